@@ -735,6 +735,21 @@ void raw_query_result(const QString& path, const QString& result, const QString&
 // before (5 runs) -> after (10 runs), so the goal of 1.2 in every run is not shown:
 //   customer_change  wall 1.01-1.10 -> 0.69-1.51 (8 of 10 at most 1.16), CPU 0.98-1.19 -> 0.77-1.41
 //   customer_delete  wall 1.12-1.69 -> 0.95-1.27, CPU 1.05-1.51 -> 1.03-1.28
+// What the program then did beyond raw SQLite, under strace and callgrind: it read
+// the fields and keys of every file it opened or attached again (two statements and
+// two lock cycles a file), opened slkm twice for a new name, found the books' files
+// twice per change, and made a canonical path canonical again for every change
+// count. With the schema taken from a file's last reading when the file is in the
+// state the program read or left it, slkm opened once and the books' files found
+// once, at 100,000 goods, 5 runs a side (instructions; system calls of one run):
+//   customer_change  267.3M -> 264.1M, raw 257.6M (1.037 -> 1.025); 1,470 -> 1,404, raw 1,238
+//   customer_delete  238.4M -> 236.0M, raw 228.5M (1.043 -> 1.033); 1,404 -> 1,345, raw 1,212
+// Here the raw side writes the customer table and slkm between the program's runs,
+// so those two are read again on each of them; a user changing customer after
+// customer has them taken from the last reading. At a load of 14-16 on 8 cores (6
+// runs) CPU 1.07-1.19 (change) and 1.04-1.50 (delete, one run at 1.50), wall-clock
+// too noisy to tell. Both raw sides were read against the program's: the same
+// checks, statements and files.
 namespace cf = partners::customer_field;
 namespace sf = core::detail_subject_field;
 

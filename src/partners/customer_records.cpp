@@ -230,6 +230,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   if (!customer_file.go_bookmark(own)) return partner_refused(customer_file.error(), true);
   if (loaded && changed_elsewhere(customer_file, changes, *loaded)) return partner_refused(kCustomerChangedMessage);
 
+  const QList<core::DetailHistoryFile> history = partner_history_files(tables.subject_table);
   const SaveResult saved = run_partner_change(
       tables.customer_table, tables.subject_table,
       [&] {
@@ -239,9 +240,9 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
       },
       [&] {
         return rename_partner_books(tables.subject_table, tables.password, PartnerKind::kCustomer, selected.name,
-                                    form.name);
+                                    form.name, history);
       },
-      partner_history_paths(tables.subject_table));
+      history_paths(history));
   if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailed, true}}};
   return {true, {}};
 }

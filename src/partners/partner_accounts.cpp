@@ -40,10 +40,11 @@ SaveResult add_partner_sub_account(const QString& subject_table, const QString& 
   return SaveResult::success();
 }
 
-SaveResult rename_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
-                                      const QString& old_name, const QString& new_name) {
-  Table table;
-  if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
+namespace {
+
+// The first sub-account of `old_name` in `table` (slkm.edb) renamed, as
+// rename_partner_sub_account says.
+SaveResult rename_sub_account_in(Table& table, PartnerKind kind, const QString& old_name, const QString& new_name) {
   table.first();
   if (!table.find(cond_partner_sub_account(kind, old_name)) || table.eof()) {
     const QString error = table.error();
@@ -56,7 +57,14 @@ SaveResult rename_partner_sub_account(const QString& subject_table, const QStrin
   return SaveResult::success();
 }
 
-namespace {
+}  // namespace
+
+SaveResult rename_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
+                                      const QString& old_name, const QString& new_name) {
+  Table table;
+  if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
+  return rename_sub_account_in(table, kind, old_name, new_name);
+}
 
 QList<core::DetailHistoryFile> partner_history_files(const QString& subject_table) {
   const qsizetype cut = std::max(subject_table.lastIndexOf(u'\\'), subject_table.lastIndexOf(u'/'));
@@ -64,24 +72,27 @@ QList<core::DetailHistoryFile> partner_history_files(const QString& subject_tabl
   return core::detail_history_files(folder, folder + QStringLiteral("pz.edb"));
 }
 
-}  // namespace
-
-QStringList partner_history_paths(const QString& subject_table) {
+QStringList history_paths(const QList<core::DetailHistoryFile>& files) {
   QStringList paths;
-  for (const core::DetailHistoryFile& file : partner_history_files(subject_table)) paths << file.path;
+  for (const core::DetailHistoryFile& file : files) paths << file.path;
   return paths;
 }
 
+QStringList partner_history_paths(const QString& subject_table) {
+  return history_paths(partner_history_files(subject_table));
+}
+
 SaveResult rename_partner_books(const QString& subject_table, const QString& password, PartnerKind kind,
-                                const QString& old_name, const QString& new_name) {
-  if (SaveResult renamed = rename_partner_sub_account(subject_table, password, kind, old_name, new_name); !renamed.ok)
-    return renamed;
+                                const QString& old_name, const QString& new_name,
+                                const QList<core::DetailHistoryFile>& history) {
+  // One opening of slkm.edb for the sub-account and the card money detail.
+  Table table;
+  if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
+  if (SaveResult renamed = rename_sub_account_in(table, kind, old_name, new_name); !renamed.ok) return renamed;
   if (old_name == new_name) return SaveResult::success();
   QStringList subjects = {partner_subject(kind)};
   if (kind == PartnerKind::kCustomer) {
     subjects << kCardMoneySubject;
-    Table table;
-    if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
     const auto card_money = [](const QString& name) {
       return platform::db::eq(field::kSubject, kCardMoneySubject) && platform::db::eq(field::kDetail, name);
     };
@@ -91,7 +102,7 @@ SaveResult rename_partner_books(const QString& subject_table, const QString& pas
                                 : table.replace(card_money(old_name), field::kDetail, new_name);
     if (!table.error().isEmpty() || !written) return SaveResult::failure(table.error());
   }
-  for (const core::DetailHistoryFile& file : partner_history_files(subject_table)) {
+  for (const core::DetailHistoryFile& file : history) {
     QString error;
     if (!core::carry_detail_name(file, password, subjects, old_name, new_name, &error)) return SaveResult::failure(error);
   }

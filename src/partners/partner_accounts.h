@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/shared/detail_subjects.h"
 #include "partners/save_result.h"
 #include "platform/db/condition.h"
 
@@ -43,18 +44,22 @@ SaveResult add_partner_sub_account(const QString& subject_table, const QString& 
 SaveResult rename_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
                                       const QString& old_name, const QString& new_name);
 // The tables of the books beside `subject_table` (slkm.edb) that name the partner's
-// details and so follow a new name (core::detail_history_files), as paths; a
-// modify names them in its change.
+// details and so follow a new name (core::detail_history_files); a modify names
+// them in its change (their paths) and carries the name into them.
+QList<core::DetailHistoryFile> partner_history_files(const QString& subject_table);
+QStringList history_paths(const QList<core::DetailHistoryFile>& files);
 QStringList partner_history_paths(const QString& subject_table);
 // A partner's new name in the books: its sub-account renamed as by
 // rename_partner_sub_account, a customer's card money detail (储值金) renamed when
 // it has one (dropped when the new name has one already), and the voucher lines,
 // carried-forward detail balances and partner information of both following, so
 // that the detail ledgers show the partner's whole history and balance under the
-// new name instead of leaving them under a name no detail carries any more. The
-// files of partner_history_files must take part in the open change.
+// new name instead of leaving them under a name no detail carries any more.
+// `history` is partner_history_files(subject_table), found by the caller, whose
+// files must take part in the open change.
 SaveResult rename_partner_books(const QString& subject_table, const QString& password, PartnerKind kind,
-                                const QString& old_name, const QString& new_name);
+                                const QString& old_name, const QString& new_name,
+                                const QList<core::DetailHistoryFile>& history);
 // Deletes every sub-account of `name` (none there is no failure).
 SaveResult delete_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
                                       const QString& name);

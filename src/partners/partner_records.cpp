@@ -129,14 +129,15 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
 
   QList<std::pair<QString, QVariant>> values{{pf::kNumber, to_number(number)}, {pf::kName, name}};
   values << fields;
+  const QList<core::DetailHistoryFile> history = partner_history_files(tables.subject_table);
   const SaveResult saved = run_partner_change(
       tables.partner_table, tables.subject_table,
       [&] {
         if (!partners.go_bookmark(own) || !partners.set_values(values)) return SaveResult::failure(partners.error());
         return SaveResult::success();
       },
-      [&] { return rename_partner_books(tables.subject_table, tables.password, kind, selected.name, name); },
-      partner_history_paths(tables.subject_table));
+      [&] { return rename_partner_books(tables.subject_table, tables.password, kind, selected.name, name, history); },
+      history_paths(history));
   if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, true}}};
   return {true, {}};
 }
@@ -149,9 +150,7 @@ bool books_hold_partner(PartnerKind kind, const QString& subject_table, const QS
                         QString* error) {
   QStringList subjects = {partner_subject(kind)};
   if (kind == PartnerKind::kCustomer) subjects << kCardMoneySubject;
-  const qsizetype cut = std::max(subject_table.lastIndexOf(u'\\'), subject_table.lastIndexOf(u'/'));
-  const QString folder = subject_table.left(cut + 1);
-  for (const core::DetailHistoryFile& file : core::detail_history_files(folder, folder + QStringLiteral("pz.edb"))) {
+  for (const core::DetailHistoryFile& file : partner_history_files(subject_table)) {
     if (file.kind == core::DetailHistory::kPartnerInformation) continue;
     if (core::detail_history_holds(file, password, subjects, name, error)) return true;
     if (!error->isEmpty()) return false;

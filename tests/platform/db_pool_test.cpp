@@ -1,8 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <optional>
 
 #include "db_test_util.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "support/program_dir_fixture.h"
@@ -178,5 +183,89 @@ TEST_F(ProgramDirTest, DbFailedFileCopyLeavesTheTargetWhole) {
     EXPECT_EQ(target.count(), 3);
     target.close();
     QDir(path("bak/a.edb.part")).removeRecursively();
+  }
+}
+
+// A file changed behind the table layer (within one tick of the clock, at the
+// same size) is read as it is now at its next opening: its fields and its
+// password, whether a Table opens it on its own or an atomic change attaches it,
+// and when it was changed while the program held it open and wrote to it.
+TEST_F(ProgramDirTest, DbFileChangedBehindIsReadAsItIsNow) {
+  const QString other_password = "另一个";
+  const struct {
+    const char* what;
+    const char* sql;  // on a.edb, with b.edb attached as "b"
+    QStringList fields;
+    QString password;
+  } cases[] = {
+      {"field renamed", "UPDATE fields SET name = '编号' WHERE pos = 1; ALTER TABLE data RENAME COLUMN 号 TO 编号",
+       {"编号", "名称"}, kPassword},
+      {"field added",
+       "ALTER TABLE data ADD COLUMN 备注 TEXT NOT NULL DEFAULT ''; INSERT INTO fields VALUES (3, '备注', 'text', 20)",
+       {"号", "名称", "备注"}, kPassword},
+      {"password changed",
+       "DELETE FROM meta WHERE key IN ('salt', 'verifier'); "
+       "INSERT INTO meta SELECT * FROM b.meta WHERE key IN ('salt', 'verifier')",
+       {"号", "名称"}, other_password},
+  };
+  const auto fields_of = [](Table& t) {
+    QStringList names;
+    for (int f = 1; f <= t.field_count(); ++f) names << t.field_name(f);
+    return names;
+  };
+  enum class Way { kAlone, kAttached, kWrittenWhileOpen };
+  for (const auto& c : cases) {
+    for (const Way way : {Way::kAlone, Way::kAttached, Way::kWrittenWhileOpen}) {
+      const bool attached = way == Way::kAttached;
+      SCOPED_TRACE(std::string(c.what) + (attached                      ? ", attached to a change"
+                                          : way == Way::kWrittenWhileOpen ? ", written while open"
+                                                                          : ", opened alone"));
+      close_all_tables();
+      for (const char* name : {"a.edb", "b.edb", "c.edb"}) QFile::remove(path(name));
+      make_numbers("a.edb", 3);
+      make_numbers("c.edb", 1);
+      ASSERT_TRUE(create_table("b.edb", {{"号", FieldType::kInt}, {"名称", FieldType::kText, 10}}, other_password));
+      const auto opened = [&](const QString& password, QStringList* fields) {
+        std::optional<AtomicChange> change;
+        if (attached) change.emplace(QStringList{"c.edb", "a.edb"});
+        Table t;
+        const bool ok = t.open("a.edb", password);
+        if (ok && fields) *fields = fields_of(t);
+        return ok;
+      };
+      QStringList before;
+      ASSERT_TRUE(opened(kPassword, &before));
+      EXPECT_EQ(before, (QStringList{"号", "名称"}));
+      close_all_tables();
+      std::optional<Table> held;
+      if (way == Way::kWrittenWhileOpen) {
+        held.emplace("a.edb", kPassword);
+        ASSERT_TRUE(held->append({4, "第4"}));
+      }
+
+      // The change lands within the tick of the file's last change: a file system
+      // with coarse times shows the same modification time.
+      struct stat was {};
+      ASSERT_EQ(::stat(QFile::encodeName(path("a.edb")).constData(), &was), 0);
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(path("a.edb").toUtf8().constData(), &db), SQLITE_OK);
+      const QString sql = QString("ATTACH '%1' AS b; %2").arg(path("b.edb"), QString::fromUtf8(c.sql));
+      char* message = nullptr;
+      EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message), SQLITE_OK)
+          << (message ? message : "");
+      sqlite3_free(message);
+      sqlite3_close(db);
+      const timespec times[2] = {was.st_atim, was.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("a.edb")).constData(), times, 0), 0);
+      held.reset();
+      close_all_tables();
+
+      QStringList after;
+      EXPECT_TRUE(opened(c.password, &after)) << last_error();
+      EXPECT_EQ(after, c.fields);
+      if (c.password != kPassword) {
+        EXPECT_FALSE(opened(kPassword, nullptr));
+      }
+    }
   }
 }

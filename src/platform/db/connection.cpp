@@ -160,14 +160,14 @@ bool Connection::open(QString* error) {
     return false;
   }
   QString why;
-  if (!configure(db_, &why) || !load_schema(&why)) {
+  // Configured first: its pragmas read the file, rolling back a hot journal, so
+  // that the file is seen as it will be read.
+  if (!configure(db_, &why) || !take_schema(&why)) {
     if (error) *error = QString("不是有效的表格文件：%1（%2）").arg(path_, why);
     sqlite3_close(db_);
     db_ = nullptr;
     return false;
   }
-  // After the schema was read: a hot journal rolled back by reading is a change.
-  file_seen(path_, false);
   return true;
 }
 
@@ -274,14 +274,16 @@ void Connection::close() {
   // returned: nothing is pending here, and nothing is committed behind anyone's back.
   drop_holder_statements();
   clear_statement_cache();
-  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // What a rollback takes back may have been a change of the fields.
+  const bool rolled_back = !sqlite3_get_autocommit(db_);
+  if (rolled_back) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   // A statement still running further up the stack (a scan whose callback released
   // the file) keeps the handle until it finishes; it is never finalized under it.
   sqlite3_close_v2(db_);
   db_ = nullptr;
   in_tx_ = false;
   written_ = false;
-  file_seen(path_, true);
+  seen_closing(!rolled_back);
 }
 
 bool Connection::begin(QString* error, bool deferred) {
@@ -341,7 +343,10 @@ bool Connection::commit(QString* error) {
     return false;
   }
   in_tx_ = false;
-  if (std::exchange(written_, false)) count_change(path_);
+  if (std::exchange(written_, false)) {
+    ++own_commits_;
+    count_change(path_);
+  }
   return true;
 }
 
@@ -400,16 +405,15 @@ void Connection::leave_change(bool rolled_back) {
   schema_name_ = "main";
   prefix_ = "main.";
   rebuild_insert_sql();
-  // Without a handle of its own the file is closed now: its state is the one
-  // seen last (a count taken below looks at it too).
-  bool seen = false;
   if (rolled_back) {
     forget_cached_data();
   } else if (std::exchange(written_, false)) {
-    count_change(path_);
-    seen = db_ == nullptr;
+    ++own_commits_;
+    count_change(path_, db_ == nullptr);
   }
-  if (db_ == nullptr && !seen) file_seen(path_, true);
+  // Without a handle of its own the file is closed now: its state is the one
+  // seen last.
+  if (db_ == nullptr) seen_closing(!rolled_back);
 }
 
 bool Connection::open_in_change(sqlite3* change_db, const QString& schema_name, QString* error) {
@@ -420,14 +424,13 @@ bool Connection::open_in_change(sqlite3* change_db, const QString& schema_name, 
   join_change(change_db, schema_name);
   read_only_ = sqlite3_db_readonly(change_db, schema_name.toUtf8().constData()) == 1;
   QString why;
-  if (!load_schema(&why)) {
+  // ATTACH has read the file (rolling back a hot journal) before this.
+  if (!take_schema(&why)) {
     if (error) *error = QString("不是有效的表格文件：%1（%2）").arg(path_, why);
     clear_statement_cache();
     change_db_ = nullptr;
     return false;
   }
-  // After the schema was read: a hot journal rolled back by reading is a change.
-  file_seen(path_, false);
   return true;
 }
 
@@ -705,30 +708,85 @@ std::map<QString, FileCount>& file_counts() {
   return counts;
 }
 
-}  // namespace
+// The fields and the password check of a file as read at one state of it: a
+// file opened again unchanged (each customer change opens the same four) takes
+// them from here instead of reading its tables of fields and keys again. Any
+// commit changes the state (SQLite's change counter in the header).
+struct KnownSchema {
+  FileSignature at;
+  Schema schema;
+  QByteArray salt;
+  QByteArray verifier;
+};
 
-void count_change(const QString& canonical) {
-  std::lock_guard lock(pool_mutex());
-  FileCount& f = file_counts()[canonical];
-  ++f.count;
-  // An open file is looked at when it closes.
-  if (!find_open(canonical)) f.seen = signature_of(canonical);
+std::map<QString, KnownSchema>& known_schemas() {
+  static std::map<QString, KnownSchema> known;
+  return known;
 }
 
-void file_seen(const QString& canonical, bool closing) {
-  std::lock_guard lock(pool_mutex());
-  const FileSignature now = signature_of(canonical);
+void seen_as(const QString& canonical, const FileSignature& now, bool closing) {
   auto [it, added] = file_counts().try_emplace(canonical);
   // While it was open every change went through its connection and was counted.
   if (!added && !closing && !(it->second.seen == now)) ++it->second.count;
   it->second.seen = now;
 }
 
+}  // namespace
+
+bool Connection::take_schema(QString* error) {
+  std::lock_guard lock(pool_mutex());
+  const FileSignature now = signature_of(path_);
+  const auto known = known_schemas().find(path_);
+  if (now.exists && known != known_schemas().end() && known->second.at == now) {
+    clear_statement_cache();
+    schema_ = known->second.schema;
+    salt_ = known->second.salt;
+    verifier_ = known->second.verifier;
+    rebuild_insert_sql();
+  } else {
+    if (!load_schema(error)) return false;
+    if (now.exists) known_schemas()[path_] = KnownSchema{now, schema_, salt_, verifier_};
+  }
+  schema_state_known_ = now.exists;
+  schema_device_ = now.device;
+  schema_inode_ = now.inode;
+  schema_changes_ = now.header_changes;
+  own_commits_ = 0;
+  seen_as(path_, now, false);
+  return true;
+}
+
+void Connection::seen_closing(bool schema_current) {
+  std::lock_guard lock(pool_mutex());
+  const FileSignature now = signature_of(path_);
+  seen_as(path_, now, true);
+  // Every commit moves SQLite's change counter by one: moved by more than this
+  // connection's commits, another program wrote the file, perhaps its fields.
+  // The program reads its schema again after changing its fields itself.
+  if (schema_current && schema_state_known_ && now.exists && now.device == schema_device_ &&
+      now.inode == schema_inode_ && now.header_changes == schema_changes_ + own_commits_)
+    known_schemas()[path_] = KnownSchema{now, schema_, salt_, verifier_};
+  schema_state_known_ = false;
+}
+
+void count_change(const QString& canonical, bool closing) {
+  std::lock_guard lock(pool_mutex());
+  FileCount& f = file_counts()[canonical];
+  ++f.count;
+  // An open file is looked at when it closes, one closing now by its closer.
+  if (!closing && !find_open_canonical(canonical)) f.seen = signature_of(canonical);
+}
+
+void file_seen(const QString& canonical, bool closing) {
+  std::lock_guard lock(pool_mutex());
+  seen_as(canonical, signature_of(canonical), closing);
+}
+
 quint64 counted_changes(const QString& canonical) {
   std::lock_guard lock(pool_mutex());
   // An open file changes only through its connection; a closed one may have
   // been replaced since.
-  if (!find_open(canonical)) file_seen(canonical, false);
+  if (!find_open_canonical(canonical)) file_seen(canonical, false);
   return file_counts()[canonical].count;
 }
 

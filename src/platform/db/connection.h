@@ -152,6 +152,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
   void forget_plans() { plans_.clear(); }
   bool load_schema(QString* error);
+  // The schema as load_schema reads it, taken from the last read when the file is
+  // as it was then; the file is seen (file_seen) in the state it was taken at.
+  bool take_schema(QString* error);
   void clear_statement_cache();
 
   // Record order: every rowid ascending. Read on first need and then kept up to
@@ -210,6 +213,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::vector<qint64> rowids_;
   bool rowids_valid_ = false;
   bool written_ = false;
+  // The file as take_schema found it (device, inode, SQLite's change counter) and
+  // the commits counted since: closing, the schema is still the file's when the
+  // counter moved by these commits only.
+  bool schema_state_known_ = false;
+  quint64 schema_device_ = 0;
+  quint64 schema_inode_ = 0;
+  quint32 schema_changes_ = 0;
+  quint32 own_commits_ = 0;
+  // Closing: the file is seen (file_seen), and its schema is kept for its next
+  // opening when nothing but this connection changed the file since it was read.
+  void seen_closing(bool schema_current);
   quint64 data_gen_ = 1;
   quint64 rows_gen_ = 1;
   quint64 serial_ = next_serial();
@@ -249,7 +263,7 @@ void close_all();
 // file, a file put in place or removed counts one more; so does a file found
 // different (device, inode, size, modification time) from what it was when the
 // program last had it closed: replaced or changed behind the table layer.
-void count_change(const QString& canonical);
+void count_change(const QString& canonical, bool closing = false);
 // The file's count, the file looked at first when no connection has it open.
 quint64 counted_changes(const QString& canonical);
 // The file is looked at: opened (or asked for its count while closed), a file found
