@@ -32,7 +32,9 @@
 //   Raw SQLite, writing nothing: the book's rows of the month and the subject's
 //   detail lines of the year up to the month read in stored order, the entries
 //   sorted by 号 and added up, the book's sums of the year by one aggregate query
-//   (the year's sums of the lines also checked against aggregate queries). The
+//   (the year's sums of the lines also checked against aggregate queries), and
+//   the page's texts: each entry's cells with the balance after it, and both
+//   total rows (every one of them checked equal to the program's). The
 //   window holds the book of the subject it shows open (hold_multi_column_book)
 //   beside pz, bb and mxbb, so the program reads it through a warm connection and
 //   raw SQLite keeps it attached to pz's connection from page to page (both
@@ -518,7 +520,14 @@ struct RawMultiColumnPage {
   std::vector<Entry> entries;
   std::vector<double> month;
   std::vector<double> year;
+  // The page's texts as the window shows them, a row per entry and the two total
+  // rows: 月, 日, 号, 摘要, 借方金额, 贷方金额, the balance, the three columns.
+  std::vector<QStringList> rows;
 };
+
+// A cell as the page shows it: "0" is left blank.
+QString shown(const QString& text) { return text == QStringLiteral("0") ? QString() : text; }
+QString amount_text(double x) { return shown(platform::text::number_to_formatted_text(x, 2, false)); }
 
 // pz's connection with the book attached, both kept from run to run.
 sqlite3* book_attached() {
@@ -614,6 +623,27 @@ RawMultiColumnPage raw_multi_column_page() {
   page.year[1] += book[1];
   for (int i = 0; i < 3; ++i)
     page.year[2 + i] = side(kSubjectDirection, column_debits[i], column_credits[i]) + book[2 + i];
+
+  // The texts: each entry with the balance after it, counted from the year's
+  // balance before the month; both total rows with the year's balance.
+  using platform::text::to_text;
+  const double year_balance = side(kSubjectDirection, page.year[0], page.year[1]);
+  double running = year_balance - side(kSubjectDirection, page.month[0], page.month[1]);
+  page.rows.reserve(page.entries.size() + 2);
+  for (const RawMultiColumnPage::Entry& e : page.entries) {
+    const std::vector<double>& n = e.numbers;
+    running += side(kSubjectDirection, n[3], n[4]);
+    page.rows.push_back({shown(to_text(n[0])), shown(to_text(n[1])), shown(to_text(n[2])), e.summary,
+                         shown(to_text(n[3])), shown(to_text(n[4])), amount_text(running), amount_text(n[5]),
+                         amount_text(n[6]), amount_text(n[7])});
+  }
+  const QString balance = shown(to_text(year_balance));
+  for (const auto& [name, sums] : {std::pair{QStringLiteral("本月合计"), &page.month},
+                                   std::pair{QStringLiteral("本年累计"), &page.year}}) {
+    const std::vector<double>& t = *sums;
+    page.rows.push_back({QString(), QString(), QString(), name, shown(to_text(t[0])), shown(to_text(t[1])), balance,
+                         amount_text(t[2]), amount_text(t[3]), amount_text(t[4])});
+  }
   return page;
 }
 
@@ -668,35 +698,15 @@ void check_multi_column_page() {
   must(accounting::prepare_ledger(files(), &error));
   const accounting::MultiColumnPage ours = *table_multi_column_page().page;
   const RawMultiColumnPage raw = raw_multi_column_page();
-  using platform::text::to_text;
-  const auto blank_zero = [](const QString& text) { return text == "0" ? QString() : text; };
-  const auto amount = [](double x) { return platform::text::number_to_formatted_text(x, 2, false); };
-  const auto cells = [](const QStringList& row) { return (row.mid(1, 6) + row.mid(10)).join('|'); };
-  expect(ours.rows.size() == raw.entries.size() + 2 && !raw.entries.empty(), "multi-column page",
-         QString::number(ours.rows.size()), QString::number(raw.entries.size() + 2));
-  for (size_t i = 0; i < raw.entries.size(); ++i) {
-    const std::vector<double>& e = raw.entries[i].numbers;
-    QStringList theirs;
-    for (int c = 0; c < 3; ++c) theirs << blank_zero(to_text(e[c]));
-    theirs << raw.entries[i].summary << blank_zero(to_text(e[3])) << blank_zero(to_text(e[4]));
-    for (int c = 5; c < 8; ++c) theirs << amount(e[c]);
-    expect(cells(ours.rows[i]) == theirs.join('|'), "multi-column entry", cells(ours.rows[i]),
-           theirs.join('|'));
+  // 月 … 贷方金额, the balance, the three columns.
+  const auto cells = [](const QStringList& row) { return (row.mid(1, 7) + row.mid(10)).join('|'); };
+  expect(ours.rows.size() == raw.rows.size() && raw.rows.size() == raw.entries.size() + 2 && !raw.entries.empty(),
+         "multi-column page", QString::number(ours.rows.size()), QString::number(raw.entries.size() + 2));
+  for (size_t i = 0; i < raw.rows.size(); ++i) {
+    expect(cells(ours.rows[i]) == raw.rows[i].join('|'), "multi-column row", cells(ours.rows[i]),
+           raw.rows[i].join('|'));
   }
   expect(raw.year == sql_year_sums(), "multi-column year sums", "stored order", "aggregate queries");
-  const QString balance = to_text(side(kSubjectDirection, raw.year[0], raw.year[1]));
-  const auto total = [&](const QString& name, const std::vector<double>& sums) {
-    QStringList theirs = {
-        QString(), QString(), QString(), name, blank_zero(to_text(sums[0])), blank_zero(to_text(sums[1]))};
-    for (int c = 2; c < 5; ++c) theirs << amount(sums[c]);
-    return theirs.join('|');
-  };
-  const QStringList& month_row = ours.rows[ours.rows.size() - 2];
-  const QStringList& year_row = ours.rows.back();
-  expect(cells(month_row) == total("本月合计", raw.month) && month_row[7] == balance, "multi-column month",
-         cells(month_row) + "|" + month_row[7], total("本月合计", raw.month) + "|" + balance);
-  expect(cells(year_row) == total("本年累计", raw.year) && year_row[7] == balance, "multi-column year",
-         cells(year_row) + "|" + year_row[7], total("本年累计", raw.year) + "|" + balance);
 }
 
 }  // namespace
