@@ -180,6 +180,30 @@ TEST_F(WagePostingTest, AFailureAtTheSecondVoucherLineLeavesEveryFileAsItWas) {
   EXPECT_FALSE(QFile::exists(file + u(".new")));
 }
 
+// The wage line is booked on the side the chart gives its subject, as every line
+// the voucher window stores is: paid out of 应付工资 (a liability), it must not
+// count among the assets in the balances and the trial balance.
+TEST_F(WagePostingTest, TheWageLineTakesTheFundTypeOfItsSubject) {
+  struct Case {
+    QString first;
+    QString detail;
+    QString direction;
+  };
+  for (const Case& c : {Case{u("应付工资"), u("工资"), u("假")}, Case{u("应付工资"), QString(), u("假")},
+                        Case{u("其他应收款"), QString(), u("真")}, Case{QString(), QString(), u("真")}}) {
+    SCOPED_TRACE(c.first.toStdString());
+    ASSERT_TRUE(save_structure_members(wage_files_, {u("门店"), c.first, c.detail}, members_).done);
+    month_.structure = posting_subjects(u("门店"), c.first, c.detail);
+    ASSERT_TRUE(save().done);
+    const QStringList lines = voucher();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].section(u'|', 9, 9), c.direction) << lines[0].toStdString();
+    // The cash line stays on the asset side.
+    EXPECT_EQ(lines[1].section(u'|', 9, 9), u("真")) << lines[1].toStdString();
+    expect_books_agree();
+  }
+}
+
 TEST_F(WagePostingTest, AMonthThatIsNoMonthOrNoStructureIsRefusedBeforeAnythingIsWritten) {
   for (const auto& [year, month] : {std::pair{u("2026"), u("")}, std::pair{u(""), u("5")}, std::pair{u("2026"), u("13")},
                                     std::pair{u("2026"), u("0")}, std::pair{u("二〇二六"), u("5")},
