@@ -145,6 +145,14 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   int month_no = 0;
   if (!month_numbers(month.year_text, month.month_text, &year, &month_no)) return {false, kFillInDateMessage, false};
   if (month.structure.name.isEmpty()) return {false, kNoStructureMessage, false};
+  // A subject kept in details takes the money on one of its details, as the
+  // voucher window books it: on the first level alone, its balance would not be
+  // the sum of its details'.
+  const WageStructure subjects =
+      posting_subjects(month.structure.name, month.structure.first_subject, month.structure.detail_subject);
+  const QStringList details = detail_subject_names(files, subjects.first_subject);
+  if (!details.isEmpty() && !details.contains(subjects.detail_subject))
+    return {false, kWageDetailSubjectMessage.arg(subjects.first_subject), false};
   // Every typed amount by the books' money rule: the sheet, the records and the
   // voucher then hold one number.
   for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
@@ -180,12 +188,7 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   // and the next start (finish_sheet_saves) puts it in place when the books hold
   // its month, or removes it when they do not.
   QString direction;
-  if (!chart_direction(files,
-                       posting_subjects(month.structure.name, month.structure.first_subject,
-                                        month.structure.detail_subject)
-                           .first_subject,
-                       &direction))
-    return save_failed();
+  if (!chart_direction(files, subjects.first_subject, &direction)) return save_failed();
   const QString fresh = path + QStringLiteral(".new");
   if (!write_sheet(saved, fresh) || !platform::files::sync_file(fresh)) {
     QFile::remove(fresh);
