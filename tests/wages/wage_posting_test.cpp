@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "core/shared/detail_subjects.h"
 #include "platform/db/table.h"
 #include "support/sqlite_rows.h"
 #include "support/voucher_records.h"
@@ -178,6 +179,61 @@ TEST_F(WagePostingTest, AFailureAtTheSecondVoucherLineLeavesEveryFileAsItWas) {
   ASSERT_TRUE(after_file.open(QIODevice::ReadOnly));
   EXPECT_EQ(after_file.readAll(), sheet_bytes);
   EXPECT_FALSE(QFile::exists(file + u(".new")));
+}
+
+// The wage line is booked on the side the chart gives its subject, as every line
+// the voucher window stores is: paid out of 应付工资 (a liability), it must not
+// count among the assets in the balances and the trial balance.
+TEST_F(WagePostingTest, TheWageLineTakesTheFundTypeOfItsSubject) {
+  struct Case {
+    QString first;
+    QString detail;
+    QString direction;
+  };
+  for (const Case& c : {Case{u("应付工资"), u("工资"), u("假")}, Case{u("营业外收入"), QString(), u("假")},
+                        Case{u("现金"), QString(), u("真")}, Case{QString(), QString(), u("真")}}) {
+    SCOPED_TRACE(c.first.toStdString());
+    ASSERT_TRUE(save_structure_members(wage_files_, {u("门店"), c.first, c.detail}, members_).done);
+    month_.structure = posting_subjects(u("门店"), c.first, c.detail);
+    ASSERT_TRUE(save().done);
+    const QStringList lines = voucher();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].section(u'|', 9, 9), c.direction) << lines[0].toStdString();
+    // The cash line stays on the asset side.
+    EXPECT_EQ(lines[1].section(u'|', 9, 9), u("真")) << lines[1].toStdString();
+    expect_books_agree();
+  }
+}
+
+// A subject kept in details takes its money on one of them: booked on the first
+// level alone (or on a detail it does not have), its first-level balance would
+// no longer be the sum of its details'. Refused before anything is written.
+TEST_F(WagePostingTest, ASubjectWithDetailsIsPostedOnlyToOneOfThem) {
+  // The detail subjects as the first run makes them (应付工资 keeps 工资).
+  QStringList refused;
+  QString error;
+  ASSERT_TRUE(core::build_detail_subjects_from_ini(wage_files_.detail_subjects, path(u("cspz.ini")),
+                                                   wage_files_.password, &refused, &error))
+      << error.toStdString();
+  ASSERT_TRUE(save().done);  // a month saved before keeps its voucher and records
+  const QStringList voucher_before = voucher();
+  const QStringList records_before = wage_records();
+  for (const QString& detail : {QString(), u("奖金")}) {
+    SCOPED_TRACE(detail.toStdString());
+    month_.structure = posting_subjects(u("门店"), u("应付工资"), detail);
+    set_amounts({{u("3100")}});
+    const WageOutcome outcome = save();
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.message, kWageDetailSubjectMessage.arg(u("应付工资")));
+    EXPECT_EQ(voucher(), voucher_before);
+    EXPECT_EQ(wage_records(), records_before);
+  }
+  // Its own detail, and a subject without details, are taken.
+  for (const auto& [first, detail] : {std::pair{u("应付工资"), u("工资")}, std::pair{u("现金"), QString()}}) {
+    month_.structure = posting_subjects(u("门店"), first, detail);
+    EXPECT_TRUE(save().done) << first.toStdString();
+    EXPECT_EQ(voucher()[0].section(u'|', 4, 6), first + u("|") + first + u("|") + detail);
+  }
 }
 
 TEST_F(WagePostingTest, AMonthThatIsNoMonthOrNoStructureIsRefusedBeforeAnythingIsWritten) {

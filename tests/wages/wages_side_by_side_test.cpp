@@ -370,7 +370,7 @@ TEST_F(WageMonthSideBySideTest, TwoWindowsOverOneMonthEachSaveWhatTheirUserTyped
 // the box is put right. A sheet open is saved under the structure it was opened
 // for, whatever the list shows by then.
 TEST_F(WageMonthSideBySideTest, AFailedOpeningLeavesNothingToSaveUnderAnotherStructure) {
-  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), QString()), {u("王丽")})
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")), {u("王丽")})
                   .done);
   ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("基本工资")}, {}).done);
   WageWindow* w = wage_window(u("门店导购"));

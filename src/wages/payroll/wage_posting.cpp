@@ -80,9 +80,26 @@ bool post_wage_records(Table& records, const WageSheet& sheet, const QString& st
   return records.append({false, structure, year, month_no, kMonthTotalName, total});
 }
 
-// The voucher and wage records of the month in the open change.
+// The fund type (方向) the chart of first-level subjects gives `subject`: its lines
+// are booked on that side, as the voucher window books them, or the balances and
+// the trial balance would count a liability such as 应付工资 among the assets. A
+// subject the chart does not hold (or holds without a fund type) keeps the debit
+// side; a chart that cannot be read fails the save.
+bool chart_direction(const WageFiles& files, const QString& subject, QString* direction) {
+  *direction = QStringLiteral("真");
+  if (!platform::db::table_file_exists(files.first_subjects)) return true;
+  Table chart;
+  if (!chart.open(files.first_subjects, files.password)) return false;
+  if (!chart.find(eq(QStringLiteral("总账科目"), subject))) return chart.error().isEmpty();
+  const QString fund_type = chart.text(QStringLiteral("方向"));
+  if (fund_type == QStringLiteral("真") || fund_type == QStringLiteral("假")) *direction = fund_type;
+  return true;
+}
+
+// The voucher and wage records of the month in the open change; `direction` is
+// the wage subject's fund type.
 bool post_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet, int year, int month_no,
-                     const QDate& today) {
+                     const QDate& today, const QString& direction) {
   const WageStructure s =
       posting_subjects(month.structure.name, month.structure.first_subject, month.structure.detail_subject);
   const double total = platform::text::to_number(sheet.text(sheet.total_row(), sheet.net_column()));
@@ -102,7 +119,7 @@ bool post_wage_month(const WageFiles& files, const WageMonth& month, const WageS
   head.spare_amount2 = total;
   head.spare_text = s.name;
   const QString summary = kVoucherSummaryPrefix + s.name + u')';
-  for (const core::VoucherLine& line : core::voucher_lines(head, {{summary, s.first_subject, s.detail_subject, total, 0},
+  for (const core::VoucherLine& line : core::voucher_lines(head, {{summary, s.first_subject, s.detail_subject, total, 0, direction},
                                                                   {summary, kCashSubject, {}, 0, total}})) {
     if (!core::append_voucher_line(vouchers, line)) return false;
   }
@@ -128,6 +145,14 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   int month_no = 0;
   if (!month_numbers(month.year_text, month.month_text, &year, &month_no)) return {false, kFillInDateMessage, false};
   if (month.structure.name.isEmpty()) return {false, kNoStructureMessage, false};
+  // A subject kept in details takes the money on one of its details, as the
+  // voucher window books it: on the first level alone, its balance would not be
+  // the sum of its details'.
+  const WageStructure subjects =
+      posting_subjects(month.structure.name, month.structure.first_subject, month.structure.detail_subject);
+  const QStringList details = detail_subject_names(files, subjects.first_subject);
+  if (!details.isEmpty() && !details.contains(subjects.detail_subject))
+    return {false, kWageDetailSubjectMessage.arg(subjects.first_subject), false};
   // Every typed amount by the books' money rule: the sheet, the records and the
   // voucher then hold one number.
   for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
@@ -162,6 +187,8 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   // the commit; and put in place after it. A stop in between leaves it beside,
   // and the next start (finish_sheet_saves) puts it in place when the books hold
   // its month, or removes it when they do not.
+  QString direction;
+  if (!chart_direction(files, subjects.first_subject, &direction)) return save_failed();
   const QString fresh = path + QStringLiteral(".new");
   if (!write_sheet(saved, fresh) || !platform::files::sync_file(fresh)) {
     QFile::remove(fresh);
@@ -171,7 +198,7 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   bool posted = false;
   {
     platform::db::AtomicChange change({files.vouchers, files.records});
-    bool ok = change.ok() && post_wage_month(files, month, saved, year, month_no, today);
+    bool ok = change.ok() && post_wage_month(files, month, saved, year, month_no, today, direction);
     const QString digest = ok ? records_digest(files.records, files.password, &ok) : QString();
     if (ok) {
       pending = pending_sheet_path(path, digest);

@@ -16,6 +16,10 @@ namespace wages {
 
 inline const QString kFillInDateMessage = QStringLiteral("请填写时间");
 inline const QString kNoStructureMessage = QStringLiteral("还没有选择结构");
+// The structure's first-level subject keeps details and none of them was chosen
+// (%1: the subject).
+inline const QString kWageDetailSubjectMessage =
+    QStringLiteral("科目“%1”设有明细科目，请在工资模板设计中为该结构选择它的明细科目");
 inline const QString kWageSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kWageSavedMessage = QStringLiteral("保持成功");
 // The books were saved but the sheet file could not be put in place (%1: why).
