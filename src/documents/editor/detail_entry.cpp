@@ -841,7 +841,7 @@ void recalculate_line(DocumentsState& s, int r, int column, DetailMessages* mess
     l[kBaseQuantity] = rounded(q * f);
     const double amount = line_amount(q, cell_number(l, kPrice), cell_number(l, kDiscount));
     l[kAmount] = to_text(amount);
-    l[kProfit] = rounded(amount - round_to(cell_number(l, kBaseCost) * cell_number(l, kBaseQuantity), 2));
+    l[kProfit] = rounded(amount - line_stock_cost(cell_number(l, kBaseQuantity), cell_number(l, kBaseCost)));
     if (with_commission) l[kCommissionAmount] = to_text(line_commission_amount(cell_number(l, kCommissionRate), amount));
   };
   if (type >= 1 && type <= 4) {
@@ -878,6 +878,8 @@ double line_amount(double quantity, double price, double discount) {
 }
 
 double line_commission_amount(double rate, double amount) { return round_to(rate * amount, 2); }
+
+double line_stock_cost(double base_quantity, double base_cost) { return round_to(base_quantity * base_cost, 2); }
 
 bool earns_commission(int document_type) { return document_type >= 1 && document_type <= 3; }
 
