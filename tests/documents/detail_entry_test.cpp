@@ -547,6 +547,19 @@ TEST_F(DetailEntryTest, ALineIsRecalculatedByItsDocumentType) {
       // A discount above 1 is taken as 1.
       {DocumentFamily::kSales, 2, kDiscount, "2", "", "50", "1.2", "30", "1", "", "2", "50", "50", "100", "40", "0",
        "1"},
+      // Part quantities move the stock whole in base units (1.234 metres leave as
+      // 1.234, 0.004 as 0.004, not as nothing while the bill charges for them); the
+      // money stays to the cent.
+      {DocumentFamily::kSales, 1, kQuantity, "1.234", "", "10", "1", "8.5", "1", "", "1.234", "10", "10", "12.34",
+       "1.85", "0", "1"},
+      {DocumentFamily::kSales, 4, kQuantity, "0.004", "", "10", "1", "8.5", "1", "", "0.004", "10", "10", "0.04",
+       "0.01", "", "1"},
+      {DocumentFamily::kSales, 2, kQuantity, "0.1", "", "10", "1", "8.5", "3", "", "0.3", "30", "10", "3", "0.45",
+       "0", "1"},
+      {DocumentFamily::kPurchase, 5, kQuantity, "0.125", "240", "", "1", "", "12", "", "1.5", "240", "20", "30", "",
+       "", "1"},
+      {DocumentFamily::kStorage, 10, kQuantity, "0.005", "", "", "1", "8.5", "1", "", "0.005", "8.5", "8.5", "0.04",
+       "", "", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);

@@ -196,6 +196,50 @@ INSTANTIATE_TEST_SUITE_P(Types, StockPostingPlainTest,
                                            PlainCase{"Replenishment", 7, "9", "900", "12", "300", "15", "380"}),
                          tessaro_test::CaseByName());
 
+// A line leaves or returns at the cost the books carry for it: its base quantity
+// times its base cost to the fen, as the cost voucher books it. A part quantity
+// (1.5 at 3.33 is 4.995) must not leave the stock's amount a fraction of a cent
+// away from the stock account, line by line.
+struct AtCostCase {
+  const char* name;
+  int type;
+  const char* goods;
+  const char* flags;
+  const char* quantity;
+  const char* cost;
+  const char* warehouse_amount;  // K401金额 afterwards, its grand total for a matrix
+  const char* total_amount;      // 合计金额 afterwards, likewise
+};
+void PrintTo(const AtCostCase& c, std::ostream* os) { *os << c.name; }
+
+class StockPostingAtCostTest : public StockPostingTest, public ::testing::WithParamInterface<AtCostCase> {};
+
+TEST_P(StockPostingAtCostTest, MovesTheLinesCostToTheFen) {
+  const AtCostCase& c = GetParam();
+  const WriteResult result =
+      update_stock_from_lines(posting(c.type, {line(c.goods, c.flags, 2, 3, c.quantity, c.cost, "999"),
+                                               line(c.goods, c.flags, 3, 4, c.quantity, c.cost, "999")}));
+  ASSERT_TRUE(result.ok) << result.message.toStdString();
+  const QMap<QString, QString> after = snapshot();
+  auto grand_total = [](const QString& text) {
+    const QString last = MatrixText::last_cell(text);
+    return last.isEmpty() ? text : last;
+  };
+  EXPECT_EQ(grand_total(after.value(u(c.goods) + u("/K401金额"))), u(c.warehouse_amount));
+  EXPECT_EQ(grand_total(after.value(u(c.goods) + u("/合计金额"))), u(c.total_amount));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StockPostingAtCostTest,
+    ::testing::Values(
+        AtCostCase{"PlainSale", 1, "B002", " 0|0|0|0|0", "1.5", "3.33", "290", "370"},
+        AtCostCase{"PlainWholesale", 2, "B002", " 0|0|0|0|0", "0.25", "10.01", "295", "375"},
+        AtCostCase{"PlainCustomerReturn", 4, "B002", " 0|0|0|0|0", "1.5", "3.33", "310", "390"},
+        AtCostCase{"MatrixSale", 1, "A001", kMatrixFlags, "0.5", "40.01", "799.98", "999.98"},
+        AtCostCase{"MatrixCustomerReturn", 4, "A001", kMatrixFlags, "0.5", "40.01", "880.02", "1080.02"},
+        AtCostCase{"CellQuantitiesPlainAmounts", 2, "C003", "1|0|0|0|0", "1.5", "3.33", "-10", "1030"}),
+    tessaro_test::CaseByName());
+
 // Quantities per cell with the amounts kept as one number; a warehouse without a
 // matrix of its own takes the layout of the totals.
 TEST_F(StockPostingTest, EmptyWarehouseMatrixTakesTheTotalsLayout) {

@@ -837,11 +837,14 @@ void recalculate_line(DocumentsState& s, int r, int column, DetailMessages* mess
   const double f = cell_number(l, kFactor);
   // A quotient by an empty or zero factor has no value: the cell stays empty.
   auto per_base_unit = [&](double price) { return is_zero(f) ? QString() : rounded(price / f); };
+  // The stock moves by the quantity as typed, in base units: a cut to the cent
+  // would post 1.23 of 1.234 metres, and none of 0.004.
+  const QString base_quantity = to_text(q * f);
   auto sales_amounts = [&](bool with_commission) {
-    l[kBaseQuantity] = rounded(q * f);
+    l[kBaseQuantity] = base_quantity;
     const double amount = line_amount(q, cell_number(l, kPrice), cell_number(l, kDiscount));
     l[kAmount] = to_text(amount);
-    l[kProfit] = rounded(amount - round_to(cell_number(l, kBaseCost) * cell_number(l, kBaseQuantity), 2));
+    l[kProfit] = rounded(amount - line_stock_cost(cell_number(l, kBaseQuantity), cell_number(l, kBaseCost)));
     if (with_commission) l[kCommissionAmount] = to_text(line_commission_amount(cell_number(l, kCommissionRate), amount));
   };
   if (type >= 1 && type <= 4) {
@@ -854,11 +857,11 @@ void recalculate_line(DocumentsState& s, int r, int column, DetailMessages* mess
     }
     sales_amounts(earns_commission(type));
   } else if (type == 5 || type == 6 || type == 8 || type == 9) {
-    l[kBaseQuantity] = rounded(q * f);
+    l[kBaseQuantity] = base_quantity;
     l[kBasePrice] = per_base_unit(cell_number(l, kPrice));
     l[kAmount] = rounded(q * cell_number(l, kPrice));
   } else if (is_cost_priced(type)) {
-    l[kBaseQuantity] = rounded(q * f);
+    l[kBaseQuantity] = base_quantity;
     l[kBasePrice] = l[kBaseCost];
     l[kPrice] = to_text(cell_number(l, kBaseCost) * f);
     l[kAmount] = rounded(q * cell_number(l, kPrice));
@@ -878,6 +881,8 @@ double line_amount(double quantity, double price, double discount) {
 }
 
 double line_commission_amount(double rate, double amount) { return round_to(rate * amount, 2); }
+
+double line_stock_cost(double base_quantity, double base_cost) { return round_to(base_quantity * base_cost, 2); }
 
 bool earns_commission(int document_type) { return document_type >= 1 && document_type <= 3; }
 

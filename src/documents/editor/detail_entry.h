@@ -144,6 +144,10 @@ double commission_total_of(const QVector<QStringList>& lines);
 // that stands on the bill.
 double line_amount(double quantity, double price, double discount);
 double line_commission_amount(double rate, double amount);
+// What a line's goods are worth at cost, to the cent: its base quantity × its base
+// cost. The cost voucher books this, and the stock's amount moves by it, so the
+// stock account and the goods' stock amounts never part by a fraction of a cent.
+double line_stock_cost(double base_quantity, double base_cost);
 // Whether lines of the document type earn commission (the sales, not returns).
 bool earns_commission(int document_type);
 void remove_current_line(DocumentsState& s);

@@ -6,6 +6,7 @@
 
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/year_letters.h"
+#include "documents/editor/detail_entry.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
@@ -451,7 +452,7 @@ void recalculate_document_totals(DocumentsState& s) {
   for (const QStringList& line : f.lines) {
     undiscounted += platform::text::round_to(to_number(line.value(kQuantity)) * to_number(line.value(kPrice)), 2);
     total += to_number(line.value(kAmount));
-    cost += platform::text::round_to(to_number(line.value(kBaseQuantity)) * to_number(line.value(kBaseCost)), 2);
+    cost += line_stock_cost(to_number(line.value(kBaseQuantity)), to_number(line.value(kBaseCost)));
   }
   total = platform::text::round_to(total, 2);
   f.bottom[0][3] = to_text(total);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/shared/matrix_text.h"
+#include "documents/editor/detail_entry.h"
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
 #include "platform/db/atomic_change.h"
@@ -186,8 +187,9 @@ WriteResult update_stock_from_lines(const StockPosting& p) {
     }
     const double sign = direction == StockDirection::kSubtract ? -1 : 1;
     const double quantity = to_number(cell(kBaseQuantity));
-    // Sales move stock at cost, whatever the line was sold for.
-    const double amount = sales_family(p.document_type) ? quantity * to_number(cell(kBaseCost))
+    // Sales move stock at cost, whatever the line was sold for: the cost the books
+    // carry for the line.
+    const double amount = sales_family(p.document_type) ? line_stock_cost(quantity, to_number(cell(kBaseCost)))
                                                         : to_number(cell(kAmount));
     // A damaged row or column lies outside the matrix: the posting is refused.
     int row = core::matrix_coordinate(cell(kMatrixRow));
