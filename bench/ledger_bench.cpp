@@ -114,8 +114,15 @@ void check_ledger_pages(int month);
 
 // pz, bb and mxbb held as a ledger window holds them while it lives: from the
 // first case on, as raw SQLite keeps its connection and statements.
+void make_book();
+
+// Made first: making the multi-column book closes every table, which would leave
+// the program's side cold for every later case.
 platform::db::HeldTables* held_sources() {
-  static auto* held = new platform::db::HeldTables(accounting::hold_ledger_sources(files()));
+  static auto* held = [] {
+    make_book();
+    return new platform::db::HeldTables(accounting::hold_ledger_sources(files()));
+  }();
   return held;
 }
 
