@@ -258,6 +258,9 @@ struct Table::State : detail::StatementHolder {
       const int rc = sqlite3_step(cursor);
       if (rc == SQLITE_ROW) {
         cursor_rowid = sqlite3_column_int64(cursor, 0);
+        // A damaged file's tree can lead back to a record already passed; taking it
+        // would walk the table for ever.
+        if (cursor_rowid <= rowid) return at_rowid(std::nullopt, kEof);
         return at_rowid(cursor_rowid, kEof);
       }
       cursor_on_row = false;
@@ -265,7 +268,8 @@ struct Table::State : detail::StatementHolder {
       if (rc == SQLITE_DONE) return at_rowid(std::nullopt, kEof);
     }
     if (rowid == std::numeric_limits<qint64>::max()) return at_rowid(std::nullopt, kEof);
-    at_rowid(rowid_from(rowid + 1), kEof);
+    const std::optional<qint64> next = rowid_from(rowid + 1);
+    at_rowid(next && *next > rowid ? next : std::nullopt, kEof);
   }
   // From a synced position that is not at the start.
   void go_prev() {
