@@ -718,11 +718,14 @@ void check_multi_column_page() {
 
 }  // namespace
 
-TESSARO_RATIO_BENCHMARK(BM_LedgerPages, 200);
-TESSARO_RATIO_BENCHMARK(BM_LedgerPagesJanuary, 200);
-TESSARO_RATIO_BENCHMARK(BM_LedgerPagesDecember, 200);
-TESSARO_RATIO_BENCHMARK(BM_LedgerPagesCold, 100);
-TESSARO_RATIO_BENCHMARK(BM_MultiColumnPage, 20);
+// Enough runs that a side's figure spans a few tenths of a second: a page takes
+// a tenth of a millisecond, and a burst of the machine's other work in a shorter
+// span moves one side's figure alone.
+TESSARO_RATIO_BENCHMARK(BM_LedgerPages, 2000);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPagesJanuary, 2000);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPagesDecember, 2000);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPagesCold, 500);
+TESSARO_RATIO_BENCHMARK(BM_MultiColumnPage, 200);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
