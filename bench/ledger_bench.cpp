@@ -718,18 +718,24 @@ void check_multi_column_page() {
 
 }  // namespace
 
-// Enough runs that a side's figure spans a few tenths of a second: a page takes
-// a tenth of a millisecond, and a burst of the machine's other work in a shorter
-// span moves one side's figure alone.
-TESSARO_RATIO_BENCHMARK(BM_LedgerPages, 2000);
-TESSARO_RATIO_BENCHMARK(BM_LedgerPagesJanuary, 2000);
-TESSARO_RATIO_BENCHMARK(BM_LedgerPagesDecember, 2000);
-TESSARO_RATIO_BENCHMARK(BM_LedgerPagesCold, 500);
-TESSARO_RATIO_BENCHMARK(BM_MultiColumnPage, 200);
+// Each side's figure is the median of eleven repetitions, every case's
+// repetitions run in random order among the others': a page takes a tenth of a
+// millisecond, and a burst of the machine's other work would otherwise move one
+// side's figure alone.
+TESSARO_RATIO_BENCHMARK_REPEATED(BM_LedgerPages, 400, 11);
+TESSARO_RATIO_BENCHMARK_REPEATED(BM_LedgerPagesJanuary, 400, 11);
+TESSARO_RATIO_BENCHMARK_REPEATED(BM_LedgerPagesDecember, 400, 11);
+TESSARO_RATIO_BENCHMARK_REPEATED(BM_LedgerPagesCold, 100, 11);
+TESSARO_RATIO_BENCHMARK_REPEATED(BM_MultiColumnPage, 20, 11);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  // The repetitions interleaved unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double january = reporter.real_ms("BM_LedgerPagesJanuary_Table");
