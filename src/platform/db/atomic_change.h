@@ -34,7 +34,7 @@
 // committed since, the change is refused with the window's message and nothing of
 // it is written.
 //
-// For the main thread only, as Table.
+// For one thread at a time, as Table.
 
 #include <QString>
 #include <QStringList>

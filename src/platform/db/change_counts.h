@@ -42,7 +42,7 @@
 //   relied.narrow_to(details_path, subjects_of_lines);
 //   change.expect_unchanged(relied, kSubjectsChangedMessage);
 //
-// For the main thread only, as Table.
+// For one thread at a time, as Table.
 
 #include <QByteArray>
 #include <QHash>

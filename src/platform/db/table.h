@@ -24,7 +24,8 @@
 // value, empty/0 on failure) and leaves the reason in error(); none throws, and a
 // closed or missing file only makes operations fail.
 //
-// Tables belong to the main thread.
+// Tables belong to one thread at a time: the main thread, or the start's worker
+// while the main thread waits for it (it touches no table until it joined it).
 //
 // All Table objects of one file share one connection, so a change is seen at once
 // by every reader. Every write outside an AtomicChange (atomic_change.h) is
