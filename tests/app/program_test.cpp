@@ -46,6 +46,14 @@ class ProgramTest : public tessaro_test::ProgramDirTest {
     login.编辑框2->setText("529");
     login.登陆按钮->click();
   }
+  // A start up to the login, which the shipped operator passes; whether every
+  // answer the start was scripted with was used.
+  static bool start_and_log_in() {
+    DialogScript script;
+    script.drive_modal_as<core::LoginWindow>(log_in);
+    app::start_up_to_login();
+    return tessaro_test::all_answers_used(script);
+  }
   // Another copy of the program claiming this program directory: 0 when it gets
   // the lock, 3 when it is refused.
   int second_start() const {
@@ -139,12 +147,7 @@ TEST_F(ProgramTest, CardPasswordsAreHashedBeforeTheLogin) {
 // login, beside the building of its window: the login lists them, or says why the
 // operator table could not be read, as when the window reads them itself.
 TEST_F(ProgramTest, ALaterStartListsTheOperatorsOrSaysWhyItCannot) {
-  {
-    DialogScript script;
-    script.drive_modal_as<core::LoginWindow>(log_in);
-    app::start_up_to_login();
-    ASSERT_TRUE(tessaro_test::all_answers_used(script));
-  }
+  ASSERT_TRUE(start_and_log_in());
   const QString operators = core::main_state.operator_table_path;
   const struct {
     const char* what;
@@ -192,12 +195,7 @@ TEST_F(ProgramTest, ALaterStartListsTheOperatorsOrSaysWhyItCannot) {
 // A replacement of the data folders that cannot be finished is said before the
 // login, and the start still does its steps over the tables and lists the operators.
 TEST_F(ProgramTest, ADataReplacementThatCannotFinishIsSaidAndTheLoginStillComes) {
-  {
-    DialogScript script;
-    script.drive_modal_as<core::LoginWindow>(log_in);
-    app::start_up_to_login();
-    ASSERT_TRUE(tessaro_test::all_answers_used(script));
-  }
+  ASSERT_TRUE(start_and_log_in());
   app::release_single_instance();
   platform::db::close_all_tables();
   // Stopped after its list was written, with an old copy of the member already aside
@@ -262,12 +260,7 @@ TEST_F(ProgramTest, ClosingAsksFirst) {
 // settings naming the fixed warehouses by the name the rollback takes away. The
 // next start puts the settings right before the login.
 TEST_F(ProgramTest, FixedWarehouseNamesAKilledRenameLeftArePutRightBeforeTheLogin) {
-  {
-    DialogScript script;
-    script.drive_modal_as<core::LoginWindow>(log_in);
-    app::start_up_to_login();
-    ASSERT_TRUE(tessaro_test::all_answers_used(script));
-  }
+  ASSERT_TRUE(start_and_log_in());
   app::release_single_instance();
   platform::db::close_all_tables();
   const QString warehouses = path("spk/cksz.edb"), journal = warehouses + "-journal";
@@ -304,12 +297,7 @@ TEST_F(ProgramTest, FixedWarehouseNamesAKilledRenameLeftArePutRightBeforeTheLogi
                                         {"采购用户", "仓库编号", "401"}}));
 
   core::main_state = core::MainState{};
-  {
-    DialogScript script;
-    script.drive_modal_as<core::LoginWindow>(log_in);
-    app::start_up_to_login();
-    EXPECT_TRUE(tessaro_test::all_answers_used(script));
-  }
+  EXPECT_TRUE(start_and_log_in());
   EXPECT_FALSE(QFileInfo::exists(journal));
   EXPECT_EQ(tessaro_test::sqlite_rows(warehouses, "SELECT 仓库名称 FROM data WHERE 编号 = 401"),
             QStringList{"主仓库"});
