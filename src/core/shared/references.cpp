@@ -157,10 +157,12 @@ QList<ReferenceHolder> make_holders() {
     << header_part(K::kWarehouse, kPurchaseRetained, kRetainedPurchases, 8, B::kCode)
     // A transfer's other warehouse stands as its partner.
     << header_part(K::kWarehouse, kPurchaseRetained, kRetainedPurchases, 2, B::kCode);
-  h << setting(K::kWarehouse, QStringLiteral("零售用户/仓库编号"), B::kCode, QStringLiteral("常规设置"))
-    << setting(K::kWarehouse, QStringLiteral("采购用户/仓库编号"), B::kCode, QStringLiteral("常规设置"))
-    << setting(K::kWarehouse, QStringLiteral("零售用户/仓库名称"), B::kName, QStringLiteral("常规设置"))
-    << setting(K::kWarehouse, QStringLiteral("采购用户/仓库名称"), B::kName, QStringLiteral("常规设置"));
+  // The settings' warehouses of sales and purchases bind only while fixed (the
+  // warehouse module refuses that delete itself); unfixed, they keep the code from reuse.
+  for (const QString& key : {QStringLiteral("零售用户/仓库编号"), QStringLiteral("采购用户/仓库编号")})
+    h << held(setting(K::kWarehouse, key, B::kCode, QStringLiteral("常规设置")), H::kHistory);
+  for (const QString& key : {QStringLiteral("零售用户/仓库名称"), QStringLiteral("采购用户/仓库名称")})
+    h << held(setting(K::kWarehouse, key, B::kName, QStringLiteral("常规设置")), H::kBooks);
   h << held(scoped({K::kWarehouse, details, detail, B::kName, QStringLiteral("明细科目")}, subject, stock), H::kBooks)
     << held(scoped({K::kWarehouse, vouchers, detail, B::kName, QStringLiteral("凭证")}, account, stock), H::kBooks)
     << held(scoped({K::kWarehouse, detail_balances, detail, B::kName, QStringLiteral("明细余额")}, subject, stock),
@@ -448,8 +450,26 @@ Condition naming_condition(Table& table, const ReferenceHolder& h, const RecordK
   return c;
 }
 
+// Whether a holder names records by their code (else by name or path).
+bool holds_code(const ReferenceHolder& h) {
+  switch (h.by) {
+    case B::kCode:
+      return true;
+    case B::kPart:
+    case B::kSetting:
+      return h.part_as == B::kCode;
+    case B::kFieldName:
+    case B::kFileName:
+      return (h.field + h.file).contains(QStringLiteral("{code}"));
+    default:
+      return false;
+  }
+}
+
 // Whether one holder names the record: 1 yes, 0 no, -1 a file that cannot be read.
 int holder_names(const ReferenceHolder& h, const RecordKey& key, const ReferencePasswords& passwords) {
+  // A key without the code (or the name) a holder names records by names nothing there.
+  if (holds_code(h) ? trimmed(key.code).isEmpty() : key.name.isEmpty()) return 0;
   if (h.by == B::kSetting) {
     const QString path = platform::files::resolve_path(h.file);
     if (!QFileInfo::exists(path)) return 0;
@@ -464,8 +484,6 @@ int holder_names(const ReferenceHolder& h, const RecordKey& key, const Reference
     return 0;
   }
   if (h.by == B::kFileName) return existing_files(substituted(h.file, key)).isEmpty() ? 0 : 1;
-  if (h.by == B::kFieldName && (h.kind == K::kWarehouse ? trimmed(key.code).isEmpty() : key.name.isEmpty())) return 0;
-  if (h.by == B::kCode && trimmed(key.code).isEmpty()) return 0;
   for (const QString& path : existing_files(substituted(h.file, key))) {
     Table table;
     if (!table.open(path, passwords.table)) return -1;
@@ -546,11 +564,9 @@ QString delete_refusal(RecordKind kind, const RecordKey& key, const ReferencePas
 bool code_still_named(RecordKind kind, const QString& code, const ReferencePasswords& passwords) {
   const RecordKey key{code, {}, {}};
   for (const ReferenceHolder& h : holders_of(kind)) {
-    const bool by_code = h.by == B::kCode || h.by == B::kCodeName || h.by == B::kFieldName ||
-                         ((h.by == B::kPart || h.by == B::kSetting) && h.part_as == B::kCode);
-    if (!by_code || h.by == B::kCodeName) continue;
-    if (h.by == B::kFieldName && !h.field.contains(QStringLiteral("{code}"))) continue;
-    if (holder_names(h, key, passwords) != 0) return true;
+    // What the record owned (a warehouse's stock fields) is found again by a record
+    // made under the code, as it should be.
+    if (h.hold != H::kOwned && holds_code(h) && holder_names(h, key, passwords) != 0) return true;
   }
   return false;
 }
@@ -680,12 +696,15 @@ QStringList stored_names(RecordKind kind, const QString& table_password, const Q
     if (!table.open(path, table_password)) continue;
     if (home.tree) {
       QStringList stack;
-      for (const TreeTableRow& row : read_tree_table(table)) {
-        const int depth = std::max(1, std::min<int>(row.depth, static_cast<int>(stack.size()) + 1));
+      // Pre-order with depths: an item is a child of the nearest earlier item one level up.
+      table.for_each({}, [&](const Record& r) {
+        const int depth = std::max(1, std::min(static_cast<int>(r.number(kTreeFieldDepth)),
+                                               static_cast<int>(stack.size()) + 1));
         stack = stack.mid(0, depth - 1);
-        stack << trimmed(row.title);
+        stack << trimmed(r.text(home.name_field));
         names << stack.join(home.path_separator);
-      }
+        return true;
+      });
       continue;
     }
     const Condition c = home.scope_field.isEmpty() || scope.isEmpty() ? Condition() : eq(home.scope_field, scope);

@@ -126,8 +126,8 @@ QString still_named_message(RecordKind kind, const QString& shown_name, const QS
 // holders_naming and still_named_message in one: empty when nothing names it.
 QString delete_refusal(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords);
 
-// Whether anything (history included) still names the code of a kind: a freed code
-// is not given to a new record while it does.
+// Whether anything (history included, what the record owned not) still names the
+// code of a kind: a freed code is not given to a new record while it does.
 bool code_still_named(RecordKind kind, const QString& code, const ReferencePasswords& passwords);
 
 // Carries `before` → `after` through every table holder of the kind (not the
