@@ -19,6 +19,7 @@ namespace accounting {
 using platform::db::eq;
 using platform::db::Table;
 using platform::text::to_number;
+using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -596,14 +597,14 @@ VoucherMessages balance_check(VoucherEditorState& s) {
   // Summed to the fen: the amounts have two decimals at most.
   debit = platform::text::round_to(debit, 2);
   credit = platform::text::round_to(credit, 2);
-  s.debit_total = to_text(debit);
-  s.credit_total = to_text(credit);
+  s.debit_total = sum_text(debit);
+  s.credit_total = sum_text(credit);
   // A header shows the sums of the detail lines below it, up to the next header.
   int header = -1;
   const auto show = [](VoucherEntryLine& h, int column, double value) {
     std::optional<double>& amount = column == kColDebit ? h.debit : h.credit;
     amount = platform::text::round_to(value, 2);
-    h[column] = to_text(*amount);
+    h[column] = sum_text(*amount);
   };
   for (int i = 0; i < static_cast<int>(s.lines.size()); ++i) {
     VoucherEntryLine& l = s.lines[i];
