@@ -299,6 +299,17 @@ TEST_P(VoucherLeaveTest, LeavingAVoucherWithTypingAsksToSaveDropOrStay) {
       EXPECT_FALSE(numbers->item(0)->isSelected());
       EXPECT_EQ(g->text(2, accounting::kColDebit), "60");
       EXPECT_EQ(g->text(3, accounting::kColCredit), "60");
+      // Another month clicked asks too; staying keeps the month chosen.
+      script.press(MessageAnswer::kNo);
+      script.press(MessageAnswer::kCancel);
+      QListWidget* months = w->电子月列表框;
+      QTest::mouseClick(months->viewport(), Qt::LeftButton, {}, months->visualItemRect(months->item(1)).center());
+      QApplication::processEvents();
+      EXPECT_EQ(months->currentRow(), 2);
+      EXPECT_TRUE(months->item(2)->isSelected());
+      EXPECT_FALSE(months->item(1)->isSelected());
+      EXPECT_EQ(numbers->count(), 2);
+      EXPECT_EQ(g->text(3, accounting::kColCredit), "60");
       // Closing asks too; staying keeps the window and the typing.
       script.press(MessageAnswer::kNo);
       script.press(MessageAnswer::kCancel);

@@ -217,8 +217,10 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
     QTimer::singleShot(0, this, [this] { month_row_changed_ = false; });
     month_list_selected(row);
   });
+  // A press that moved the row was handled above (it may have stayed on the month shown).
   connect(电子月列表框, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
-    if (!std::exchange(month_row_changed_, false)) month_list_selected(电子月列表框->row(item));
+    if (!std::exchange(month_row_changed_, false) && 电子月列表框->currentItem() == item)
+      month_list_selected(电子月列表框->row(item));
   });
   connect(月组合框, &QComboBox::activated, this, [this](int index) { month_combo_selected(index); });
   connect(日组合框, &QComboBox::activated, this, [this](int) { 电子日框->setText(日组合框->currentText()); });
