@@ -336,6 +336,26 @@ TEST_P(VoucherLeaveTest, LeavingAVoucherWithTypingAsksToSaveDropOrStay) {
   }
 }
 
+// A cell's editor open with nothing typed is no typing: another voucher clicked
+// is shown at once, without a question.
+TEST_F(VoucherWindowTest, AnEditorOpenWithNothingTypedLeavesWithoutAQuestion) {
+  store_sample_voucher();
+  DialogScript script;
+  auto w = open_window();
+  QListWidget* numbers = w->电子号列表框;
+  const auto click_number = [&](int row) {
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, numbers->visualItemRect(numbers->item(row)).center());
+    QApplication::processEvents();
+  };
+  click_number(1);
+  platform::ui::Grid* g = w->凭证表;
+  ASSERT_TRUE(g->open_editor(3, accounting::kColCredit));
+  click_number(0);
+  EXPECT_EQ(w->电子号框->text(), "5");
+  EXPECT_EQ(g->text(2, accounting::kColSummary), "采购秋装入库");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(VoucherWindowTest, TheAllocationCellOpensTheAllocationOverTheVoucher) {
   store_sample_voucher();
   make_book(QStringLiteral("管理费用"), {"房租", "水电"});
