@@ -409,6 +409,9 @@ class RosterInstance : public Instance {
     platform::ui::DialogScript script;
     script.press(platform::ui::MessageAnswer::kOk);
     QDateEdit* box = enter_date_cell();
+    // The date the card shows picked again is no change of the user's, as a text
+    // typed over itself is none: the cell is left without a pick.
+    if (pending_ && q(*pending_) == window_->编辑表->text(2, 3)) pending_.reset();
     if (pending_) {
       QDateTime target;
       RC_ASSERT(platform::text::parse_date_text(q(*pending_), &target));
@@ -426,7 +429,10 @@ class RosterInstance : public Instance {
         calendar_key(box, Qt::Key_Return);
       }
     } else {
+      // Nothing picked: the cell left, and the person chosen again in the list,
+      // the card showing the record as stored.
       window_->编辑表->set_current_cell(11, 1);
+      key_to_row(window_->导航表, roster_person().name);
     }
     QCoreApplication::processEvents();
     const bool saved = outcome(script, QString(), message);
