@@ -414,7 +414,8 @@ TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsTheStockAsSingleValue
   EXPECT_EQ(after.row_col, u("2&2"));
   EXPECT_EQ(after.total_quantity, u("35"));
   EXPECT_EQ(after.total_amount, u("2380"));
-  EXPECT_TRUE(after.price.isEmpty());
+  // The label price every cell held stays as the goods' one price.
+  EXPECT_EQ(after.price, u("128"));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(after.stock[i].quantity, grand_total(before.stock[i].quantity)) << i;
     EXPECT_EQ(after.stock[i].amount, grand_total(before.stock[i].amount)) << i;
