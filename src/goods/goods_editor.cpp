@@ -191,26 +191,29 @@ QString modified_text(bool on_now, bool on_loaded, const QString& stored, const 
   return working;
 }
 
-// The one label price of a goods whose prices per colour and size are switched
-// off: the price every priced cell holds (none priced: empty). Nothing when the
-// cells hold different prices, as no single price could stand for them.
-std::optional<QString> single_label_price(const QString& prices) {
-  if (!is_matrix(prices)) return prices;
-  const MatrixText m = MatrixText::parse(prices);
-  std::optional<QString> price;
+// The one value of a goods whose label prices or barcodes per colour and size are
+// switched off: the value every filled cell holds (none filled: empty). Nothing
+// when the cells differ, as no single value could stand for them. Prices are
+// compared as numbers, barcodes as texts.
+std::optional<QString> single_cell_value(const QString& matrix, bool numbers) {
+  if (!is_matrix(matrix)) return matrix;
+  const MatrixText m = MatrixText::parse(matrix);
+  std::optional<QString> value;
   // Row 0 holds the sizes, the last row and the last column the totals.
   for (int r = 1; r + 1 < m.row_count(); ++r) {
     for (int c = 1; c + 1 < m.column_count(); ++c) {
       const QString cell = m.value(r, c).trimmed();
       if (cell.isEmpty()) continue;
-      if (!price) {
-        price = cell;
-      } else if (!platform::text::num_equal(platform::text::to_number(*price), platform::text::to_number(cell))) {
+      if (!value) {
+        value = cell;
+      } else if (numbers ? !platform::text::num_equal(platform::text::to_number(*value),
+                                                      platform::text::to_number(cell))
+                         : *value != cell) {
         return std::nullopt;
       }
     }
   }
-  return price.value_or(QString());
+  return value.value_or(QString());
 }
 
 // The stock text modify writes for a quantity or amount field. Stock kept per
@@ -645,7 +648,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
                                        s->working_total_amount, colours, sizes, empty_amount);
   if (!now.price_matrix && was.price_matrix) {
     // The goods keeps its price as one value, as its stock keeps its total.
-    const std::optional<QString> price = single_label_price(stored.price);
+    const std::optional<QString> price = single_cell_value(stored.price, true);
     if (!price) return refuse(kLabelPricesDifferMessage, MessageIcon::kWarning);
     r.price = *price;
   } else {
@@ -654,10 +657,13 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   }
   if (!now.barcode_matrix && !form.barcode.isEmpty()) {
     r.barcode = form.barcode;
-  } else if (!now.barcode_matrix && is_matrix(s->working_barcodes)) {
-    // Barcodes per colour and size switched off leave the goods without one:
-    // the matrix would be read, and shown in the barcode box, as its barcode.
-    r.barcode.clear();
+  } else if (!now.barcode_matrix && (was.barcode_matrix || is_matrix(s->working_barcodes))) {
+    // Barcodes per colour and size switched off: the matrix would be read, and
+    // shown in the barcode box, as its barcode, and emptied the barcodes would
+    // stop finding the goods. One barcode all cells share stays.
+    const std::optional<QString> barcode = single_cell_value(stored.barcode, false);
+    if (!barcode) return refuse(kBarcodesDifferMessage, MessageIcon::kWarning);
+    r.barcode = *barcode;
   } else {
     r.barcode = modified_text(now.barcode_matrix, was.barcode_matrix, stored.barcode, s->working_barcodes,
                               colours, sizes);

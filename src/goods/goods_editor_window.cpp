@@ -402,10 +402,10 @@ void GoodsEditorWindow::extension_item_clicked(int index) {
       set_unit_rows(keep_base_units(unit_rows()));
     }
   }
-  if (index == kBarcodeItem) {
-    条码框->clear();
-    条码框->setReadOnly(t.barcode_matrix);
-  }
+  if (index == kBarcodeItem) 条码框->clear();
+  // Barcodes per colour and size switched off with the quantities too: the goods'
+  // one barcode is typed in the box.
+  条码框->setReadOnly(t.barcode_matrix);
 }
 
 void GoodsEditorWindow::fill_offer_list(platform::ui::Tree* tree, QListWidget* list,

@@ -422,9 +422,9 @@ TEST_P(PriceSwitchOffTest, KeepsThePriceAndTheBarcode) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, PriceSwitchOffTest, ::testing::Values(kPriceItem, kQuantityItem));
 
-// Cells of different prices cannot become one price: the switch is refused and
-// the goods stays as stored.
-TEST_F(ClassReferencesTest, PricesThatDifferAreNotSwitchedOffIntoOne) {
+// Cells of different prices or barcodes cannot become one value: the switch is
+// refused and the goods stays as stored (21102 has a barcode per cell).
+TEST_F(ClassReferencesTest, PricesOrBarcodesThatDifferAreNotSwitchedOffIntoOne) {
   {
     Table goods(class_tables().goods, class_tables().password);
     goods.first();
@@ -433,19 +433,35 @@ TEST_F(ClassReferencesTest, PricesThatDifferAreNotSwitchedOffIntoOne) {
     prices.replace(u("白色!128"), u("白色!138"));
     ASSERT_TRUE(goods.set_values({{"价格", prices}}));
   }
-  const QString before = goods_field("21101", "价格");
+  const struct {
+    int row;
+    const char* number;
+    int item;
+    QString message;
+  } cases[] = {{2, "21101", kPriceItem, kLabelPricesDifferMessage},
+               {3, "21102", kBarcodeItem, kBarcodesDifferMessage}};
   editor_browser_ = std::make_unique<GoodsBrowserWindow>();
   editor_browser_->show();
   editor_browser_->属性分类框->select(1);
-  editor_browser_->open_goods_editor_from_browser();
-  GoodsEditorWindow* e = editor_browser_->editor();
-  ASSERT_NE(e, nullptr);
-  e->表格化选择->set_checked(kPriceItem, false);
-  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
-  e->工具条1->button(GoodsEditorWindow::kModifyButton)->click();
-  EXPECT_EQ(script_.shown_texts().last(), kLabelPricesDifferMessage);
-  EXPECT_EQ(goods_field("21101", "价格"), before);
-  EXPECT_EQ(goods_field("21101", "扩展方式"), u("1|1|1|0|0"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const QString prices = goods_field(c.number, "价格");
+    const QString barcodes = goods_field(c.number, "总条码");
+    const QString flags = goods_field(c.number, "扩展方式");
+    editor_browser_->导航表->set_current_cell(c.row, 0);
+    if (!editor_browser_->editor()) editor_browser_->open_goods_editor_from_browser();
+    GoodsEditorWindow* e = editor_browser_->editor();
+    ASSERT_NE(e, nullptr);
+    e->load_goods();
+    ASSERT_EQ(e->编号框->text(), QString::fromUtf8(c.number));
+    e->表格化选择->set_checked(c.item, false);
+    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    e->工具条1->button(GoodsEditorWindow::kModifyButton)->click();
+    EXPECT_EQ(script_.shown_texts().last(), c.message);
+    EXPECT_EQ(goods_field(c.number, "价格"), prices);
+    EXPECT_EQ(goods_field(c.number, "总条码"), barcodes);
+    EXPECT_EQ(goods_field(c.number, "扩展方式"), flags);
+  }
 }
 
 // 小分类 names the size class whose sizes were added, whatever colour class was

@@ -511,7 +511,26 @@ TEST_F(GoodsEditorTablesTest, SwitchingAmountsOnGivesEveryWarehouseTheEmptyMatri
 }
 
 TEST_F(GoodsEditorTablesTest, BarcodesPerColourAndSizeSwitchedOff) {
-  for (const QString& typed : {QString(), u("6920000000999")}) {
+  {
+    // Without a barcode typed for the goods, its barcodes per cell would all stop
+    // finding it: refused, nothing written.
+    GoodsEditorState state = load(u("21102"));
+    const GoodsRecord before = stored(warehouse.goods_table_path, u("21102"));
+    ExtensionFlags ticks = state.flags;
+    ticks.barcode_matrix = false;
+    apply_extension_item(&state, &ticks, kBarcodeItem);
+    GoodsForm form = form_of(before);
+    form.ticks = ticks;
+    form.barcode.clear();
+    const EditorOutcome out = modify_goods(&state, form, true);
+    EXPECT_FALSE(out.ok);
+    ASSERT_FALSE(out.messages.isEmpty());
+    EXPECT_EQ(out.messages.last().text, kBarcodesDifferMessage);
+    EXPECT_EQ(stored(warehouse.goods_table_path, u("21102")), before);
+  }
+  {
+    // A barcode typed for the goods is its one barcode.
+    const QString typed = u("6920000000999");
     GoodsEditorState state = load(u("21102"));  // 1|1|1|0|1
     ASSERT_TRUE(state.loaded_barcodes.startsWith(u(" 条码 !")));
     ExtensionFlags ticks = state.flags;
