@@ -9,6 +9,7 @@
 
 #include "core/shared/document_separators.h"
 #include "core/shared/messages.h"
+#include "core/shared/references.h"
 #include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
@@ -624,7 +625,8 @@ void SizeClassWindow::put_back_class_holders() {
 }
 
 QString SizeClassWindow::delete_holders_refusal(const QString& path) const {
-  return goods_size_class_refusal(class_tables().goods, class_tables().password, path);
+  return core::delete_refusal(core::RecordKind::kSizeClass, {.name = path},
+                              {class_tables().password, warehouse.settings_password});
 }
 
 void SizeClassWindow::save_size_details() {

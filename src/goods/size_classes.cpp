@@ -146,16 +146,6 @@ bool move_goods_size_class(const QString& goods_table, const QString& password, 
   return table.replace_head(under, kFieldSizeClassPath, old_path, new_path);
 }
 
-QString goods_size_class_refusal(const QString& goods_table, const QString& password, const QString& class_path) {
-  if (!platform::db::table_file_exists(goods_table)) return QString();
-  Table table;
-  if (!open_table(&table, goods_table, password)) return table.error();
-  table.first();
-  if (!table.find(platform::db::path_under(kFieldSizeClassPath, class_path, kAxisPathSeparator))) return QString();
-  return QStringLiteral("分类“%1”仍被商品“%2 %3”使用，不能删除")
-      .arg(class_path, table.text(kFieldGoodsNumber), table.text(kFieldGoodsName));
-}
-
 QString size_classes_in_use_refusal(const QStringList& class_paths, const QString& size_table,
                                     const QString& goods_table, const QString& password) {
   const std::pair<QString, QString> holders[] = {{size_table, kFieldOwnerPath}, {goods_table, kFieldSizeClassPath}};

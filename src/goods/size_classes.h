@@ -85,9 +85,6 @@ bool class_tree_owns_entries(const QString& table, const QString& password, cons
 // The goods whose 小分类 lies under the renamed size class take the new path.
 [[nodiscard]] bool move_goods_size_class(const QString& goods_table, const QString& password,
                                          const QString& old_path, const QString& new_path);
-// "…仍被商品…使用，不能删除" for a size class a goods names in 小分类 (the class
-// or one inside it); empty when none does.
-QString goods_size_class_refusal(const QString& goods_table, const QString& password, const QString& class_path);
 
 // Why a size class tree of `class_paths` ("/" paths) cannot replace the stored
 // one: the first size or goods (小分类) naming a class path it lacks. Empty when

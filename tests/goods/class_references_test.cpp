@@ -214,7 +214,7 @@ TEST_F(ClassReferencesTest, ASizeClassRenamedTakesItsDetailTitlesAndItsGoods) {
   script_.press(MessageAnswer::kOk);
   w.delete_class();
   ASSERT_FALSE(script_.shown().empty());
-  EXPECT_TRUE(script_.shown().back().text.contains(u("21101"))) << script_.shown().back().text.toStdString();
+  EXPECT_TRUE(script_.shown().back().text.contains(u("仍被商品"))) << script_.shown().back().text.toStdString();
   EXPECT_GE(w.分类树型框->count(), 17);
   bool still_there = false;
   for (int i = 0; i < w.分类树型框->count(); ++i) still_there = still_there || w.分类树型框->text(i) == u("男士服装");
