@@ -10,6 +10,7 @@
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/numbers.h"
 
 namespace goods {
 
@@ -360,9 +361,13 @@ QList<ClassItem> read_class_items(const QString& class_table, const QString& pas
   QList<ClassItem> items;
   Table table;
   if (!table.open(class_table, password)) return items;
-  for (const core::TreeTableRow& row : core::read_tree_table(table)) {
-    items << ClassItem{row.title, 0, 0, 0, row.depth};
-    if (codes != nullptr) *codes << QString::number(row.number);
+  // Read here rather than through the tree loader, which lives with the widgets.
+  const bool numbered = table.has_field(core::kTreeFieldNumber);
+  for (table.first(); !table.eof(); table.next()) {
+    using platform::text::clamped_whole;
+    items << ClassItem{table.text(kFieldTitle), 0, 0, 0, std::max(1, clamped_whole(table.number(kFieldDepth)))};
+    if (codes != nullptr)
+      *codes << (numbered ? QString::number(clamped_whole(table.number(core::kTreeFieldNumber))) : QString());
   }
   return items;
 }

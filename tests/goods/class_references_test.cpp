@@ -189,6 +189,31 @@ TEST_F(ClassReferencesTest, SizeClassRestoreIsRefusedWhileGoodsStandUnderAClassT
   EXPECT_TRUE(unresolved_goods_classes().isEmpty()) << unresolved_goods_classes().join(", ").toStdString();
 }
 
+// 导入商品分类 replaces the size classes by the goods classes: refused while a size
+// or a goods' 小分类 names a size class the goods classes lack; with them alike it
+// goes through.
+TEST_F(ClassReferencesTest, ImportingTheGoodsClassesIsRefusedWhileSizesNameAClassTheyLack) {
+  rename_goods_class(u("鞋子"), u("鞋类"));
+  goods_window_.reset();
+  const QStringList size_classes_before =
+      class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator);
+  SizeClassWindow& w = size_classes();
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  QTest::mouseClick(w.导入按钮, Qt::LeftButton);
+  EXPECT_TRUE(script_.shown_texts().last().contains(u("鞋子/"))) << script_.shown_texts().last().toStdString();
+  EXPECT_EQ(class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator),
+            size_classes_before);
+
+  size_window_.reset();
+  rename_goods_class(u("鞋类"), u("鞋子"));
+  goods_window_.reset();
+  SizeClassWindow& again = size_classes();
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(again.导入按钮, Qt::LeftButton);
+  EXPECT_EQ(class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator),
+            class_paths(read_class_items(class_tables().classes, class_tables().password), kAxisPathSeparator));
+}
+
 // A size class renamed takes its detail titles along (they are kept per class
 // title in cspz.ini) and the goods naming it in 小分类; a size class that a goods
 // names cannot be deleted.
