@@ -301,15 +301,16 @@ bool write_default_tables(const DefaultTemplates& templates, const DefaultClassT
   return ok && change.commit();
 }
 
-QString classes_in_use_refusal(const TableImage& classes, const QString& goods_table, const QString& rates_table,
-                               const QString& password) {
+QString classes_in_use_refusal(const TableImage& classes, const QString& goods_table,
+                               const QString& rates_table, const QString& password) {
   QList<ClassItem> items;
   for (const QVariantList& row : classes.rows)
     items << ClassItem{row.value(0).toString(), 0, 0, 0, row.value(5).toInt()};
   const QStringList paths = class_paths(items, kGoodsPathSeparator);
   const QString goods_caption = QStringLiteral("商品");
   const QString rates_caption = QStringLiteral("商品提成比例");
-  for (const auto& [table_path, caption] : {std::pair{goods_table, goods_caption}, std::pair{rates_table, rates_caption}}) {
+  for (const auto& [table_path, caption] :
+       {std::pair{goods_table, goods_caption}, std::pair{rates_table, rates_caption}}) {
     if (table_path.isEmpty() || !platform::db::table_file_exists(table_path)) continue;
     platform::db::Table table;
     if (!table.open(table_path, password)) return table.error();

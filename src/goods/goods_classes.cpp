@@ -365,7 +365,8 @@ QList<ClassItem> read_class_items(const QString& class_table, const QString& pas
   const bool numbered = table.has_field(core::kTreeFieldNumber);
   for (table.first(); !table.eof(); table.next()) {
     using platform::text::clamped_whole;
-    items << ClassItem{table.text(kFieldTitle), 0, 0, 0, std::max(1, clamped_whole(table.number(kFieldDepth)))};
+    items << ClassItem{table.text(kFieldTitle), 0, 0, 0,
+                       std::max(1, clamped_whole(table.number(kFieldDepth)))};
     if (codes != nullptr)
       *codes << (numbered ? QString::number(clamped_whole(table.number(core::kTreeFieldNumber))) : QString());
   }

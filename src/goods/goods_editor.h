@@ -39,9 +39,9 @@ inline const QString kSingleStockBlocksMatrixMessage =
     QStringLiteral("发现该商品有不分颜色尺码的数量或金额，不能改为表格化");
 inline const QString kSaveDoneMessage = QStringLiteral("保存完成");
 inline const QString kLabelPricesDifferMessage = QStringLiteral(
-    "各颜色尺码的标签价格不同，关闭价格表格化后商品只有一个价格：请先在仓库数量、金额、标签价格设置中统一标签价格");
-inline const QString kBarcodesDifferMessage = QStringLiteral(
-    "各颜色尺码有各自的条码，关闭条码表格化后商品只有一个条码：请在条码框中填写商品的条码");
+    "各颜色尺码的标签价格不同，关闭价格表格化后商品只有一个价格：请先统一各颜色尺码的标签价格");
+inline const QString kBarcodesDifferMessage =
+    QStringLiteral("各颜色尺码有各自的条码，关闭条码表格化后商品只有一个条码：请在条码框中填写商品的条码");
 // A goods is filed only under a class the class table has.
 inline const QString kGoodsClassGoneMessage =
     QStringLiteral("商品分类“%1”已不存在，请关闭本窗口，在商品预览中重新选择分类");

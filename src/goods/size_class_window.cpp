@@ -1,8 +1,8 @@
 #include "goods/size_class_window.h"
 
 #include <QGridLayout>
-#include <QPointer>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <functional>
 #include <tuple>
@@ -134,12 +134,12 @@ bool AxisClassWindow::write_class_change(const std::function<bool()>& carry, con
   for (const QString& table : setup_.holder_tables) {
     if (platform::db::table_file_exists(table)) files << table;
   }
-  switch (write_tree_change(files, &loaded_, setup_.changed_message,
-                            [&](QString* failure) {
-                              return (!carry || carry()) &&
-                                     write_tree_table(setup_.class_table, password, items, nullptr, failure);
-                            },
-                            &why)) {
+  switch (write_tree_change(
+      files, &loaded_, setup_.changed_message,
+      [&](QString* failure) {
+        return (!carry || carry()) && write_tree_table(setup_.class_table, password, items, nullptr, failure);
+      },
+      &why)) {
     case TreeChangeOutcome::kWritten:
       tree_edited_ = true;
       return true;
@@ -726,8 +726,8 @@ void SizeClassWindow::restore_defaults() {
     QList<ClassItem> size_classes;
     for (const QVariantList& row : warehouse.default_templates.size_classes.rows)
       size_classes << ClassItem{row.value(0).toString(), 0, 0, 0, row.value(5).toInt()};
-    refusal = size_classes_in_use_refusal(class_paths(size_classes, kAxisPathSeparator), QString(), tables.goods,
-                                          tables.password);
+    refusal = size_classes_in_use_refusal(class_paths(size_classes, kAxisPathSeparator), QString(),
+                                          tables.goods, tables.password);
   }
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);

@@ -187,7 +187,8 @@ class SizeClassWindow : public AxisClassWindow {
   void after_class_selected() override;
   void after_entry_selected() override;
   QString refuse_class_name(const QString& name) const override;
-  QString rename_holders_refusal(int index, const QString& old_title, const QString& new_title) const override;
+  QString rename_holders_refusal(int index, const QString& old_title,
+                                 const QString& new_title) const override;
   bool carry_class_holders(const QString& old_path, const QString& new_path, const QString& old_title,
                            const QString& new_title) override;
   void put_back_class_holders() override;

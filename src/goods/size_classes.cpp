@@ -148,7 +148,8 @@ bool move_goods_size_class(const QString& goods_table, const QString& password, 
 
 QString size_classes_in_use_refusal(const QStringList& class_paths, const QString& size_table,
                                     const QString& goods_table, const QString& password) {
-  const std::pair<QString, QString> holders[] = {{size_table, kFieldOwnerPath}, {goods_table, kFieldSizeClassPath}};
+  const std::pair<QString, QString> holders[] = {{size_table, kFieldOwnerPath},
+                                                 {goods_table, kFieldSizeClassPath}};
   for (const auto& [table_path, field] : holders) {
     if (table_path.isEmpty() || !platform::db::table_file_exists(table_path)) continue;
     Table table;
@@ -157,10 +158,10 @@ QString size_classes_in_use_refusal(const QStringList& class_paths, const QStrin
     for (table.first(); !table.eof(); table.next()) {
       const QString path = trim_blanks(table.text(field));
       if (path.isEmpty() || class_paths.contains(path)) continue;
-      const QString holder = field == kFieldOwnerPath
-                                 ? QStringLiteral("尺码“%1”").arg(table.text(kFieldEntryName))
-                                 : QStringLiteral("商品“%1 %2”").arg(table.text(kFieldGoodsNumber),
-                                                                   table.text(kFieldGoodsName));
+      const QString holder =
+          field == kFieldOwnerPath
+              ? QStringLiteral("尺码“%1”").arg(table.text(kFieldEntryName))
+              : QStringLiteral("商品“%1 %2”").arg(table.text(kFieldGoodsNumber), table.text(kFieldGoodsName));
       return QStringLiteral("分类“%1”仍被%2使用，新的分类中没有它，不能替换").arg(path, holder);
     }
   }

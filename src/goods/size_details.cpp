@@ -78,11 +78,12 @@ bool save_detail_titles(const QString& class_title, const QStringList& titles) {
 }
 
 std::optional<QString> stored_detail_titles(const QString& class_title) {
-  if (platform::text::trim_blanks(class_title).isEmpty() || is_reserved_title_key(class_title)) return std::nullopt;
+  if (platform::text::trim_blanks(class_title).isEmpty() || is_reserved_title_key(class_title))
+    return std::nullopt;
   // A line break cannot be stored, so it tells a missing key from any value.
   const QString missing = QStringLiteral("\n");
-  const QString value = platform::settings::ini_read(titles_file(), kDetailTitlesSection, class_title, missing,
-                                                     platform::settings::KeyMatch::kExact);
+  const QString value = platform::settings::ini_read(titles_file(), kDetailTitlesSection, class_title,
+                                                     missing, platform::settings::KeyMatch::kExact);
   if (value == missing) return std::nullopt;
   return value;
 }

@@ -63,7 +63,6 @@ void rename_in_place(platform::ui::Tree* tree, int index, const QString& text) {
   editor->selectAll();
   editor->insert(text);
   tree->select(0);  // the edit ends as another item is chosen
-
 }
 
 // (number, 分类) of every goods, and of every commission rate row.
@@ -77,7 +76,8 @@ QStringList goods_classes_of(const QString& table_path) {
 // Every goods and rate row whose class path no class of spxl has.
 QStringList unresolved_goods_classes() {
   const ClassTables tables = class_tables();
-  const QStringList paths = class_paths(read_class_items(tables.classes, tables.password), kGoodsPathSeparator);
+  const QStringList paths =
+      class_paths(read_class_items(tables.classes, tables.password), kGoodsPathSeparator);
   QStringList unresolved;
   for (const QString& table : {tables.goods, tables.rates}) {
     Table t(table, tables.password);
@@ -165,17 +165,19 @@ TEST_F(ClassReferencesTest, SizeClassRestoreIsRefusedWhileGoodsStandUnderAClassT
   ASSERT_EQ(goods_field("21101", "分类"), u("服饰\\男士服装"));
   goods_window_.reset();
   const QStringList goods_before = goods_classes_of(class_tables().goods);
-  const QStringList classes_before = class_paths(
-      read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator);
+  const QStringList classes_before =
+      class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator);
 
   SizeClassWindow& w = size_classes();
   script_.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
   QTest::mouseClick(w.恢复按钮, Qt::LeftButton);
-  EXPECT_TRUE(script_.shown_texts().last().contains(u("服饰\\"))) << script_.shown_texts().last().toStdString();
+  EXPECT_TRUE(script_.shown_texts().last().contains(u("服饰\\")))
+      << script_.shown_texts().last().toStdString();
   EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kError);
   EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
-  EXPECT_EQ(class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator),
-            classes_before);
+  EXPECT_EQ(
+      class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator),
+      classes_before);
 
   // Back under the default classes, the restore goes through and keeps the goods.
   size_window_.reset();
@@ -200,9 +202,11 @@ TEST_F(ClassReferencesTest, ImportingTheGoodsClassesIsRefusedWhileSizesNameAClas
   SizeClassWindow& w = size_classes();
   script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   QTest::mouseClick(w.导入按钮, Qt::LeftButton);
-  EXPECT_TRUE(script_.shown_texts().last().contains(u("鞋子/"))) << script_.shown_texts().last().toStdString();
-  EXPECT_EQ(class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator),
-            size_classes_before);
+  EXPECT_TRUE(script_.shown_texts().last().contains(u("鞋子/")))
+      << script_.shown_texts().last().toStdString();
+  EXPECT_EQ(
+      class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator),
+      size_classes_before);
 
   size_window_.reset();
   rename_goods_class(u("鞋类"), u("鞋子"));
@@ -210,8 +214,9 @@ TEST_F(ClassReferencesTest, ImportingTheGoodsClassesIsRefusedWhileSizesNameAClas
   SizeClassWindow& again = size_classes();
   script_.press(MessageAnswer::kOk);
   QTest::mouseClick(again.导入按钮, Qt::LeftButton);
-  EXPECT_EQ(class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator),
-            class_paths(read_class_items(class_tables().classes, class_tables().password), kAxisPathSeparator));
+  EXPECT_EQ(
+      class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator),
+      class_paths(read_class_items(class_tables().classes, class_tables().password), kAxisPathSeparator));
 }
 
 // A size class renamed takes its detail titles along (they are kept per class
@@ -239,10 +244,12 @@ TEST_F(ClassReferencesTest, ASizeClassRenamedTakesItsDetailTitlesAndItsGoods) {
   script_.press(MessageAnswer::kOk);
   w.delete_class();
   ASSERT_FALSE(script_.shown().empty());
-  EXPECT_TRUE(script_.shown().back().text.contains(u("仍被商品"))) << script_.shown().back().text.toStdString();
+  EXPECT_TRUE(script_.shown().back().text.contains(u("仍被商品")))
+      << script_.shown().back().text.toStdString();
   EXPECT_GE(w.分类树型框->count(), 17);
   bool still_there = false;
-  for (int i = 0; i < w.分类树型框->count(); ++i) still_there = still_there || w.分类树型框->text(i) == u("男士服装");
+  for (int i = 0; i < w.分类树型框->count(); ++i)
+    still_there = still_there || w.分类树型框->text(i) == u("男士服装");
   EXPECT_TRUE(still_there);
 }
 
@@ -307,8 +314,9 @@ const std::vector<TypedName>& typed_names() {
          w.三级显示框->setCurrentRow(0);
          w.部门编辑框->setText(u("酒红￥"));
          QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
-         EXPECT_FALSE(list_class_entries(class_tables().colours, class_tables().password, u("常用颜色/基本色"))
-                          .contains(u("酒红￥")));
+         EXPECT_FALSE(
+             list_class_entries(class_tables().colours, class_tables().password, u("常用颜色/基本色"))
+                 .contains(u("酒红￥")));
        },
        "表头名称中不能含有"},
       {"size added as another with blanks", nullptr,
@@ -376,7 +384,8 @@ TEST_P(TypedNameTest, IsRefusedWhereItIsTyped) {
   script_.press(MessageAnswer::kOk);
   c.type();
   bool said = false;
-  for (const QString& text : script_.shown_texts()) said = said || text.contains(QString::fromUtf8(c.message_part));
+  for (const QString& text : script_.shown_texts())
+    said = said || text.contains(QString::fromUtf8(c.message_part));
   EXPECT_TRUE(said) << script_.shown_texts().join(" | ").toStdString();
 }
 
@@ -419,7 +428,8 @@ TEST_F(ClassReferencesTest, AGoodsEditorOpenedBeforeARenameFilesUnderThePathOfNo
   e->计量明细表->set_text(1, 0, u("件"));
   script_.press(MessageAnswer::kOk);
   e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
-  EXPECT_TRUE(script_.shown_texts().last().contains(u("已不存在"))) << script_.shown_texts().last().toStdString();
+  EXPECT_TRUE(script_.shown_texts().last().contains(u("已不存在")))
+      << script_.shown_texts().last().toStdString();
   EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
 }
 
@@ -440,7 +450,8 @@ TEST_P(PriceSwitchOffTest, KeepsThePriceAndTheBarcode) {
   e->表格化选择->set_checked(GetParam(), false);
   script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   e->工具条1->button(GoodsEditorWindow::kModifyButton)->click();
-  EXPECT_EQ(script_.shown_texts().last(), kModifyDoneMessage) << script_.shown_texts().join(" | ").toStdString();
+  EXPECT_EQ(script_.shown_texts().last(), kModifyDoneMessage)
+      << script_.shown_texts().join(" | ").toStdString();
   EXPECT_EQ(goods_field("21101", "价格"), u("128"));
   EXPECT_EQ(goods_field("21101", "总条码"), barcode);
 }
