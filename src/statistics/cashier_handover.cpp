@@ -18,6 +18,7 @@ namespace statistics {
 using platform::db::Record;
 using platform::db::Table;
 using platform::text::is_zero;
+using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -104,8 +105,8 @@ bool cashier_summary(const QString& table_path, const QString& password, QList<C
 }
 
 QStringList summary_row_texts(const CashierSums& s) {
-  return {s.cashier,        to_text(s.due),    to_text(s.balance()), to_text(s.credit),
-          to_text(s.card),  to_text(s.points), to_text(s.gift),      to_text(s.carried)};
+  return {s.cashier,        sum_text(s.due),    sum_text(s.balance()), sum_text(s.credit),
+          sum_text(s.card),  sum_text(s.points), sum_text(s.gift),      sum_text(s.carried)};
 }
 
 QStringList distinct_field_texts(const QString& table_path, const QString& password, const QString& field) {
@@ -240,8 +241,8 @@ bool history_summary(const QString& work_table, const QString& password, QList<C
 }
 
 QStringList history_row_texts(const CashierSums& s) {
-  return {s.cashier,        QString(),         to_text(s.due), to_text(s.cash), to_text(s.credit),
-          to_text(s.card),  to_text(s.points), to_text(s.gift)};
+  return {s.cashier,        QString(),         sum_text(s.due), sum_text(s.cash), sum_text(s.credit),
+          sum_text(s.card),  sum_text(s.points), sum_text(s.gift)};
 }
 
 QString history_print_title(const QString& title, const QDate& start, const QDate& end) {

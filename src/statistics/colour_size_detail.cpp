@@ -11,6 +11,7 @@ namespace statistics {
 
 using platform::db::Record;
 using platform::db::Table;
+using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -138,14 +139,14 @@ bool fill_colour_size_detail(const QString& detail_table_path, const QString& pa
     row[3] = item.cells[2];
     row[4] = item.cells[3];
     // The average is taken from the texts shown, as a reader of the grid would.
-    row[5] = to_text(item.quantity);
+    row[5] = sum_text(item.quantity);
     row[6] = item.cells[4];
-    row[8] = to_text(item.amount);
+    row[8] = sum_text(item.amount);
     const double q = platform::text::to_number(row[5]);
     if (q > 0.0000001) row[7] = to_text(platform::text::round_to(platform::text::to_number(row[8]) / q, 2));
     if (!purchase) {
-      row[9] = to_text(item.amount - item.profit);
-      row[10] = to_text(item.profit);
+      row[9] = sum_text(item.amount - item.profit);
+      row[10] = sum_text(item.profit);
       total_cost += item.amount - item.profit;
       total_profit += item.profit;
     }
@@ -157,11 +158,11 @@ bool fill_colour_size_detail(const QString& detail_table_path, const QString& pa
   }
   QStringList totals(kDetailColumns);
   totals[2] = kTotalsCaption;
-  totals[5] = to_text(total_quantity);
-  totals[8] = to_text(total_amount);
+  totals[5] = sum_text(total_quantity);
+  totals[8] = sum_text(total_amount);
   if (!purchase) {
-    totals[9] = to_text(total_cost);
-    totals[10] = to_text(total_profit);
+    totals[9] = sum_text(total_cost);
+    totals[10] = sum_text(total_profit);
   }
   rows->append(totals);
   return true;
@@ -197,11 +198,11 @@ bool fill_single_goods_summary(const SummaryRequest& request, const QString& pas
     row[0] = QString::number(rows->size() + 1);
     row[1] = r.text(QStringLiteral("单据号"));
     row[2] = platform::text::date_time_text(r.date(QStringLiteral("日期")));
-    row[5] = to_text(quantity);
+    row[5] = sum_text(quantity);
     row[6] = r.text(kUnitField);
-    row[7] = to_text(amount);
-    row[8] = to_text(amount - profit);
-    row[9] = to_text(profit);
+    row[7] = sum_text(amount);
+    row[8] = sum_text(amount - profit);
+    row[9] = sum_text(profit);
     total_quantity += quantity;
     total_amount += amount;
     total_cost += amount - profit;
@@ -213,10 +214,10 @@ bool fill_single_goods_summary(const SummaryRequest& request, const QString& pas
   t.close();
   QStringList totals(kSummaryColumns);
   totals[2] = kTotalsCaption;
-  totals[5] = to_text(total_quantity);
-  totals[7] = to_text(total_amount);
-  totals[8] = to_text(total_cost);
-  totals[9] = to_text(total_profit);
+  totals[5] = sum_text(total_quantity);
+  totals[7] = sum_text(total_amount);
+  totals[8] = sum_text(total_cost);
+  totals[9] = sum_text(total_profit);
   rows->append(totals);
   return true;
 }

@@ -25,8 +25,8 @@ QLabel* label(QWidget* parent, const char* name, QRect geometry, const char* tex
   return unit<QLabel>(parent, name, geometry, QString::fromUtf8(text));
 }
 
-QListWidget* number_list(QWidget* parent, const char* name, QRect geometry, int count) {
-  auto* list = unit<QListWidget>(parent, name, geometry);
+platform::ui::List* number_list(QWidget* parent, const char* name, QRect geometry, int count) {
+  auto* list = unit<platform::ui::List>(parent, name, geometry);
   for (int i = 1; i <= count; ++i) list->addItem(QString::number(i));
   return list;
 }
@@ -103,10 +103,11 @@ FundsQueryWindow::FundsQueryWindow(const core::Session& session, QWidget* parent
   按钮2 = unit<QPushButton>(外形框2, "按钮2", QRect(138, 286, 56, 22), QStringLiteral("打印"));
 
   connect(年编辑框, &QSpinBox::valueChanged, this, [this] { set_funds_year(); });
-  connect(月列表框, &QListWidget::currentRowChanged, this, [this](int row) {
+  // The queries follow the current month and day, however the row moved.
+  connect(月列表框, &platform::ui::List::current_item_changed, this, [this](int row) {
     if (row >= 0) query_funds_month();
   });
-  connect(日列表框, &QListWidget::currentRowChanged, this, [this](int row) {
+  connect(日列表框, &platform::ui::List::current_item_changed, this, [this](int row) {
     if (row >= 0) query_funds_day();
   });
   const std::pair<QRadioButton*, const char*> filters[] = {{单选框1, "SH"}, {单选框2, "FH"}, {单选框3, "FJ"},
@@ -153,8 +154,10 @@ void FundsQueryWindow::set_funds_year() {
 }
 
 int FundsQueryWindow::chosen_number(QListWidget* list) {
+  // The current item, selected or not: a mouse click makes a row current before it
+  // selects it, and the query runs on the current row's change.
   const QListWidgetItem* item = list->currentItem();
-  return item && item->isSelected() ? item->text().toInt() : 0;
+  return item ? item->text().toInt() : 0;
 }
 
 void FundsQueryWindow::cut_grid() {
@@ -305,7 +308,7 @@ void FundsQueryWindow::layout_funds_window() {
   商品头表->resize(std::max(0, w - 外形框1->width() - 40),
                    std::max(0, h - 提示信息框->height() - 外形框3->height() - 28));
   外形框1->setGeometry(商品头表->x() + 商品头表->width() + 8, 外形框1->y(), 外形框1->width(), 商品头表->height());
-  for (QListWidget* list : {月列表框, 日列表框, 单据列表框})
+  for (QListWidget* list : {static_cast<QListWidget*>(月列表框), static_cast<QListWidget*>(日列表框), 单据列表框})
     list->resize(list->width(), std::max(0, 外形框1->height() - 70));
   提示信息框->setGeometry(提示信息框->x(), 商品头表->y() + 商品头表->height() + 8, 商品头表->width(), 提示信息框->height());
   外形框2->move(外形框1->x(), 提示信息框->y());

@@ -44,8 +44,8 @@ class FundsQueryWindow : public platform::ui::FormWindow {
   QGroupBox* 外形框1;
   QSpinBox* 年编辑框;
   platform::ui::SuperButton* 超级按钮2;  // 打印
-  QListWidget* 月列表框;
-  QListWidget* 日列表框;
+  platform::ui::List* 月列表框;
+  platform::ui::List* 日列表框;
   QListWidget* 单据列表框;
   QGroupBox* 外形框2;
   QRadioButton* 单选框7;  // 所有
@@ -94,6 +94,7 @@ class FundsQueryWindow : public platform::ui::FormWindow {
  private:
   void cut_grid();
   void add_grid_row(const QStringList& cells);
+  // The number of the list's current item; 0 without one.
   static int chosen_number(QListWidget* list);
 
   const core::Session session_;

@@ -132,7 +132,7 @@ void ReconciliationWindow::run_summary() {
   if (!rows.rows.isEmpty()) {
     const int row = 对账查询表->append_row();
     对账查询表->set_text(row, 0, kReconciliationTotalCaption);
-    对账查询表->set_text(row, 3, platform::text::to_text(rows.total));
+    对账查询表->set_text(row, 3, platform::text::sum_text(rows.total));
   }
   对账查询表->end_update();
 }

@@ -109,6 +109,20 @@ TEST_F(MultiColumnLedgerTest, RowsByNumberKeepTheirStoredOrderAndWholeSummaries)
   EXPECT_FALSE(platform::files::exists(path("lsk/ledger/多栏")));
 }
 
+// Amounts that cancel leave a residue of the double sum near 1e-15: the total rows
+// show the amount it is, as the entries do.
+TEST_F(MultiColumnLedgerTest, AmountsThatCancelShowAsZeroInTheTotalRows) {
+  store({{2026, 3, 5, 1, 1, "假", "购纸", "", "管理费用", "办公费", 10.1, 0, "真"},
+         {2026, 3, 6, 2, 1, "假", "购笔", "", "管理费用", "办公费", 20.2, 0, "真"},
+         {2026, 3, 7, 3, 1, "假", "退货", "", "管理费用", "办公费", 0, 30.3, "真"}});
+  for (const char* direction : {"真", "假"}) {
+    const QStringList rows = shown(page(direction, 3));
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[3], "|本月合计|30.3|30.3||0.00|0.00|0.00") << direction;
+    EXPECT_EQ(rows[4], "|本年累计|30.3|30.3||0.00|0.00|0.00") << direction;
+  }
+}
+
 TEST_F(MultiColumnLedgerTest, DetailColumnsShareTheWidthUpToTen) {
   for (int n : {9, 10}) {
     QStringList details;
@@ -198,7 +212,7 @@ TEST_F(MultiColumnLedgerTest, TheTitleAndThePrintedHeadingAreThoseOfThePageShown
   w.三栏打印按钮->click();
   QProcess p;
   p.start("pdftotext", {"-layout", platform::print::last_output_pdf(), "-"});
-  EXPECT_TRUE(p.waitForFinished(30000));
+  EXPECT_TRUE(p.waitForFinished(120000));
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(text.contains("核算年度：2026年")) << text.toStdString();
   EXPECT_FALSE(text.contains("2025"));

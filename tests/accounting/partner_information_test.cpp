@@ -2,6 +2,9 @@
 // shown again under the subject chosen, and found by one or two fields.
 #include <gtest/gtest.h>
 
+#include <QTabWidget>
+#include <QTest>
+
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/partner_information.h"
@@ -28,13 +31,21 @@ class PartnerInformationTest : public accounting_test::AccountingTest {
     start_module(rights, mode_flag);
     auto* window = new AccountingSettingsWindow(&host_);
     window->open_non_modal(&host_);
+    // The page of the partners, as the user opens it (a mode without its right refuses it).
+    if (mode_flag == 0) window->findChild<QTabWidget*>(QStringLiteral("会计设置选择夹"))->setCurrentIndex(3);
     return window;
   }
+  // A mouse click on the unit's row, as a user picks it: the row is current before
+  // it is selected (on a page the user cannot open, the row is set). A name the
+  // list lacks leaves no row current.
   static void pick(QListWidget* list, const QString& text) {
     list->setCurrentRow(-1);
-    for (int i = 0; i < list->count(); ++i) {
-      if (list->item(i)->text() == text) list->setCurrentRow(i);
-    }
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    if (found.isEmpty()) return;
+    if (!list->isVisible()) return list->setCurrentItem(found.first());
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    ASSERT_EQ(list->currentItem(), found.first());
   }
   static void choose(AccountingSettingsWindow* w, const char* subject, const char* unit) {
     pick(w->列表框12, u(subject));

@@ -54,6 +54,19 @@ TEST_F(ReportItemsTest, AnUneditedSaveRewritesEveryEmptyItemAsZero) {
   EXPECT_EQ(items("lrfpb", "左项目字段", u("，"))[2], u("        其他转入,二、可供分配利润"));
 }
 
+// An unedited statement saved and opened again shows what it showed, its first
+// captions' indents included (the cash flow's "补充资料").
+TEST_F(ReportItemsTest, AnUneditedSaveReopensAsItWasShown) {
+  for (const StatementKind kind : accounting::kStatementKinds) {
+    const QList<QStringList> rows = accounting::load_report_items(file(), kind);
+    ASSERT_TRUE(accounting::save_report_template(file(), kind, rows).saved) << static_cast<int>(kind);
+    EXPECT_EQ(accounting::load_report_items(file(), kind), rows) << static_cast<int>(kind);
+    ASSERT_TRUE(accounting::save_report_template(file(), kind, rows).saved) << static_cast<int>(kind);
+    EXPECT_EQ(accounting::load_report_items(file(), kind), rows) << static_cast<int>(kind);
+  }
+  EXPECT_EQ(accounting::load_report_items(file(), StatementKind::kCashFlow)[0][4], QString(12, u' ') + u("补充资料"));
+}
+
 TEST_F(ReportItemsTest, TheCashFlowsRightColumnsGoToTheRightKeys) {
   QList<QStringList> rows = accounting::load_report_items(file(), StatementKind::kCashFlow);
   ASSERT_EQ(rows.size(), 36);

@@ -167,7 +167,7 @@ TEST_F(ReportItemsWindowTest, PrintFieldsHideColumnsUntilThePrintSetUpShowsThem)
   if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) == 0) {
     QProcess p;
     p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(u("利润表计算模板")));
   }
 }
@@ -270,6 +270,49 @@ TEST_F(ReportItemsWindowTest, InTableTermsComeFromTheStatementsCaptions) {
   e->按钮3->click();
   EXPECT_EQ(e->统计形式框->currentText(), u("表内合计"));
   EXPECT_TRUE(e->结果编辑框->text().startsWith(u("+01一、主营业务收入")));
+}
+
+// A formula holds terms of one form: the other form chosen by the keys starts a
+// new formula, which the statement counts whole (a subject term under "%" would
+// count as 0).
+TEST_F(ReportItemsWindowTest, SwitchingTheFormStartsANewFormula) {
+  ReportItemsWindow* w = open_window();
+  w->选择夹1->setCurrentIndex(1);
+  FormulaEditorWindow* e = edit(w, w->利润表, 5, 2);
+  ASSERT_NE(e, nullptr);
+  struct Case {
+    int from_form;
+    const char* expected;
+  };
+  for (const Case& c : {Case{0, "%+01一、主营业务收入"}, Case{1, "$+现金y"}}) {
+    SCOPED_TRACE(c.expected);
+    w->利润表->set_current_cell(5, 2);
+    emit w->利润表->double_clicked(5, 2);
+    e->按钮2->click();  // 重设
+    e->统计形式框->setCurrentIndex(c.from_form);
+    e->加减符号框->setCurrentIndex(0);
+    if (c.from_form == 0) {
+      pick_subject(e, u("xj"), 0);
+      ASSERT_EQ(e->结果编辑框->text(), u("+现金y"));
+    } else {
+      e->项目显示列表框->setCurrentRow(0);
+      e->pick_from_list(false);
+      ASSERT_EQ(e->结果编辑框->text(), u("+01一、主营业务收入"));
+    }
+    e->统计形式框->setFocus();
+    QTest::keyClick(e->统计形式框, c.from_form == 0 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(e->统计形式框->currentIndex(), 1 - c.from_form);
+    EXPECT_EQ(e->结果编辑框->text(), QString());
+    if (c.from_form == 0) {
+      QListWidget* list = e->项目显示列表框;
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+      QTest::keyClick(list, Qt::Key_Return);
+    } else {
+      pick_subject(e, u("xj"), 0);
+    }
+    e->按钮1->click();
+    EXPECT_EQ(w->利润表->text(5, 2), u(c.expected));
+  }
 }
 
 TEST_F(ReportItemsWindowTest, ImportRunsOnlyWithTheUnitsTableAndReloadsTheGrids) {

@@ -168,3 +168,18 @@ TEST(ReportPeriodTest, BoxesThatHoldNoWholeYearOrMonthAreRefusedByName) {
 }
 
 }  // namespace
+
+// Amounts that cancel leave a residue of the double sum near 1e-15: every cell of
+// the table shows it as the amount it is, with at most two decimals.
+TEST_F(TrialBalanceTest, AmountsThatCancelShowAsZero) {
+  store({line(2024, 5, 1, u("现金"), 10.1, 0), line(2024, 5, 2, u("现金"), 20.2, 0),
+         line(2024, 5, 3, u("现金"), 0, 30.3), line(2024, 5, 1, u("应付账款"), 0, 10.1, u("假")),
+         line(2024, 5, 2, u("应付账款"), 0, 20.2, u("假")), line(2024, 5, 3, u("应付账款"), 30.3, 0, u("假"))});
+  for (const BalanceKind kind : {BalanceKind::kMonth, BalanceKind::kYearActual, BalanceKind::kYearCumulative}) {
+    const TrialBalance t = table(kind);
+    ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+    EXPECT_EQ(cells(t, 1), QStringList({u("现金"), "30.3", "30.3", "0", "", u("应付账款"), "30.3", "30.3", "0"}));
+    EXPECT_EQ(cells(t, t.row_count - 1),
+              QStringList({u("累计："), "30.3", "30.3", "0", "", u("累计："), "30.3", "30.3", "0"}));
+  }
+}

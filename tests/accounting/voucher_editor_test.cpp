@@ -515,6 +515,11 @@ TEST_F(VoucherEditorTest, TypedAmountsAreReadOnceIntoTheLine) {
       {0, accounting::kColDebit, "100.005", "100.005", std::nullopt, "第1行的借方金额最多只能有两位小数"},
       {1, accounting::kColCredit, "1e20", "1e20", std::nullopt, "第2行的贷方金额不能超过999999999999.99"},
       {1, accounting::kColCredit, "十元", "十元", std::nullopt, "第2行的贷方金额只能填写数字"},
+      // Forms people type: refused by the box's name, the text kept in the cell to be corrected.
+      {1, accounting::kColCredit, "1,000", "1,000", std::nullopt, "第2行的贷方金额只能填写数字"},
+      {1, accounting::kColCredit, "１００", "１００", std::nullopt, "第2行的贷方金额只能填写数字"},
+      {1, accounting::kColCredit, "1e3", "1e3", std::nullopt, "第2行的贷方金额只能填写数字"},
+      {1, accounting::kColCredit, "100.", "100", 100, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -304,6 +304,28 @@ TEST_F(VoucherSaveTest, ModifyReplacesExactlyTheLoadedVoucher) {
   expect_work_copies_agree();
 }
 
+// Amounts stored in a form the money rule would refuse if typed (three decimals
+// from an older program) pass as stored: a change elsewhere in the voucher is
+// saved and they stay as they were; a text that is no amount is still refused.
+TEST_F(VoucherSaveTest, StoredAmountsOfOddFormsPassAsStored) {
+  store({{2026, 3, 2, 1, 1, "假", "一", "现金", "现金", "", 1.005, 0, "真"},
+         {2026, 3, 2, 1, 2, "假", "一", "应付账款", "应付账款", "", 0, 1.005, "假"}});
+  open();
+  accounting::load_voucher(s_, 0, nullptr);
+  ASSERT_EQ(s_.lines.size(), 2u);
+  EXPECT_EQ(s_.lines[0][accounting::kColDebit], "1.005");
+  EXPECT_TRUE(accounting::enter_voucher_cell(s_, 0, accounting::kColSummary, "改摘要").isEmpty());
+  const SaveOutcome out = accounting::modify_voucher(s_);
+  EXPECT_TRUE(out.saved) << messages_of(out).join("\n").toStdString();
+  EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT 摘要, 借方金额, 贷方金额 FROM data ORDER BY 行次"),
+            (QStringList{"改摘要|1.005|0.0", "一|0.0|1.005"}));
+
+  // Typed again, the amount is held to the rule.
+  accounting::load_voucher(s_, 0, nullptr);
+  EXPECT_FALSE(accounting::enter_voucher_cell(s_, 0, accounting::kColDebit, "1.006").isEmpty());
+  EXPECT_FALSE(accounting::modify_voucher(s_).saved);
+}
+
 // A voucher stored whose list could not be refreshed afterwards (its work copy
 // cannot be made: a folder stands at its path, as a full disk or a read-only
 // folder would make it fail) is told as saved, and the list's failure once, apart,

@@ -248,6 +248,114 @@ TEST_F(VoucherWindowTest, ModifyThroughTheToolbarStoresTheBoxes) {
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
 }
 
+// Typing in the voucher shown, one amount left open in its cell, then another
+// voucher clicked in the list: the user saves it, drops it or stays on it; closing
+// the window asks the same.
+struct LeaveCase {
+  const char* name;
+  QList<MessageAnswer> answers;
+  QString stored;  // voucher 6's amounts in pz afterwards
+  bool stays;
+};
+
+class VoucherLeaveTest : public VoucherWindowTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Answers, VoucherLeaveTest,
+                         ::testing::Values(LeaveCase{"save", {MessageAnswer::kYes, MessageAnswer::kOk}, "60.0|0.0,0.0|60.0", false},
+                                           LeaveCase{"drop", {MessageAnswer::kNo, MessageAnswer::kOk}, "1.0|0.0,0.0|1.0", false},
+                                           LeaveCase{"stay", {MessageAnswer::kNo, MessageAnswer::kCancel}, "1.0|0.0,0.0|1.0", true}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& case_info) { return std::string(case_info.param.name); });
+
+TEST_P(VoucherLeaveTest, LeavingAVoucherWithTypingAsksToSaveDropOrStay) {
+  const LeaveCase& c = GetParam();
+  {
+    store_sample_voucher();
+    tessaro_test::RealDialogs script;
+    auto w = open_window();
+    QListWidget* numbers = w->电子号列表框;
+    const auto click_number = [&](int row) {
+      QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, numbers->visualItemRect(numbers->item(row)).center());
+      QApplication::processEvents();
+    };
+    click_number(1);
+    platform::ui::Grid* g = w->凭证表;
+    ASSERT_EQ(g->text(2, accounting::kColSummary), "另一张");
+    ASSERT_TRUE(g->open_editor(2, accounting::kColDebit));
+    QTest::keyClicks(g->active_editor(), "60");
+    QTest::keyClick(g->active_editor(), Qt::Key_Return);
+    ASSERT_TRUE(g->open_editor(3, accounting::kColCredit));
+    QTest::keyClicks(g->active_editor(), "60");  // still in its cell
+
+    for (const MessageAnswer answer : c.answers) script.press(answer);
+    click_number(0);
+    EXPECT_EQ(script.shown_texts().first(), accounting::kKeepTypingQuestion);
+    EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(),
+                                        "SELECT 借方金额, 贷方金额 FROM data WHERE 号 = 6 ORDER BY 行次")
+                  .join(u','),
+              c.stored);
+    if (c.stays) {
+      EXPECT_EQ(numbers->currentRow(), 1);
+      EXPECT_TRUE(numbers->item(1)->isSelected());
+      EXPECT_FALSE(numbers->item(0)->isSelected());
+      EXPECT_EQ(g->text(2, accounting::kColDebit), "60");
+      EXPECT_EQ(g->text(3, accounting::kColCredit), "60");
+      // Another month clicked asks too; staying keeps the month chosen.
+      script.press(MessageAnswer::kNo);
+      script.press(MessageAnswer::kCancel);
+      QListWidget* months = w->电子月列表框;
+      QTest::mouseClick(months->viewport(), Qt::LeftButton, {}, months->visualItemRect(months->item(1)).center());
+      QApplication::processEvents();
+      EXPECT_EQ(months->currentRow(), 2);
+      EXPECT_TRUE(months->item(2)->isSelected());
+      EXPECT_FALSE(months->item(1)->isSelected());
+      EXPECT_EQ(numbers->count(), 2);
+      EXPECT_EQ(g->text(3, accounting::kColCredit), "60");
+      // Closing asks too; staying keeps the window and the typing.
+      script.press(MessageAnswer::kNo);
+      script.press(MessageAnswer::kCancel);
+      w->close();
+      QApplication::processEvents();
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(g->text(3, accounting::kColCredit), "60");
+      script.press(MessageAnswer::kNo);
+      script.press(MessageAnswer::kOk);
+      w->close();
+      QApplication::processEvents();
+      EXPECT_FALSE(w->isVisible());
+    } else {
+      EXPECT_EQ(numbers->currentRow(), 0);
+      EXPECT_EQ(w->电子号框->text(), "5");
+      EXPECT_EQ(g->text(2, accounting::kColSummary), "采购秋装入库");
+      // Nothing typed since: the window closes without a question.
+      w->close();
+      QApplication::processEvents();
+      EXPECT_FALSE(w->isVisible());
+    }
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  }
+}
+
+// A cell's editor open with nothing typed is no typing: another voucher clicked
+// is shown at once, without a question.
+TEST_F(VoucherWindowTest, AnEditorOpenWithNothingTypedLeavesWithoutAQuestion) {
+  store_sample_voucher();
+  DialogScript script;
+  auto w = open_window();
+  QListWidget* numbers = w->电子号列表框;
+  const auto click_number = [&](int row) {
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, numbers->visualItemRect(numbers->item(row)).center());
+    QApplication::processEvents();
+  };
+  click_number(1);
+  platform::ui::Grid* g = w->凭证表;
+  ASSERT_TRUE(g->open_editor(3, accounting::kColCredit));
+  click_number(0);
+  EXPECT_EQ(w->电子号框->text(), "5");
+  EXPECT_EQ(g->text(2, accounting::kColSummary), "采购秋装入库");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(VoucherWindowTest, TheAllocationCellOpensTheAllocationOverTheVoucher) {
   store_sample_voucher();
   make_book(QStringLiteral("管理费用"), {"房租", "水电"});

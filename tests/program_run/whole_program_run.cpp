@@ -37,6 +37,7 @@
 #include "maintenance/transfer_window.h"
 #include "platform/db/table_files.h"
 #include "platform/process/process.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -112,6 +113,30 @@ bool is_hub(const QWidget* window) {
 
 void walk_hub(QWidget* hub, int depth);
 
+int g_numbers_checked = 0;
+
+// Money shows rounded to the cent: a number in a grid cell of `window` with more
+// than two decimals or an exponent (a float leftover of a sum such as
+// "-0.0000000000000035527136788005") is a fault.
+void check_amount_cells(QWidget* window) {
+  for (const platform::ui::Grid* grid : window->findChildren<platform::ui::Grid*>()) {
+    for (int r = 0; r < grid->row_count(); ++r) {
+      for (int c = 0; c < grid->column_count(); ++c) {
+        const QString text = grid->text(r, c).trimmed().remove(QLatin1Char(','));
+        if (!platform::text::parse_number(text)) continue;
+        ++g_numbers_checked;
+        const qsizetype dot = text.indexOf(QLatin1Char('.'));
+        if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive) || (dot >= 0 && text.size() - dot - 1 > 2))
+          fault(QStringLiteral("\"%1\" %2 (%3, %4) shows \"%5\"")
+                    .arg(window->windowTitle(), grid->objectName())
+                    .arg(r)
+                    .arg(c)
+                    .arg(grid->text(r, c)));
+      }
+    }
+  }
+}
+
 // The windows that are open now and were not before: hubs are walked, then each is
 // closed, the newest first.
 void close_new_windows(const QList<QPointer<QWidget>>& before, int depth) {
@@ -124,6 +149,7 @@ void close_new_windows(const QList<QPointer<QWidget>>& before, int depth) {
     if (!window || !window->isVisible()) continue;
     ++g_windows_opened;
     note(QStringLiteral("  window \"%1\"").arg(window->windowTitle()));
+    check_amount_cells(window);
     if (depth < 2 && is_hub(window)) walk_hub(window, depth + 1);
     if (window && window->isVisible()) close_window(window);
   }
@@ -321,7 +347,9 @@ void walk(DialogScript* script, const QString& outside) {
     QCoreApplication::exit(3);
     return;
   }
-  note(QStringLiteral("%1 windows opened and closed").arg(g_windows_opened));
+  note(QStringLiteral("%1 windows opened and closed, %2 numbers in their grids checked")
+           .arg(g_windows_opened)
+           .arg(g_numbers_checked));
   script->press_on(QStringLiteral("是否关闭程序，请确认。"), MessageAnswer::kOk);
   main->close();
 }

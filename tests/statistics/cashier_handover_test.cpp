@@ -458,3 +458,36 @@ TEST_F(CashierTest, AHandoverToSomeoneWhoIsNoOperatorIsRefusedAndSaid) {
   EXPECT_EQ(records(statement()), QStringList{u("LS1 张三 80")});
   EXPECT_TRUE(w->图片框1->isVisible());
 }
+
+// Takings that cancel leave a residue of the double sum near 1e-15: the summary,
+// the detail's 合计 and the history show the amount it is.
+TEST_F(CashierTest, TakingsThatCancelShowAsZero) {
+  sale("LS1", u("A"), 10.1, 0, 10.1, QDate(2026, 3, 2));
+  sale("LS2", u("A"), 20.2, 0, 20.2, QDate(2026, 3, 2));
+  sale("XT1", u("A"), -30.3, 0, -30.3, QDate(2026, 3, 2));
+  sale("LS3", u("A"), 10.1, 10.1, 0, QDate(2026, 3, 2));
+  sale("LS4", u("A"), 20.2, 20.2, 0, QDate(2026, 3, 2));
+  sale("XT2", u("A"), -30.3, -30.3, 0, QDate(2026, 3, 2));
+  sale("LS5", u("A"), 5, 5, 0, QDate(2026, 3, 2));
+  EXPECT_EQ(summary_row_texts(row_of(u("A"))).join(u'|'), u("A|5|5|0|0|0|0|0"));
+
+  CashierDetailWindow detail(statement(), false, u("A"), u("交班应交款明细表"), statistics_test::password());
+  platform::ui::Grid* g = detail.收银明细统计表;
+  ASSERT_EQ(g->text(g->row_count() - 1, 0), u("合计"));
+  QStringList totals;
+  for (int c = 4; c < g->column_count(); ++c) totals << g->text(g->row_count() - 1, c);
+  for (const QString& total : totals) {
+    EXPECT_TRUE(total == u("0") || total == u("5") || total.isEmpty()) << total.toStdString();
+  }
+
+  ASSERT_EQ(hand_over(u("A"), u("C")), HandoverResult::kDone);
+  bool empty = true;
+  QString error;
+  ASSERT_TRUE(copy_history_records(archive(), path("lsk/lsglk.edb"), statistics_test::password(),
+                                   {QDate(2026, 3, 2), QDate(2026, 3, 2), false, std::nullopt}, &empty, &error))
+      << error.toStdString();
+  QList<CashierSums> rows;
+  ASSERT_TRUE(history_summary(path("lsk/lsglk.edb"), statistics_test::password(), &rows, &error));
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(history_row_texts(rows[0]).join(u'|'), u("A||5|5|0|0|0|0"));
+}

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QTest>
 #include <functional>
 
 #include "core/shared/busy_window.h"
@@ -105,7 +106,14 @@ class FundsQueryTest : public statistics_test::StatisticsTablesTest {
     for (int i = 0; i < w->单据列表框->count(); ++i) numbers << w->单据列表框->item(i)->text();
     return numbers;
   }
-  static void choose(QListWidget* list, int number) { list->setCurrentRow(number - 1); }
+  // A mouse click on the number's row, as a user picks it: the row is current
+  // before it is selected.
+  static void choose(QListWidget* list, int number) {
+    QListWidgetItem* item = list->item(number - 1);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    ASSERT_EQ(list->currentItem(), item);
+  }
   static QRadioButton* radio_of(FundsQueryWindow* w, const QString& caption) {
     for (QRadioButton* r : {w->单选框7, w->单选框1, w->单选框2, w->单选框3, w->单选框4, w->单选框5, w->单选框6})
       if (r->text() == caption) return r;

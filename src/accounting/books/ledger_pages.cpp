@@ -24,6 +24,7 @@ using platform::db::ne;
 using platform::db::Table;
 using platform::text::is_zero;
 using platform::text::to_number;
+using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -149,13 +150,13 @@ LedgerPage frame_page(const PageFrame& f, std::vector<LedgerRow> lines, bool bla
   page.opening_balance = f.opening;
   page.month_debit = f.month.debit;
   page.month_credit = f.month.credit;
-  page.earlier_debit = to_text(f.earlier.debit);
-  page.earlier_credit = to_text(f.earlier.credit);
+  page.earlier_debit = sum_text(f.earlier.debit);
+  page.earlier_credit = sum_text(f.earlier.credit);
   // The panel's texts are what the page counts on, as the bookkeeper reads them.
   const double d2 = to_number(page.earlier_debit);
   const double d3 = to_number(page.earlier_credit);
   if (const std::optional<double> earlier = side_amount(f.direction, d2, d3)) {
-    page.start_balance = to_text(f.opening + *earlier);
+    page.start_balance = sum_text(f.opening + *earlier);
     page.month_end_balance =
         to_number(page.start_balance) + *side_amount(f.direction, f.month.debit, f.month.credit);
   }
@@ -166,7 +167,7 @@ LedgerPage frame_page(const PageFrame& f, std::vector<LedgerRow> lines, bool bla
   };
 
   LedgerRow carried = summary_row(LedgerRow::Kind::kCarriedOver, kCarriedOverText);
-  carried.cells[6] = to_text(f.opening);
+  carried.cells[6] = sum_text(f.opening);
   page.rows.push_back(carried);
   for (LedgerRow& line : lines) page.rows.push_back(std::move(line));
   LedgerRow month = summary_row(LedgerRow::Kind::kMonthTotal, kMonthTotalText);

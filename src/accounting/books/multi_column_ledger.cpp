@@ -21,6 +21,7 @@ using platform::db::FieldType;
 using platform::db::le;
 using platform::db::ne;
 using platform::db::Table;
+using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -257,7 +258,7 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
       if (f == 5) {
         cells << summary;
       } else if (f == 6 || f == 7) {
-        cells << to_text(f == 6 ? debit : credit);
+        cells << sum_text(f == 6 ? debit : credit);
       } else if (f > kFixedFields) {
         cells << platform::text::number_to_formatted_text(columns[f - kFixedFields - 1], 2, false);
       } else {
@@ -293,7 +294,7 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   // after it, from the year's balance before the month, so the month's last entry
   // shows what 本月合计 shows.
   const double year_balance = column_amount(direction, year_debit, year_credit);
-  const QString balance = to_text(year_balance);
+  const QString balance = sum_text(year_balance);
   if (balance_at >= 0) {
     double running = year_balance - column_amount(direction, month_debit, month_credit);
     for (int r = 0; r < entry_amounts.size(); ++r) {

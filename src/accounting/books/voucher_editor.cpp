@@ -1,6 +1,7 @@
 #include "accounting/books/voucher_editor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "accounting/books/subject_files.h"
 #include "core/shared/detail_subjects.h"
@@ -19,6 +20,7 @@ namespace accounting {
 using platform::db::eq;
 using platform::db::Table;
 using platform::text::to_number;
+using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -105,6 +107,7 @@ VoucherMessages enter_voucher_cell(VoucherEditorState& s, int line, int column, 
   if (line < 0 || line >= static_cast<int>(s.lines.size()) || column < 0 || column >= kVoucherFields)
     return messages;
   VoucherEntryLine& l = s.lines[static_cast<size_t>(line)];
+  if (text != l[column]) s.typed = true;
   if (column != kColDebit && column != kColCredit) {
     l[column] = text;
     return messages;
@@ -172,6 +175,7 @@ VoucherMessages open_voucher_editor(VoucherEditorState& s, const VoucherFiles& f
 MonthChoice select_month(VoucherEditorState& s, int month, VoucherMessages* messages) {
   if (s.header.year != s.accounting_year) return MonthChoice::kYearQuestion;
   s.lines.clear();
+  s.typed = false;
   s.follow_box_visible = false;
   hide_list(s);
   s.month = month;
@@ -219,6 +223,7 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
   s.follow_box_visible = false;
   hide_list(s);
   s.lines.clear();
+  s.typed = false;
   const bool listed = index >= 0 && index < s.numbers.size();
   s.number_index = listed ? index : -1;
   // A damaged number loads no voucher rather than another one (0 is the opening balances).
@@ -240,10 +245,15 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
   s.header.maker = first[kColMaker];
   for (const VoucherCells& c : cells) {
     VoucherEntryLine l{c};
-    // A stored amount is read by the same rule as a typed one: one the books
-    // cannot take (a damaged record) is refused by 修改 until it is typed again.
-    l.set_amount(kColDebit, c[kColDebit]);
-    l.set_amount(kColCredit, c[kColCredit]);
+    // A stored amount passes as stored, whatever its form (three decimals from an
+    // older program): only what the user types is held to the money rule. A text
+    // that is no number at all (a damaged record) is refused by 修改 until it is
+    // typed again.
+    for (const int column : {kColDebit, kColCredit}) {
+      if (l.set_amount(column, c[column]).isEmpty()) continue;
+      const std::optional<double> stored = platform::text::parse_number(c[column]);
+      if (stored && std::fabs(*stored) <= platform::text::kLargestMoney) (column == kColDebit ? l.debit : l.credit) = *stored;
+    }
     s.lines.push_back(l);
   }
   // The lines' subjects are the tables' now: a later change there refuses the save.
@@ -310,6 +320,7 @@ VoucherMessages new_voucher(VoucherEditorState& s, const QDate& today) {
   }
   s.header.number = QString::number(number);
   s.lines.clear();
+  s.typed = false;
   s.follow_box_visible = false;
   hide_list(s);
   s.buttons = {true, true, true, false};
@@ -326,6 +337,7 @@ VoucherMessages new_voucher(VoucherEditorState& s, const QDate& today) {
 int insert_voucher_line(VoucherEditorState& s) {
   if (!s.buttons.insert) return -1;
   s.lines.push_back({});
+  s.typed = true;
   return static_cast<int>(s.lines.size()) - 1;
 }
 
@@ -378,6 +390,7 @@ bool delete_voucher_line(VoucherEditorState& s, int line, VoucherMessages* messa
     if (!s.lines[j][kColLineNo].isEmpty()) s.lines[j][kColLineNo] = QString::number(j);
   }
   s.lines.erase(s.lines.begin() + line);
+  s.typed = true;
   return true;
 }
 
@@ -572,6 +585,7 @@ bool pick_subject(VoucherEditorState& s, int line, int column, int item, Voucher
     l[kColKind] = kKindPlain;
   }
   hide_list(s);
+  s.typed = true;
   // The line's allocation, if any, was made for what it held before.
   QString error;
   if (!drop_allocation_records(s, line + 1, &error)) add_error(messages, error);
@@ -596,14 +610,14 @@ VoucherMessages balance_check(VoucherEditorState& s) {
   // Summed to the fen: the amounts have two decimals at most.
   debit = platform::text::round_to(debit, 2);
   credit = platform::text::round_to(credit, 2);
-  s.debit_total = to_text(debit);
-  s.credit_total = to_text(credit);
+  s.debit_total = sum_text(debit);
+  s.credit_total = sum_text(credit);
   // A header shows the sums of the detail lines below it, up to the next header.
   int header = -1;
   const auto show = [](VoucherEntryLine& h, int column, double value) {
     std::optional<double>& amount = column == kColDebit ? h.debit : h.credit;
     amount = platform::text::round_to(value, 2);
-    h[column] = to_text(*amount);
+    h[column] = sum_text(*amount);
   };
   for (int i = 0; i < static_cast<int>(s.lines.size()); ++i) {
     VoucherEntryLine& l = s.lines[i];

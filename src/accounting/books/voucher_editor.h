@@ -158,6 +158,10 @@ struct VoucherEditorState {
   bool stored = true;
   // 年, 月, 号 of the voucher loaded last; a modify replaces exactly that voucher.
   std::optional<VoucherKey> loaded;
+  // The user changed the voucher on screen (a cell, a subject picked, a line
+  // inserted or deleted, a header box) since it was loaded, begun or saved: leaving
+  // it asks first.
+  bool typed = false;
 
   QList<FirstLevelSubject> first_level;
   QList<DetailSubject> three_column;

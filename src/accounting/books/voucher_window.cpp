@@ -175,7 +175,7 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
   platform::ui::unit<QLabel>(导航底框, "凭证号标签", QRect(70, 4, 90, 20), QStringLiteral("凭证号"));
   电子月列表框 = platform::ui::unit<QListWidget>(导航底框, "电子月列表框", QRect());
   for (int m = 1; m <= 12; ++m) 电子月列表框->addItem(QString::number(m));
-  电子号列表框 = platform::ui::unit<QListWidget>(导航底框, "电子号列表框", QRect());
+  电子号列表框 = platform::ui::unit<platform::ui::List>(导航底框, "电子号列表框", QRect());
   查询编辑框 = platform::ui::unit<QLineEdit>(导航底框, "查询编辑框", QRect());
   查询按钮 = platform::ui::unit<QPushButton>(导航底框, "查询按钮", QRect(), QStringLiteral("查询"));
   平衡编辑框 = platform::ui::unit<QLabel>(导航底框, "平衡编辑框", QRect());
@@ -217,15 +217,25 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
     QTimer::singleShot(0, this, [this] { month_row_changed_ = false; });
     month_list_selected(row);
   });
+  // A press that moved the row was handled above (it may have stayed on the month shown).
   connect(电子月列表框, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
-    if (!std::exchange(month_row_changed_, false)) month_list_selected(电子月列表框->row(item));
+    if (!std::exchange(month_row_changed_, false) && 电子月列表框->currentItem() == item)
+      month_list_selected(电子月列表框->row(item));
   });
   connect(月组合框, &QComboBox::activated, this, [this](int index) { month_combo_selected(index); });
   connect(日组合框, &QComboBox::activated, this, [this](int) { 电子日框->setText(日组合框->currentText()); });
   connect(电子年框, &YearSpinBox::spun, this, [this] { year_spun(); });
-  connect(电子号列表框, &QListWidget::currentRowChanged, this, [this](int row) {
+  // Raised once the list has settled: a click's row is selected by then, so staying
+  // on the voucher shown can put the list back.
+  connect(电子号列表框, &platform::ui::List::current_item_changed, this, [this](int row) {
     if (!drawing_ && row >= 0) number_list_selected(row);
   });
+  // A header box typed in is typing of the voucher too.
+  for (QLineEdit* header_box : {电子日框, 附件框, 电子主管框, 电子出纳框, 电子审核框, 电子制单框}) {
+    connect(header_box, &QLineEdit::textEdited, this, [this] {
+      if (!drawing_) state_.typed = true;
+    });
+  }
   connect(查询按钮, &QPushButton::clicked, this, [this] { find_number(); });
   connect(凭证表, &Grid::double_clicked, this, [this](int row, int column) { cell_action(row, column); });
   connect(凭证表, &Grid::character, this, [this](int code) {
@@ -491,6 +501,7 @@ void VoucherWindow::lay_out_voucher_window() {
 
 void VoucherWindow::month_list_selected(int row) {
   if (drawing_ || row < 0) return;
+  if (!may_leave_voucher()) return stay_on_voucher();
   read_header();
   VoucherMessages messages;
   MonthChoice choice = MonthChoice::kLoaded;
@@ -535,9 +546,12 @@ void VoucherWindow::year_spun() {
 }
 
 void VoucherWindow::number_list_selected(int row) {
+  if (!may_leave_voucher()) return stay_on_voucher();
   VoucherMessages messages;
   run_busy([&] { load_voucher(state_, row, &messages); });
   show_header();
+  // A save on leaving the voucher before redrew the list on the voucher saved.
+  if (电子号列表框->currentRow() != state_.number_index) show_numbers();
   show_lines();
   show_totals();
   show_buttons();
@@ -545,6 +559,7 @@ void VoucherWindow::number_list_selected(int row) {
 }
 
 void VoucherWindow::find_number() {
+  if (state_.numbers.contains(查询编辑框->text()) && !may_leave_voucher()) return stay_on_voucher();
   VoucherMessages messages;
   int found = -1;
   run_busy([&] { found = find_voucher_number(state_, 查询编辑框->text(), &messages); });
@@ -603,6 +618,7 @@ void VoucherWindow::tool_clicked(int button_index) {
 }
 
 void VoucherWindow::run_new_voucher() {
+  if (!may_leave_voucher()) return stay_on_voucher();
   read_header();
   platform::ui::set_wait_cursor();
   const VoucherMessages messages = new_voucher(state_, platform::text::today());
@@ -659,7 +675,7 @@ void VoucherWindow::run_modify() {
   store_voucher(&modify_voucher);
 }
 
-void VoucherWindow::store_voucher(SaveOutcome (*how)(VoucherEditorState&)) {
+bool VoucherWindow::store_voucher(SaveOutcome (*how)(VoucherEditorState&)) {
   // What is being typed belongs to the voucher.
   凭证表->finish_edit(true);
   read_header();
@@ -669,10 +685,33 @@ void VoucherWindow::store_voucher(SaveOutcome (*how)(VoucherEditorState&)) {
     out = how(state_);
     ran = true;
   });
-  if (!ran) return;
+  if (!ran) return false;
   show_voucher();
   show_messages(out.messages);
+  return out.saved;
 }
+
+bool VoucherWindow::may_leave_voucher() {
+  // What is being typed belongs to the voucher.
+  凭证表->finish_edit(true);
+  read_header();
+  if (!state_.typed) return true;
+  const auto save = platform::ui::message_box(kKeepTypingQuestion, kTypingQuestionTitle,
+                                              platform::ui::MessageIcon::kQuestion, platform::ui::MessageButtons::kYesNo);
+  if (save == platform::ui::MessageAnswer::kYes)
+    return store_voucher(state_.buttons.save ? &save_voucher : &modify_voucher);
+  return platform::ui::message_box(kDropTypingQuestion, kTypingQuestionTitle, platform::ui::MessageIcon::kQuestion,
+                                   platform::ui::MessageButtons::kOkCancel) == platform::ui::MessageAnswer::kOk;
+}
+
+void VoucherWindow::stay_on_voucher() {
+  show_header();
+  show_numbers();
+  // A click on the month list selects its row after this handler: put it back then too.
+  QTimer::singleShot(0, this, [this] { show_numbers(); });
+}
+
+bool VoucherWindow::may_close() { return may_leave_voucher(); }
 
 void VoucherWindow::run_print() {
   凭证表->finish_edit(true);

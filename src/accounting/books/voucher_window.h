@@ -25,12 +25,17 @@ class QTimer;
 
 namespace platform::ui {
 class Grid;
+class List;
 class ToolBar;
 }  // namespace platform::ui
 
 namespace accounting {
 
 inline const QString kVoucherWindowTitle = QStringLiteral("会计凭证");
+// Asked before a voucher with typing not yet saved is left.
+inline const QString kTypingQuestionTitle = QStringLiteral("询问?");
+inline const QString kKeepTypingQuestion = QStringLiteral("当前凭证的修改尚未保存，是否保存？");
+inline const QString kDropTypingQuestion = QStringLiteral("放弃对当前凭证的修改？\n取消则留在当前凭证。");
 
 // A year box whose spin buttons say that they were pressed (typing does not).
 class YearSpinBox : public QSpinBox {
@@ -93,7 +98,7 @@ class VoucherWindow : public platform::ui::FormWindow {
   QLineEdit* 电子制单框;
   QFrame* 导航底框;
   QListWidget* 电子月列表框;
-  QListWidget* 电子号列表框;
+  platform::ui::List* 电子号列表框;
   QLineEdit* 查询编辑框;
   QPushButton* 查询按钮;
   QLabel* 平衡编辑框;
@@ -139,7 +144,15 @@ class VoucherWindow : public platform::ui::FormWindow {
   void run_balance_check();
   void run_save();
   void run_modify();
-  void store_voucher(SaveOutcome (*how)(VoucherEditorState&));
+  // Saves (or modifies) the voucher on screen; true when it was stored.
+  bool store_voucher(SaveOutcome (*how)(VoucherEditorState&));
+  // Before the voucher on screen is left (another voucher or month, a new one, the
+  // window closed): without typing pending true; else the user saves it (true once
+  // stored), drops it (true) or stays (false).
+  bool may_leave_voucher();
+  // The lists and boxes show the voucher that stays on screen again.
+  void stay_on_voucher();
+  bool may_close() override;
   void run_print();
   void run_print_setup();
   void run_allocation(int line);

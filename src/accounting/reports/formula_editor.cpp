@@ -45,6 +45,14 @@ void load_editor_cell(FormulaEditorState* editor, int row, int column, const QSt
   editor->result = text;
 }
 
+bool choose_form(FormulaEditorState* editor, const QString& form) {
+  const bool other = editor->formula_mode && !editor->form.isEmpty() && !form.isEmpty() && form != editor->form &&
+                     !editor->result.isEmpty();
+  editor->form = form;
+  if (other) editor->result.clear();
+  return other;
+}
+
 QString editor_cell_text(const FormulaEditorState& editor) { return editor.form + editor.result; }
 
 int row_after_add(const FormulaEditorState& editor) {

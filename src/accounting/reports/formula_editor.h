@@ -53,6 +53,11 @@ struct FormulaEditorState {
 // empty cell with no form chosen taking "$"), text mode elsewhere (form "").
 void load_editor_cell(FormulaEditorState* editor, int row, int column, const QString& text);
 
+// 统计形式 chosen: a formula holds terms of one form, so another form than the
+// result's starts a new formula (the result emptied, true returned); the
+// evaluation would count the other form's terms as 0.
+bool choose_form(FormulaEditorState* editor, const QString& form);
+
 // The text "添加" writes into the cell: the form, then the result.
 QString editor_cell_text(const FormulaEditorState& editor);
 

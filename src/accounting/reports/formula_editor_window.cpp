@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <tuple>
 
 #include "accounting/reports/report_items.h"
 #include "platform/files/program_dir.h"
@@ -175,7 +176,8 @@ void FormulaEditorWindow::show_form_choice() {
 }
 
 void FormulaEditorWindow::statistic_form_changed() {
-  state_.form = form_of_caption(统计形式框->currentIndex() < 0 ? QString() : 统计形式框->currentText());
+  const QString form = form_of_caption(统计形式框->currentIndex() < 0 ? QString() : 统计形式框->currentText());
+  if (choose_form(&state_, form)) 结果编辑框->setText(state_.result);
   const bool subjects = state_.form != kInTableFormula;
   if (state_.form.isEmpty()) return;
   for (QWidget* w : std::initializer_list<QWidget*>{一级科目, 二级科目, 快捷编辑框, 方向框}) w->setEnabled(subjects);
@@ -241,7 +243,7 @@ void FormulaEditorWindow::pick_detail_from_drop_down() {
   if (state_.sign.isEmpty()) return show_message(kChooseSignMessage);
   if (state_.form == kSubjectFormula && 方向框->currentText().isEmpty())
     return show_message(kChooseSignOrKindMessage);
-  state_.form = form_of_caption(统计形式框->currentText());
+  std::ignore = choose_form(&state_, form_of_caption(统计形式框->currentText()));
   state_.sign = 加减符号框->currentText();
   state_.kind = kind_of_caption(方向框->currentText());
   if (二级科目->currentText().isEmpty()) return;

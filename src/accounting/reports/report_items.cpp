@@ -212,7 +212,8 @@ TemplateSave save_report_template(const QString& file, StatementKind kind, const
       if (!refusal.isEmpty()) return {false, refusal, {}};
       items << (text.isEmpty() ? kEmptyItem : text);
     }
-    // The file keeps no blanks at a value's ends: a reader would drop them.
+    // The file keeps no blanks at a value's ends: a reader would drop them. A first
+    // caption the built-in list indents is read back with its indent.
     entries.append({c.key, items.join(c.separator).trimmed()});
   }
   if (read_before && stored_template_keys(file, kind) != *read_before)

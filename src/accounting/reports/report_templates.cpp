@@ -275,6 +275,11 @@ StatementTemplate read_statement_template(const QString& file, StatementKind kin
     const QString builtin = builtin_captions(kind, right).join(kCaptionSeparator);
     side.captions = split_template_list(
         ini_read(file, s.section, right ? kRightCaptionsKey : kLeftCaptionsKey, builtin), kCaptionSeparator);
+    // The file keeps no blanks at the start of a value, so a first caption the
+    // built-in list indents comes back without its indent: it is shown with it.
+    const QString first = builtin_captions(kind, right).value(0);
+    if (!side.captions.isEmpty() && first != first.trimmed() && side.captions[0] == first.trimmed())
+      side.captions[0] = first;
     side.line_numbers = split_template_list(
         ini_read(file, s.section, right ? kRightLineNumbersKey : kLeftLineNumbersKey), kCaptionSeparator);
     side.formulas = split_template_list(ini_read(file, s.section, right ? kRightFormulasKey : kLeftFormulasKey),

@@ -19,6 +19,7 @@ using platform::db::eq;
 using platform::db::le;
 using platform::db::ne;
 using platform::db::Table;
+using platform::text::sum_text;
 using platform::text::to_text;
 
 Condition period_lines(const LedgerPeriod& period, BalanceKind kind) {
@@ -148,9 +149,9 @@ QStringList balance_row_cells(const TrialBalance& table, int row) {
   QStringList cells(kBalanceCaptions.size());
   auto put = [&cells](const TrialBalanceRow& r, int column) {
     cells[column] = r.subject;
-    cells[column + 1] = to_text(r.debit);
-    cells[column + 2] = to_text(r.credit);
-    cells[column + 3] = to_text(r.balance);
+    cells[column + 1] = sum_text(r.debit);
+    cells[column + 2] = sum_text(r.credit);
+    cells[column + 3] = sum_text(r.balance);
   };
   const bool last = row == table.row_count - 1;
   const std::pair<const TrialBalanceSide*, int> sides[] = {{&table.left, 0}, {&table.right, kBalanceRightColumn}};

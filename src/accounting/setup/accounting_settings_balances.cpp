@@ -208,7 +208,7 @@ void AccountingSettingsWindow::compute_balance_box(BalanceSide side) {
   QLineEdit* debit = side == BalanceSide::kAsset ? 编辑框31 : 编辑框34;
   QLineEdit* credit = side == BalanceSide::kAsset ? 编辑框32 : 编辑框35;
   QLineEdit* balance = side == BalanceSide::kAsset ? 编辑框6 : 编辑框7;
-  balance->setText(to_text(side_balance(side, number_of(debit), number_of(credit))));
+  balance->setText(sum_text(side_balance(side, number_of(debit), number_of(credit))));
 }
 
 void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
@@ -423,9 +423,9 @@ void AccountingSettingsWindow::load_detail_subject() {
   if (!load.ok) return say(load.notice);
   for (const DetailBalanceRow& row : load.rows) {
     明细列表框->addItem(row.detail);
-    借方列表框->addItem(to_text(row.figures.debit));
-    贷方列表框->addItem(to_text(row.figures.credit));
-    余额列表框->addItem(to_text(row.figures.balance));
+    借方列表框->addItem(sum_text(row.figures.debit));
+    贷方列表框->addItem(sum_text(row.figures.credit));
+    余额列表框->addItem(sum_text(row.figures.balance));
   }
   opened_detail_ = period;
   if (load.from_table) total_detail_balances();
@@ -446,8 +446,8 @@ void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
 
 void AccountingSettingsWindow::compute_detail_balance() {
   const double debit = number_of(编辑框51), credit = number_of(编辑框52);
-  if (detail_balance_direction_ == kAssetDirection) 编辑框53->setText(to_text(debit - credit));
-  if (detail_balance_direction_ == kLiabilityDirection) 编辑框53->setText(to_text(credit - debit));
+  if (detail_balance_direction_ == kAssetDirection) 编辑框53->setText(sum_text(debit - credit));
+  if (detail_balance_direction_ == kLiabilityDirection) 编辑框53->setText(sum_text(credit - debit));
 }
 
 void AccountingSettingsWindow::save_detail_row() {
@@ -473,9 +473,9 @@ void AccountingSettingsWindow::save_detail_row() {
                                                      明细列表框->item(row)->text(), detail_balance_direction_, figures,
                                                      &detail_subjects_loaded_, shown, &written);
   if (!outcome.done) return say(outcome.notice);
-  借方列表框->item(row)->setText(to_text(written.debit));
-  贷方列表框->item(row)->setText(to_text(written.credit));
-  余额列表框->item(row)->setText(to_text(written.balance));
+  借方列表框->item(row)->setText(sum_text(written.debit));
+  贷方列表框->item(row)->setText(sum_text(written.credit));
+  余额列表框->item(row)->setText(sum_text(written.balance));
   sync_detail_balance_rows(row + 1 < 明细列表框->count() ? row + 1 : -1);
   编辑框51->clear();
   编辑框52->clear();

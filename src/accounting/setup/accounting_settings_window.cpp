@@ -234,10 +234,11 @@ void AccountingSettingsWindow::build_partner_page(QWidget* page) {
   }
   按钮16 = make_button(分组框10, "按钮16", "保存", QRect(8, 446, 120, 26));
   按钮17 = make_button(分组框10, "按钮17", "查询", QRect(144, 446, 120, 26));
-  connect(列表框12, &QListWidget::currentRowChanged, this, [this](int row) {
+  // The units and the record follow the current subject and unit, however the row moved.
+  connect(列表框12, &platform::ui::List::current_item_changed, this, [this](int row) {
     if (row >= 0) choose_partner_subject();
   });
-  connect(列表框13, &QListWidget::currentRowChanged, this, [this](int row) {
+  connect(列表框13, &platform::ui::List::current_item_changed, this, [this](int row) {
     if (row >= 0) show_partner_unit();
   });
   connect(按钮16, &QPushButton::clicked, this, [this] { save_partner_unit(); });
@@ -509,6 +510,12 @@ std::optional<QString> AccountingSettingsWindow::selected_text(QListWidget* list
   return list->item(row)->text();
 }
 
+std::optional<QString> AccountingSettingsWindow::current_text(QListWidget* list) {
+  const QListWidgetItem* item = list->currentItem();
+  if (!item) return std::nullopt;
+  return item->text();
+}
+
 void AccountingSettingsWindow::add_three_column_detail_item() {
   const DetailOutcome outcome =
       add_three_column_detail(rights_, {chosen_subject(), selected_text(列表框7), 编辑框8->text(), subject_direction_});
@@ -613,14 +620,14 @@ void AccountingSettingsWindow::choose_partner_subject() {
   if (partner_page_refused(rights_)) return show_settings_notice({kNoPartnerRightMessage});
   clear_partner_fields();
   列表框13->clear();
-  const std::optional<QString> subject = selected_text(列表框12);
+  const std::optional<QString> subject = current_text(列表框12);
   if (subject) 列表框13->addItems(read_detail_names(core::kDetailSubjectTableName, *subject));
 }
 
 void AccountingSettingsWindow::show_partner_unit() {
   clear_partner_fields();
-  const std::optional<QString> subject = selected_text(列表框12);
-  const std::optional<QString> unit = selected_text(列表框13);
+  const std::optional<QString> subject = current_text(列表框12);
+  const std::optional<QString> unit = current_text(列表框13);
   if (!subject || !unit) return;
   if (const std::optional<PartnerRecord> record = find_partner_record(*subject, *unit)) show_partner_record(*record);
 }

@@ -135,8 +135,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QLabel* 明细核对标签;  // where the loaded period's two levels disagree
 
   // Page 3, 往来单位信息设置.
-  QListWidget* 列表框12;  // first-level subjects with three-column details
-  QListWidget* 列表框13;  // their units
+  platform::ui::List* 列表框12;  // first-level subjects with three-column details
+  platform::ui::List* 列表框13;  // their units
   QGroupBox* 分组框10;
   // The ten boxes of a unit's details: 编辑框15 (单位编码), then 编辑框17 to 编辑框25.
   QLineEdit* 编辑框15;
@@ -239,7 +239,11 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void reorder_multi_column_list(int (*reorder)(QStringList&, int));
   // The subject of the current row of 科目表; none on the caption row or no row.
   std::optional<QString> chosen_subject() const;
+  // The text of the list's current item when it is selected (what a button acts on).
   std::optional<QString> selected_text(QListWidget* list) const;
+  // The text of the list's current item, selected or not: what follows the list as
+  // its current row changes (a click makes a row current before it selects it).
+  static std::optional<QString> current_text(QListWidget* list);
 
   void build_balance_entry_units(QWidget* page);
   void connect_detail_balance_units();

@@ -97,6 +97,7 @@ struct ReferenceHolder {
   QString separator{};          // kPart: between the parts
   int part = -1;              // kPart: which part
   QString line_separator{};     // kPart over lines of parts: between the lines
+  bool mixed = false;           // names the kind in some records only (a transfer's partner is a warehouse)
 };
 
 // A record of a kind as its holders name it.
