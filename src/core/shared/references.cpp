@@ -206,7 +206,11 @@ QList<ReferenceHolder> make_holders() {
   h << ReferenceHolder{K::kSizeClass, QStringLiteral("spk\\spkc.edb"), QStringLiteral("小分类"), B::kPath,
                        QStringLiteral("商品")}
     << ReferenceHolder{K::kSizeClass, QStringLiteral("spk\\spcm.edb"), QStringLiteral("一"), B::kPath,
-                       QStringLiteral("尺码")};
+                       QStringLiteral("尺码")}
+    // The size detail titles, kept per class title (the size class window carries them).
+    << held({K::kSizeClass, QStringLiteral("cspz.ini"), QStringLiteral("配置"), B::kSettingKey,
+             QStringLiteral("尺码明细标题")},
+            H::kOwned);
   h << ReferenceHolder{K::kColourClass, QStringLiteral("spk\\spys.edb"), QStringLiteral("一"), B::kPath,
                        QStringLiteral("颜色")};
   h << ReferenceHolder{K::kSupplierClass, QStringLiteral("gyk\\gysz.edb"), QStringLiteral("分类"), B::kPath,
@@ -406,7 +410,7 @@ QStringList existing_files(const QString& pattern) {
 }
 
 bool is_table_holder(const ReferenceHolder& h) {
-  return h.by != B::kFieldName && h.by != B::kFileName && h.by != B::kSetting;
+  return h.by != B::kFieldName && h.by != B::kFileName && h.by != B::kSetting && h.by != B::kSettingKey;
 }
 
 // The part a kPart holder reads out of a text, for every line of it.
@@ -483,6 +487,8 @@ bool holds_code(const ReferenceHolder& h) {
 int holder_names(const ReferenceHolder& h, const RecordKey& key, const ReferencePasswords& passwords) {
   // A key without the code (or the name) a holder names records by names nothing there.
   if (holds_code(h) ? trimmed(key.code).isEmpty() : key.name.isEmpty()) return 0;
+  // Owned by the record and carried by the window that renames it.
+  if (h.by == B::kSettingKey) return 0;
   if (h.by == B::kSetting) {
     const QString path = platform::files::resolve_path(h.file);
     if (!QFileInfo::exists(path)) return 0;
