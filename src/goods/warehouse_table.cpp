@@ -1,6 +1,7 @@
 #include "goods/warehouse_table.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "core/shared/matrix_text.h"
@@ -107,6 +108,41 @@ bool modify_warehouse(Table& table, const QString& code_text, const QString& nam
     return false;
   }
   return values->isEmpty() || table.set_values(*values);
+}
+
+Refusal shown_warehouse_refusal(Table& table, const QString& code_text, const ShownWarehouse& shown) {
+  const std::optional<ShownWarehouse> now = stored_warehouse(table, code_text);
+  if (now && now->name == shown.name && now->keeper == shown.keeper) return {};
+  return {kWarehouseChangedMessage, true};
+}
+
+void WarehouseHistory::renamed(const QString& code, const QString& from, const QString& to) {
+  if (from != to) events_.append({code_number(code), from, to});
+}
+
+void WarehouseHistory::deleted(const QString& code, const QString& name) {
+  events_.append({code_number(code), name, QString()});
+}
+
+std::optional<QString> WarehouseHistory::followed(const WarehouseAsShown& shown) const {
+  const double code = code_number(shown.code);
+  QString name = shown.name;
+  for (qsizetype i = static_cast<qsizetype>(std::min<quint64>(shown.read_at, now())); i < events_.size(); ++i) {
+    const Event& e = events_[i];
+    if (!platform::text::num_equal(e.code, code) || e.from != name) continue;
+    if (e.to.isEmpty()) return std::nullopt;
+    name = e.to;
+  }
+  return name;
+}
+
+std::optional<QString> warehouse_name_of_now(Table& table, const WarehouseHistory& history,
+                                             const WarehouseAsShown& shown) {
+  if (shown.code.isEmpty()) return std::nullopt;
+  const std::optional<ShownWarehouse> stored = stored_warehouse(table, shown.code);
+  const std::optional<QString> followed = history.followed(shown);
+  if (!stored || !followed || stored->name != *followed) return std::nullopt;
+  return stored->name;
 }
 
 bool stock_text_holds_value(const QString& text) {
