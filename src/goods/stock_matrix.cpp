@@ -390,7 +390,7 @@ bool is_stock_value_cell(const MatrixText& matrix, int row, int column) {
 GridCell first_stock_cell_not_money(const StockMatrixState& state,
                                     const std::function<QString(StockMatrix)>& title_of, StockMatrix* which,
                                     QString* refusal) {
-  for (StockMatrix m : {kStockAmounts, kStockLabelPrices}) {
+  for (StockMatrix m : {kStockQuantities, kStockAmounts, kStockLabelPrices}) {
     if (!stock_matrix_on(state.texts.flags, m)) continue;
     const MatrixText& matrix = state.matrices[m];
     // Only what the user typed is held to the rule: a figure stored with more
@@ -401,8 +401,16 @@ GridCell first_stock_cell_not_money(const StockMatrixState& state,
       for (int c = 0; c < matrix.row(r).size(); ++c) {
         if (!is_stock_value_cell(matrix, r, c)) continue;
         if (r < shown.row_count() && c < shown.row(r).size() && shown.cell(r, c) == matrix.cell(r, c)) continue;
-        const platform::text::MoneyEntry entry = platform::text::read_money(
-            matrix.cell(r, c), QStringLiteral("%1第%2行第%3列").arg(title_of(m)).arg(r + 1).arg(c + 1));
+        const QString cell_name = QStringLiteral("%1第%2行第%3列").arg(title_of(m)).arg(r + 1).arg(c + 1);
+        if (m == kStockQuantities) {
+          // A count: any number ("." or a lone sign is none), an empty cell 0.
+          const QString text = matrix.cell(r, c);
+          if (text.trimmed().isEmpty() || platform::text::parse_number(text)) continue;
+          if (which) *which = m;
+          if (refusal) *refusal = platform::text::number_entry_refusal(cell_name);
+          return {r, c};
+        }
+        const platform::text::MoneyEntry entry = platform::text::read_money(matrix.cell(r, c), cell_name);
         if (entry.amount) continue;
         if (which) *which = m;
         if (refusal) *refusal = entry.refusal;
@@ -423,6 +431,26 @@ QString plain_single_value(int figure, const QString& typed) {
   if (typed.trimmed().isEmpty()) return figure == 2 ? QString() : QStringLiteral("0");
   const std::optional<double> number = platform::text::parse_number(typed);
   return number ? to_text(*number) : typed;
+}
+
+// A label price matrix with each cell typed over what was shown in one plain
+// form ("30.50" as 30.5; the save's check has let only money through); cells
+// left as shown stay as stored.
+QString plain_price_cells(const QString& typed_text, const QString& shown_text) {
+  MatrixText typed = MatrixText::parse(typed_text);
+  const MatrixText shown = MatrixText::parse(shown_text);
+  for (int r = 1; r < typed.row_count(); ++r) {
+    for (int c = 1; c < typed.row(r).size(); ++c) {
+      const QString cell = typed.cell(r, c);
+      if (r < shown.row_count() && c < shown.row(r).size() && shown.cell(r, c) == cell) continue;
+      if (cell.trimmed().isEmpty()) {
+        typed.set_cell(r, c, QString());
+      } else if (const std::optional<double> number = platform::text::parse_number(cell)) {
+        typed.set_cell(r, c, to_text(*number));
+      }
+    }
+  }
+  return typed.text();
 }
 
 }  // namespace
@@ -462,7 +490,7 @@ StockEdit stock_edit(const StockMatrixState& state, const QString& number, const
   std::array<QString, 4> shown;
   for (int i = 0; i < 4; ++i) {
     if (on[i]) {
-      out[i] = typed[i];
+      out[i] = i == 2 ? plain_price_cells(typed[i], state.shown[i]) : typed[i];
       shown[i] = state.shown[i];
       continue;
     }

@@ -217,11 +217,13 @@ bool stock_has_nothing_to_save(const StockMatrixState& state);
 // matrix that is on and holds a matrix separator: the matrix in `which`.
 GridCell first_stock_cell_with_separator(const StockMatrixState& state, StockMatrix* which);
 
-// The first value cell, amounts before label prices, of a matrix that is on, that
-// differs from the figure shown when the goods was read or saved (`shown`), and
-// holds no amount of money (platform::text::read_money; an empty cell is 0): the
-// matrix in `which`, why in `refusal`, naming the cell as `title_of(which)` +
-// "第r行第c列". {-1, -1} when every amount and price is money.
+// The first value cell, quantities before amounts before label prices, of a
+// matrix that is on, that differs from the figure shown when the goods was read
+// or saved (`shown`), and holds no number (a quantity: "." or a lone sign is
+// none) or no amount of money (an amount or a label price:
+// platform::text::read_money); an empty cell is 0. The matrix in `which`, why in
+// `refusal`, naming the cell as `title_of(which)` + "第r行第c列". {-1, -1} when
+// every typed cell holds what its matrix takes.
 GridCell first_stock_cell_not_money(const StockMatrixState& state,
                                     const std::function<QString(StockMatrix)>& title_of, StockMatrix* which,
                                     QString* refusal);

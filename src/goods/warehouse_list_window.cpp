@@ -182,9 +182,10 @@ void WarehouseListWindow::modify_warehouse() {
   // written onto what is stored now.
   const ShownWarehouse shown{仓库表->text(row, 1), 仓库表->text(row, 2)};
   Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
-  // Renamed elsewhere, it is still the row's warehouse; deleted, or its code given
-  // to another warehouse since, the row names none.
-  if (!warehouse_name_of_now(cksz, warehouse.warehouse_history, {code, shown.name, read_at(code)})) {
+  // Renamed elsewhere, it is still the row's warehouse, its name and keeper merged
+  // as stored; deleted since (its code perhaps given to another warehouse), the
+  // row names none.
+  if (!stored_warehouse(cksz, code) || !warehouse.warehouse_history.followed({code, shown.name, read_at(code)})) {
     platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
     return;
   }

@@ -32,6 +32,17 @@ double code_number(const QString& code_text) { return to_number(code_text); }
 
 bool has_code(Table& table, const QString& field, double code) { return table.count(eq(field, code)) > 0; }
 
+// Whether a warehouse other than `code` is named `name`, blanks at the ends
+// aside: " 主仓库" would stand in every list beside 主仓库 as the same name.
+bool name_taken(Table& table, const QString& name, std::optional<double> code = std::nullopt) {
+  const QString wanted = platform::text::trim_blanks(name);
+  for (table.first(); !table.eof(); table.next()) {
+    if (code && platform::text::num_equal(table.number(kFieldWarehouseCode), *code)) continue;
+    if (platform::text::trim_blanks(table.text(kFieldWarehouseName)) == wanted) return true;
+  }
+  return false;
+}
+
 // The table refuses a text longer than its field; two long names cut to one width
 // would be one name.
 Refusal overlong_text(Table& table, const QString& name, const QString& keeper) {
@@ -64,11 +75,11 @@ bool is_warehouse_code(const QString& code_text) {
 }
 
 Refusal check_new_warehouse(Table& table, const QString& code_text, const QString& name, const QString& keeper) {
-  if (name.isEmpty()) return {kEmptyContent, false};
+  if (platform::text::trim_blanks(name).isEmpty()) return {kEmptyContent, false};
   if (const Refusal r = overlong_text(table, name, keeper); r.refused()) return r;
   if (!is_warehouse_code(code_text)) return {kCodeNotInRange, true};
   if (has_code(table, kFieldWarehouseCode, code_number(code_text))) return {kDuplicateCode, true};
-  if (table.count(eq(kFieldWarehouseName, name)) > 0) return {kDuplicateName, true};
+  if (name_taken(table, name)) return {kDuplicateName, true};
   return {};
 }
 
@@ -78,11 +89,10 @@ bool append_warehouse(Table& table, const QString& code_text, const QString& nam
 
 Refusal check_modify_warehouse(Table& table, const QString& code_text, const QString& name,
                                const QString& keeper) {
-  if (name.isEmpty()) return {kEmptyContent, false};
+  if (platform::text::trim_blanks(name).isEmpty()) return {kEmptyContent, false};
   if (const Refusal r = overlong_text(table, name, keeper); r.refused()) return r;
   const double code = code_number(code_text);
-  const int same_name = table.count(eq(kFieldWarehouseName, name) && !eq(kFieldWarehouseCode, code));
-  if (same_name > 0) return {kDuplicateName, true};
+  if (name_taken(table, name, code)) return {kDuplicateName, true};
   return {};
 }
 

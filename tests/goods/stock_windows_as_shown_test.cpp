@@ -127,6 +127,8 @@ struct PlainTyping {
   const char* want_price;     // 价格
 };
 
+void PrintTo(const PlainTyping& c, std::ostream* os) { *os << c.what; }
+
 const PlainTyping kPlainTypings[] = {
     {"a price for a new goods", "", "单价编辑框", "30", "", "", "30"},
     {"a price over a stored 0", "0", "单价编辑框", "30", "", "", "30"},
@@ -199,6 +201,54 @@ TEST_F(StockAsShownTest, ABoxThatHoldsNoNumberOfItsKindIsRefusedNamingIt) {
     EXPECT_EQ(stored(u("24104")), before) << c.text;
     box->setText(shown);
   }
+}
+
+// Cells of a colour x size goods: a quantity cell holding no number is refused
+// naming it, nothing written; a label price typed with trailing zeros is stored
+// in one plain form, the cells left as shown as stored.
+TEST_F(StockAsShownTest, TypedCellsAreJudgedAndStoredPlain) {
+  StockMatrixWindow* e = open_editor(list_all(), u("21101"));
+  ASSERT_NE(e, nullptr);
+  const GoodsRecord before = stored(u("21101"));
+  auto type_cell = [](Grid* grid, int row, int column, const QString& keys) {
+    grid->set_current_cell(row, column);
+    ASSERT_TRUE(grid->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, keys);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  // Pasted into the cell past the keys' filter.
+  {
+    Grid* q = e->数量编辑表;
+    q->set_current_cell(1, 1);
+    ASSERT_TRUE(q->open_editor(1, 1));
+    auto* line = qobject_cast<QLineEdit*>(q->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(u("."));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(q->text(1, 1), u("."));
+  }
+  const QString refusal = e->数量金额选择夹->tabText(0) + u("第2行第2列只能填写数字");
+  script_.press_on(refusal, MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  ASSERT_FALSE(script_.shown().empty());
+  EXPECT_EQ(script_.shown().back().text, refusal);
+  EXPECT_EQ(stored(u("21101")), before);
+
+  type_cell(e->数量编辑表, 1, 1, u("4"));
+  type_cell(e->价格编辑表, 1, 2, u("30.50"));
+  script_.press_on(kStockSaveDoneMessage, MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_EQ(script_.shown().back().text, kStockSaveDoneMessage);
+  const MatrixText prices = MatrixText::parse(stored(u("21101")).price);
+  const MatrixText prices_before = MatrixText::parse(before.price);
+  EXPECT_EQ(prices.cell(1, 2), u("30.5"));
+  EXPECT_EQ(prices.cell(1, 1), prices_before.cell(1, 1));
+  EXPECT_EQ(prices.cell(2, 2), prices_before.cell(2, 2));
 }
 
 }  // namespace stock_windows_as_shown_test

@@ -49,6 +49,8 @@ struct Case {
   Elsewhere elsewhere;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 const Case kCases[] = {
     {"renamed", Elsewhere::kRenamed},
     {"deleted", Elsewhere::kDeleted},
@@ -295,5 +297,32 @@ TEST_P(WarehouseAsShownTest, ThePrintWindowPrintsOnlyTheWarehousesItLists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Elsewhere, WarehouseAsShownTest, ::testing::ValuesIn(kCases));
+
+// A name that differs from another warehouse's only by blanks at its ends would
+// stand beside it in every list as the same name: refused on 保存 and on 修改.
+TEST_F(WarehouseAsShownTest, ANameTakenButForBlanksAtItsEndsIsRefused) {
+  WarehouseListWindow* w = open_list();
+  for (const char* name : {" 主仓库", "主仓库　", "\t南门店仓库 "}) {
+    click(w->新建仓库);
+    w->仓库编号框->setText(u("405"));
+    w->仓库名称框->setText(u(name));
+    script_.press_on(u("仓库名称重复，请修改"), MessageAnswer::kOk);
+    click(w->保存仓库);
+    EXPECT_EQ(script_.shown().back().text, u("仓库名称重复，请修改")) << name;
+    EXPECT_EQ(stored_name(u("405")), QString()) << name;
+  }
+  click_row(w, u("402"));
+  w->仓库名称框->setText(u("主仓库 "));
+  script_.press_on(u("仓库名称重复，请修改"), MessageAnswer::kOk);
+  click(w->修改仓库);
+  EXPECT_EQ(script_.shown().back().text, u("仓库名称重复，请修改"));
+  EXPECT_EQ(stored_name(u("402")), u("南门店仓库"));
+  // Blanks alone are no name.
+  click(w->新建仓库);
+  w->仓库名称框->setText(u("  "));
+  script_.press_on(u("内容不能为空"), MessageAnswer::kOk);
+  click(w->保存仓库);
+  EXPECT_EQ(script_.shown().back().text, u("内容不能为空"));
+}
 
 }  // namespace warehouse_as_shown_test
