@@ -458,8 +458,8 @@ QString plain_price_cells(const QString& typed_text, const QString& shown_text) 
 QString stock_box_refusal(const StockMatrixState& state, StockFigure figure, const QString& text,
                           const QString& box) {
   const int i = static_cast<int>(figure);
-  const bool matrix = stock_matrix_on(state.texts.flags, std::array{kStockQuantities, kStockAmounts,
-                                                                    kStockLabelPrices, kStockBarcodes}[i]);
+  const bool matrix = stock_matrix_on(
+      state.texts.flags, std::array{kStockQuantities, kStockAmounts, kStockLabelPrices, kStockBarcodes}[i]);
   if (matrix || figure == StockFigure::kBarcode || text == state.shown[i]) return QString();
   if (figure == StockFigure::kQuantity) {
     if (text.trimmed().isEmpty() || platform::text::parse_number(text)) return QString();
@@ -482,10 +482,10 @@ StockEdit stock_edit(const StockMatrixState& state, const QString& number, const
   recompute_matrix_totals(&amounts);
   const std::array<bool, 4> on = {flags.quantity_matrix, flags.amount_matrix, flags.price_matrix,
                                   flags.barcode_matrix};
-  const std::array<QString, 4> typed = {
-      on[0] ? quantities.text() : state.quantity, on[1] ? amounts.text() : state.amount,
-      on[2] ? state.matrices[kStockLabelPrices].text() : state.label_price,
-      on[3] ? state.matrices[kStockBarcodes].text() : state.barcode};
+  const std::array<QString, 4> typed = {on[0] ? quantities.text() : state.quantity,
+                                        on[1] ? amounts.text() : state.amount,
+                                        on[2] ? state.matrices[kStockLabelPrices].text() : state.label_price,
+                                        on[3] ? state.matrices[kStockBarcodes].text() : state.barcode};
   std::array<QString, 4> out;
   std::array<QString, 4> shown;
   for (int i = 0; i < 4; ++i) {
@@ -608,7 +608,8 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
   edits.edit(edit.goods_number, amount_field, edit.amounts, stock_merge(edit.flags.amount_matrix, true));
   // A single label price is an amount: "30" stored elsewhere as "30.00" is no other price.
   edits.edit(edit.goods_number, kFieldPrice, edit.label_prices,
-             edit.flags.price_matrix ? stock_merge(true, false) : platform::db::EditMerge(platform::db::merge_typed_number));
+             edit.flags.price_matrix ? stock_merge(true, false)
+                                     : platform::db::EditMerge(platform::db::merge_typed_number));
   edits.edit(edit.goods_number, kFieldBarcode, edit.barcodes, stock_merge(edit.flags.barcode_matrix, false));
   const auto changes =
       edits.merged(edit.goods_number, [&goods_table](const QString& field) { return goods_table.value(field); });

@@ -243,8 +243,8 @@ QString StockMatrixWindow::chosen_warehouse_refusal() {
   if (!item) return QString();
   const QString code = item->data(Qt::UserRole).toString();
   platform::db::Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
-  const std::optional<QString> name =
-      warehouse_name_of_now(cksz, warehouse.warehouse_history, {code, item->text(), item->data(kWarehouseReadAtRole).toULongLong()});
+  const WarehouseAsShown shown{code, item->text(), item->data(kWarehouseReadAtRole).toULongLong()};
+  const std::optional<QString> name = warehouse_name_of_now(cksz, warehouse.warehouse_history, shown);
   if (!name) return stored_warehouse(cksz, code) ? kWarehouseChangedMessage : kStockWarehouseGoneMessage;
   // Renamed since: the same warehouse, shown by its name of now.
   if (*name != item->text()) {
@@ -457,7 +457,8 @@ void StockMatrixWindow::save_stock_matrices() {
     QLineEdit* box;
     const char* caption;
   };
-  for (const Box& b : {Box{StockFigure::kQuantity, 数量编辑框, "本库数量"}, Box{StockFigure::kAmount, 金额编辑框, "本库金额"},
+  for (const Box& b : {Box{StockFigure::kQuantity, 数量编辑框, "本库数量"},
+                       Box{StockFigure::kAmount, 金额编辑框, "本库金额"},
                        Box{StockFigure::kLabelPrice, 单价编辑框, "综合单价"}}) {
     const QString refusal = stock_box_refusal(state_, b.figure, b.box->text(), QString::fromUtf8(b.caption));
     if (refusal.isEmpty()) continue;

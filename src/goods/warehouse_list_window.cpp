@@ -129,7 +129,9 @@ void WarehouseListWindow::row_selected(int row) {
   保管框->setEditText(仓库表->text(row, 2));
 }
 
-quint64 WarehouseListWindow::read_at(const QString& code) const { return row_read_at_.value(code, rows_read_at_); }
+quint64 WarehouseListWindow::read_at(const QString& code) const {
+  return row_read_at_.value(code, rows_read_at_);
+}
 
 void WarehouseListWindow::new_warehouse() {
   仓库编号框->clear();
@@ -182,7 +184,8 @@ void WarehouseListWindow::modify_warehouse() {
   // Renamed elsewhere, it is still the row's warehouse, its name and keeper merged
   // as stored; deleted since (its code perhaps given to another warehouse), the
   // row names none.
-  if (!stored_warehouse(cksz, code) || !warehouse.warehouse_history.followed({code, shown.name, read_at(code)})) {
+  if (!stored_warehouse(cksz, code) ||
+      !warehouse.warehouse_history.followed({code, shown.name, read_at(code)})) {
     platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
     return;
   }

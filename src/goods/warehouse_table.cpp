@@ -137,7 +137,8 @@ void WarehouseHistory::deleted(const QString& code, const QString& name) {
 std::optional<QString> WarehouseHistory::followed(const WarehouseAsShown& shown) const {
   const double code = code_number(shown.code);
   QString name = shown.name;
-  for (qsizetype i = static_cast<qsizetype>(std::min<quint64>(shown.read_at, now())); i < events_.size(); ++i) {
+  for (qsizetype i = static_cast<qsizetype>(std::min<quint64>(shown.read_at, now())); i < events_.size();
+       ++i) {
     const Event& e = events_[i];
     if (!platform::text::num_equal(e.code, code) || e.from != name) continue;
     if (e.to.isEmpty()) return std::nullopt;

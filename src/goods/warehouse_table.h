@@ -79,7 +79,8 @@ inline const QString kWarehouseChangedMessage = QStringLiteral("仓库资料已�
 // (`shown`): refused with kWarehouseChangedMessage, an error, when the table holds
 // no warehouse of that code or holds it otherwise named or kept (renamed,
 // deleted, or deleted and its code given to another warehouse meanwhile).
-Refusal shown_warehouse_refusal(platform::db::Table& table, const QString& code_text, const ShownWarehouse& shown);
+Refusal shown_warehouse_refusal(platform::db::Table& table, const QString& code_text,
+                                const ShownWarehouse& shown);
 
 // A warehouse as a window shows it: its code, its name, and the point of the
 // warehouse history (WarehouseHistory::now) at which the window read them.

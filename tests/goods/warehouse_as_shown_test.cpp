@@ -57,7 +57,8 @@ const Case kCases[] = {
     {"deleted and its code given to another", Elsewhere::kReplaced},
 };
 
-class WarehouseAsShownTest : public goods_test::WarehouseDataTest, public ::testing::WithParamInterface<Case> {
+class WarehouseAsShownTest : public goods_test::WarehouseDataTest,
+                             public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
     WarehouseDataTest::SetUp();
@@ -229,7 +230,8 @@ TEST_P(WarehouseAsShownTest, TheStockEditorSavesOnlyIntoTheWarehouseItShows) {
     EXPECT_EQ(e->对应仓库->currentItem()->text(), u("改名仓库"));
     return;
   }
-  const QString refusal = c.elsewhere == Elsewhere::kDeleted ? kStockWarehouseGoneMessage : kWarehouseChangedMessage;
+  const QString refusal =
+      c.elsewhere == Elsewhere::kDeleted ? kStockWarehouseGoneMessage : kWarehouseChangedMessage;
   script_.press_on(refusal, MessageAnswer::kOk);
   e->保存按钮->trigger();
   EXPECT_EQ(script_.shown().back().text, refusal) << c.what;
