@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/shared/document_separators.h"
 #include "core/shared/matrix_text.h"
 #include "core/shared/messages.h"
 #include "goods/goods_table.h"
@@ -76,6 +77,9 @@ bool is_warehouse_code(const QString& code_text) {
 
 Refusal check_new_warehouse(Table& table, const QString& code_text, const QString& name, const QString& keeper) {
   if (platform::text::trim_blanks(name).isEmpty()) return {kEmptyContent, false};
+  // The name stands inside the "$"-separated header texts of the kept documents.
+  if (const QString refusal = core::document_separator_refusal(name, QStringLiteral("仓库名称")); !refusal.isEmpty())
+    return {refusal, true};
   if (const Refusal r = overlong_text(table, name, keeper); r.refused()) return r;
   if (!is_warehouse_code(code_text)) return {kCodeNotInRange, true};
   if (has_code(table, kFieldWarehouseCode, code_number(code_text))) return {kDuplicateCode, true};
@@ -90,6 +94,9 @@ bool append_warehouse(Table& table, const QString& code_text, const QString& nam
 Refusal check_modify_warehouse(Table& table, const QString& code_text, const QString& name,
                                const QString& keeper) {
   if (platform::text::trim_blanks(name).isEmpty()) return {kEmptyContent, false};
+  // The name stands inside the "$"-separated header texts of the kept documents.
+  if (const QString refusal = core::document_separator_refusal(name, QStringLiteral("仓库名称")); !refusal.isEmpty())
+    return {refusal, true};
   if (const Refusal r = overlong_text(table, name, keeper); r.refused()) return r;
   const double code = code_number(code_text);
   if (name_taken(table, name, code)) return {kDuplicateName, true};
