@@ -4,6 +4,7 @@
 
 #include "core/shared/settings_ini.h"
 #include "documents/editor/detail_entry.h"
+#include "documents/editor/document_lists.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/posting/statement_records.h"
@@ -331,6 +332,9 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
     if (!change.commit()) return failed(change.error(), kDocumentFilesStepFailed);
   }
   s.step_ok = true;
+  // The posted document left the retained ones: no list row opens it any more.
+  fill_order_deadline_lists(s);
+  fill_review_lists(s);
 
   // The window's partner list shows the new balance, card and points from now on.
   if (has_partner_step(type)) {
