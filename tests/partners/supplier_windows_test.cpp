@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/shared/detail_subjects.h"
+#include "goods/goods_classes.h"
 #include "partners/customers_state.h"
 #include "partners/customer_module.h"
 #include "partners/other_receivables.h"
@@ -459,6 +460,62 @@ TEST_F(SupplierWindowsTest, PrintSetUpsCarryTheirOwnCaptionAndThePrintsFont) {
     EXPECT_EQ(setup->字体编辑框->text(), u("黑体,14")) << c.caption;
     EXPECT_EQ(setup->标题编辑框->text(), u(c.title)) << c.caption;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A class renamed to a sibling's title would share its path, and the save would
+// merge both classes' suppliers for good: the rename is refused, by 修改 and in the
+// tree box alike, also with blanks around the title; the same title under another
+// parent is no sibling's.
+TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
+  SupplierClassWindow* window = new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());
+  window->open_non_modal(nullptr);
+  windows_ << window;
+  platform::ui::Tree* tree = window->供应分类树型框;
+  struct Case {
+    int item;
+    const char* title;
+    bool refused;
+  };
+  // 服装 (男装, 女装), 鞋帽, 其他.
+  const Case cases[] = {{3, "服装", true}, {3, " 其他 ", true}, {2, "男装", true}, {2, "男装 ", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const QString before = tree->text(c.item);
+    script_.enter(u(c.title)).press(MessageAnswer::kOk);
+    tree->select(c.item);
+    window->按钮7->click();
+    EXPECT_EQ(tree->text(c.item), before);
+    EXPECT_EQ(script_.shown_texts().last(), goods::duplicate_class_name_message(u(c.title).trimmed()));
+  }
+  // Typed in the tree box itself.
+  tree->select(4);
+  tree->rename(4);
+  auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText(u("鞋帽"));
+  script_.press(MessageAnswer::kOk);
+  tree->select(0);
+  EXPECT_EQ(tree->text(4), u("其他"));
+  // The save refuses such a tree too, writing nothing; a title only a class under
+  // another parent bears is taken.
+  QList<goods::ClassItem> items;
+  for (const auto& item : tree->items()) items.append({item.text, item.image, item.selected_image, item.value, item.depth});
+  const QStringList stored = stored_class_paths(items);
+  items[4].text = u("鞋帽");
+  QString error;
+  EXPECT_FALSE(save_supplier_classes(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password(), items,
+                                     class_moves(items, stored), &error));
+  EXPECT_EQ(error, goods::duplicate_class_name_message(u("鞋帽")));
+  EXPECT_EQ(stored_class("义乌帽饰商行"), u("鞋帽"));
+  script_.enter(u("男装"));
+  tree->select(4);
+  window->按钮7->click();
+  EXPECT_EQ(tree->text(4), u("男装"));
+  EXPECT_TRUE(window->save_classes());
 }
 
 }  // namespace
