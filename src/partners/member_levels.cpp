@@ -178,7 +178,32 @@ bool level_ratio_refused(const QString& ratio) {
   return !number || value <= 1e-7 || value > 1 + 1e-7;
 }
 
-LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows) {
+namespace {
+
+// The first row that bears a name an earlier or later row bears too, one of the two
+// named since the loading.
+LevelCellRefusal duplicate_level_name(const QList<LevelRow>& rows, const QStringList& loaded_names) {
+  auto as_loaded = [&](int i) {
+    return i < loaded_names.size() && !loaded_names[i].isEmpty() && loaded_names[i] == cell(rows[i], kLevelNameColumn);
+  };
+  for (int i = 0; i < rows.size(); ++i) {
+    const QString name = cell(rows[i], kLevelNameColumn).trimmed();
+    if (name.isEmpty()) continue;
+    for (int j = 0; j < rows.size(); ++j) {
+      if (j == i || cell(rows[j], kLevelNameColumn).trimmed() != name || (as_loaded(i) && as_loaded(j))) continue;
+      // The row the user named, the later one when both were.
+      const int named = as_loaded(i) ? j : (as_loaded(j) ? i : std::max(i, j));
+      const int other = named == i ? j : i;
+      return {named + 1, kLevelNameColumn,
+              QStringLiteral("第%1行的级别名称“%2”与第%3行相同，级别名称不能重复").arg(named + 1).arg(name).arg(other + 1)};
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringList& loaded_names) {
   const QStringList captions = level_column_captions();
   for (int i = 0; i < rows.size(); ++i) {
     const QString name = cell(rows[i], kLevelNameColumn);
@@ -200,13 +225,13 @@ LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows) {
         return {i + 1, column, row_name + QStringLiteral("的%1应选“可”或“否”").arg(captions.value(column))};
     }
   }
-  return {};
+  return duplicate_level_name(rows, loaded_names);
 }
 
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
                        const platform::db::LoadedCounts* loaded, const QStringList& loaded_names) {
-  if (const LevelCellRefusal refused = refused_level_cell(rows); refused.row > 0)
+  if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names); refused.row > 0)
     return SaveResult::failure(refused.text);
   platform::db::AtomicChange change({level_table_path, customer_table_path});
   if (!change.ok()) return SaveResult::failure(change.error());
