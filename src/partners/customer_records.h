@@ -45,6 +45,8 @@ struct CustomerForm {
   QString discount;
   // 可否挂账 of the chosen level, as the level box shows it ("可", "否", empty).
   QString may_owe;
+
+  friend bool operator==(const CustomerForm&, const CustomerForm&) = default;
 };
 
 // The customer a list row shows: the number and the name identify it.
