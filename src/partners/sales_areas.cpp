@@ -42,7 +42,12 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
   Table areas;
   if (!areas.open(tables.area_table, tables.password)) return SaveResult::failure(areas.error());
   areas.first();
-  if (areas.find(eq(kAreaNameField, new_name)) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
+  // Customers name their area by name: a name an area has, blanks at the ends not
+  // counted, would merge the two.
+  const QString wanted = new_name.trimmed();
+  const platform::db::Condition same_name =
+      platform::db::where([&wanted](const platform::db::Record& r) { return r.text(kAreaNameField).trimmed() == wanted; });
+  if (areas.find(same_name) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
 
   platform::db::AtomicChange change({tables.area_table, tables.customer_table});
   Table customer_file;

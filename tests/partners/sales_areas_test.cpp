@@ -127,7 +127,7 @@ TEST_F(SalesAreasTest, RenameKeepsTheNumberAndTakesTheCustomersAlong) {
   EXPECT_EQ(areas(), (QStringList{u("10001/城东"), u("10002/西湖"), u("10003/城南")}));
   EXPECT_EQ(customer_areas(), (QStringList{u("西湖"), u("城南")}));
 
-  for (const char* taken : {"城东", "西湖"}) {
+  for (const char* taken : {"城东", "西湖", " 城东", "城南 "}) {
     const partners::SaveResult refused = partners::rename_area(tables_, SalesArea{"10002", u("西湖")}, u(taken));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, u("名称不能相同"));
