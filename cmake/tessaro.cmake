@@ -142,19 +142,35 @@ function(tessaro_test name folder)
   add_dependencies(${name} ys_data)
   tessaro_pch(${name} tests.h)
   if(TESSARO_TEST_SUITES)
+    # The tests are listed when ctest starts, not right after the link: a binary the
+    # linker has just written can still be held open for writing by a process that
+    # inherited the linker's handle, and running it then fails with "Text file busy"
+    # at random. Listed again only when the binary (or this listing) is newer than its list.
     set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
-    add_custom_command(TARGET ${name} POST_BUILD BYPRODUCTS "${tests_file}"
-      COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DNAME=${name} -DOUT=${tests_file}
-              "-DALONE=Crash|PowerCut|Property|Killed" -DDIR=${CMAKE_CURRENT_BINARY_DIR} -DTIMEOUT=300
-              -DSUITE_TIMEOUT=900 -P ${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake
-      VERBATIM)
-    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
-    file(WRITE "${include_file}"
-         "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
-         "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+    file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake" CONTENT
+"set(exe [==[$<TARGET_FILE:${name}>]==])
+set(tests_file [==[${tests_file}]==])
+if(NOT EXISTS \"\${exe}\")
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+  return()
+endif()
+if(NOT EXISTS \"\${tests_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${tests_file}\"
+   OR [==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==] IS_NEWER_THAN \"\${tests_file}\")
+  file(REMOVE \"\${tests_file}\")
+  execute_process(COMMAND [==[${CMAKE_COMMAND}]==] \"-DEXE=\${exe}\" -DNAME=${name} \"-DOUT=\${tests_file}\"
+                          [==[-DALONE=Crash|PowerCut|Property|Killed]==] [==[-DDIR=${CMAKE_CURRENT_BINARY_DIR}]==]
+                          -DTIMEOUT=300 -DSUITE_TIMEOUT=900 -P [==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==]
+                  RESULT_VARIABLE listed)
+endif()
+if(EXISTS \"\${tests_file}\")
+  include(\"\${tests_file}\")
+else()
+  add_test(${name}_NOT_LISTED ${name}_NOT_LISTED)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
 

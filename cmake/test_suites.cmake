@@ -1,4 +1,5 @@
-# Run after a test executable is built (tessaro_test with TESSARO_TEST_SUITES): lists
+# Run by ctest when it starts, for a test executable newer than its list (tessaro_test
+# with TESSARO_TEST_SUITES): lists
 # its tests and writes the ctest file that runs them one suite a process, but the
 # suites matching ALONE (long ones: kills, power cuts, properties), which run one
 # test a process so that they still spread over the cores. Most tests take well
@@ -16,6 +17,8 @@ string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")
 set(suites "")
 set(text "")
+# A long test runs alone when its suite or its own name matches ALONE (a kill test
+# inside a suite of quick ones); its suite's process then leaves it out.
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
@@ -24,14 +27,26 @@ foreach(line IN LISTS lines)
     if(test MATCHES "^DISABLED_" OR suite MATCHES "^DISABLED_")
       continue()
     endif()
-    if(suite MATCHES "${ALONE}")
+    if(suite MATCHES "${ALONE}" OR test MATCHES "${ALONE}")
       string(APPEND text "add_test([==[${suite}.${test}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.${test}]==])\n"
              "set_tests_properties([==[${suite}.${test}]==] PROPERTIES WORKING_DIRECTORY [==[${DIR}]==] TIMEOUT ${TIMEOUT})\n")
+      if(NOT suite MATCHES "${ALONE}")
+        string(MAKE_C_IDENTIFIER "${suite}" key)
+        list(APPEND alone_${key} "${suite}.${test}")
+      endif()
     elseif(NOT "${suite}" IN_LIST suites)
       list(APPEND suites "${suite}")
-      string(APPEND text "add_test([==[${NAME}:${suite}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-             "set_tests_properties([==[${NAME}:${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${DIR}]==] TIMEOUT ${SUITE_TIMEOUT})\n")
     endif()
   endif()
+endforeach()
+foreach(suite IN LISTS suites)
+  string(MAKE_C_IDENTIFIER "${suite}" key)
+  set(filter "${suite}.*")
+  if(alone_${key})
+    list(JOIN alone_${key} ":" left_out)
+    set(filter "${filter}-${left_out}")
+  endif()
+  string(APPEND text "add_test([==[${NAME}:${suite}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n"
+         "set_tests_properties([==[${NAME}:${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${DIR}]==] TIMEOUT ${SUITE_TIMEOUT})\n")
 endforeach()
 file(WRITE "${OUT}" "${text}")

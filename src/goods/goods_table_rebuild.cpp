@@ -7,6 +7,7 @@
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/messages.h"
+#include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_module.h"
@@ -16,6 +17,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
@@ -192,6 +194,7 @@ bool stock_detail_taken(const QString& name, QString* error) {
 bool add_warehouse_with_goods_fields(const QString& code, const QString& name, const QString& keeper,
                                      QString* error) {
   if (stock_detail_taken(name, error)) return false;
+  if (const QString named = warehouse_code_named_refusal(code); !named.isEmpty()) return (*error = named, false);
   return change_warehouses_with_goods_fields(
       [&](Table& cksz) { return append_warehouse(cksz, code, name, keeper); }, error);
 }
@@ -206,12 +209,51 @@ bool delete_warehouse_with_goods_fields(const QString& code, QString* error) {
       error);
 }
 
+namespace {
+
+core::ReferencePasswords reference_passwords() { return {warehouse.table_password, warehouse.settings_password}; }
+
+// The warehouse `code`'s name as stored now; empty when there is none.
+QString stored_warehouse_name(const QString& code) {
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  if (!cksz.find(platform::db::eq(kFieldWarehouseCode, platform::text::to_number(code)))) return {};
+  return cksz.text(kFieldWarehouseName);
+}
+
+}  // namespace
+
+QString next_unnamed_warehouse_code(bool* used_up) {
+  if (used_up) *used_up = false;
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  for (int code = kFirstWarehouseCode; code <= kLastWarehouseCode; ++code) {
+    if (cksz.count(platform::db::eq(kFieldWarehouseCode, code)) > 0) continue;
+    // A code a kept document or a setting still names would hand their stock
+    // and their documents to the new warehouse.
+    if (core::code_still_named(core::RecordKind::kWarehouse, QString::number(code), reference_passwords())) continue;
+    return QString::number(code);
+  }
+  if (used_up) *used_up = true;
+  return {};
+}
+
+QString warehouse_code_named_refusal(const QString& code) {
+  if (!core::code_still_named(core::RecordKind::kWarehouse, code, reference_passwords())) return {};
+  const QStringList holders = core::holders_naming(core::RecordKind::kWarehouse, {code, {}, {}}, reference_passwords(),
+                                                   /*with_history=*/true);
+  return QStringLiteral("仓库编号%1仍被%2使用，请换一个编号")
+      .arg(platform::text::trim_blanks(code), holders.isEmpty() ? QStringLiteral("单据") : holders.join(QStringLiteral("、")));
+}
+
 WarehouseDeletion delete_unused_warehouse(const QString& code) {
   {
     Table goods_table(warehouse.goods_table_path, warehouse.table_password);
     if (const Refusal refusal = check_delete_warehouse(goods_table, code); refusal.refused()) return {false, refusal};
   }
   if (const QString fixed = fixed_warehouse_refusal(code); !fixed.isEmpty()) return {false, {fixed, true}};
+  const QString name = stored_warehouse_name(code);
+  if (const QString named = core::delete_refusal(core::RecordKind::kWarehouse, {code, name, {}}, reference_passwords());
+      !named.isEmpty())
+    return {false, {named, true}};
   QString error;
   if (!delete_warehouse_with_goods_fields(code, &error))
     return {false, {core::kDeleteFailed + QStringLiteral("：") + error, true}};

@@ -52,7 +52,8 @@ QString stock_without_warehouse_message(const QStringList& codes);
 // Adds a warehouse: its record in the warehouse table and its two fields in the
 // goods table (empty for every goods), in one atomic change of both files, so
 // that they agree at every moment. The work copies of the goods table are made
-// again after it. False with the reason in `error`: neither file changed.
+// again after it. A code something still names is refused
+// (warehouse_code_named_refusal). False with the reason in `error`: neither file changed.
 [[nodiscard]] bool add_warehouse_with_goods_fields(const QString& code, const QString& name, const QString& keeper,
                                                    QString* error);
 // Deletes the warehouse `code` and its two goods fields, in one atomic change as
@@ -60,9 +61,18 @@ QString stock_without_warehouse_message(const QStringList& codes);
 // reason in `error` (also when there is no such warehouse): neither file changed.
 [[nodiscard]] bool delete_warehouse_with_goods_fields(const QString& code, QString* error);
 
+// The code the warehouse list proposes for a new warehouse: the first of 401-499
+// that no warehouse has and nothing else names (a kept or posted document, a
+// setting: core/shared/references.h); empty and `used_up` when there is none.
+QString next_unnamed_warehouse_code(bool* used_up = nullptr);
+// Why a new warehouse may not take `code`: something still names it
+// ("仓库编号402仍被保留的采购和仓储单据使用，请换一个编号"); empty when nothing does.
+QString warehouse_code_named_refusal(const QString& code);
+
 // The warehouse list's 删除 of the warehouse `code`: refused, nothing written, for
-// the default warehouse, one some goods still holds stock or an amount in, and one
-// the general settings fix (fixed_warehouse_refusal); otherwise as
+// the default warehouse, one some goods still holds stock or an amount in, one
+// the general settings fix (fixed_warehouse_refusal), and one a kept document or a
+// setting still names ("仓库“南门店仓库”仍被…使用，不能删除"); otherwise as
 // delete_warehouse_with_goods_fields, a failure refused as "删除失败：<reason>".
 struct WarehouseDeletion {
   bool done = false;

@@ -131,11 +131,8 @@ void WarehouseListWindow::row_selected(int row) {
 void WarehouseListWindow::new_warehouse() {
   仓库编号框->clear();
   仓库名称框->clear();
-  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
   bool used_up = false;
-  const QString code =
-      next_free_code(cksz, kFieldWarehouseCode, kFirstWarehouseCode, kLastWarehouseCode, &used_up);
-  cksz.close();
+  const QString code = next_unnamed_warehouse_code(&used_up);
   if (used_up) platform::ui::message_box(kCodesUsedUpMessage, QString(), MessageIcon::kQuestion);
   仓库编号框->setText(code);
 }

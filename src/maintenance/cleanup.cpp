@@ -8,6 +8,7 @@
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/folder_replacement.h"
 #include "platform/files/program_dir.h"
@@ -118,6 +119,25 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
     if (QFileInfo(pristine).isFile() && !platform::files::copy_file(pristine, QDir(staging).filePath(subjects))) {
       return failed(refusal, platform::files::last_error());
     }
+  }
+  // A multi-column book's fields are its columns, which dlkm lists: each book takes
+  // the columns of the subjects just restored. A book shipped comes back as shipped
+  // (emptied like the rest); a book of a subject the shipped chart keeps in no
+  // columns goes, its columns with it.
+  const QString books = QDir(staging).filePath(QStringLiteral("hsk"));
+  for (const QString& name : platform::files::list_files(books, QStringLiteral("*.edb"))) {
+    if (!name.endsWith(QStringLiteral("fzpz.edb"), Qt::CaseInsensitive) &&
+        !name.endsWith(QStringLiteral("fzpzmb.edb"), Qt::CaseInsensitive))
+      continue;
+    const QString target = QDir(books).filePath(name);
+    const QString pristine = QDir(platform::files::ys_dir()).filePath(QStringLiteral("hsk/") + name);
+    if (!QFileInfo(pristine).isFile()) {
+      if (!platform::db::table_file_delete(target)) return failed(refusal, name + "：" + platform::db::last_error());
+      continue;
+    }
+    platform::db::Table book;
+    if (!platform::db::table_file_copy(pristine, target)) return failed(refusal, platform::db::last_error());
+    if (!book.open(target, password) || !book.zap()) return failed(refusal, name + "：" + book.error());
   }
   QStringList refused_subjects;
   QString error;

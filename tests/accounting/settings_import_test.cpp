@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <cstdio>
+#include <functional>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
@@ -15,6 +16,8 @@
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
@@ -285,6 +288,101 @@ TEST_F(SettingsImportTest, AKilledImportLeavesBothTablesOfOneUnit) {
   }
   std::printf("%d kills, %d inside an import (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
   EXPECT_TRUE(rounds.landed());
+}
+
+
+// A source that is no chart of ours is refused, naming the file, before anything
+// is written: a table of another layout (a customer table copied as zzkm.edb) would
+// leave the chart without names, and "导入成功" would say otherwise.
+TEST_F(SettingsImportTest, ASourceOfAnotherLayoutOrNoTableOfOursChangesNothing) {
+  const QString folder = path("hsk/02");
+  const QString first_path = folder + "/zzkm.edb";
+  const QString details_path = folder + "/slkm.edb";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    QString message;
+  } cases[] = {
+      {"a customer table as the chart",
+       [&] {
+         ASSERT_TRUE(platform::db::table_file_delete(first_path));
+         ASSERT_TRUE(platform::db::create_table(
+             first_path, {{u("单位编号"), FieldType::kText, 10}, {u("单位名称"), FieldType::kText, 40}}, password_));
+         Table customers(first_path, password_);
+         ASSERT_TRUE(customers.append({u("800002"), u("王丽华")}));
+       },
+       kImportMissingFieldsMessage.arg(first_path, u("总账科目、方向、快捷方式"))},
+      {"details without 明细科目",
+       [&] {
+         ASSERT_TRUE(platform::db::table_file_delete(details_path));
+         ASSERT_TRUE(platform::db::create_table(
+             details_path, {{u("年"), FieldType::kInt, 0}, {u("总账科目"), FieldType::kText, 30}}, password_));
+       },
+       kImportMissingFieldsMessage.arg(details_path, u("月、明细科目、余额、方向"))},
+      {"another program's file",
+       [&] {
+         ASSERT_TRUE(platform::db::table_file_delete(first_path));
+         QFile f(first_path);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("总账科目,方向\n现金,真\n");
+       },
+       kImportNotOurTableMessage.arg(first_path)},
+      {"a table of another password",
+       [&] {
+         ASSERT_TRUE(platform::db::table_file_delete(first_path));
+         ASSERT_TRUE(platform::db::create_table(first_path, first_level_subject_fields(), u("另一个密码")));
+       },
+       kImportNotOurTableMessage.arg(first_path)},
+  };
+  write_units({{u("分店"), u("02")}});
+  const QString books = path("hsk");
+  platform::db::close_all_tables();
+  const QByteArray first = bytes_of(books + "/zzkm.edb");
+  const QByteArray second = bytes_of(books + "/slkm.edb");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_unit_books("02", u("乙"), 2);
+    c.make();
+    platform::db::close_all_tables();
+    EXPECT_EQ(import_through_window(kImportSubjects, 0), QStringList{c.message});
+    EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+    platform::db::close_all_tables();
+    EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
+    EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
+    std::ignore = platform::db::table_file_delete(first_path);
+    std::ignore = platform::db::table_file_delete(details_path);
+  }
+}
+
+// Only a settings text of report templates replaces the templates the user saved.
+TEST_F(SettingsImportTest, ATemplateFileThatIsNoTemplateTextIsRefused) {
+  write_units({{u("分店"), u("02")}});
+  ASSERT_TRUE(QDir().mkpath(path("hsk/02")));
+  const QByteArray own = QByteArray("[zcfzb]\r\n") + u("左项目字段=货币资金，存货\r\n").toUtf8();
+  {
+    QFile f(path("hsk/bbbj.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(own);
+  }
+  const QString source = path("hsk/02/bbbj.ini");
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"a table file", bytes_of(path("hsk/zzkm.edb"))},
+      {"text of no section", u("资产负债表\r\n货币资金 存货\r\n").toUtf8()},
+      {"a settings file of another kind", u("[打印设置]\r\n字体=黑体,14\r\n").toUtf8()},
+      {"bytes with a zero", QByteArray("[lrb]\r\n", 7) + QByteArray(1, '\0') + u("左项目字段=收入\r\n").toUtf8()},
+      {"empty", QByteArray()},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    {
+      QFile f(source);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+    EXPECT_EQ(import_through_window(kImportReportTemplates, 0),
+              QStringList{kImportNotTemplatesMessage.arg(platform::files::resolve_path(source))});
+    EXPECT_EQ(bytes_of(path("hsk/bbbj.ini")), own);
+  }
 }
 
 }  // namespace

@@ -2118,21 +2118,26 @@ Model sample_model(const Shop& shop) {
   return m;
 }
 
-// How many cases: TESSARO_PROPERTY_CASES when set, else a number CI can afford.
-constexpr int kCiCases = 20;
-int case_count() {
+// How many cases: TESSARO_PROPERTY_CASES when set, else a number CI can afford. A
+// case takes one to three seconds; the counts stand above the cases the property
+// needed to find each of the faults it was checked against (docs/architecture.md,
+// "Tests").
+int case_count(int ci_cases) {
   bool ok = false;
   const int n = qEnvironmentVariableIntValue("TESSARO_PROPERTY_CASES", &ok);
-  return ok && n > 0 ? n : kCiCases;
+  return ok && n > 0 ? n : ci_cases;
 }
 
-TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
+// Runs the sequences drawn from `Operations` and says how many cases ran and the
+// seed that runs them again (RC_PARAMS="seed=<seed>").
+template <typename... Operations>
+void run_engine_property(const char* id, int ci_cases) {
   rc::detail::TestParams params = rc::detail::configuration().testParams;
-  params.maxSuccess = case_count();
+  params.maxSuccess = case_count(ci_cases);
   params.maxSize = 30;  // steps per sequence grow up to this
   int cases = 0;
   rc::detail::TestMetadata metadata;
-  metadata.id = "EngineProperty/BooksStockAndAccountsHoldUnderAnySequenceOfOperations";
+  metadata.id = id;
   metadata.description = metadata.id;
   const auto result = rc::detail::checkTestable(
       [&cases] {
@@ -2141,19 +2146,39 @@ TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
         RC_ASSERT(dir.ok);
         const Model initial = sample_model(dir.shop);
         check_all(dir.shop, initial);
-        rc::state::check(initial, dir.shop,
-                         rc::state::gen::execOneOfWithArgs<
-                             ManualVoucher, CarryForward, TopUp, OpenCard, SaveWages, GoodsDocument, GoodsDocument,
-                             GoodsDocument, RenameCustomer, FinanceDocument, RenameSupplier, RenameLevel,
-                             RenameBankAccount, RenameWarehouse, Handover, CleanDocuments, AddCustomer,
-                             DeleteCustomer, AddSupplier, DeleteSupplier, ChangeLevels, ChangeArea,
-                             DeleteBankAccount, ChangeWarehouses, RenameSubject, DeleteOrder>());
+        rc::state::check(initial, dir.shop, rc::state::gen::execOneOfWithArgs<Operations...>());
       },
       metadata, params);
   std::ostringstream out;
   rc::detail::printResultMessage(result, out);
-  std::cout << "engine property: " << cases << " cases run (" << params.maxSuccess << " asked)\n";
+  std::cout << id << ": " << cases << " cases run (" << params.maxSuccess << " asked), seed " << params.seed;
+  if (result.template is<rc::detail::FailureResult>())
+    std::cout << ", failed at case " << result.template get<rc::detail::FailureResult>().numSuccess + 1
+              << " (the others shrinking it)";
+  std::cout << "\n";
   EXPECT_TRUE(result.template is<rc::detail::SuccessResult>()) << out.str();
+}
+
+TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
+  run_engine_property<ManualVoucher, CarryForward, TopUp, OpenCard, SaveWages, GoodsDocument, GoodsDocument,
+                      GoodsDocument, RenameCustomer, FinanceDocument, RenameSupplier, RenameLevel, RenameBankAccount,
+                      RenameWarehouse, Handover, CleanDocuments, AddCustomer, DeleteCustomer, AddSupplier,
+                      DeleteSupplier, ChangeLevels, ChangeArea, DeleteBankAccount, ChangeWarehouses, RenameSubject,
+                      DeleteOrder>("EngineProperty/BooksStockAndAccountsHoldUnderAnySequenceOfOperations", 40);
+}
+
+// Where faults were found: the renames and deletes of what the books, the cards and
+// the documents name, and vouchers whose groups are changed before the save. Each
+// drawn several times as often, between the postings that give them something to
+// name.
+TEST(EngineProperty, BooksHoldUnderRenamesDeletesAndChangedVouchers) {
+  run_engine_property<ManualVoucher, ManualVoucher, ManualVoucher, GoodsDocument, FinanceDocument, SaveWages,
+                      CarryForward, OpenCard, TopUp, DeleteOrder, RenameCustomer, RenameCustomer, RenameSupplier,
+                      RenameSupplier, RenameLevel, RenameBankAccount, RenameBankAccount, RenameWarehouse,
+                      RenameWarehouse, RenameSubject, RenameSubject, AddCustomer, DeleteCustomer, DeleteCustomer,
+                      AddSupplier, DeleteSupplier, DeleteSupplier, ChangeLevels, ChangeArea, DeleteBankAccount,
+                      DeleteBankAccount, ChangeWarehouses, ChangeWarehouses, CleanDocuments>(
+      "EngineProperty/BooksHoldUnderRenamesDeletesAndChangedVouchers", 40);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/roll_up_menu.h"
+#include "support/session_bus.h"
 #include "platform/ui/windows.h"
 
 namespace {
@@ -365,6 +366,7 @@ int main(int argc, char** argv) {
   if (!home.isValid() || !outside.isValid() || !runtime.isValid()) return 2;
   QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  tessaro_test::no_session_bus(runtime.path());
   qputenv("TESSARO_HOME", home.path().toLocal8Bit());
   // Help pages are not opened in a browser here.
   platform::process::set_help_handler([](const QString& page) { note(QStringLiteral("help page ") + page); });

@@ -11,6 +11,7 @@
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "support/build_paths.h"
+#include "support/session_bus.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QFile::setPermissions(runtime_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ExeOwner);
   qputenv("XDG_RUNTIME_DIR", runtime_dir.path().toLocal8Bit());
+  tessaro_test::no_session_bus(runtime_dir.path());
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   app.setFont(QFont("WenQuanYi Micro Hei", 9));

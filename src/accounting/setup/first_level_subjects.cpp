@@ -3,6 +3,7 @@
 #include "accounting/books/subject_files.h"
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -43,16 +44,9 @@ bool subject_exists(Table& subjects, const QString& name) {
   return subjects.find(eq(field::kSubject, name));
 }
 
-// The files of the books that name a first-level subject in 总账科目, beside zzkm.edb.
-QStringList files_naming_subjects() {
-  QStringList files;
-  for (const QString& name : {core::kDetailSubjectTableName, kMultiColumnDetailTableName, kBalanceTableName,
-                              kDetailBalanceTableName, kAllocationSchemeTableName, kPartnerInformationTableName}) {
-    const QString path = book_file(name);
-    if (platform::db::table_file_exists(path)) files << path;
-  }
-  return files;
-}
+// The table files that name a first-level subject, beside zzkm.edb: every holder
+// of the map (the books' tables, the vouchers, the wage structures).
+QStringList files_naming_subjects() { return core::reference_files(core::RecordKind::kFirstLevelSubject, false); }
 
 }  // namespace
 
@@ -168,7 +162,6 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
   QStringList files = {subjects_path};
   if (renamed) {
     files << files_naming_subjects();
-    if (platform::db::table_file_exists(state.voucher_table_path)) files << state.voucher_table_path;
   } else {
     files << detail_tables;
   }
@@ -179,15 +172,10 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
       !subjects.rewrite({entry.name, direction, entry.shortcut}))
     return refused(failed);
   if (renamed) {
-    for (const QString& path : files.mid(1)) {
-      Table table;
-      if (!table.open(path, state.table_password) ||
-          !table.replace(eq(field::kSubject, old_name), field::kSubject, entry.name))
-        return refused(failed);
-      if (path == state.voucher_table_path &&
-          !table.replace(eq(field::kAccountSubject, old_name), field::kAccountSubject, entry.name))
-        return refused(failed);
-    }
+    QString error;
+    if (!core::carry_rename(core::RecordKind::kFirstLevelSubject, {{}, old_name, {}}, {{}, entry.name, {}},
+                            state.table_password, &error))
+      return refused(failed);
   }
   for (const QString& path : detail_tables) {
     Table table;

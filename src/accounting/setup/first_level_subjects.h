@@ -104,8 +104,9 @@ QString subject_name_refusal(const QString& name);
 // change the settings; the built-in subjects of `rights` cannot be changed or deleted.
 SubjectOutcome add_first_level_subject(const SettingsRights& rights, const SubjectEntry& entry);
 // Changes the subject `old_name` to the entry: the record of zzkm.edb and, when the
-// name changes, 总账科目 in slkm, dlkm, bb, mxbb, fpfa, dwxx and 总账科目 and
-// 核算科目 in pz, all in one atomic change.
+// name changes, every table the reference map (core/shared/references.h) says names
+// a first-level subject (slkm, dlkm, bb, mxbb, fpfa, dwxx, pz's 总账科目 and 核算科目,
+// the wage structures' 一级科目), all in one atomic change.
 SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QString& old_name,
                                           const SubjectEntry& entry);
 // Why the subject (or, given, its detail) cannot be deleted for its carried-forward

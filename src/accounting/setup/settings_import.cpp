@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QVariantList>
 #include <algorithm>
 #include <iterator>
 #include <tuple>
 
+#include "accounting/reports/report_templates.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "core/shared/detail_subjects.h"
 #include "platform/db/atomic_change.h"
@@ -15,6 +17,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/gbk.h"
 
 namespace accounting {
 
@@ -81,13 +84,46 @@ bool replace_records(Table& target, const TableContent& source, QString* reason)
   return true;
 }
 
+ImportOutcome refused_import(const QString& message, const QString& reason) {
+  return {false, {message, NoticeIcon::kError}, false, reason};
+}
+
+// The fields of the current table `path` (those a new one is made with when it is
+// missing) that `source` lacks, by name.
+QStringList missing_fields(const QString& path, const platform::db::FieldList& fields_when_new,
+                           const platform::db::FieldList& source) {
+  platform::db::FieldList wanted = fields_when_new;
+  if (platform::db::table_file_exists(path)) {
+    Table target;
+    if (target.open(path, state.table_password)) wanted = target.fields();
+  }
+  QStringList missing;
+  for (const platform::db::FieldDef& field : wanted) {
+    const bool held = std::any_of(source.begin(), source.end(),
+                                  [&](const platform::db::FieldDef& f) { return f.name == field.name; });
+    if (!held) missing << field.name;
+  }
+  return missing;
+}
+
 ImportOutcome import_subjects(const QString& source_folder) {
   const QStringList names = {kFirstLevelSubjectTableName, core::kDetailSubjectTableName};
+  const platform::db::FieldList fields_when_new[] = {first_level_subject_fields(), core::detail_subject_fields()};
   QList<TableContent> sources;
   QString reason;
-  for (const QString& name : names) {
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const QString path = source_folder + u'\\' + names[i];
+    const QString shown = platform::files::resolve_path(path);
     TableContent content;
-    if (!read_table(source_folder + u'\\' + name, &content, &reason)) return failed(reason);
+    // Another program's file, or a table of another password: the chart would be
+    // emptied and filled with nothing.
+    if (!QFileInfo(shown).isFile()) return failed(QStringLiteral("没有 %1").arg(shown));
+    if (!read_table(path, &content, &reason)) return refused_import(kImportNotOurTableMessage.arg(shown), reason);
+    // A table of another layout (a customer table copied as zzkm.edb) would leave
+    // the chart without names.
+    if (const QStringList missing = missing_fields(book_file(names[i]), fields_when_new[i], content.fields);
+        !missing.isEmpty())
+      return refused_import(kImportMissingFieldsMessage.arg(shown, missing.join(QStringLiteral("、"))), {});
     sources << content;
   }
   // Every subject name the chart takes is one its add would take: a name is part
@@ -142,11 +178,47 @@ ImportOutcome import_subjects(const QString& source_folder) {
   return {true, {kImportDoneMessage, NoticeIcon::kInformation}, false, {}};
 }
 
+// Whether `bytes` are a settings text of report templates: text without control
+// characters, every line a "[section]", a "key=value" or blank, and a statement's
+// section holding one of the template keys.
+bool is_report_template_text(const QByteArray& bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 && b != '\t' && b != '\r' && b != '\n') return false;
+  }
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError()) text = platform::text::from_gbk(bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  bool in_statement = false;
+  bool has_template = false;
+  const QStringList keys = {kLeftCaptionsKey,   kRightCaptionsKey, kLeftLineNumbersKey,
+                            kRightLineNumbersKey, kLeftFormulasKey,  kRightFormulasKey};
+  for (const QString& raw : text.split(u'\n')) {
+    const QString line = raw.trimmed();
+    if (line.isEmpty()) continue;
+    if (line.startsWith(u'[')) {
+      const QString section = line.mid(1).chopped(line.endsWith(u']') ? 1 : 0).trimmed();
+      in_statement = std::any_of(kStatementKinds.begin(), kStatementKinds.end(), [&](StatementKind kind) {
+        return section.compare(statement_section(kind).section, Qt::CaseInsensitive) == 0;
+      });
+      continue;
+    }
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals <= 0) return false;
+    if (in_statement && keys.contains(line.left(equals).trimmed())) has_template = true;
+  }
+  return has_template;
+}
+
 ImportOutcome import_report_templates(const QString& source_folder) {
   QByteArray bytes;
   const QString source = platform::files::resolve_path(source_folder + u'\\' + kReportTemplateFileName);
   if (!QFileInfo(source).isFile() || !platform::files::read_file(source, &bytes))
     return failed(QStringLiteral("无法读取 %1").arg(source));
+  // Any other file put in its place would take the place of the templates the
+  // user saved and give every statement the built-in rows.
+  if (!is_report_template_text(bytes)) return refused_import(kImportNotTemplatesMessage.arg(source), {});
   if (!platform::files::write_file(platform::files::resolve_path(book_file(kReportTemplateFileName)), bytes))
     return failed(platform::files::last_error());
   return {true, {kImportDoneMessage, NoticeIcon::kInformation}, false, {}};

@@ -24,6 +24,12 @@ inline const QString kImportDoneMessage = QStringLiteral("导入成功");
 inline const QString kImportFailedMessage = QStringLiteral("导入失败");
 inline const QString kImportNoUnitMessage = QStringLiteral("请选择一个被导入单位");
 inline const QString kImportPurposeMessage = QStringLiteral("发生错误,导入失败");
+// A source file that is no table of the program's (another format, another
+// password), one that lacks a field of the table it would replace (%2 the fields),
+// and a template file that is no settings text of report templates: %1 the file.
+inline const QString kImportNotOurTableMessage = QStringLiteral("导入失败：%1 不是本系统的表格文件");
+inline const QString kImportMissingFieldsMessage = QStringLiteral("导入失败：%1 缺少字段 %2");
+inline const QString kImportNotTemplatesMessage = QStringLiteral("导入失败：%1 不是报表模板文件");
 // A subject name of the source that the chart's add refuses: %1 the name, %2 why.
 inline const QString kImportRefusedMessage = QStringLiteral("导入失败：科目“%1”不能导入，%2");
 
@@ -55,7 +61,9 @@ struct ImportOutcome {
 // changes. bbbj.ini is written beside and renamed into place. A code that is no
 // plain folder name, and a source folder that is the current books folder itself,
 // are refused before anything is written; so is a source whose chart holds a
-// subject name the chart's add refuses (kImportRefusedMessage).
+// subject name the chart's add refuses (kImportRefusedMessage), a source table
+// that is no table of ours or lacks a field of the current one, and a template
+// file that is no text of report templates (each naming the file).
 ImportOutcome import_accounting_settings(int purpose, const std::optional<QString>& unit_code);
 
 }  // namespace accounting

@@ -1,0 +1,719 @@
+#include "core/shared/references.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+#include "core/shared/document_separators.h"
+#include "core/shared/settings_ini.h"
+#include "core/shared/tree_table.h"
+#include "platform/db/condition.h"
+#include "platform/db/record.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
+
+namespace core {
+
+namespace {
+
+using platform::db::Condition;
+using platform::db::eq;
+using platform::db::Record;
+using platform::db::Table;
+
+using K = RecordKind;
+using B = NamedBy;
+using H = Hold;
+
+const QString kDollar = QStringLiteral("$");
+const QString kYuan = QStringLiteral("￥");
+
+// The shop's retained and posted goods documents: sales in xsk, purchases and
+// storage in cgk.
+const QString kSalesRetained = QStringLiteral("xsk\\lszdt.edb");
+const QString kPurchaseRetained = QStringLiteral("cgk\\lszdt.edb");
+const QString kSalesHeaders = QStringLiteral("xsk\\*spltt.edb");
+const QString kPurchaseHeaders = QStringLiteral("cgk\\*spltt.edb");
+const QString kSalesLines = QStringLiteral("xsk\\*spltw.edb");
+const QString kPurchaseLines = QStringLiteral("cgk\\*spltw.edb");
+const QString kRetainedSales = QStringLiteral("保留的销售单据");
+const QString kRetainedPurchases = QStringLiteral("保留的采购和仓储单据");
+const QString kPostedSales = QStringLiteral("销售单据");
+const QString kPostedPurchases = QStringLiteral("采购和仓储单据");
+
+// The holder of a part of a retained document's header text (基本: parts joined by "$").
+ReferenceHolder header_part(K kind, const QString& file, const QString& caption, int part, B as) {
+  ReferenceHolder h{kind, file, QStringLiteral("基本"), B::kPart, caption};
+  h.separator = kDollar;
+  h.part = part;
+  h.part_as = as;
+  return h;
+}
+
+// The holder of a cell of a retained document's lines (内容: lines joined by "$",
+// cells by "￥").
+ReferenceHolder line_cell(K kind, const QString& file, const QString& caption, int cell, B as) {
+  ReferenceHolder h{kind, file, QStringLiteral("内容"), B::kPart, caption};
+  h.line_separator = kDollar;
+  h.separator = kYuan;
+  h.part = cell;
+  h.part_as = as;
+  return h;
+}
+
+ReferenceHolder scoped(ReferenceHolder h, const QString& scope_field, const QString& scope_value = {}) {
+  h.scope_field = scope_field;
+  h.scope_value = scope_value;
+  return h;
+}
+
+ReferenceHolder held(ReferenceHolder h, H hold) {
+  h.hold = hold;
+  return h;
+}
+
+ReferenceHolder level(ReferenceHolder h, const QString& home_field) {
+  h.home_field = home_field;
+  return h;
+}
+
+ReferenceHolder setting(K kind, const QString& section_key, B as, const QString& caption) {
+  ReferenceHolder h{kind, QStringLiteral("vmd.ini"), section_key, B::kSetting, caption};
+  h.part_as = as;
+  return h;
+}
+
+QList<RecordHome> make_homes() {
+  const QString slash = QStringLiteral("/");
+  const QString back = QStringLiteral("\\");
+  return {
+      {K::kWarehouse, QStringLiteral("仓库"), QStringLiteral("spk\\cksz.edb"), QStringLiteral("编号"),
+       QStringLiteral("仓库名称"), {}, false, {}},
+      {K::kGoods, QStringLiteral("商品"), QStringLiteral("spk\\spkc.edb"), QStringLiteral("商品编号"),
+       QStringLiteral("商品名称"), {}, false, {}},
+      {K::kGoodsClass, QStringLiteral("商品分类"), QStringLiteral("spk\\spxl.edb"), {}, kTreeFieldTitle, {}, true, back},
+      {K::kSizeClass, QStringLiteral("尺码分类"), QStringLiteral("spk\\cmfl.edb"), {}, kTreeFieldTitle, {}, true, slash},
+      {K::kColourClass, QStringLiteral("颜色分类"), QStringLiteral("spk\\ysfl.edb"), {}, kTreeFieldTitle, {}, true,
+       slash},
+      {K::kSupplierClass, QStringLiteral("供应商分类"), QStringLiteral("gyk\\gyfl.edb"), {}, kTreeFieldTitle, {}, true,
+       back},
+      {K::kSize, QStringLiteral("尺码"), QStringLiteral("spk\\spcm.edb"), {}, QStringLiteral("二"),
+       QStringLiteral("一"), false, {}},
+      {K::kColour, QStringLiteral("颜色"), QStringLiteral("spk\\spys.edb"), {}, QStringLiteral("二"),
+       QStringLiteral("一"), false, {}},
+      {K::kUnit, QStringLiteral("计量单位"), QStringLiteral("spk\\flsz.edb"), {}, kTreeFieldTitle, {}, false, {}},
+      {K::kMemberLevel, QStringLiteral("客户级别"), QStringLiteral("khk\\khjb.edb"), {}, QStringLiteral("级别名称"), {},
+       false, {}},
+      {K::kSalesArea, QStringLiteral("销售区域"), QStringLiteral("khk\\fqsz.edb"), QStringLiteral("区域编号"),
+       QStringLiteral("区域名称"), {}, false, {}},
+      {K::kCustomer, QStringLiteral("客户"), QStringLiteral("khk\\khsz.edb"), QStringLiteral("单位编号"),
+       QStringLiteral("单位名称"), {}, false, {}},
+      {K::kSupplier, QStringLiteral("供应商"), QStringLiteral("gyk\\gysz.edb"), QStringLiteral("单位编号"),
+       QStringLiteral("单位名称"), {}, false, {}},
+      {K::kDebtor, QStringLiteral("其他往来单位"), QStringLiteral("gyk\\yssz.edb"), QStringLiteral("单位编号"),
+       QStringLiteral("单位名称"), {}, false, {}},
+      {K::kFirstLevelSubject, QStringLiteral("科目"), QStringLiteral("hsk\\zzkm.edb"), {}, QStringLiteral("总账科目"),
+       {}, false, {}},
+      {K::kDetailSubject, QStringLiteral("明细科目"), QStringLiteral("hsk\\slkm.edb"), {}, QStringLiteral("明细科目"),
+       QStringLiteral("总账科目"), false, {}},
+      {K::kBookColumn, QStringLiteral("多栏明细科目"), QStringLiteral("hsk\\dlkm.edb"), {},
+       QStringLiteral("明细科目"), QStringLiteral("总账科目"), false, {}},
+      {K::kDepartment, QStringLiteral("部门"), QStringLiteral("rsk\\rsbm.edb"), {}, QStringLiteral("一"), {}, false, {}},
+      {K::kWageStructure, QStringLiteral("工资结构"), QStringLiteral("gzk\\jg.edb"), {}, QStringLiteral("结构名"), {},
+       false, {}},
+      {K::kStaff, QStringLiteral("职员"), QStringLiteral("rsk\\hmc.edb"), QStringLiteral("档案编号"),
+       QStringLiteral("姓名"), {}, false, {}},
+      {K::kOperator, QStringLiteral("操作员"), QStringLiteral("vmd\\pswd.edb"), {}, QStringLiteral("姓名"), {}, false,
+       {}},
+      {K::kCurrency, QStringLiteral("货币"), {}, {}, {}, {}, false, {}},
+      {K::kDocumentNumber, QStringLiteral("单据"), kSalesHeaders, {}, QStringLiteral("单据号"), {}, false, {}},
+  };
+}
+
+QList<ReferenceHolder> make_holders() {
+  const QString subject = QStringLiteral("总账科目");
+  const QString account = QStringLiteral("核算科目");
+  const QString detail = QStringLiteral("明细科目");
+  const QString vouchers = QStringLiteral("hsk\\pz.edb");
+  const QString detail_balances = QStringLiteral("hsk\\mxbb.edb");
+  const QString details = QStringLiteral("hsk\\slkm.edb");
+  const QString partners = QStringLiteral("hsk\\dwxx.edb");
+  const QString structures = QStringLiteral("gzk\\jg.edb");
+  const QString stock = QStringLiteral("存货");
+  QList<ReferenceHolder> h;
+
+  // Warehouses: by code in the goods table's stock fields, the retained documents
+  // and the fixed warehouses of the settings; the books keep each one's stock
+  // under 存货 by name.
+  h << ReferenceHolder{K::kWarehouse, QStringLiteral("spk\\spkc.edb"), QStringLiteral("K{code}数量"), B::kFieldName,
+                       QStringLiteral("商品库存"), H::kOwned}
+    << ReferenceHolder{K::kWarehouse, QStringLiteral("spk\\spkc.edb"), QStringLiteral("K{code}金额"), B::kFieldName,
+                       QStringLiteral("商品库存"), H::kOwned};
+  h << header_part(K::kWarehouse, kSalesRetained, kRetainedSales, 8, B::kCode)
+    << header_part(K::kWarehouse, kPurchaseRetained, kRetainedPurchases, 8, B::kCode)
+    // A transfer's other warehouse stands as its partner.
+    << header_part(K::kWarehouse, kPurchaseRetained, kRetainedPurchases, 2, B::kCode);
+  // The settings' warehouses of sales and purchases bind only while fixed (the
+  // warehouse module refuses that delete itself); unfixed, they keep the code from reuse.
+  for (const QString& key : {QStringLiteral("零售用户/仓库编号"), QStringLiteral("采购用户/仓库编号")})
+    h << held(setting(K::kWarehouse, key, B::kCode, QStringLiteral("常规设置")), H::kHistory);
+  for (const QString& key : {QStringLiteral("零售用户/仓库名称"), QStringLiteral("采购用户/仓库名称")})
+    h << held(setting(K::kWarehouse, key, B::kName, QStringLiteral("常规设置")), H::kBooks);
+  h << held(scoped({K::kWarehouse, details, detail, B::kName, QStringLiteral("明细科目")}, subject, stock), H::kBooks)
+    << held(scoped({K::kWarehouse, vouchers, detail, B::kName, QStringLiteral("凭证")}, account, stock), H::kBooks)
+    << held(scoped({K::kWarehouse, detail_balances, detail, B::kName, QStringLiteral("明细余额")}, subject, stock),
+            H::kBooks);
+  {
+    ReferenceHolder general{K::kWarehouse, kSalesHeaders, QStringLiteral("综合"), B::kPart, kPostedSales, H::kHistory};
+    general.separator = kDollar;
+    general.part = 7;
+    general.part_as = B::kCode;
+    h << general;
+    general.file = kPurchaseHeaders;
+    general.caption = kPostedPurchases;
+    h << general;
+  }
+  for (const QString& file : {kSalesHeaders, kSalesLines})
+    h << held({K::kWarehouse, file, QStringLiteral("仓库名"), B::kName, kPostedSales}, H::kHistory);
+  for (const QString& file : {kPurchaseHeaders, kPurchaseLines})
+    h << held({K::kWarehouse, file, QStringLiteral("仓库名"), B::kName, kPostedPurchases}, H::kHistory);
+
+  // Goods: by number.
+  h << ReferenceHolder{K::kGoods, QStringLiteral("tck\\tcb.edb"), QStringLiteral("商品编号"), B::kCode,
+                       QStringLiteral("提成比例"), H::kOwned}
+    << ReferenceHolder{K::kGoods, QStringLiteral("tck\\tcb.edb"), QStringLiteral("商品名称"), B::kName,
+                       QStringLiteral("提成比例"), H::kOwned};
+  h << line_cell(K::kGoods, kSalesRetained, kRetainedSales, 0, B::kCode)
+    << line_cell(K::kGoods, kPurchaseRetained, kRetainedPurchases, 0, B::kCode);
+  h << held({K::kGoods, kSalesLines, QStringLiteral("编号"), B::kCode, kPostedSales}, H::kHistory)
+    << held({K::kGoods, kPurchaseLines, QStringLiteral("编号"), B::kCode, kPostedPurchases}, H::kHistory);
+
+  // Class trees: by path.
+  h << ReferenceHolder{K::kGoodsClass, QStringLiteral("spk\\spkc.edb"), QStringLiteral("分类"), B::kPath,
+                       QStringLiteral("商品")}
+    << ReferenceHolder{K::kGoodsClass, QStringLiteral("tck\\tcb.edb"), QStringLiteral("分类"), B::kPath,
+                       QStringLiteral("提成比例")}
+    << held({K::kGoodsClass, kSalesLines, QStringLiteral("分类"), B::kPath, kPostedSales}, H::kHistory)
+    << held({K::kGoodsClass, kPurchaseLines, QStringLiteral("分类"), B::kPath, kPostedPurchases}, H::kHistory);
+  h << ReferenceHolder{K::kSizeClass, QStringLiteral("spk\\spkc.edb"), QStringLiteral("小分类"), B::kPath,
+                       QStringLiteral("商品")}
+    << ReferenceHolder{K::kSizeClass, QStringLiteral("spk\\spcm.edb"), QStringLiteral("一"), B::kPath,
+                       QStringLiteral("尺码")};
+  h << ReferenceHolder{K::kColourClass, QStringLiteral("spk\\spys.edb"), QStringLiteral("一"), B::kPath,
+                       QStringLiteral("颜色")};
+  h << ReferenceHolder{K::kSupplierClass, QStringLiteral("gyk\\gysz.edb"), QStringLiteral("分类"), B::kPath,
+                       QStringLiteral("供应商")};
+
+  // Sizes, colours and units: by name inside the documents' lines (the goods'
+  // matrices hold them inside their matrix texts, copied when chosen).
+  h << line_cell(K::kColour, kSalesRetained, kRetainedSales, 2, B::kName)
+    << line_cell(K::kColour, kPurchaseRetained, kRetainedPurchases, 2, B::kName)
+    << held({K::kColour, kSalesLines, QStringLiteral("颜色"), B::kName, kPostedSales}, H::kHistory)
+    << held({K::kColour, kPurchaseLines, QStringLiteral("颜色"), B::kName, kPostedPurchases}, H::kHistory);
+  h << line_cell(K::kSize, kSalesRetained, kRetainedSales, 3, B::kName)
+    << line_cell(K::kSize, kPurchaseRetained, kRetainedPurchases, 3, B::kName)
+    << held({K::kSize, kSalesLines, QStringLiteral("尺码"), B::kName, kPostedSales}, H::kHistory)
+    << held({K::kSize, kPurchaseLines, QStringLiteral("尺码"), B::kName, kPostedPurchases}, H::kHistory);
+  h << ReferenceHolder{K::kUnit, QStringLiteral("spk\\spkc.edb"), QStringLiteral("单位"), B::kName,
+                       QStringLiteral("商品")}
+    << line_cell(K::kUnit, kSalesRetained, kRetainedSales, 5, B::kName)
+    << line_cell(K::kUnit, kPurchaseRetained, kRetainedPurchases, 5, B::kName)
+    << held({K::kUnit, kSalesLines, QStringLiteral("单位"), B::kName, kPostedSales}, H::kHistory)
+    << held({K::kUnit, kPurchaseLines, QStringLiteral("单位"), B::kName, kPostedPurchases}, H::kHistory);
+
+  // Customers' levels and areas.
+  h << ReferenceHolder{K::kMemberLevel, QStringLiteral("khk\\khsz.edb"), QStringLiteral("级别"), B::kName,
+                       QStringLiteral("客户")};
+  h << ReferenceHolder{K::kSalesArea, QStringLiteral("khk\\khsz.edb"), QStringLiteral("所属区域"), B::kName,
+                       QStringLiteral("客户")}
+    << header_part(K::kSalesArea, kSalesRetained, kRetainedSales, 9, B::kName)
+    << held({K::kSalesArea, kSalesHeaders, QStringLiteral("区域"), B::kName, kPostedSales}, H::kHistory);
+
+  // Partners: by name in the documents, by name under their subject in the books.
+  const QString receivable = QStringLiteral("应收账款");
+  const QString payable = QStringLiteral("应付账款");
+  const QString other_receivable = QStringLiteral("其他应收款");
+  const QString stored_value = QStringLiteral("储值金");
+  const struct {
+    K kind;
+    QString retained;
+    QString retained_caption;
+    QString headers;
+    QString caption;
+    QStringList subjects;
+  } partner_kinds[] = {
+      {K::kCustomer, kSalesRetained, kRetainedSales, kSalesHeaders, kPostedSales, {receivable, stored_value}},
+      {K::kSupplier, kPurchaseRetained, kRetainedPurchases, kPurchaseHeaders, kPostedPurchases, {payable}},
+      {K::kDebtor, {}, {}, {}, {}, {other_receivable}},
+  };
+  for (const auto& p : partner_kinds) {
+    if (!p.retained.isEmpty()) {
+      h << ReferenceHolder{p.kind, p.retained, QStringLiteral("单位名"), B::kName, p.retained_caption};
+      h << held({p.kind, p.headers, QStringLiteral("单位名"), B::kName, p.caption}, H::kHistory);
+    }
+    for (const QString& s : p.subjects) {
+      h << held(scoped({p.kind, details, detail, B::kName, QStringLiteral("明细科目")}, subject, s), H::kBooks)
+        << held(scoped({p.kind, vouchers, detail, B::kName, QStringLiteral("凭证")}, account, s), H::kBooks)
+        << held(scoped({p.kind, detail_balances, detail, B::kName, QStringLiteral("明细余额")}, subject, s), H::kBooks)
+        << held(scoped({p.kind, partners, QStringLiteral("单位名称"), B::kName, QStringLiteral("往来单位信息")}, subject,
+                       s),
+                H::kBooks);
+    }
+  }
+  for (const QString& file : {QStringLiteral("dzk\\spdzd.edb"), QStringLiteral("dzk\\cxdzd.edb"),
+                              QStringLiteral("dzk\\cjdzd.edb"), QStringLiteral("dzk\\kxdzd.edb")})
+    h << held({K::kCustomer, file, QStringLiteral("往来单位"), B::kName, QStringLiteral("往来对账单")}, H::kHistory);
+  for (const QString& file : {QStringLiteral("dzk\\gjdzd.edb"), QStringLiteral("dzk\\kcdzd.edb")})
+    h << held({K::kSupplier, file, QStringLiteral("往来单位"), B::kName, QStringLiteral("往来对账单")}, H::kHistory);
+  h << held({K::kCustomer, QStringLiteral("spk\\spdzd.edb"), QStringLiteral("单位名"), B::kName,
+             QStringLiteral("储值卡对账单")},
+            H::kHistory);
+
+  // First-level subjects: by name in every table of the books and in the wage
+  // structures; a multi-column book carries the name in its files' names.
+  // A subject's own details go with it.
+  h << held({K::kFirstLevelSubject, details, subject, B::kName, QStringLiteral("明细科目")}, H::kOwned)
+    << held({K::kFirstLevelSubject, QStringLiteral("hsk\\dlkm.edb"), subject, B::kName, QStringLiteral("多栏明细科目")},
+            H::kOwned);
+  for (const auto& [file, field, caption] :
+       {std::tuple{QStringLiteral("hsk\\bb.edb"), subject, QStringLiteral("结转余额")},
+        std::tuple{detail_balances, subject, QStringLiteral("明细余额")},
+        std::tuple{QStringLiteral("hsk\\fpfa.edb"), subject, QStringLiteral("分配方案")},
+        std::tuple{partners, subject, QStringLiteral("往来单位信息")},
+        std::tuple{vouchers, subject, QStringLiteral("凭证")}, std::tuple{vouchers, account, QStringLiteral("凭证")},
+        std::tuple{structures, QStringLiteral("一级科目"), QStringLiteral("工资结构")}})
+    h << ReferenceHolder{K::kFirstLevelSubject, file, field, B::kName, caption};
+  h << ReferenceHolder{K::kFirstLevelSubject, QStringLiteral("hsk\\{name}fzpzmb.edb"), {}, B::kFileName,
+                       QStringLiteral("多栏账")};
+
+  // Details and book columns: by name under their subject.
+  for (const K kind : {K::kDetailSubject, K::kBookColumn}) {
+    h << scoped({kind, vouchers, detail, B::kName, QStringLiteral("凭证")}, account)
+      << scoped({kind, structures, detail, B::kName, QStringLiteral("工资结构")}, QStringLiteral("一级科目"))
+      << scoped({kind, QStringLiteral("hsk\\fpfa.edb"), detail, B::kName, QStringLiteral("分配方案")}, subject);
+  }
+  h << scoped({K::kDetailSubject, detail_balances, detail, B::kName, QStringLiteral("明细余额")}, subject);
+  h << ReferenceHolder{K::kBookColumn, QStringLiteral("hsk\\{scope}fzpzmb.edb"), QStringLiteral("{name}"),
+                       B::kFieldName, QStringLiteral("多栏账")}
+    << ReferenceHolder{K::kBookColumn, QStringLiteral("hsk\\{scope}fzpz.edb"), QStringLiteral("{name}"),
+                       B::kFieldName, QStringLiteral("多栏账")};
+
+  // Departments, by the name of each level.
+  for (const QString& roster : {QStringLiteral("rsk\\hmc.edb"), QStringLiteral("rsk\\jsyg.edb")}) {
+    h << level({K::kDepartment, roster, QStringLiteral("一级部门"), B::kName, QStringLiteral("人员花名册")},
+               QStringLiteral("一"))
+      << level({K::kDepartment, roster, QStringLiteral("二级部门"), B::kName, QStringLiteral("人员花名册")},
+               QStringLiteral("二"))
+      << level({K::kDepartment, roster, QStringLiteral("三级部门"), B::kName, QStringLiteral("人员花名册")},
+               QStringLiteral("三"));
+  }
+
+  // Wage structures and the staff.
+  h << ReferenceHolder{K::kWageStructure, QStringLiteral("gzk\\gzlm.edb"), QStringLiteral("结构名"), B::kName,
+                       QStringLiteral("工资栏目")}
+    << held({K::kWageStructure, QStringLiteral("gzk\\gzjl.edb"), QStringLiteral("结构名"), B::kName,
+             QStringLiteral("工资记录")},
+            H::kHistory);
+  h << ReferenceHolder{K::kStaff, structures, QStringLiteral("姓名"), B::kName, QStringLiteral("工资结构")}
+    << ReferenceHolder{K::kStaff, QStringLiteral("rsk\\tcyg.edb"), QStringLiteral("提成人"), B::kName,
+                       QStringLiteral("提成人员")}
+    << ReferenceHolder{K::kStaff, QStringLiteral("tck\\glyg.edb"), QStringLiteral("提成人"), B::kName,
+                       QStringLiteral("附加提成")}
+    << held({K::kStaff, QStringLiteral("gzk\\gzjl.edb"), QStringLiteral("姓名"), B::kName, QStringLiteral("工资记录")},
+            H::kHistory)
+    << held({K::kStaff, kSalesHeaders, QStringLiteral("提成人"), B::kName, kPostedSales}, H::kHistory);
+
+  // Operators: who made, received, checked: posted history.
+  for (const QString& field : {QStringLiteral("制单"), QStringLiteral("审核"), QStringLiteral("出纳"),
+                               QStringLiteral("会计主管")})
+    h << held({K::kOperator, vouchers, field, B::kName, QStringLiteral("凭证")}, H::kHistory);
+  for (const QString& file : {QStringLiteral("dzk\\spdzd.edb"), QStringLiteral("dzk\\cxdzd.edb"),
+                              QStringLiteral("dzk\\cjdzd.edb"), QStringLiteral("dzk\\kxdzd.edb"),
+                              QStringLiteral("dzk\\gjdzd.edb"), QStringLiteral("dzk\\kcdzd.edb"),
+                              QStringLiteral("spk\\spdzd.edb")})
+    h << held({K::kOperator, file, QStringLiteral("收款人"), B::kName, QStringLiteral("往来对账单")}, H::kHistory);
+
+  // The currency: the settings' list of names and ratios, by position.
+  h << setting(K::kCurrency, QStringLiteral("金额控制/货币名称"), B::kName, QStringLiteral("常规设置"));
+
+  // Document numbers: the statements, the partners' last documents, the vouchers.
+  for (const QString& file : {QStringLiteral("dzk\\spdzd.edb"), QStringLiteral("dzk\\cxdzd.edb"),
+                              QStringLiteral("dzk\\cjdzd.edb"), QStringLiteral("dzk\\kxdzd.edb"),
+                              QStringLiteral("dzk\\gjdzd.edb"), QStringLiteral("dzk\\kcdzd.edb")})
+    h << held({K::kDocumentNumber, file, QStringLiteral("单据编号"), B::kCode, QStringLiteral("往来对账单")},
+              H::kHistory);
+  for (const QString& file :
+       {QStringLiteral("khk\\khsz.edb"), QStringLiteral("gyk\\gysz.edb"), QStringLiteral("gyk\\yssz.edb")})
+    h << held({K::kDocumentNumber, file, QStringLiteral("上次单据号"), B::kCode, QStringLiteral("往来单位")},
+              H::kHistory);
+  h << held({K::kDocumentNumber, vouchers, QStringLiteral("来源单号"), B::kCode, QStringLiteral("凭证")}, H::kHistory)
+    << held({K::kDocumentNumber, kSalesLines, QStringLiteral("单据号"), B::kCode, kPostedSales}, H::kHistory)
+    << held({K::kDocumentNumber, kPurchaseLines, QStringLiteral("单据号"), B::kCode, kPostedPurchases}, H::kHistory);
+  return h;
+}
+
+QString trimmed(const QString& text) { return platform::text::trim_blanks(text); }
+
+// Whether two codes are the same: as numbers when both read as one, else as trimmed text.
+bool same_code(const QString& a, const QString& b) {
+  bool a_number = false;
+  bool b_number = false;
+  const double x = trimmed(a).toDouble(&a_number);
+  const double y = trimmed(b).toDouble(&b_number);
+  if (a_number && b_number) return platform::text::num_equal(x, y);
+  return trimmed(a) == trimmed(b);
+}
+
+QString substituted(QString pattern, const RecordKey& key) {
+  return pattern.replace(QStringLiteral("{code}"), trimmed(key.code))
+      .replace(QStringLiteral("{name}"), key.name)
+      .replace(QStringLiteral("{scope}"), key.scope);
+}
+
+// The existing files a program-relative pattern names ("*" any text in the name).
+QStringList existing_files(const QString& pattern) {
+  const qsizetype cut = pattern.lastIndexOf(u'\\');
+  const QString name = pattern.mid(cut + 1);
+  if (!name.contains(u'*')) {
+    const QString path = platform::files::resolve_path(pattern);
+    return QFileInfo::exists(path) ? QStringList{path} : QStringList{};
+  }
+  const QString folder = platform::files::resolve_path(cut < 0 ? QStringLiteral(".") : pattern.left(cut));
+  QDir dir(folder);
+  dir.setNameFilters({name});
+  dir.setFilter(QDir::Files);
+  dir.setSorting(QDir::Name | QDir::IgnoreCase);
+  QStringList files;
+  for (const QString& entry : dir.entryList()) files << dir.filePath(entry);
+  return files;
+}
+
+bool is_table_holder(const ReferenceHolder& h) {
+  return h.by != B::kFieldName && h.by != B::kFileName && h.by != B::kSetting;
+}
+
+// The part a kPart holder reads out of a text, for every line of it.
+QStringList parts_of(const ReferenceHolder& h, const QString& text) {
+  QStringList found;
+  const QStringList lines = h.line_separator.isEmpty() ? QStringList{text} : text.split(h.line_separator);
+  for (const QString& line : lines) {
+    const QStringList parts = line.split(h.separator);
+    if (h.part >= 0 && h.part < parts.size()) found << parts[h.part];
+  }
+  return found;
+}
+
+bool part_names(const ReferenceHolder& h, const QString& part, const RecordKey& key) {
+  return h.part_as == B::kCode ? !trimmed(key.code).isEmpty() && same_code(part, key.code) : part == key.name;
+}
+
+// The condition of a table holder's records that name the record.
+Condition naming_condition(Table& table, const ReferenceHolder& h, const RecordKey& key) {
+  Condition c;
+  switch (h.by) {
+    case B::kCode: {
+      bool numeric = false;
+      for (const auto& f : table.fields())
+        if (f.name == h.field) numeric = f.type != platform::db::FieldType::kText && f.type != platform::db::FieldType::kMemo;
+      c = numeric ? eq(h.field, platform::text::to_number(key.code)) : eq(h.field, trimmed(key.code));
+      break;
+    }
+    case B::kName:
+      c = eq(h.field, key.name);
+      break;
+    case B::kCodeName:
+      c = eq(h.field, trimmed(key.code) + u' ' + key.name);
+      break;
+    case B::kPath: {
+      const RecordHome& home = record_home(h.kind);
+      c = platform::db::path_under(h.field, key.name, home.path_separator.at(0));
+      break;
+    }
+    case B::kPart: {
+      const ReferenceHolder holder = h;
+      const RecordKey k = key;
+      c = platform::db::where([holder, k](const Record& r) {
+        const QStringList parts = parts_of(holder, r.text(holder.field));
+        return std::any_of(parts.begin(), parts.end(),
+                           [&](const QString& part) { return part_names(holder, part, k); });
+      });
+      break;
+    }
+    default:
+      break;
+  }
+  if (!h.scope_field.isEmpty()) c = c && eq(h.scope_field, h.scope_value.isEmpty() ? key.scope : h.scope_value);
+  return c;
+}
+
+// Whether a holder names records by their code (else by name or path).
+bool holds_code(const ReferenceHolder& h) {
+  switch (h.by) {
+    case B::kCode:
+      return true;
+    case B::kPart:
+    case B::kSetting:
+      return h.part_as == B::kCode;
+    case B::kFieldName:
+    case B::kFileName:
+      return (h.field + h.file).contains(QStringLiteral("{code}"));
+    default:
+      return false;
+  }
+}
+
+// Whether one holder names the record: 1 yes, 0 no, -1 a file that cannot be read.
+int holder_names(const ReferenceHolder& h, const RecordKey& key, const ReferencePasswords& passwords) {
+  // A key without the code (or the name) a holder names records by names nothing there.
+  if (holds_code(h) ? trimmed(key.code).isEmpty() : key.name.isEmpty()) return 0;
+  if (h.by == B::kSetting) {
+    const QString path = platform::files::resolve_path(h.file);
+    if (!QFileInfo::exists(path)) return 0;
+    const QString section = h.field.section(u'/', 0, 0);
+    const QString name = h.field.section(u'/', 1);
+    const QString value = settings_ini_read(path, passwords.settings, section, name);
+    if (value.isEmpty()) return 0;
+    // A list of names ("元,美元") names each.
+    for (const QString& item : value.split(u',')) {
+      if (h.part_as == B::kCode ? same_code(item, key.code) : item == key.name) return 1;
+    }
+    return 0;
+  }
+  if (h.by == B::kFileName) return existing_files(substituted(h.file, key)).isEmpty() ? 0 : 1;
+  for (const QString& path : existing_files(substituted(h.file, key))) {
+    Table table;
+    if (!table.open(path, passwords.table)) return -1;
+    if (h.by == B::kFieldName) {
+      if (table.has_field(substituted(h.field, key))) return 1;
+      continue;
+    }
+    if (!h.scope_field.isEmpty() && !table.has_field(h.scope_field)) continue;
+    if (!table.has_field(h.field)) continue;
+    if (table.count(naming_condition(table, h, key)) > 0) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+const QList<RecordHome>& record_homes() {
+  static const QList<RecordHome> homes = make_homes();
+  return homes;
+}
+
+const RecordHome& record_home(RecordKind kind) {
+  for (const RecordHome& home : record_homes())
+    if (home.kind == kind) return home;
+  return record_homes().front();
+}
+
+const QList<ReferenceHolder>& reference_holders() {
+  static const QList<ReferenceHolder> holders = make_holders();
+  return holders;
+}
+
+QList<ReferenceHolder> holders_of(RecordKind kind) {
+  QList<ReferenceHolder> found;
+  for (const ReferenceHolder& h : reference_holders())
+    if (h.kind == kind) found << h;
+  return found;
+}
+
+QStringList reference_files(RecordKind kind, bool with_home) {
+  QStringList files;
+  const auto add = [&files](const QStringList& paths) {
+    for (const QString& p : paths)
+      if (!files.contains(p)) files << p;
+  };
+  if (with_home && !record_home(kind).file.isEmpty() && !record_home(kind).file.contains(u'*'))
+    add(existing_files(record_home(kind).file));
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (!is_table_holder(h) || h.hold == H::kHistory || h.file.contains(u'*')) continue;
+    add(existing_files(h.file));
+  }
+  return files;
+}
+
+QStringList holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords,
+                           bool with_history) {
+  QStringList captions;
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (h.hold != H::kLive && !with_history) continue;
+    const int named = holder_names(h, key, passwords);
+    if (named == 0) continue;
+    const QString caption = named < 0 ? h.caption + QStringLiteral("（无法读取）") : h.caption;
+    if (!captions.contains(caption)) captions << caption;
+  }
+  return captions;
+}
+
+QString still_named_message(RecordKind kind, const QString& shown_name, const QStringList& holders) {
+  if (holders.isEmpty()) return {};
+  return QStringLiteral("%1“%2”仍被%3使用，不能删除")
+      .arg(record_home(kind).caption, shown_name, holders.join(QStringLiteral("、")));
+}
+
+QString delete_refusal(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords) {
+  return still_named_message(kind, key.name.isEmpty() ? key.code : key.name, holders_naming(kind, key, passwords));
+}
+
+bool code_still_named(RecordKind kind, const QString& code, const ReferencePasswords& passwords) {
+  const RecordKey key{code, {}, {}};
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    // What the record owned (a warehouse's stock fields) is found again by a record
+    // made under the code, as it should be.
+    if (h.hold != H::kOwned && holds_code(h) && holder_names(h, key, passwords) != 0) return true;
+  }
+  return false;
+}
+
+bool carry_rename(RecordKind kind, const RecordKey& before, const RecordKey& after, const QString& password,
+                  QString* error) {
+  const auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (!is_table_holder(h) || h.hold == H::kHistory) continue;
+    const bool by_code = h.by == B::kCode || (h.by == B::kPart && h.part_as == B::kCode);
+    if (by_code ? same_code(before.code, after.code) : before.name == after.name) continue;
+    for (const QString& path : existing_files(h.file)) {
+      Table table;
+      if (!table.open(path, password)) return fail(table.error());
+      if (!table.has_field(h.field) || (!h.scope_field.isEmpty() && !table.has_field(h.scope_field))) continue;
+      const Condition c = naming_condition(table, h, before);
+      bool ok = true;
+      switch (h.by) {
+        case B::kPath:
+          ok = table.replace_head(c, h.field, before.name, after.name);
+          break;
+        case B::kPart: {
+          const ReferenceHolder holder = h;
+          ok = table.replace(c, h.field, [holder, before, after](const Record& r) -> QVariant {
+            const QString text = r.text(holder.field);
+            QStringList lines = holder.line_separator.isEmpty() ? QStringList{text} : text.split(holder.line_separator);
+            for (QString& line : lines) {
+              QStringList parts = line.split(holder.separator);
+              if (holder.part < parts.size() && part_names(holder, parts[holder.part], before))
+                parts[holder.part] = holder.part_as == B::kCode ? trimmed(after.code) : after.name;
+              line = parts.join(holder.separator);
+            }
+            return holder.line_separator.isEmpty() ? lines.front() : lines.join(holder.line_separator);
+          });
+          break;
+        }
+        case B::kCode: {
+          bool numeric = false;
+          for (const auto& f : table.fields())
+            if (f.name == h.field)
+              numeric = f.type != platform::db::FieldType::kText && f.type != platform::db::FieldType::kMemo;
+          ok = table.replace(c, h.field,
+                             numeric ? QVariant(platform::text::to_number(after.code)) : QVariant(trimmed(after.code)));
+          break;
+        }
+        case B::kCodeName:
+          ok = table.replace(c, h.field, trimmed(after.code) + u' ' + after.name);
+          break;
+        default:
+          ok = table.replace(c, h.field, after.name);
+          break;
+      }
+      if (!ok) return fail(table.error().isEmpty() ? platform::db::last_error() : table.error());
+    }
+  }
+  return true;
+}
+
+QList<SettingsRename> settings_renames(RecordKind kind, const RecordKey& before, const RecordKey& after,
+                                       const QString& settings_password) {
+  QList<SettingsRename> renames;
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (h.by != B::kSetting) continue;
+    const QString path = platform::files::resolve_path(h.file);
+    if (!QFileInfo::exists(path)) continue;
+    const QString section = h.field.section(u'/', 0, 0);
+    const QString key = h.field.section(u'/', 1);
+    QStringList items = settings_ini_read(path, settings_password, section, key).split(u',');
+    bool changed = false;
+    for (QString& item : items) {
+      if (h.part_as == B::kCode ? !same_code(before.code, after.code) && same_code(item, before.code)
+                                : before.name != after.name && item == before.name) {
+        item = h.part_as == B::kCode ? trimmed(after.code) : after.name;
+        changed = true;
+      }
+    }
+    if (changed) renames << SettingsRename{h.file, section, key, items.join(u',')};
+  }
+  return renames;
+}
+
+QStringList name_separators(RecordKind kind) {
+  QStringList separators = {kDocumentLineSeparator, kDocumentCellSeparator};
+  switch (kind) {
+    case K::kSize:
+    case K::kColour:
+      separators << QStringLiteral("!") << QStringLiteral("&");
+      break;
+    case K::kGoodsClass:
+    case K::kSupplierClass:
+      separators << QStringLiteral("\\");
+      break;
+    case K::kSizeClass:
+    case K::kColourClass:
+      separators << QStringLiteral("/") << QStringLiteral("\\");
+      break;
+    case K::kCurrency:
+      separators << QStringLiteral(",");
+      break;
+    default:
+      break;
+  }
+  return separators;
+}
+
+QString name_refusal(RecordKind kind, const QString& name, const QStringList& others, const QString& caption) {
+  const QString wanted = trimmed(name);
+  if (wanted.isEmpty()) return caption + QStringLiteral("不能为空");
+  for (const QString& separator : name_separators(kind)) {
+    if (name.contains(separator)) return caption + QStringLiteral("中不能含有“%1”，请修改").arg(separator);
+  }
+  for (const QString& other : others) {
+    if (trimmed(other) == wanted) return caption + QStringLiteral("“%1”已经存在，请换一个名称").arg(wanted);
+  }
+  return {};
+}
+
+QStringList stored_names(RecordKind kind, const QString& table_password, const QString& scope) {
+  const RecordHome& home = record_home(kind);
+  QStringList names;
+  if (home.file.isEmpty()) return names;
+  for (const QString& path : existing_files(home.file)) {
+    Table table;
+    if (!table.open(path, table_password)) continue;
+    if (home.tree) {
+      QStringList stack;
+      // Pre-order with depths: an item is a child of the nearest earlier item one level up.
+      table.for_each({}, [&](const Record& r) {
+        const int depth = std::max(1, std::min(static_cast<int>(r.number(kTreeFieldDepth)),
+                                               static_cast<int>(stack.size()) + 1));
+        stack = stack.mid(0, depth - 1);
+        stack << trimmed(r.text(home.name_field));
+        names << stack.join(home.path_separator);
+        return true;
+      });
+      continue;
+    }
+    const Condition c = home.scope_field.isEmpty() || scope.isEmpty() ? Condition() : eq(home.scope_field, scope);
+    table.for_each(c, [&](const Record& r) {
+      names << trimmed(r.text(home.name_field));
+      return true;
+    });
+  }
+  return names;
+}
+
+}  // namespace core

@@ -1,0 +1,167 @@
+#pragma once
+
+// Who names whom. The shop's tables name each other's records by text: a
+// warehouse by code and name, goods by class path, customers by level and area,
+// vouchers and wage structures by subject name. This is the one declared map of
+// those references: for every kind of record that others name, where the record
+// is kept (its home) and every place that names it (its holders), with how.
+//
+// A rename carries every holder of its kind in the caller's atomic change
+// (carry_rename over the files reference_files names); a delete asks which
+// holders still name the record (holders_naming) and is refused with
+// still_named_message; a new name is checked with name_refusal. Widget-free.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+enum class RecordKind {
+  kWarehouse,
+  kGoods,
+  kGoodsClass,     // goods class tree: names are paths "服装\男士服装"
+  kSizeClass,      // size class tree: paths "服装/男士服装"
+  kColourClass,    // colour class tree: paths "常用颜色/基本色"
+  kSupplierClass,  // supplier class tree: paths "服装\男装"
+  kSize,           // a size of a size class (scope: the class path)
+  kColour,         // a colour of a colour class (scope: the class path)
+  kUnit,           // a unit of measure
+  kMemberLevel,
+  kSalesArea,
+  kCustomer,
+  kSupplier,
+  kDebtor,              // the other details, 应收 debtors
+  kFirstLevelSubject,   // a subject of the chart
+  kDetailSubject,       // a three-column detail (bank accounts and other details; scope: its subject)
+  kBookColumn,          // a multi-column book's column (scope: its subject)
+  kDepartment,          // a department (name of any level)
+  kWageStructure,
+  kStaff,               // a person of the staff roster (handlers, commissioned staff, wage members)
+  kOperator,
+  kCurrency,
+  kDocumentNumber,
+};
+
+// How a holder names the record.
+enum class NamedBy {
+  kCode,        // the record's code
+  kName,        // its name
+  kCodeName,    // "code name" in one text
+  kPath,        // a class path: the record's own path, or a path under it
+  kPart,        // one part of a separated text (`separator`, part `part` from 0)
+  kFieldName,   // the name of a field (`field` a pattern over {code} or {name})
+  kFileName,    // the name of a table file (`file` a pattern over {name})
+  kSetting,     // a settings file's key (`field` as "section/key")
+};
+
+// What a holder's naming means for a delete and a rename.
+enum class Hold {
+  kLive,     // must name a stored record: refuses the delete, carried by a rename
+  kOwned,    // goes with the record: its delete removes it, its rename carries it (a warehouse's stock fields)
+  kBooks,    // the books: carried by a rename, refuses no delete (what was booked stays under its name)
+  kHistory,  // posted records of the past: kept as written, refuse no delete, keep a code from reuse
+};
+
+// The passwords the holders are read with.
+struct ReferencePasswords {
+  QString table;
+  QString settings;
+};
+
+// The place of a kind's records.
+struct RecordHome {
+  RecordKind kind;
+  QString caption{};      // what a message calls a record of the kind: "仓库"
+  QString file{};         // program-relative table file, "\" between folder and name
+  QString code_field{};   // empty when the kind has no code
+  QString name_field{};   // the name; a tree's title field for class trees
+  QString scope_field{};  // siblings are the records of one value of this field
+  bool tree = false;    // a tree table (标题, 层次): the names are paths
+  QString path_separator{};  // of a tree's paths: "\" or "/"
+};
+
+// One place that names a kind's records.
+struct ReferenceHolder {
+  RecordKind kind;
+  QString file{};     // program-relative; "*" in the name stands for any text (the year letters)
+  QString field{};    // the field (a pattern for kFieldName; "section/key" for kSetting)
+  NamedBy by;
+  QString caption{};  // what holds it, as the refusal names it: "保留的单据"
+  Hold hold = Hold::kLive;
+  QString scope_field{};        // for a scoped kind: the field holding the scope (总账科目 beside 明细科目)
+  QString scope_value{};        // a fixed scope: only records whose scope_field holds it (存货)
+  QString home_field{};         // the home's field it names when not the name field (a department's level)
+  NamedBy part_as = NamedBy::kName;  // kPart, kSetting: whether the part holds the code or the name
+  QString separator{};          // kPart: between the parts
+  int part = -1;              // kPart: which part
+  QString line_separator{};     // kPart over lines of parts: between the lines
+};
+
+// A record of a kind as its holders name it.
+struct RecordKey {
+  QString code{};   // empty where the kind has none
+  QString name{};   // a class's path
+  QString scope{};  // the subject of a detail or a book column, the class path of a size or colour
+};
+
+const QList<RecordHome>& record_homes();
+const RecordHome& record_home(RecordKind kind);
+const QList<ReferenceHolder>& reference_holders();
+QList<ReferenceHolder> holders_of(RecordKind kind);
+
+// The existing table files of a kind's holders, resolved (home first when
+// `with_home`), to name when the atomic change that carries a rename opens.
+// Settings files, file-name and field-name holders are not among them.
+QStringList reference_files(RecordKind kind, bool with_home = true);
+
+// The captions of the holders that name the record now (each once, in map
+// order), its home left out. kBooks and kHistory holders count only with `with_history`.
+// A holder file that exists but cannot be read counts as naming it ("（无法读取）"
+// after its caption), so nothing is deleted on a guess.
+QStringList holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords,
+                           bool with_history = false);
+// "仓库“南门店仓库”仍被保留的单据、常规设置使用，不能删除"; empty for no holders.
+QString still_named_message(RecordKind kind, const QString& shown_name, const QStringList& holders);
+// holders_naming and still_named_message in one: empty when nothing names it.
+QString delete_refusal(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords);
+
+// Whether anything (history included, what the record owned not) still names the
+// code of a kind: a freed code is not given to a new record while it does.
+bool code_still_named(RecordKind kind, const QString& code, const ReferencePasswords& passwords);
+
+// Carries `before` → `after` through every table holder of the kind (not the
+// home, which the caller writes), inside the caller's open AtomicChange, which must
+// name reference_files(kind). A path rename carries the paths under it too. False
+// with the reason in `error` (the change then commits nothing).
+[[nodiscard]] bool carry_rename(RecordKind kind, const RecordKey& before, const RecordKey& after,
+                                const QString& password, QString* error);
+
+// The settings entries (section, key, value) the rename changes in the settings
+// files that name the kind ("vmd.ini", program-relative), for the caller to write
+// after its commit.
+struct SettingsRename {
+  QString file{};
+  QString section{};
+  QString key{};
+  QString value{};
+};
+QList<SettingsRename> settings_renames(RecordKind kind, const RecordKey& before, const RecordKey& after,
+                                       const QString& settings_password);
+
+// The texts a name of the kind may not hold: the separators of every text it is
+// stored inside ("$" and "￥" of the documents' line texts, "!" and "&" of the
+// matrix texts for colours and sizes, the path separators for class titles).
+QStringList name_separators(RecordKind kind);
+// The refusal of `name` for a record of the kind, `caption` its entry: empty or
+// blank, holding a separator, or equal (blanks at the ends trimmed) to one of
+// `others` (the siblings' names, the record's own left out). Empty when it may
+// be stored.
+QString name_refusal(RecordKind kind, const QString& name, const QStringList& others, const QString& caption);
+
+// The names of the records of the kind stored now in its home, of one scope
+// (all for an empty scope when the kind has a scope field), trimmed as stored; a
+// tree kind gives its paths.
+QStringList stored_names(RecordKind kind, const QString& table_password, const QString& scope = {});
+
+}  // namespace core

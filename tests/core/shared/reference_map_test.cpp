@@ -1,0 +1,248 @@
+// The reference map against the shipped tables: every field of every shipped
+// table that names a kind of record is a holder (or the home) of that kind in the
+// map, and every other field is declared as naming nothing. A field added to a
+// shipped table, or a holder dropped from the map, fails here.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+
+#include "core/shared/references.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
+
+namespace {
+
+using core::RecordKind;
+using K = core::RecordKind;
+
+// The field names that name a kind of record wherever they stand, with the kinds
+// they may name.
+const QList<std::pair<QString, QList<K>>> kNamingFields = {
+    {QStringLiteral("总账科目"), {K::kFirstLevelSubject}},
+    {QStringLiteral("核算科目"), {K::kFirstLevelSubject}},
+    {QStringLiteral("一级科目"), {K::kFirstLevelSubject}},
+    {QStringLiteral("明细科目"), {K::kDetailSubject, K::kBookColumn}},
+    {QStringLiteral("级别"), {K::kMemberLevel}},
+    {QStringLiteral("所属区域"), {K::kSalesArea}},
+    {QStringLiteral("区域"), {K::kSalesArea}},
+    {QStringLiteral("分类"), {K::kGoodsClass, K::kSupplierClass}},
+    {QStringLiteral("小分类"), {K::kSizeClass}},
+    {QStringLiteral("单位"), {K::kUnit}},
+    {QStringLiteral("单位名"), {K::kCustomer, K::kSupplier}},
+    {QStringLiteral("往来单位"), {K::kCustomer, K::kSupplier}},
+    {QStringLiteral("仓库名"), {K::kWarehouse}},
+    {QStringLiteral("仓库名称"), {K::kWarehouse}},
+    {QStringLiteral("结构名"), {K::kWageStructure}},
+    {QStringLiteral("姓名"), {K::kStaff, K::kOperator}},
+    {QStringLiteral("提成人"), {K::kStaff}},
+    {QStringLiteral("制单"), {K::kOperator}},
+    {QStringLiteral("审核"), {K::kOperator}},
+    {QStringLiteral("出纳"), {K::kOperator}},
+    {QStringLiteral("会计主管"), {K::kOperator}},
+    {QStringLiteral("收款人"), {K::kOperator}},
+    {QStringLiteral("单据编号"), {K::kDocumentNumber}},
+    {QStringLiteral("单据号"), {K::kDocumentNumber}},
+    {QStringLiteral("上次单据号"), {K::kDocumentNumber}},
+    {QStringLiteral("来源单号"), {K::kDocumentNumber}},
+    {QStringLiteral("一级部门"), {K::kDepartment}},
+    {QStringLiteral("二级部门"), {K::kDepartment}},
+    {QStringLiteral("三级部门"), {K::kDepartment}},
+    {QStringLiteral("商品编号"), {K::kGoods}},
+    {QStringLiteral("商品名称"), {K::kGoods}},
+    {QStringLiteral("颜色"), {K::kColour}},
+    {QStringLiteral("尺码"), {K::kSize}},
+    {QStringLiteral("单位编号"), {K::kCustomer, K::kSupplier, K::kDebtor}},
+    {QStringLiteral("单位名称"), {K::kCustomer, K::kSupplier, K::kDebtor}},
+    {QStringLiteral("区域编号"), {K::kSalesArea}},
+    {QStringLiteral("区域名称"), {K::kSalesArea}},
+    {QStringLiteral("级别名称"), {K::kMemberLevel}},
+    {QStringLiteral("编号"), {K::kWarehouse, K::kGoods}},
+    {QStringLiteral("档案编号"), {K::kStaff}},
+};
+
+// Fields that name no record of the map, each with the files it stands in ("*"
+// every file). A tree table's own fields, amounts, dates, flags, free texts, and
+// lists the map does not keep (the roster's option lists, the commission schemes).
+const QList<std::pair<QString, QStringList>> kNotReferences = {
+    {QStringLiteral("*"),
+     {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日"), QStringLiteral("日期"), QStringLiteral("方向"),
+      QStringLiteral("借方金额"), QStringLiteral("贷方金额"), QStringLiteral("余额"), QStringLiteral("摘要"),
+      QStringLiteral("快捷方式"), QStringLiteral("联系人"), QStringLiteral("联系电话"), QStringLiteral("上次余额"),
+      QStringLiteral("图片索引"), QStringLiteral("选中图片"), QStringLiteral("项目数值"), QStringLiteral("标志"),
+      QStringLiteral("层次"), QStringLiteral("应收金额"), QStringLiteral("现收金额"), QStringLiteral("挂账金额"),
+      QStringLiteral("卡抵金额"), QStringLiteral("分抵金额"), QStringLiteral("赠送金额"), QStringLiteral("收款"),
+      QStringLiteral("提成比例"), QStringLiteral("号"), QStringLiteral("行次")}},
+    {QStringLiteral("gyk\\gysz.edb"), {QStringLiteral("单位地址")}},
+    {QStringLiteral("gzk\\gzjl.edb"), {QStringLiteral("是否个人"), QStringLiteral("工资金额")}},
+    {QStringLiteral("gzk\\gzlm.edb"), {QStringLiteral("栏目")}},
+    {QStringLiteral("hsk\\pz.edb"),
+     {QStringLiteral("颜色"), QStringLiteral("备用金额1"), QStringLiteral("备用金额2"), QStringLiteral("附件"),
+      QStringLiteral("对账信息"), QStringLiteral("备用文本"), QStringLiteral("系统生成")}},
+    {QStringLiteral("khk\\jfsz.edb"),
+     {QStringLiteral("换分金额"), QStringLiteral("换分积分"), QStringLiteral("抵扣金额"), QStringLiteral("抵扣积分")}},
+    {QStringLiteral("khk\\khjb.edb"),
+     {QStringLiteral("可否免单"), QStringLiteral("可否折扣"), QStringLiteral("折扣比例"), QStringLiteral("可否挂账"),
+      QStringLiteral("挂账限额"), QStringLiteral("可否积分"), QStringLiteral("积分开始日期"),
+      QStringLiteral("积分结束日期")}},
+    {QStringLiteral("khk\\khsz.edb"),
+     {QStringLiteral("手机号码"), QStringLiteral("联系地址"), QStringLiteral("累计积分"), QStringLiteral("储值卡号"),
+      QStringLiteral("储值卡密码"), QStringLiteral("储值金额"), QStringLiteral("上次金额"), QStringLiteral("开户日期"),
+      QStringLiteral("证件号码"), QStringLiteral("备注"), QStringLiteral("折扣")}},
+    // The roster's other fields are typed, or chosen from its own option lists.
+    {QStringLiteral("rsk\\hmc.edb|rsk\\jsyg.edb"),
+     {QStringLiteral("在职职位"), QStringLiteral("政治面貌"), QStringLiteral("存在状态"), QStringLiteral("文化程度"),
+      QStringLiteral("所学专业"), QStringLiteral("岗位"), QStringLiteral("性别"), QStringLiteral("出生年月"),
+      QStringLiteral("职称"), QStringLiteral("民族"), QStringLiteral("婚况"), QStringLiteral("籍贯"),
+      QStringLiteral("身高体重"), QStringLiteral("入党团时间"), QStringLiteral("入本单位时间"),
+      QStringLiteral("参加工作时间"), QStringLiteral("原工作单位"), QStringLiteral("毕业学校"),
+      QStringLiteral("银行帐号"), QStringLiteral("养老保险帐号"), QStringLiteral("医疗保险帐号"),
+      QStringLiteral("身份证号码"), QStringLiteral("手机号码"), QStringLiteral("电子邮件"), QStringLiteral("住宅电话"),
+      QStringLiteral("家庭住址"), QStringLiteral("户口所在地"), QStringLiteral("个人简历"), QStringLiteral("家庭成员"),
+      QStringLiteral("奖惩记录"), QStringLiteral("培训记录"), QStringLiteral("照片")}},
+    // A handler's roster stands apart from the staff roster: its names are its own.
+    {QStringLiteral("rsk\\jsyg.edb"), {QStringLiteral("档案编号"), QStringLiteral("姓名")}},
+    {QStringLiteral("rsk\\rssz.edb"), {QStringLiteral("大类"), QStringLiteral("小类")}},
+    {QStringLiteral("rsk\\tcyg.edb"), {QStringLiteral("方案")}},
+    {QStringLiteral("spk\\cksz.edb"), {QStringLiteral("仓库保管")}},
+    {QStringLiteral("spk\\spcm.edb|spk\\spys.edb"), {QStringLiteral("三"), QStringLiteral("四")}},
+    {QStringLiteral("spk\\spxl.edb"), {QStringLiteral("编号")}},
+    {QStringLiteral("spk\\spdzd.edb"),
+     {QStringLiteral("类别"), QStringLiteral("流水号"), QStringLiteral("充值金额"), QStringLiteral("实收金额"),
+      QStringLiteral("备注")}},
+    {QStringLiteral("spk\\spkc.edb"),
+     {QStringLiteral("助记码"), QStringLiteral("库存上限"), QStringLiteral("库存下限"), QStringLiteral("扩展方式"),
+      QStringLiteral("综合"), QStringLiteral("合计数量"), QStringLiteral("合计金额"), QStringLiteral("价格"),
+      QStringLiteral("停售"), QStringLiteral("行列"), QStringLiteral("图片"), QStringLiteral("总条码")}},
+    // The commission schemes are a fixed list of the program's own.
+    {QStringLiteral("tck\\fcbl.edb"),
+     {QStringLiteral("类别"), QStringLiteral("起点"), QStringLiteral("最高"), QStringLiteral("降低"),
+      QStringLiteral("比例")}},
+    {QStringLiteral("tck\\glyg.edb"), {QStringLiteral("名称"), QStringLiteral("比例")}},
+    {QStringLiteral("tck\\zetc.edb"), {QStringLiteral("起点"), QStringLiteral("终点")}},
+};
+
+// A program-relative file of the map against a shipped file: "*" any text, and
+// {name}/{scope} any text too (a multi-column book's files carry its subject).
+bool file_matches(QString pattern, const QString& file) {
+  pattern.replace(QStringLiteral("{name}"), QStringLiteral("*")).replace(QStringLiteral("{scope}"), QStringLiteral("*"));
+  const QString expression = QRegularExpression::escape(pattern).replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+  return QRegularExpression(QRegularExpression::anchoredPattern(expression), QRegularExpression::CaseInsensitiveOption)
+      .match(file)
+      .hasMatch();
+}
+
+// A field of the map against a field name: {code} a number, {name} any text.
+bool field_matches(const QString& pattern, const QString& field) {
+  if (!pattern.contains(u'{')) return pattern == field;
+  QString expression = QRegularExpression::escape(pattern);
+  expression.replace(QStringLiteral("\\{code\\}"), QStringLiteral("[0-9]+"))
+      .replace(QStringLiteral("\\{name\\}"), QStringLiteral(".+"));
+  return QRegularExpression(QRegularExpression::anchoredPattern(expression)).match(field).hasMatch();
+}
+
+bool declared_not_reference(const QString& file, const QString& field) {
+  for (const auto& [files, fields] : kNotReferences) {
+    if (!fields.contains(field)) continue;
+    if (files == QStringLiteral("*")) return true;
+    for (const QString& f : files.split(u'|'))
+      if (file_matches(f, file)) return true;
+  }
+  return false;
+}
+
+bool in_home(const QList<core::RecordHome>& homes, const QString& file, const QString& field) {
+  for (const core::RecordHome& home : homes) {
+    if (home.file.isEmpty() || !file_matches(home.file, file)) continue;
+    if (field == home.code_field || field == home.name_field || field == home.scope_field) return true;
+  }
+  return false;
+}
+
+bool in_holders(const QList<core::ReferenceHolder>& holders, const QString& file, const QString& field) {
+  for (const core::ReferenceHolder& h : holders) {
+    if (!file_matches(h.file, file)) continue;
+    if (h.by == core::NamedBy::kFieldName ? field_matches(h.field, field) : h.field == field) return true;
+  }
+  // The home's fields a holder names besides its name (a department's levels).
+  for (const core::ReferenceHolder& h : holders) {
+    if (h.home_field == field && file_matches(core::record_home(h.kind).file, file)) return true;
+  }
+  return false;
+}
+
+// A multi-column book's fixed fields; its other fields are its columns.
+const QStringList kBookFields = {QStringLiteral("年"),   QStringLiteral("月"),      QStringLiteral("日"),
+                                 QStringLiteral("号"),   QStringLiteral("摘要"),    QStringLiteral("借方金额"),
+                                 QStringLiteral("贷方金额"), QStringLiteral("余额"), QStringLiteral("行次"),
+                                 QStringLiteral("方向")};
+
+// Every field of every shipped table that the map leaves out, as "file field: why".
+QStringList unmapped_fields(const QList<core::RecordHome>& homes, const QList<core::ReferenceHolder>& holders) {
+  QStringList faults;
+  const QDir ys(platform::files::ys_dir());
+  QDirIterator it(ys.path(), {QStringLiteral("*.edb")}, QDir::Files, QDirIterator::Subdirectories);
+  int tables = 0;
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString file = ys.relativeFilePath(path).replace(u'/', u'\\');
+    platform::db::Table table;
+    if (!table.open(path, platform::settings::table_password())) {
+      faults << file + QStringLiteral(": cannot be read: ") + table.error();
+      continue;
+    }
+    ++tables;
+    const bool book = file.endsWith(QStringLiteral("fzpz.edb"), Qt::CaseInsensitive) ||
+                      file.endsWith(QStringLiteral("fzpzmb.edb"), Qt::CaseInsensitive);
+    for (const platform::db::FieldDef& f : table.fields()) {
+      const QString& field = f.name;
+      if (in_home(homes, file, field) || in_holders(holders, file, field)) continue;
+      const bool naming = std::any_of(kNamingFields.begin(), kNamingFields.end(),
+                                      [&](const auto& entry) { return entry.first == field; });
+      if (book && !kBookFields.contains(field)) {
+        faults << file + u' ' + field + QStringLiteral(": a book column the map does not hold");
+      } else if (declared_not_reference(file, field)) {
+        continue;
+      } else if (naming) {
+        faults << file + u' ' + field + QStringLiteral(": names a record, but the map has no holder for it");
+      } else {
+        faults << file + u' ' + field + QStringLiteral(": neither in the map nor declared as naming nothing");
+      }
+    }
+  }
+  if (tables == 0) faults << QStringLiteral("no shipped table found under ") + ys.path();
+  return faults;
+}
+
+TEST(ReferenceMap, EveryFieldOfTheShippedTablesIsMappedOrDeclared) {
+  const QStringList faults = unmapped_fields(core::record_homes(), core::reference_holders());
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The check itself: a holder dropped from the map is found, per kind of holder.
+TEST(ReferenceMap, CheckFindsAHolderLeftOut) {
+  const struct {
+    QString file;
+    QString field;
+  } cases[] = {
+      {QStringLiteral("gzk\\jg.edb"), QStringLiteral("一级科目")},
+      {QStringLiteral("khk\\khsz.edb"), QStringLiteral("级别")},
+      {QStringLiteral("gyk\\gysz.edb"), QStringLiteral("分类")},
+      {QStringLiteral("spk\\spkc.edb"), QStringLiteral("K{code}数量")},
+      {QStringLiteral("hsk\\{scope}fzpz.edb"), QStringLiteral("{name}")},
+      {QStringLiteral("hsk\\pz.edb"), QStringLiteral("核算科目")},
+  };
+  for (const auto& c : cases) {
+    QList<core::ReferenceHolder> holders = core::reference_holders();
+    const qsizetype before = holders.size();
+    holders.removeIf([&](const core::ReferenceHolder& h) { return h.file == c.file && h.field == c.field; });
+    ASSERT_LT(holders.size(), before) << c.file.toStdString() << ' ' << c.field.toStdString();
+    const QStringList faults = unmapped_fields(core::record_homes(), holders);
+    EXPECT_FALSE(faults.isEmpty()) << "left out unnoticed: " << c.file.toStdString() << ' ' << c.field.toStdString();
+  }
+}
+
+}  // namespace
