@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/shared/references.h"
 #include "partners/account_postings.h"
 #include "partners/card_passwords.h"
 #include "partners/customer_queries.h"
@@ -118,6 +119,9 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   form.card_password.clear();
   form.card_balance.clear();
   if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  if (const QString refusal = core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
+      !refusal.isEmpty())
+    return partner_refused(refusal);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
   if (form.level.isEmpty()) return partner_refused(kLevelEmptyMessage);
   if (auto refused = take_stored_level(tables.customer_table, tables.password, &form)) return *refused;
@@ -205,6 +209,9 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   CustomerForm form = shown;
   if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
   if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  if (const QString refusal = core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
+      !refusal.isEmpty())
+    return partner_refused(refusal);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
   // A level chosen in the editor is the level as stored now; one kept keeps its customer's 折扣.
   if (!loaded || loaded->level != form.level)

@@ -4,6 +4,7 @@
 #include <QVariantList>
 #include <algorithm>
 
+#include "core/shared/references.h"
 #include "partners/customer_table.h"
 #include "partners/paths.h"
 #include "platform/db/atomic_change.h"
@@ -180,23 +181,21 @@ bool level_ratio_refused(const QString& ratio) {
 
 namespace {
 
-// The first row that bears a name an earlier or later row bears too, one of the two
-// named since the loading.
-LevelCellRefusal duplicate_level_name(const QList<LevelRow>& rows, const QStringList& loaded_names) {
-  auto as_loaded = [&](int i) {
-    return i < loaded_names.size() && !loaded_names[i].isEmpty() && loaded_names[i] == cell(rows[i], kLevelNameColumn);
-  };
+// The first row named since the loading whose name the map of references refuses:
+// empty, holding a separator of the texts it is stored in, or another row's.
+LevelCellRefusal refused_level_name(const QList<LevelRow>& rows, const QStringList& loaded_names) {
   for (int i = 0; i < rows.size(); ++i) {
-    const QString name = cell(rows[i], kLevelNameColumn).trimmed();
-    if (name.isEmpty()) continue;
+    const QString name = cell(rows[i], kLevelNameColumn);
+    // A name as the table held it is not judged again; a row that took it since is.
+    if (i < loaded_names.size() && !loaded_names[i].isEmpty() && loaded_names[i] == name) continue;
+    QStringList others;
     for (int j = 0; j < rows.size(); ++j) {
-      if (j == i || cell(rows[j], kLevelNameColumn).trimmed() != name || (as_loaded(i) && as_loaded(j))) continue;
-      // The row the user named, the later one when both were.
-      const int named = as_loaded(i) ? j : (as_loaded(j) ? i : std::max(i, j));
-      const int other = named == i ? j : i;
-      return {named + 1, kLevelNameColumn,
-              QStringLiteral("第%1行的级别名称“%2”与第%3行相同，级别名称不能重复").arg(named + 1).arg(name).arg(other + 1)};
+      if (j != i) others << cell(rows[j], kLevelNameColumn);
     }
+    if (const QString refusal =
+            core::name_refusal(core::RecordKind::kMemberLevel, name, others, level_column_captions().value(kLevelNameColumn));
+        !refusal.isEmpty())
+      return {i + 1, kLevelNameColumn, QStringLiteral("第%1行的").arg(i + 1) + refusal};
   }
   return {};
 }
@@ -225,7 +224,7 @@ LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringLi
         return {i + 1, column, row_name + QStringLiteral("的%1应选“可”或“否”").arg(captions.value(column))};
     }
   }
-  return duplicate_level_name(rows, loaded_names);
+  return refused_level_name(rows, loaded_names);
 }
 
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,

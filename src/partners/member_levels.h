@@ -83,11 +83,12 @@ struct LevelCellRefusal {
   int column = 0;
   QString text;
 };
-// Then a 级别名称 another row bears too (blanks at the ends not counted): customers
-// name their level by name alone, so the two would share them and their terms. Given
-// `loaded_names` (as save_levels takes them), a pair of rows that both still bear the
-// name the table held for them (a table written so before names were checked) is
-// passed; the refusal names the row that took the name.
+// Then a 级别名称 the map of references refuses (core::name_refusal): another row's
+// (blanks at the ends not counted: customers name their level by name alone, so the
+// two would share them and their terms), empty, or holding a separator of the texts
+// it is stored in. Given `loaded_names` (as save_levels takes them), a row that
+// still bears the name the table held for it is not judged again (two rows a table
+// held under one name stay savable); the refusal names the row that took the name.
 LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringList& loaded_names = {});
 // Whether a 折扣比例 as the level table holds it is one the save refuses. A table
 // written before the save checked its ratios may hold 0: a sale must not price by it.

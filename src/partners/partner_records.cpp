@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/references.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk_text.h"
@@ -50,6 +51,22 @@ FieldValues changed_fields(const FieldValues& now, const std::optional<FieldValu
   return changed;
 }
 
+namespace {
+
+core::RecordKind record_kind(PartnerKind kind) {
+  switch (kind) {
+    case PartnerKind::kCustomer:
+      return core::RecordKind::kCustomer;
+    case PartnerKind::kSupplier:
+      return core::RecordKind::kSupplier;
+    case PartnerKind::kOtherDebtor:
+      break;
+  }
+  return core::RecordKind::kDebtor;
+}
+
+}  // namespace
+
 platform::db::Condition partner_name_is(const QString& name) {
   const QString wanted = name.trimmed();
   return platform::db::where([wanted](const platform::db::Record& r) { return r.text(pf::kName).trimmed() == wanted; });
@@ -92,6 +109,9 @@ std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number,
 PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const QString& number, const QString& name,
                            const QVariantList& values) {
   if (name.trimmed().isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
+  if (const QString refusal = core::name_refusal(record_kind(kind), name, {}, QStringLiteral("单位名称"));
+      !refusal.isEmpty())
+    return partner_refused(refusal);
   Table partners;
   if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
   if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
@@ -112,6 +132,9 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
                               const std::optional<QList<std::pair<QString, QVariant>>>& shown) {
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
   if (name.trimmed().isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
+  if (const QString refusal = core::name_refusal(record_kind(kind), name, {}, QStringLiteral("单位名称"));
+      !refusal.isEmpty())
+    return partner_refused(refusal);
   Table partners;
   if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
   if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/shared/area_rates.h"
+#include "core/shared/references.h"
 #include "partners/customer_table.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
@@ -39,6 +40,10 @@ FreeNumber propose_area_number(const QString& area_table, const QString& passwor
 
 SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& new_name) {
   if (new_name.trimmed().isEmpty()) return SaveResult::failure(kAreaNameEmptyMessage);
+  // A separator of the documents' texts would split every document that names the area.
+  if (const QString refusal = core::name_refusal(core::RecordKind::kSalesArea, new_name, {}, kAreaNameCaption);
+      !refusal.isEmpty())
+    return SaveResult::failure(refusal);
   Table areas;
   if (!areas.open(tables.area_table, tables.password)) return SaveResult::failure(areas.error());
   areas.first();

@@ -1,5 +1,6 @@
 #include "partners/supplier_classes.h"
 
+#include "core/shared/references.h"
 #include "partners/supplier_records.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
@@ -51,12 +52,11 @@ QString sibling_title_refusal(const QList<goods::ClassItem>& items, int index, c
   const int begin = parent < 0 ? 0 : parent + 1;
   const int end = parent < 0 ? items.size() : goods::subtree_end(items, parent);
   const int depth = parent < 0 ? 1 : items[parent].depth + 1;
-  const QString wanted = title.trimmed();
+  QStringList siblings;
   for (int i = begin; i < end; ++i) {
-    if (i != index && items[i].depth == depth && items[i].text.trimmed() == wanted)
-      return goods::duplicate_class_name_message(wanted);
+    if (i != index && items[i].depth == depth) siblings << items[i].text;
   }
-  return QString();
+  return core::name_refusal(core::RecordKind::kSupplierClass, title, siblings, kClassTitleCaption);
 }
 
 QString first_sibling_clash(const QList<goods::ClassItem>& items, const QList<ClassMove>& moves) {

@@ -50,9 +50,11 @@ QString carried_class_path(const QList<ClassMove>& moves, const QString& path);
 bool suppliers_under_classes(const QString& supplier_table, const QString& password, const QStringList& paths,
                              QString* error);
 
+inline const QString kClassTitleCaption = QStringLiteral("分类名称");
 // Siblings are told apart by title alone (a supplier's 分类 is the path of titles):
-// the refusal of `title` for the item at `index` when another child of its parent
-// bears it, blanks at the ends not counted ("同级中已有…"); empty when none does.
+// the refusal of `title` for the item at `index` (core::name_refusal): another child
+// of its parent bears it, blanks at the ends not counted, or it is empty or holds a
+// separator of the texts it is stored in; empty when it may stand.
 QString sibling_title_refusal(const QList<goods::ClassItem>& items, int index, const QString& title);
 // The first such clash in a whole tree where at least one of the two was added or
 // retitled since the loading (`moves`): two siblings stored so before titles were

@@ -189,6 +189,8 @@ TEST_F(CustomerRecordsTest, RefusalsWriteNothing) {
        {u("名称重复，请修改"), false}},
       {"new: blank name", [&] { return partners::save_new_customer(tables_, form("800003", "  ")); },
        {u("客户名称不能为空"), false}},
+      {"new: a separator of the documents' texts", [&] { return partners::save_new_customer(tables_, form("800003", "刘￥雅婷")); },
+       {u("客户名称中不能含有“￥”，请修改"), false}},
       {"new: empty number", [&] { return partners::save_new_customer(tables_, form("", "刘雅婷")); },
        {u("客户编号不能为空"), false}},
       {"new: zero number", [&] { return partners::save_new_customer(tables_, form("0", "刘雅婷")); },

@@ -95,8 +95,8 @@ TEST_F(MemberLevelsTest, SaveReachesOnlyThatLevelsCustomers) {
 // Customers name their level by name alone: a row named as another row (blanks at
 // the ends not counted) would give both levels' customers to one of them. Such a
 // name, typed in a new row or over a level's own, is refused naming the row that
-// took it, and nothing is written; two rows a table already held under one name
-// stay savable.
+// took it, and nothing is written, as are a blank name and one holding a separator
+// of the documents' texts; two rows a table already held under one name stay savable.
 TEST_F(MemberLevelsTest, ANameAnotherRowBearsIsRefusedNamingThatRow) {
   const auto row = [](const char* name, const char* ratio) {
     return LevelRow{u(name), u("否"), u("可"), ratio, u("可"), "0", u("否"), "", ""};
@@ -109,13 +109,17 @@ TEST_F(MemberLevelsTest, ANameAnotherRowBearsIsRefusedNamingThatRow) {
   };
   const QList<Case> cases = {
       {"a new row", {row("普通会员", "1"), row("银卡会员", "0.9"), row("银卡会员", "0.8")}, {u("普通会员"), u("银卡会员")},
-       u("第3行的级别名称“银卡会员”与第2行相同，级别名称不能重复")},
+       u("第3行的级别名称“银卡会员”已经存在，请换一个名称")},
       {"a level renamed", {row("普通会员", "1"), row(" 普通会员 ", "0.9")}, {u("普通会员"), u("银卡会员")},
-       u("第2行的级别名称“普通会员”与第1行相同，级别名称不能重复")},
+       u("第2行的级别名称“普通会员”已经存在，请换一个名称")},
       {"the first of two renamed", {row("银卡会员", "1"), row("银卡会员", "0.9")}, {u("普通会员"), u("银卡会员")},
-       u("第1行的级别名称“银卡会员”与第2行相同，级别名称不能重复")},
+       u("第1行的级别名称“银卡会员”已经存在，请换一个名称")},
       {"no names given", {row("普通会员", "1"), row("普通会员", "0.9")}, {},
-       u("第2行的级别名称“普通会员”与第1行相同，级别名称不能重复")},
+       u("第1行的级别名称“普通会员”已经存在，请换一个名称")},
+      {"a separator of the document texts", {row("普通会员", "1"), row("银卡$", "0.9")}, {u("普通会员"), u("银卡会员")},
+       u("第2行的级别名称中不能含有“$”，请修改")},
+      {"a new row without a name", {row("普通会员", "1"), row("银卡会员", "0.9"), row(" ", "0.8")},
+       {u("普通会员"), u("银卡会员")}, u("第3行的级别名称不能为空")},
       {"two rows stored so", {row("银卡会员", "0.9"), row("银卡会员", "0.9")}, {u("银卡会员"), u("银卡会员")}, QString()},
   };
   const QList<LevelRow> stored = stored_levels();

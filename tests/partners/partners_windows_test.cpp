@@ -417,7 +417,7 @@ TEST_F(CustomerWindowsTest, ALevelRenamedToAnotherLevelsNameIsRefused) {
     w->级别高级表->set_current_cell(1, 1);
     script_.press(MessageAnswer::kOk);
     w->工具条1->button(LevelWindow::kSaveButton)->click();
-    EXPECT_EQ(script_.shown_texts().last(), u("第2行的级别名称“金卡会员”与第3行相同，级别名称不能重复"));
+    EXPECT_EQ(script_.shown_texts().last(), u("第2行的级别名称“金卡会员”已经存在，请换一个名称"));
     EXPECT_EQ(script_.shown().back().icon, MessageIcon::kWarning);
     EXPECT_EQ(w->级别高级表->current_row(), 2);
     EXPECT_EQ(w->级别高级表->current_column(), 0);

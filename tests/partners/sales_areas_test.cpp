@@ -138,6 +138,12 @@ TEST_F(SalesAreasTest, RenameKeepsTheNumberAndTakesTheCustomersAlong) {
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, u("区域名称不能为空"));
   }
+  // A separator of the documents' texts would split every document naming the area.
+  for (const char* separated : {"西$湖", "西湖￥"}) {
+    const partners::SaveResult refused = partners::rename_area(tables_, SalesArea{"10002", u("西湖")}, u(separated));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.startsWith(u("区域名称中不能含有"))) << refused.error.toStdString();
+  }
   EXPECT_EQ(customer_areas(), (QStringList{u("西湖"), u("城南")}));
   // A name the customer table cannot hold (the area table can) undoes the area's rename too.
   const QString too_long = u("一二三四五六七八九十一");

@@ -122,7 +122,8 @@ TEST_F(PartnerRecordsTest, AddRefusesMissingAndTakenNumbersAndNames) {
   for (const Case& c : {Case{"", "新供应商", "*内容不能为空"}, Case{"0", "新供应商", "*内容不能为空"},
                         Case{"900009", "", "*内容不能为空"}, Case{"900002", "新供应商", "编号重复，请修改"},
                         Case{"900009", "鹿城鞋业", "名称重复，请修改"}, Case{"900009", " 鹿城鞋业 ", "名称重复，请修改"},
-                        Case{"900009", "  ", "*内容不能为空"}, Case{"900002.5", "新供应商", kNotHeld},
+                        Case{"900009", "  ", "*内容不能为空"}, Case{"900009", "鞋业$", "单位名称中不能含有“$”，请修改"},
+                        Case{"900002.5", "新供应商", kNotHeld},
                         Case{"4295867298", "新供应商", kNotHeld}}) {
     const PartnerOutcome added = partners::add_supplier(suppliers_, supplier(c.number, c.name));
     EXPECT_FALSE(added.ok) << c.number << c.name;

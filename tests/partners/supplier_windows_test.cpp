@@ -468,20 +468,25 @@ namespace {
 
 // A class renamed to a sibling's title would share its path, and the save would
 // merge both classes' suppliers for good: the rename is refused, by 修改 and in the
-// tree box alike, also with blanks around the title; the same title under another
-// parent is no sibling's.
+// tree box alike, also with blanks around the title, as is a separator of the
+// documents' texts; the same title under another parent is no sibling's.
 TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
   SupplierClassWindow* window = new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());
   window->open_non_modal(nullptr);
   windows_ << window;
   platform::ui::Tree* tree = window->供应分类树型框;
+  const auto taken = [](const QString& title) { return u("分类名称“") + title + u("”已经存在，请换一个名称"); };
   struct Case {
     int item;
     const char* title;
-    bool refused;
+    QString refusal;
   };
   // 服装 (男装, 女装), 鞋帽, 其他.
-  const Case cases[] = {{3, "服装", true}, {3, " 其他 ", true}, {2, "男装", true}, {2, "男装 ", true}};
+  const Case cases[] = {{3, "服装", taken(u("服装"))},
+                        {3, " 其他 ", taken(u("其他"))},
+                        {2, "男装", taken(u("男装"))},
+                        {2, "男装 ", taken(u("男装"))},
+                        {3, "鞋$帽", u("分类名称中不能含有“$”，请修改")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     const QString before = tree->text(c.item);
@@ -489,7 +494,7 @@ TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
     tree->select(c.item);
     window->按钮7->click();
     EXPECT_EQ(tree->text(c.item), before);
-    EXPECT_EQ(script_.shown_texts().last(), goods::duplicate_class_name_message(u(c.title).trimmed()));
+    EXPECT_EQ(script_.shown_texts().last(), c.refusal);
   }
   // Typed in the tree box itself.
   tree->select(4);
@@ -509,7 +514,7 @@ TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
   QString error;
   EXPECT_FALSE(save_supplier_classes(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password(), items,
                                      class_moves(items, stored), &error));
-  EXPECT_EQ(error, goods::duplicate_class_name_message(u("鞋帽")));
+  EXPECT_EQ(error, taken(u("鞋帽")));
   EXPECT_EQ(stored_class("义乌帽饰商行"), u("鞋帽"));
   script_.enter(u("男装"));
   tree->select(4);
