@@ -93,9 +93,11 @@ inline const QString kRatesChangedMessage =
 // shift), when a typed rate was also changed elsewhere, or when a goods it changed
 // is gone. One atomic change. After a save the all-goods work table is renewed
 // from tcb.edb.
-[[nodiscard]] RateSaveResult save_commission_rates(const QString& commission_folder, const QString& customer_folder,
-                                                   const QString& table_password, const QStringList& area_keys,
-                                                   const QList<RateRow>& shown, const QList<RateRow>& rows);
+[[nodiscard]] RateSaveResult save_commission_rates(const QString& commission_folder,
+                                                   const QString& customer_folder,
+                                                   const QString& table_password,
+                                                   const QStringList& area_keys, const QList<RateRow>& shown,
+                                                   const QList<RateRow>& rows);
 
 // Whether the grid's rows differ from the rows shown in a rate (blanks at the ends
 // not counted), as the save would write them.

@@ -119,7 +119,8 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   form.card_password.clear();
   form.card_balance.clear();
   if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
-  if (const QString refusal = core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
+  if (const QString refusal =
+          core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
       !refusal.isEmpty())
     return partner_refused(refusal);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
@@ -138,7 +139,8 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   QString error;
   if (taken_by_other(customer_file, eq(f::kNumber, to_number(form.number)), 0, &error))
     return partner_refused(kNumberTakenMessage);
-  if (taken_by_other(customer_file, partner_name_is(form.name), 0, &error)) return partner_refused(kNameTakenMessage);
+  if (taken_by_other(customer_file, partner_name_is(form.name), 0, &error))
+    return partner_refused(kNameTakenMessage);
   if (!error.isEmpty()) return partner_refused(error, true);
 
   const SaveResult saved = run_partner_change(
@@ -209,7 +211,8 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   CustomerForm form = shown;
   if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
   if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
-  if (const QString refusal = core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
+  if (const QString refusal =
+          core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
       !refusal.isEmpty())
     return partner_refused(refusal);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);

@@ -110,7 +110,8 @@ void LevelWindow::on_created() {
 bool LevelWindow::may_close() {
   级别高级表->finish_edit(true);
   if (grid_rows() == shown_rows_) return true;
-  return settle_pending_typing(windowTitle(), [this] { return save_levels_from_grid(QStringLiteral("保存")); });
+  return settle_pending_typing(windowTitle(),
+                               [this] { return save_levels_from_grid(QStringLiteral("保存")); });
 }
 
 void LevelWindow::remember_loaded_names() {

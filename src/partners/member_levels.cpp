@@ -192,8 +192,8 @@ LevelCellRefusal refused_level_name(const QList<LevelRow>& rows, const QStringLi
     for (int j = 0; j < rows.size(); ++j) {
       if (j != i) others << cell(rows[j], kLevelNameColumn);
     }
-    if (const QString refusal =
-            core::name_refusal(core::RecordKind::kMemberLevel, name, others, level_column_captions().value(kLevelNameColumn));
+    if (const QString refusal = core::name_refusal(core::RecordKind::kMemberLevel, name, others,
+                                                   level_column_captions().value(kLevelNameColumn));
         !refusal.isEmpty())
       return {i + 1, kLevelNameColumn, QStringLiteral("第%1行的").arg(i + 1) + refusal};
   }

@@ -69,7 +69,8 @@ core::RecordKind record_kind(PartnerKind kind) {
 
 platform::db::Condition partner_name_is(const QString& name) {
   const QString wanted = name.trimmed();
-  return platform::db::where([wanted](const platform::db::Record& r) { return r.text(pf::kName).trimmed() == wanted; });
+  return platform::db::where(
+      [wanted](const platform::db::Record& r) { return r.text(pf::kName).trimmed() == wanted; });
 }
 
 bool taken_by_other(Table& table, const platform::db::Condition& condition, qint64 own, QString* error) {
@@ -108,7 +109,8 @@ std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number,
 
 PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const QString& number, const QString& name,
                            const QVariantList& values) {
-  if (name.trimmed().isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
+  if (name.trimmed().isEmpty() || partner_number_missing(number))
+    return partner_refused(kRequiredEmptyMessage);
   if (const QString refusal = core::name_refusal(record_kind(kind), name, {}, QStringLiteral("单位名称"));
       !refusal.isEmpty())
     return partner_refused(refusal);
@@ -131,7 +133,8 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
                               const QList<std::pair<QString, QVariant>>& fields,
                               const std::optional<QList<std::pair<QString, QVariant>>>& shown) {
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
-  if (name.trimmed().isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
+  if (name.trimmed().isEmpty() || partner_number_missing(number))
+    return partner_refused(kRequiredEmptyMessage);
   if (const QString refusal = core::name_refusal(record_kind(kind), name, {}, QStringLiteral("单位名称"));
       !refusal.isEmpty())
     return partner_refused(refusal);
@@ -144,7 +147,8 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
     return partner_refused(kPartnerAddFailedMessage, true);
   const qint64 own = partners.bookmark();
   // A name kept as stored is not judged again (two names a table held before blanks counted).
-  if (auto refusal = taken_refusal(partners, number, name == selected.name ? QString() : name, own)) return *refusal;
+  if (auto refusal = taken_refusal(partners, number, name == selected.name ? QString() : name, own))
+    return *refusal;
   if (shown) {
     for (const auto& [field, typed] : fields) {
       for (const auto& [shown_field, was] : *shown) {

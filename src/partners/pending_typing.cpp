@@ -8,7 +8,9 @@ using platform::ui::MessageAnswer;
 using platform::ui::MessageButtons;
 using platform::ui::MessageIcon;
 
-QString save_typing_question(const QString& where) { return where + QStringLiteral("有未保存的修改，是否保存？"); }
+QString save_typing_question(const QString& where) {
+  return where + QStringLiteral("有未保存的修改，是否保存？");
+}
 
 QString drop_typing_question(const QString& where) {
   return QStringLiteral("放弃") + where + QStringLiteral("中未保存的修改？");

@@ -47,15 +47,17 @@ QString points_refusal(const QString& text, const QString& box, double* value) {
       platform::text::is_number_entry(text) ? platform::text::parse_number(text) : std::nullopt;
   if (!number) return platform::text::number_entry_refusal(box);
   if (*number < 0) return box + QStringLiteral("不能为负数");
-  if (*number > kLargestPoints) return box + QStringLiteral("不能超过") + platform::text::to_text(kLargestPoints);
+  if (*number > kLargestPoints)
+    return box + QStringLiteral("不能超过") + platform::text::to_text(kLargestPoints);
   *value = *number;
   return QString();
 }
 
 }  // namespace
 
-TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sales_points, const QString& cash_value,
-                                 const QString& cash_points, const std::optional<PointsRule>& shown) {
+TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sales_points,
+                                 const QString& cash_value, const QString& cash_points,
+                                 const std::optional<PointsRule>& shown) {
   const QString texts[4] = {sales_amount, sales_points, cash_value, cash_points};
   double values[4] = {};
   const double stored[4] = {shown ? shown->sales_amount : 0, shown ? shown->sales_points : 0,

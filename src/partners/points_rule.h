@@ -62,8 +62,9 @@ struct TypedPointsRule {
 // With `shown` (the rule as the window showed it), a box still holding the text it
 // was shown with gives the stored number whatever its form (1.5 points, an amount
 // of three decimals written before amounts were checked): only typing is judged.
-TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sales_points, const QString& cash_value,
-                                 const QString& cash_points, const std::optional<PointsRule>& shown = std::nullopt);
+TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sales_points,
+                                 const QString& cash_value, const QString& cash_points,
+                                 const std::optional<PointsRule>& shown = std::nullopt);
 
 // The refusal for a rule that would divide by zero (the sales amount or the points
 // of the cash value being 0); empty when the rule is sound.

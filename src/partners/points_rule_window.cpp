@@ -109,7 +109,8 @@ bool PointsRuleWindow::may_close() {
 
 bool PointsRuleWindow::save_points_rule_from_boxes() {
   QLineEdit* boxes[4] = {编辑框1, 编辑框2, 编辑框3, 编辑框4};
-  const TypedPointsRule typed = read_points_rule(编辑框1->text(), 编辑框2->text(), 编辑框3->text(), 编辑框4->text(), shown_);
+  const TypedPointsRule typed =
+      read_points_rule(编辑框1->text(), 编辑框2->text(), 编辑框3->text(), 编辑框4->text(), shown_);
   if (!typed.rule) {
     platform::ui::message_box(typed.refusal, QString(), MessageIcon::kWarning);
     boxes[typed.box]->setFocus();

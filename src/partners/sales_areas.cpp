@@ -41,7 +41,8 @@ FreeNumber propose_area_number(const QString& area_table, const QString& passwor
 SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& new_name) {
   if (new_name.trimmed().isEmpty()) return SaveResult::failure(kAreaNameEmptyMessage);
   // A separator of the documents' texts would split every document that names the area.
-  if (const QString refusal = core::name_refusal(core::RecordKind::kSalesArea, new_name, {}, kAreaNameCaption);
+  if (const QString refusal =
+          core::name_refusal(core::RecordKind::kSalesArea, new_name, {}, kAreaNameCaption);
       !refusal.isEmpty())
     return SaveResult::failure(refusal);
   Table areas;
@@ -50,8 +51,8 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
   // Customers name their area by name: a name an area has, blanks at the ends not
   // counted, would merge the two.
   const QString wanted = new_name.trimmed();
-  const platform::db::Condition same_name =
-      platform::db::where([&wanted](const platform::db::Record& r) { return r.text(kAreaNameField).trimmed() == wanted; });
+  const platform::db::Condition same_name = platform::db::where(
+      [&wanted](const platform::db::Record& r) { return r.text(kAreaNameField).trimmed() == wanted; });
   if (areas.find(same_name) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
 
   platform::db::AtomicChange change({tables.area_table, tables.customer_table});

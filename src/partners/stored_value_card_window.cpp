@@ -228,7 +228,8 @@ void StoredValueCardWindow::open_top_up_window() {
                      储值卡表->text(row, 3), 储值卡表->text(row, 4)};
   CardTopUpWindow window(inputs_.tables, inputs_.clerk, card);
   // The list shows the balance of now as soon as it changed, not once the window closes.
-  connect(&window, &CardTopUpWindow::topped_up, this, [this, number = card.number] { show_card_as_stored(number); });
+  connect(&window, &CardTopUpWindow::topped_up, this,
+          [this, number = card.number] { show_card_as_stored(number); });
   window.open_modal(this);
   show_card_as_stored(card.number);
 }

@@ -70,7 +70,8 @@ QString first_sibling_clash(const QList<goods::ClassItem>& items, const QList<Cl
   }
   for (int i = 0; i < items.size(); ++i) {
     if (as_stored[i]) continue;
-    if (const QString refusal = sibling_title_refusal(items, i, items[i].text); !refusal.isEmpty()) return refusal;
+    if (const QString refusal = sibling_title_refusal(items, i, items[i].text); !refusal.isEmpty())
+      return refusal;
   }
   return QString();
 }
@@ -105,7 +106,8 @@ bool save_supplier_classes(const QString& class_table, const QString& supplier_t
       return (*error = refusal, false);
   }
   // Two siblings of one title would share one path, and their suppliers for good.
-  if (const QString clash = first_sibling_clash(items, moves); !clash.isEmpty()) return (*error = clash, false);
+  if (const QString clash = first_sibling_clash(items, moves); !clash.isEmpty())
+    return (*error = clash, false);
   platform::db::AtomicChange change({class_table, supplier_table});
   if (!change.ok()) return (*error = change.error(), false);
   if (loaded && !change.expect_unchanged(*loaded, kClassesChangedMessage)) return (*error = kClassesChangedMessage, false);

@@ -84,7 +84,8 @@ TEST_F(CommissionRatesTypingTest, LeavingTypedRatesAsksSaveLeaveOrStay) {
   for (const bool by_class : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (by_class ? " (a class chosen)" : " (closed)"));
-      ASSERT_TRUE(Table(path("tck/tcb.edb"), password_).replace(platform::db::eq("商品编号", "21102"), "提成比例", shipped));
+      ASSERT_TRUE(Table(path("tck/tcb.edb"), password_)
+                      .replace(platform::db::eq("商品编号", "21102"), "提成比例", shipped));
       DialogScript script;
       core::CommissionRatesWindow w;
       w.show();
@@ -96,7 +97,8 @@ TEST_F(CommissionRatesTypingTest, LeavingTypedRatesAsksSaveLeaveOrStay) {
       if (c.saved) script.press_on("保存成功！", MessageAnswer::kOk);
       if (by_class) {
         w.show_all_goods();
-        EXPECT_EQ(w.商品表->text(r, 3), c.left ? (c.saved ? "0.09" : shipped.split('&')[0].trimmed()) : "0.09");
+        EXPECT_EQ(w.商品表->text(r, 3),
+                  c.left ? (c.saved ? "0.09" : shipped.split('&')[0].trimmed()) : "0.09");
       } else {
         EXPECT_EQ(w.close(), c.left);
         EXPECT_EQ(w.isVisible(), !c.left);

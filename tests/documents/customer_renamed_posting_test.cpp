@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/shared/detail_subjects.h"
 #include "document_test_support.h"
 #include "documents/editor/document_editor.h"
 #include "documents/posting/checkout.h"
 #include "documents/posting/posting_sequence.h"
-#include "core/shared/detail_subjects.h"
 #include "partners/customer_queries.h"
-#include "partners/partner_accounts.h"
 #include "partners/customer_records.h"
-#include "platform/db/table_files.h"
+#include "partners/partner_accounts.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "posting_fixture.h"
 #include "support/text_literal.h"
 
@@ -26,15 +26,21 @@ class CustomerRenamedPosting : public documents_test::DocumentDataTest {
  protected:
   void SetUp() override {
     DocumentDataTest::SetUp();
-    ASSERT_TRUE(documents_test::make_plain_goods_table(path("spk\\spkc.edb"), password(), {{"A001", 20}}, 40));
+    ASSERT_TRUE(
+        documents_test::make_plain_goods_table(path("spk\\spkc.edb"), password(), {{"A001", 20}}, 40));
   }
   QString password() const { return state().table_password; }
   // Renamed as the customer editor does, his sub-account and books along.
   void rename_customer(const QString& number, const QString& from, const QString& to) {
-    ASSERT_TRUE(platform::db::make_table_if_missing(state().subject_table_path, core::detail_subject_fields(), password()));
-    ASSERT_TRUE(partners::add_partner_sub_account(state().subject_table_path, password(), partners::PartnerKind::kCustomer, from).ok);
-    const partners::CustomerTables tables{state().customer_table_path, state().subject_table_path, password()};
-    const std::optional<QStringList> row = partners::read_customer_row(tables.customer_table, password(), number);
+    ASSERT_TRUE(platform::db::make_table_if_missing(state().subject_table_path, core::detail_subject_fields(),
+                                                    password()));
+    ASSERT_TRUE(partners::add_partner_sub_account(state().subject_table_path, password(),
+                                                  partners::PartnerKind::kCustomer, from)
+                    .ok);
+    const partners::CustomerTables tables{state().customer_table_path, state().subject_table_path,
+                                          password()};
+    const std::optional<QStringList> row =
+        partners::read_customer_row(tables.customer_table, password(), number);
     ASSERT_TRUE(row);
     partners::CustomerForm form = partners::customer_form_from_row(*row);
     ASSERT_EQ(form.name, from);
@@ -50,7 +56,8 @@ TEST_F(CustomerRenamedPosting, TheDocumentPostsToTheCustomerByNumberUnderHisName
   DocumentsState& s = state();
   const int row = customer_row(u("王丽华"));
   ASSERT_GT(row, 0);
-  ASSERT_TRUE(documents_test::start_document(s, 1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, row));
+  ASSERT_TRUE(
+      documents_test::start_document(s, 1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, row));
   const CheckoutEntry entry = check_and_open_checkout(s);
   ASSERT_NE(entry.route, CheckoutRoute::kNone);
   const QString number = s.form.panel.partner_number;

@@ -11,11 +11,11 @@
 
 #include "core/shared/detail_subjects.h"
 #include "partners/customer_editor_window.h"
-#include "partners/pending_typing.h"
 #include "partners/customer_module.h"
 #include "partners/customer_query_window.h"
-#include "partners/customers_state.h"
 #include "partners/customer_table.h"
+#include "partners/customers_state.h"
+#include "partners/pending_typing.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -440,10 +440,12 @@ TEST_F(CustomerListWindowTest, TypingInTheEditorIsNotClosedAwayByAnotherOpening)
   };
   const QList<Way> ways = {
       {"新建", [this] { list_->客户工具条->button(CustomerListWindow::kNewButton)->click(); }, QString()},
-      {"修改", [this] {
+      {"修改",
+       [this] {
          list_->客户高级表->set_current_cell(2, 0);
          list_->客户工具条->button(CustomerListWindow::kModifyButton)->click();
-       }, u("王丽华")},
+       },
+       u("王丽华")},
       {"a double click", [&] { double_click_row(2); }, u("王丽华")},
   };
   int n = 0;
@@ -460,7 +462,8 @@ TEST_F(CustomerListWindowTest, TypingInTheEditorIsNotClosedAwayByAnotherOpening)
     EXPECT_EQ(editor->名称编辑框->text(), u(name.constData()));
     EXPECT_EQ(stored(name.constData()), 0);
     // Save: the customer is stored, and the row chosen opens.
-    script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kYes).press_on(kCustomerSavedMessage, MessageAnswer::kOk);
+    script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kYes)
+        .press_on(kCustomerSavedMessage, MessageAnswer::kOk);
     way.leave();
     EXPECT_EQ(stored(name.constData()), 1);
     ASSERT_TRUE(list_->editor());
@@ -522,7 +525,8 @@ TEST_F(CustomerListWindowTest, TheQueryWritesItsOwnResultTable) {
   query->客户查询表->set_current_cell(1, 0);
   query->show_queried_customer();
   ASSERT_EQ(list_->客户高级表->row_count(), 2);
-  const platform::db::FieldList fields = platform::db::table_fields(stock_copy, platform::settings::table_password());
+  const platform::db::FieldList fields =
+      platform::db::table_fields(stock_copy, platform::settings::table_password());
   ASSERT_EQ(fields.size(), 1);
   Table copy(stock_copy, platform::settings::table_password());
   EXPECT_EQ(copy.count(), 1);

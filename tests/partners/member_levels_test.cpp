@@ -108,19 +108,34 @@ TEST_F(MemberLevelsTest, ANameAnotherRowBearsIsRefusedNamingThatRow) {
     QString refusal;  // empty: saved
   };
   const QList<Case> cases = {
-      {"a new row", {row("普通会员", "1"), row("银卡会员", "0.9"), row("银卡会员", "0.8")}, {u("普通会员"), u("银卡会员")},
+      {"a new row",
+       {row("普通会员", "1"), row("银卡会员", "0.9"), row("银卡会员", "0.8")},
+       {u("普通会员"), u("银卡会员")},
        u("第3行的级别名称“银卡会员”已经存在，请换一个名称")},
-      {"a level renamed", {row("普通会员", "1"), row(" 普通会员 ", "0.9")}, {u("普通会员"), u("银卡会员")},
+      {"a level renamed",
+       {row("普通会员", "1"), row(" 普通会员 ", "0.9")},
+       {u("普通会员"), u("银卡会员")},
        u("第2行的级别名称“普通会员”已经存在，请换一个名称")},
-      {"the first of two renamed", {row("银卡会员", "1"), row("银卡会员", "0.9")}, {u("普通会员"), u("银卡会员")},
+      {"the first of two renamed",
+       {row("银卡会员", "1"), row("银卡会员", "0.9")},
+       {u("普通会员"), u("银卡会员")},
        u("第1行的级别名称“银卡会员”已经存在，请换一个名称")},
-      {"no names given", {row("普通会员", "1"), row("普通会员", "0.9")}, {},
+      {"no names given",
+       {row("普通会员", "1"), row("普通会员", "0.9")},
+       {},
        u("第1行的级别名称“普通会员”已经存在，请换一个名称")},
-      {"a separator of the document texts", {row("普通会员", "1"), row("银卡$", "0.9")}, {u("普通会员"), u("银卡会员")},
+      {"a separator of the document texts",
+       {row("普通会员", "1"), row("银卡$", "0.9")},
+       {u("普通会员"), u("银卡会员")},
        u("第2行的级别名称中不能含有“$”，请修改")},
-      {"a new row without a name", {row("普通会员", "1"), row("银卡会员", "0.9"), row(" ", "0.8")},
-       {u("普通会员"), u("银卡会员")}, u("第3行的级别名称不能为空")},
-      {"two rows stored so", {row("银卡会员", "0.9"), row("银卡会员", "0.9")}, {u("银卡会员"), u("银卡会员")}, QString()},
+      {"a new row without a name",
+       {row("普通会员", "1"), row("银卡会员", "0.9"), row(" ", "0.8")},
+       {u("普通会员"), u("银卡会员")},
+       u("第3行的级别名称不能为空")},
+      {"two rows stored so",
+       {row("银卡会员", "0.9"), row("银卡会员", "0.9")},
+       {u("银卡会员"), u("银卡会员")},
+       QString()},
   };
   const QList<LevelRow> stored = stored_levels();
   const auto customers_before = discounts();
@@ -129,12 +144,14 @@ TEST_F(MemberLevelsTest, ANameAnotherRowBearsIsRefusedNamingThatRow) {
     if (c.refusal.isEmpty()) {
       ASSERT_TRUE(Table(levels_, kPassword).zap());
       for (const LevelRow& r : c.rows)
-        ASSERT_TRUE(Table(levels_, kPassword).append({r[0], r[1], r[2], r[3].toDouble(), r[4], 0, r[6], "", ""}));
+        ASSERT_TRUE(
+            Table(levels_, kPassword).append({r[0], r[1], r[2], r[3].toDouble(), r[4], 0, r[6], "", ""}));
       ASSERT_TRUE(Table(customers_, kPassword).replace({}, QStringLiteral("级别"), u("银卡会员")));
     }
     const partners::LevelCellRefusal refused = partners::refused_level_cell(c.rows, c.loaded_names);
     EXPECT_EQ(refused.text, c.refusal);
-    const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, c.rows, nullptr, c.loaded_names);
+    const partners::SaveResult saved =
+        partners::save_levels(levels_, customers_, kPassword, c.rows, nullptr, c.loaded_names);
     EXPECT_EQ(saved.ok, c.refusal.isEmpty()) << saved.error.toStdString();
     if (!c.refusal.isEmpty()) {
       EXPECT_EQ(saved.error, c.refusal);

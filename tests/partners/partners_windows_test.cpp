@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -480,8 +479,11 @@ TEST_F(CustomerWindowsTest, ClosingTheLevelOrPointsWindowWithTypingAsks) {
       const QString where = w->windowTitle();
       const bool save = std::string(choice) == "save";
       script_.press_on(save_typing_question(where), save ? MessageAnswer::kYes : MessageAnswer::kNo);
-      if (save) script_.press_on(window.saved_message, MessageAnswer::kOk);
-      else script_.press_on(drop_typing_question(where), std::string(choice) == "stay" ? MessageAnswer::kCancel : MessageAnswer::kOk);
+      if (save)
+        script_.press_on(window.saved_message, MessageAnswer::kOk);
+      else
+        script_.press_on(drop_typing_question(where),
+                         std::string(choice) == "stay" ? MessageAnswer::kCancel : MessageAnswer::kOk);
       const bool closed = w->close();
       EXPECT_EQ(closed, std::string(choice) != "stay");
       EXPECT_EQ(window.stored(), save ? u("0.77") : before);

@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <QTest>
 #include <optional>
+#include <ostream>
 
 #include "partners/points_rule_window.h"
 #include "partners_test_support.h"
-#include "platform/ui/dialog_script.h"
-#include "support/text_literal.h"
-#include "support/held_file.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
+#include "platform/ui/dialog_script.h"
 #include "support/case_names.h"
+#include "support/held_file.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -132,11 +131,14 @@ namespace {
 // before amounts were checked) stands as stored: changing 抵扣金额 alone saves, and
 // the other three numbers stay exactly as they were.
 TEST_F(PointsRuleTest, AStoredRuleOfAnyFormSavesWhenOneBoxIsChanged) {
-  const QList<PointsRule> stored_rules = {{100, 1.5, 10, 100}, {100, 1, 10, 0.5}, {0.125, 1, 10, 100}, {100, 2, 10, 150}};
+  const QList<PointsRule> stored_rules = {
+      {100, 1.5, 10, 100}, {100, 1, 10, 0.5}, {0.125, 1, 10, 100}, {100, 2, 10, 150}};
   for (const PointsRule& stored : stored_rules) {
     SCOPED_TRACE(stored.sales_points);
     ASSERT_TRUE(Table(table_, kPassword).zap());
-    ASSERT_TRUE(Table(table_, kPassword).append({stored.sales_amount, stored.sales_points, stored.cash_value, stored.cash_points}));
+    ASSERT_TRUE(
+        Table(table_, kPassword)
+            .append({stored.sales_amount, stored.sales_points, stored.cash_value, stored.cash_points}));
     platform::ui::DialogScript script;
     partners::PointsRuleWindow window(table_, kPassword);
     window.open_non_modal(nullptr);
@@ -145,7 +147,8 @@ TEST_F(PointsRuleTest, AStoredRuleOfAnyFormSavesWhenOneBoxIsChanged) {
     script.press(platform::ui::MessageAnswer::kOk);
     QTest::mouseClick(window.按钮1, Qt::LeftButton);
     EXPECT_EQ(script.shown_texts(), QStringList{u("保存完成")});
-    EXPECT_EQ(records(), (QList<QVariantList>{{stored.sales_amount, stored.sales_points, 20.0, stored.cash_points}}));
+    EXPECT_EQ(records(),
+              (QList<QVariantList>{{stored.sales_amount, stored.sales_points, 20.0, stored.cash_points}}));
     window.force_close();
   }
 }

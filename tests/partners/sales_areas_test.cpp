@@ -140,7 +140,8 @@ TEST_F(SalesAreasTest, RenameKeepsTheNumberAndTakesTheCustomersAlong) {
   }
   // A separator of the documents' texts would split every document naming the area.
   for (const char* separated : {"西$湖", "西湖￥"}) {
-    const partners::SaveResult refused = partners::rename_area(tables_, SalesArea{"10002", u("西湖")}, u(separated));
+    const partners::SaveResult refused =
+        partners::rename_area(tables_, SalesArea{"10002", u("西湖")}, u(separated));
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(refused.error.startsWith(u("区域名称中不能含有"))) << refused.error.toStdString();
   }

@@ -3,28 +3,28 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
-#include <QToolTip>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/print_setup_window.h"
+#include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
-#include "partners/customers_state.h"
 #include "partners/customer_module.h"
+#include "partners/customers_state.h"
 #include "partners/other_receivables.h"
 #include "partners/other_receivables_window.h"
 #include "partners/supplier_class_window.h"
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
-#include "core/shared/print_setup_window.h"
-#include "core/shared/tree_table.h"
+#include "partners_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
-#include "partners_test_support.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
 
@@ -471,11 +471,14 @@ namespace {
 // tree box alike, also with blanks around the title, as is a separator of the
 // documents' texts; the same title under another parent is no sibling's.
 TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
-  SupplierClassWindow* window = new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());
+  SupplierClassWindow* window =
+      new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());
   window->open_non_modal(nullptr);
   windows_ << window;
   platform::ui::Tree* tree = window->供应分类树型框;
-  const auto taken = [](const QString& title) { return u("分类名称“") + title + u("”已经存在，请换一个名称"); };
+  const auto taken = [](const QString& title) {
+    return u("分类名称“") + title + u("”已经存在，请换一个名称");
+  };
   struct Case {
     int item;
     const char* title;
@@ -508,7 +511,8 @@ TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
   // The save refuses such a tree too, writing nothing; a title only a class under
   // another parent bears is taken.
   QList<goods::ClassItem> items;
-  for (const auto& item : tree->items()) items.append({item.text, item.image, item.selected_image, item.value, item.depth});
+  for (const auto& item : tree->items())
+    items.append({item.text, item.image, item.selected_image, item.value, item.depth});
   const QStringList stored = stored_class_paths(items);
   items[4].text = u("鞋帽");
   QString error;
