@@ -159,7 +159,7 @@ if(NOT EXISTS \"\${tests_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${tests_file}\"
   file(REMOVE \"\${tests_file}\")
   execute_process(COMMAND [==[${CMAKE_COMMAND}]==] \"-DEXE=\${exe}\" -DNAME=${name} \"-DOUT=\${tests_file}\"
                           [==[-DALONE=Crash|PowerCut|Property|Killed]==] [==[-DDIR=${CMAKE_CURRENT_BINARY_DIR}]==]
-                          -DTIMEOUT=300 -DSUITE_TIMEOUT=900 -P [==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==]
+                          -DTIMEOUT=600 -DSUITE_TIMEOUT=900 -P [==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==]
                   RESULT_VARIABLE listed)
 endif()
 if(EXISTS \"\${tests_file}\")

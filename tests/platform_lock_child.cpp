@@ -2,7 +2,8 @@
 // TESSARO_HOME.
 //   claim: exit 0 when the single-instance lock was claimed, 3 when another
 //          process holds it, 4 when it could not be taken at all
-//   hold:  claim, print "claimed" and wait until killed (3 when refused)
+//   hold:  claim, print "claimed" and wait until asked to terminate (then exit 15)
+//          or killed (3 when refused)
 //   stubborn: as hold, but ignores the request to terminate
 //   wait:  print "ready" and wait until killed
 //   end:   end the program with code 7; its end handler writes "ended" beside it
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     platform::process::end_program(7);
   }
   if (std::strcmp(mode, "stubborn") == 0) ::signal(SIGTERM, SIG_IGN);
+  if (std::strcmp(mode, "hold") == 0) ::signal(SIGTERM, [](int) { _exit(15); });
   if (std::strcmp(mode, "wait") != 0) {
     switch (platform::process::claim_single_instance("myappname")) {
       case platform::process::InstanceClaim::kClaimed:

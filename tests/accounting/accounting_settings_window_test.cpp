@@ -173,7 +173,7 @@ TEST_F(SettingsWindowTest, UnprintedColumnsAreHiddenOnScreenAndInThePrint) {
   ASSERT_TRUE(platform::print::print_to_pdf(report, page, pdf, u("一级科目设置汇总表")));
   QProcess p;
   p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_TRUE(p.waitForFinished(120000));
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(text.contains(u("一级科目设置表")));
   EXPECT_TRUE(text.contains(u("核算单位：澜禾服饰")));

@@ -227,7 +227,7 @@ TEST_F(AuxiliaryReportsWindowTest, BothGridsPrintAsShown) {
     ASSERT_TRUE(platform::print::print_to_pdf(report, page, pdf));
     QProcess text;
     text.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
+    ASSERT_TRUE(text.waitForFinished(120000));
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     for (const QString& word : p.words) EXPECT_TRUE(printed.contains(word)) << word.toStdString() << "\n" << printed.toStdString();
   }

@@ -63,11 +63,11 @@ TEST_F(BookSaveCrashTest, AKilledSaveLeavesTheListAndTheBookInStepAndEveryAmount
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(tessaro_test::built_program("book_save_child"), {subject});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(child.waitForStarted(120000));
+    ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
     QThread::usleep(QRandomGenerator::global()->bounded(0, 400000));
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(120000));
     SCOPED_TRACE(round + 1);
     for (const QString& f : QDir(books).entryList({u("*.edb")}, QDir::Files))
       ASSERT_EQ(tessaro_test::sqlite_rows(books + "/" + f, "PRAGMA integrity_check"), QStringList{"ok"}) << f.toStdString();

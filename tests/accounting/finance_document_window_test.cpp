@@ -27,7 +27,7 @@ class FinanceWindowTest : public finance_test::FinanceWindowTest {
   static QString pdf_text(const QString& pdf) {
     QProcess text;
     text.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
-    text.waitForFinished(30000);
+    text.waitForFinished(120000);
     return QString::fromUtf8(text.readAllStandardOutput());
   }
 };

@@ -111,7 +111,7 @@ TEST_F(FinancePrintTest, TheReportHoldsTheDocumentInItsTwelveRows) {
   if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) != 0) return;
   QProcess text;
   text.start(u("pdftotext"), {pdf, u("-")});
-  text.waitForFinished(30000);
+  text.waitForFinished(120000);
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(printed.contains(u("澜禾服饰采购付款单"))) << printed.toStdString();
   EXPECT_TRUE(printed.contains(d.number)) << printed.toStdString();

@@ -250,7 +250,7 @@ TEST_F(LedgerWindowTest, ThePrintedHeadingNamesTheYearOfThePageShown) {
     print_button->click();
     QProcess p;
     p.start("pdftotext", {"-layout", platform::print::last_output_pdf(), "-"});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(120000));
     return QString::fromUtf8(p.readAllStandardOutput());
   };
   auto first = open<FirstLevelLedgerWindow>("一级科目账");

@@ -198,7 +198,7 @@ TEST_F(MultiColumnLedgerTest, TheTitleAndThePrintedHeadingAreThoseOfThePageShown
   w.三栏打印按钮->click();
   QProcess p;
   p.start("pdftotext", {"-layout", platform::print::last_output_pdf(), "-"});
-  EXPECT_TRUE(p.waitForFinished(30000));
+  EXPECT_TRUE(p.waitForFinished(120000));
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(text.contains("核算年度：2026年")) << text.toStdString();
   EXPECT_FALSE(text.contains("2025"));

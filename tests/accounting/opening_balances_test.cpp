@@ -226,7 +226,7 @@ TEST_F(OpeningBalancesTest, TheFirstLevelGridPrintsAsShown) {
         << platform::print::last_error().toStdString();
     QProcess p;
     p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(120000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const char* words : {kind.title, kind.period, "核算单位：澜禾服饰", "资产类科目", "负债权益类科目", "资产合计",
                               "负债权益合计"}) {

@@ -167,7 +167,7 @@ TEST_F(ReportItemsWindowTest, PrintFieldsHideColumnsUntilThePrintSetUpShowsThem)
   if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) == 0) {
     QProcess p;
     p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(u("利润表计算模板")));
   }
 }

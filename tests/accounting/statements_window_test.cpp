@@ -38,7 +38,7 @@ class StatementsWindowTest : public accounting_test::AccountingTest {
   static QString pdf_text(const QString& pdf) {
     QProcess p;
     p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(120000));
     return QString::fromUtf8(p.readAllStandardOutput());
   }
 };

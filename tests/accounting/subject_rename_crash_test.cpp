@@ -81,11 +81,11 @@ TEST_F(SubjectRenameCrashTest, AKilledRenameLeavesTheOldNameOrTheNewOneEverywher
     // Each child starts from the name the files hold now.
     const bool is_old = counts(old_name) == all_old;
     child.start(tessaro_test::built_program("subject_rename_child"), {is_old ? old_name : new_name, is_old ? new_name : old_name});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(child.waitForStarted(120000));
+    ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
     QThread::usleep(QRandomGenerator::global()->bounded(0, 60000));
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(120000));
     SCOPED_TRACE(round + 1);
     for (const QString& f : QDir(path("hsk")).entryList({u("*.edb")}, QDir::Files)) {
       ASSERT_EQ(tessaro_test::sqlite_rows(path("hsk/") + f, "PRAGMA integrity_check"), QStringList{"ok"})

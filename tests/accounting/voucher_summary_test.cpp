@@ -264,7 +264,7 @@ TEST_F(VoucherSummaryWindowTest, PrintsTheSummaryWithItsHeadTexts) {
   ASSERT_TRUE(platform::print::print_to_pdf(report, page, pdf, u("科目汇总表")));
   QProcess p;
   p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_TRUE(p.waitForFinished(120000));
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   for (const char* words : {"科目汇总表", "核算单位：澜禾服饰", "2011年3月 从第 1 号到第 25 号", "汇 12 号", "总账科目",
                             "32,500.00"}) {

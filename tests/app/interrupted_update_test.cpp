@@ -64,7 +64,7 @@ TEST_F(ProgramDirTest, TheStartLeavesAMoveUnderWayAlone) {
   QProcess mover;
   mover.setProcessEnvironment(child_environment(dir_));
   mover.start(tessaro_test::built_program("update_crash_child"), {"hold"});
-  ASSERT_TRUE(mover.waitForReadyRead(20000));
+  ASSERT_TRUE(mover.waitForReadyRead(120000));
   ASSERT_EQ(mover.readLine().trimmed(), "claimed");
 
   const app::StartRecovery busy = app::recover_at_start(dir_, platform::settings::table_password());
@@ -79,7 +79,7 @@ TEST_F(ProgramDirTest, TheStartLeavesAMoveUnderWayAlone) {
   EXPECT_TRUE(QFileInfo::exists(path("updata/backup.list")));
 
   mover.kill();
-  ASSERT_TRUE(mover.waitForFinished(20000));
+  ASSERT_TRUE(mover.waitForFinished(120000));
   const app::StartRecovery after = app::recover_at_start(dir_, platform::settings::table_password());
   EXPECT_TRUE(after.update.done);
   EXPECT_FALSE(after.update.busy);

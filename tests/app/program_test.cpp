@@ -62,7 +62,7 @@ class ProgramTest : public tessaro_test::ProgramDirTest {
     env.insert("TESSARO_HOME", dir_);
     p.setProcessEnvironment(env);
     p.start(tessaro_test::built_program("platform_lock_child"), {"claim"});
-    return p.waitForFinished(20000) ? p.exitCode() : -1;
+    return p.waitForFinished(120000) ? p.exitCode() : -1;
   }
 };
 

@@ -21,7 +21,7 @@ namespace {
 QString pdf_text(const QString& pdf) {
   QProcess p;
   p.start("pdftotext", {pdf, "-"});
-  p.waitForFinished(20000);
+  p.waitForFinished(120000);
   return QString::fromUtf8(p.readAllStandardOutput()).remove(' ');
 }
 

@@ -421,7 +421,7 @@ TEST_F(CheckoutWindowTest, TheReceiptPrintsAnEmptyAmountAsNought) {
     QProcess render;
     render.start(u("pdftoppm"),
                  {u("-png"), u("-r"), u("110"), u("-singlefile"), pdf, keep + u("/checkout-receipt")});
-    EXPECT_TRUE(render.waitForFinished(30000));
+    EXPECT_TRUE(render.waitForFinished(120000));
   }
 }
 

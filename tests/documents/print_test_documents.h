@@ -93,7 +93,7 @@ inline QString pdf_text(const QString& pdf, bool layout = false) {
   if (layout) args << u("-layout");
   args << pdf << u("-");
   p.start(u("pdftotext"), args);
-  if (!p.waitForFinished(30000)) return QString();
+  if (!p.waitForFinished(120000)) return QString();
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -101,7 +101,7 @@ inline QString pdf_text(const QString& pdf, bool layout = false) {
 inline int pdf_pages(const QString& pdf) {
   QProcess p;
   p.start(u("pdfinfo"), {pdf});
-  if (!p.waitForFinished(30000)) return 0;
+  if (!p.waitForFinished(120000)) return 0;
   for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
     if (line.startsWith(u("Pages:"))) return line.mid(6).trimmed().toInt();
   }

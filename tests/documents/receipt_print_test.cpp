@@ -169,7 +169,7 @@ TEST_F(ReceiptPdfTest, ARetailReceiptOnAnEightyMillimetreRollWithPointsAndCardLi
   // The sheet is 80 mm wide and 297 mm long.
   QProcess info;
   info.start(u("pdfinfo"), {pdf});
-  ASSERT_TRUE(info.waitForFinished(30000));
+  ASSERT_TRUE(info.waitForFinished(120000));
   EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(u("227 x 842 pts")));
 }
 

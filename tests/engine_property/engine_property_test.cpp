@@ -2164,7 +2164,7 @@ TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
                       GoodsDocument, RenameCustomer, FinanceDocument, RenameSupplier, RenameLevel, RenameBankAccount,
                       RenameWarehouse, Handover, CleanDocuments, AddCustomer, DeleteCustomer, AddSupplier,
                       DeleteSupplier, ChangeLevels, ChangeArea, DeleteBankAccount, ChangeWarehouses, RenameSubject,
-                      DeleteOrder>("EngineProperty/BooksStockAndAccountsHoldUnderAnySequenceOfOperations", 40);
+                      DeleteOrder>("EngineProperty/BooksStockAndAccountsHoldUnderAnySequenceOfOperations", 70);
 }
 
 // Where faults were found: the renames and deletes of what the books, the cards and

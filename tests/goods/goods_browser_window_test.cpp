@@ -307,7 +307,7 @@ TEST_F(GoodsBrowserWindowTest, PrintsTheListUnderItsTitle) {
   ASSERT_FALSE(pdf.isEmpty());
   QProcess text;
   text.start("pdftotext", {pdf, "-"});
-  ASSERT_TRUE(text.waitForFinished(30000));
+  ASSERT_TRUE(text.waitForFinished(120000));
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(printed.contains(u("仓库商品设置表-男士服装"))) << printed.toStdString();
   EXPECT_TRUE(printed.contains(u("男士羊毛夹克")));

@@ -610,7 +610,7 @@ TEST_F(GoodsClassWindowTest, CodeListShowsCodesOfLeafClasses) {
   ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
   QProcess text;
   text.start("pdftotext", {"-layout", pdf, "-"});
-  ASSERT_TRUE(text.waitForFinished(30000));
+  ASSERT_TRUE(text.waitForFinished(120000));
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(printed.contains("商品分类编号表")) << printed.toStdString();
   EXPECT_TRUE(printed.contains("分类编号"));

@@ -743,7 +743,7 @@ TEST_F(SizeClassWindowTest, DetailListGroupsSizesWithDetails) {
   QTest::mouseClick(list.打印按钮, Qt::LeftButton);
   QProcess text;
   text.start("pdftotext", {"-layout", platform::print::last_output_pdf(), "-"});
-  ASSERT_TRUE(text.waitForFinished(30000));
+  ASSERT_TRUE(text.waitForFinished(120000));
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(printed.contains("型号尺寸明细参数表")) << printed.left(400).toStdString();
   EXPECT_TRUE(printed.contains("儿童服装"));

@@ -235,7 +235,7 @@ TEST_F(StockWorkbookTest, TheExportedWorkbookOpensWithTheGridsCells) {
   EXPECT_EQ(QProcess::execute(u("unzip"), {u("-tqq"), saved}), 0);
   QProcess cat;
   cat.start(u("unzip"), {u("-p"), saved, u("xl/sharedStrings.xml"), u("xl/worksheets/sheet1.xml")});
-  ASSERT_TRUE(cat.waitForFinished(30000));
+  ASSERT_TRUE(cat.waitForFinished(120000));
   const QString xml = QString::fromUtf8(cat.readAllStandardOutput());
   for (const char* text : {"男士纯棉衬衫", "21101", "全部商品", "合计"})
     EXPECT_TRUE(xml.contains(u(text))) << text;
@@ -267,7 +267,7 @@ TEST_F(StockWorkbookTest, NumbersAreWrittenAsNumbersAndTextsAsTexts) {
   if (QStandardPaths::findExecutable(u("unzip")).isEmpty()) GTEST_SKIP() << "unzip is not installed";
   QProcess cat;
   cat.start(u("unzip"), {u("-p"), saved, u("xl/worksheets/sheet1.xml")});
-  ASSERT_TRUE(cat.waitForFinished(30000));
+  ASSERT_TRUE(cat.waitForFinished(120000));
   const QString xml = QString::fromUtf8(cat.readAllStandardOutput());
   auto is_number = [&](const char* cell) {
     const QRegularExpression tag(u("<c r=\"%1\"([^>]*)>").arg(u(cell)));

@@ -191,7 +191,7 @@ TEST_F(StockPrintTest, TheReportPrintedToPdfListsTheGoodsWithTheirMatrixRows) {
       << platform::print::last_error().toStdString();
   QProcess p;
   p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_TRUE(p.waitForFinished(120000));
   const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
   EXPECT_TRUE(text.contains(u("商品库存量价表")));
   for (const char* goods : {"男士纯棉衬衫", "女士羊绒大衣", "儿童学步鞋", "除臭鞋垫"}) {

@@ -184,7 +184,7 @@ TEST_F(StockWindowTest, TheListIsPrintedWithItsTitleAndExportedAsAWorkbook) {
   ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
   QProcess text;
   text.start(u("pdftotext"), {pdf, u("-")});
-  if (text.waitForFinished(30000)) {
+  if (text.waitForFinished(120000)) {
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(u("主仓库商品库存明细表")));
   }
 

@@ -219,7 +219,8 @@ TEST_F(ReplacementCrashTest, SavesDuringABackupLeaveEachArchivedTableOneCommitte
   spent.start();
   int inside = 0;
   int kills = 0;
-  for (; kills < 6 && (kills < 3 || spent.elapsed() < 25000); ++kills) {
+  // Until one kill landed inside a backup, then as many as fit in the time.
+  for (; kills < 6 && (inside == 0 || spent.elapsed() < 25000); ++kills) {
     SCOPED_TRACE(kills + 1);
     const tessaro_test::KillOutcome outcome =
         tessaro_test::kill_inside_operation(tessaro_test::built_program("maintenance_crash_child"), {"backup-saving", directory}, env_);

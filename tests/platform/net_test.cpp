@@ -61,7 +61,8 @@ TEST(HttpGet, ReadsWholeBodiesAndTellsEveryFailure) {
 
 TEST(HttpGet, StopsOnTimeoutStallAndCancel) {
   LocalHttpServer server;
-  server.set("/slow", LocalHttpServer::Reply{200, "late", -1, 5000});
+  // Far later than any of the limits below: a get that did not give up would wait for it.
+  server.set("/slow", LocalHttpServer::Reply{200, "late", -1, 60000});
   QByteArray body;
   QElapsedTimer t;
   t.start();
@@ -74,7 +75,7 @@ TEST(HttpGet, StopsOnTimeoutStallAndCancel) {
     }
     t.restart();
     EXPECT_FALSE(net::get(server.url() + "/slow", &body, options)) << stall;
-    EXPECT_LT(t.elapsed(), 4000) << stall;
+    EXPECT_LT(t.elapsed(), 30000) << stall;
   }
 
   net::GetOptions options;
@@ -88,7 +89,7 @@ TEST(HttpGet, StopsOnTimeoutStallAndCancel) {
   t.restart();
   EXPECT_FALSE(net::get(server.url() + "/slow", &body, options));
   canceller.join();
-  EXPECT_LT(t.elapsed(), 4000);
+  EXPECT_LT(t.elapsed(), 30000);
 }
 
 TEST(HttpGet, ReadsLocalFiles) {

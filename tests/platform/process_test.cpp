@@ -34,7 +34,7 @@ void start_child(QProcess& p, const QString& home, const QString& mode, const QS
 int run_child(const QString& home, const QString& mode, const QString& runtime_dir = QString()) {
   QProcess p;
   start_child(p, home, mode, kChild, runtime_dir);
-  if (!p.waitForFinished(20000)) return -1;
+  if (!p.waitForFinished(120000)) return -1;
   return p.exitCode();
 }
 
@@ -42,7 +42,7 @@ bool wait_for_line(QProcess& p, const QByteArray& line) {
   QElapsedTimer t;
   t.start();
   QByteArray out;
-  while (t.elapsed() < 20000) {
+  while (t.elapsed() < 120000) {
     out += p.readAllStandardOutput();
     if (out.contains(line)) return true;
     p.waitForReadyRead(200);
@@ -53,7 +53,7 @@ bool wait_for_line(QProcess& p, const QByteArray& line) {
 bool wait_for_file(const QString& path) {
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < 20000) {
+  while (t.elapsed() < 120000) {
     if (QFile::exists(path) && QFileInfo(path).size() > 0) return true;
     QThread::msleep(20);
   }
@@ -74,7 +74,7 @@ TEST_F(ProgramDirTest, SingleInstanceAcrossProcessesSurvivesAKilledHolder) {
   EXPECT_EQ(run_child(other.path(), "claim"), 0);  // another program directory is free
 
   ::kill(first.processId(), SIGKILL);  // a crash: nothing is cleaned up
-  ASSERT_TRUE(first.waitForFinished(20000));
+  ASSERT_TRUE(first.waitForFinished(120000));
   EXPECT_EQ(run_child(dir_, "claim"), 0);
 
   ASSERT_EQ(process::claim_single_instance("myappname"), process::InstanceClaim::kClaimed);
@@ -93,13 +93,13 @@ TEST_F(ProgramDirTest, TheLockTellsItsHolderWhichCanBeEnded) {
     start_child(child, dir_, mode);
     ASSERT_TRUE(wait_for_line(child, "claimed")) << mode;
     EXPECT_EQ(process::single_instance_holder(lock), child.processId()) << mode;
-    QElapsedTimer t;
-    t.start();
     ASSERT_TRUE(process::end_single_instance_holder(lock, 4000)) << mode << process::last_error().toStdString();
-    EXPECT_TRUE(child.waitForFinished(5000)) << mode;
+    EXPECT_TRUE(child.waitForFinished(120000)) << mode;
     EXPECT_EQ(process::single_instance_holder(lock), 0) << mode;
     if (QByteArray(mode) == "hold") {
-      EXPECT_LT(t.elapsed(), 2000);  // asked, not killed
+      // Asked, not killed: the holder ended through its answer to the request.
+      EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(child.exitCode(), 15);
     }
   }
   // A lock this process holds is never "ended".
@@ -146,7 +146,7 @@ TEST_F(ProgramDirTest, SingleInstanceHoldsForEveryUserOfTheProgramDirectory) {
   ASSERT_TRUE(lock.exists());
   EXPECT_TRUE(lock.permissions() & QFileDevice::ReadOther);
   ::kill(first.processId(), SIGKILL);
-  ASSERT_TRUE(first.waitForFinished(20000));
+  ASSERT_TRUE(first.waitForFinished(120000));
   EXPECT_EQ(run_child(dir_, "claim", second_runtime.path()), 0);
 }
 
@@ -200,12 +200,12 @@ TEST_F(ProgramDirTest, TerminateProcessesByExecutableName) {
   ASSERT_TRUE(wait_for_line(bystander, "ready"));
 
   EXPECT_EQ(process::terminate_processes("TessFake.exe"), 2);
-  EXPECT_TRUE(a.waitForFinished(20000));
-  EXPECT_TRUE(b.waitForFinished(20000));
+  EXPECT_TRUE(a.waitForFinished(120000));
+  EXPECT_TRUE(b.waitForFinished(120000));
   EXPECT_EQ(bystander.state(), QProcess::Running);
   EXPECT_EQ(process::terminate_processes("tessfake"), 0);
   bystander.kill();
-  bystander.waitForFinished(20000);
+  bystander.waitForFinished(120000);
 }
 
 TEST_F(ProgramDirTest, HelpOpensExistingPagesOnly) {

@@ -84,7 +84,7 @@ TEST_F(ProgramDirTest, AnotherAccountOfTheGroupWritesWhatTheFirstRunCopied) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(other) != 0) ::_exit(9);
   });
   child.start(tessaro_test::built_program("db_crash_child"), {"--append", path("khk/khsz.edb"), platform::settings::table_password()});
-  ASSERT_TRUE(child.waitForFinished(30000));
+  ASSERT_TRUE(child.waitForFinished(120000));
   EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }
 

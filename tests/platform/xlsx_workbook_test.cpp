@@ -36,7 +36,7 @@ namespace {
 QByteArray unzip_member(const QString& zip, const QString& member) {
   QProcess p;
   p.start("unzip", {"-p", zip, member});
-  p.waitForFinished(20000);
+  p.waitForFinished(120000);
   return p.readAllStandardOutput();
 }
 
@@ -61,7 +61,7 @@ TEST_F(ProgramDirTest, XlsxWorkbookOpensWithAnIndependentTool) {
 
   QProcess test;
   test.start("unzip", {"-t", file});
-  ASSERT_TRUE(test.waitForFinished(20000));
+  ASSERT_TRUE(test.waitForFinished(120000));
   EXPECT_EQ(test.exitCode(), 0) << test.readAllStandardOutput().toStdString();
 
   EXPECT_TRUE(unzip_member(file, "xl/workbook.xml").contains("name=\"库存总表\""));

@@ -17,7 +17,7 @@ TEST_F(ProgramDirTest, YsgenBuildsTableFilesFromTableTexts) {
   QProcess ysgen;
   ysgen.start(tessaro_test::built_program("ysgen"),
               {tessaro_test::source_dir() + "/tests/platform/ysgen_data", path("ys")});
-  ASSERT_TRUE(ysgen.waitForFinished(30000));
+  ASSERT_TRUE(ysgen.waitForFinished(120000));
   ASSERT_EQ(ysgen.exitCode(), 0) << ysgen.readAllStandardError().toStdString();
   const QString path = this->path("ys/lsk/example.edb");
   EXPECT_FALSE(Table().open(path, "wrong"));
@@ -91,7 +91,7 @@ TEST_F(ProgramDirTest, YsgenRefusesValuesTheirFieldsCannotHold) {
     f.close();
     QProcess ysgen;
     ysgen.start(tessaro_test::built_program("ysgen"), {src, path("out")});
-    ASSERT_TRUE(ysgen.waitForFinished(30000));
+    ASSERT_TRUE(ysgen.waitForFinished(120000));
     const QString err = QString::fromUtf8(ysgen.readAllStandardError());
     EXPECT_NE(ysgen.exitCode(), 0) << c.row;
     EXPECT_TRUE(err.contains("t.tbl:8") && err.contains(c.complaint)) << err.toStdString();

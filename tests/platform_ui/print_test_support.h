@@ -11,7 +11,7 @@ namespace print_test {
 inline QString run(const QString& program, const QStringList& args) {
   QProcess process;
   process.start(program, args);
-  if (!process.waitForFinished(30000)) {
+  if (!process.waitForFinished(120000)) {
     process.kill();
     process.waitForFinished();
     return {};

@@ -84,11 +84,11 @@ class PowerCutTest : public tessaro_test::ProgramDirTest {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
     child.start(tessaro_test::built_program("power_cut_child"), {save.operation});
-    EXPECT_TRUE(child.waitForReadyRead(60000)) << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
     EXPECT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
     const auto before = power_cut::read_folder(folder);
     child.write("go\n");
-    EXPECT_TRUE(child.waitForFinished(60000));
+    EXPECT_TRUE(child.waitForFinished(120000));
     EXPECT_EQ(child.readAllStandardOutput().trimmed(), "done") << child.readAllStandardError().toStdString();
     EXPECT_EQ(child.exitCode(), 0);
     const auto after = power_cut::read_folder(folder);

@@ -234,7 +234,7 @@ TEST_F(DrillDownWindowTest, EachLevelPrintsUnderItsTitle) {
     print_button->click();
     QProcess p;
     p.start("pdftotext", {"-layout", platform::print::last_output_pdf(), "-"});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(120000));
     return QString::fromUtf8(p.readAllStandardOutput());
   };
   const QString detail = printed(d->按钮1);

@@ -52,7 +52,7 @@ inline QString next_mark(QProcess& child, int timeout_ms) {
 // waits for it to end.
 inline KillOutcome kill_inside_operation(const QString& program, const QStringList& arguments,
                                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-                                         int timeout_ms = 60000) {
+                                         int timeout_ms = 240000) {
   KillOutcome outcome;
   QProcess child;
   child.setProcessEnvironment(environment);
@@ -88,16 +88,21 @@ inline KillOutcome kill_inside_operation(const QString& program, const QStringLi
 
 // The rounds of a kill test, bounded by count and by time: kills go on until
 // `enough` of them landed inside the operation, `most` were made, or the time
-// budget is spent (by default 100 s, well under the test's time-out of 300 s: a
+// budget is spent (by default 100 s, well under the test's time-out of 600 s: a
 // busy machine makes fewer kills rather than time out, each still placed inside
-// the operation by the marks).
+// the operation by the marks). Past the budget they go on only until the kills
+// prove something (`landed`), so a loaded machine never fails a test for lack of
+// time. The marks are waited for without a short limit for the same reason: an
+// operation may take minutes beside a build.
 //   for (KillRounds rounds(60, 40); rounds.more();) { ...; rounds.add(kill); ... }
 class KillRounds {
  public:
   KillRounds(int most, int enough, int budget_ms = 100000) : most_(most), enough_(enough), budget_ms_(budget_ms) {
     timer_.start();
   }
-  bool more() const { return kills_ < most_ && inside_ < enough_ && !timer_.hasExpired(budget_ms_); }
+  bool more() const {
+    return kills_ < most_ && inside_ < enough_ && (!timer_.hasExpired(budget_ms_) || !landed());
+  }
   void add(const KillOutcome& kill) {
     ++kills_;
     if (kill.inside) ++inside_;

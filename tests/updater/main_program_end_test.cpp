@@ -35,7 +35,7 @@ struct Holder {
     QElapsedTimer waited;
     waited.start();
     QByteArray out;
-    while (!out.contains("claimed") && waited.elapsed() < 20000) {
+    while (!out.contains("claimed") && waited.elapsed() < 120000) {
       process->waitForReadyRead(200);
       out += process->readAllStandardOutput();
     }
@@ -45,7 +45,7 @@ struct Holder {
   bool running() const { return process->state() == QProcess::Running && !process->waitForFinished(1000); }
   ~Holder() {
     process->kill();
-    process->waitForFinished(20000);
+    process->waitForFinished(120000);
   }
 };
 
@@ -75,7 +75,7 @@ TEST_P(MainProgramEnd, OnlyThisInstallationsProgramIsEnded) {
   QString error;
   EXPECT_EQ(updater::end_main_program(&error), c.ended) << error.toStdString();
   if (c.ended) {
-    EXPECT_TRUE(holder.process->waitForFinished(10000));
+    EXPECT_TRUE(holder.process->waitForFinished(120000));
     EXPECT_EQ(platform::process::single_instance_holder(platform::process::kMainProgramLock), 0);
   } else {
     // Nothing ended, and the message says which program holds the lock.

@@ -41,7 +41,7 @@ TEST_F(ProgramDirTest, KilledUpdatesLeaveEveryFileWhollyOldOrNew) {
   QProcess child;
   child.setProcessEnvironment(env);
   child.start(tessaro_test::built_program("update_crash_child"), {"once"});
-  ASSERT_TRUE(child.waitForFinished(60000));
+  ASSERT_TRUE(child.waitForFinished(120000));
   EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
   EXPECT_EQ(tessaro_test::installed_files(), b);
   for (const char* gone : {"gx.zip", "gg.zip", "updata/staging", "updata/backup"}) {

@@ -153,7 +153,7 @@ TEST_F(UpdaterWindowTest, UpdatesAndStartsTheMainProgramOrPowersOff) {
       QTest::qWait(300);
       EXPECT_FALSE(QFileInfo::exists(path("started")));
     } else {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path("started")).size() > 0; }, 10000));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path("started")).size() > 0; }, 120000));
     }
     power_offs_ = 0;
   }
@@ -232,7 +232,7 @@ TEST_F(UpdaterWindowTest, ARunningMainProgramIsEndedOnlyWhenTheUserAgrees) {
     env.insert("TESSARO_HOME", dir_);
     main_program.setProcessEnvironment(env);
     main_program.start(tessaro_test::built_program("platform_lock_child"), {"hold"});
-    ASSERT_TRUE(main_program.waitForReadyRead(20000));
+    ASSERT_TRUE(main_program.waitForReadyRead(120000));
     DialogScript script;
     script.press_on(question, answer);
     UpdaterWindow w;
@@ -249,7 +249,7 @@ TEST_F(UpdaterWindowTest, ARunningMainProgramIsEndedOnlyWhenTheUserAgrees) {
       main_program.kill();
       main_program.waitForFinished();
     } else {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return main_program.state() == QProcess::NotRunning; }, 5000));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return main_program.state() == QProcess::NotRunning; }, 120000));
       EXPECT_EQ(w.选择夹1->currentIndex(), 2);
       EXPECT_EQ(tessaro_test::installed_files(), tessaro_test::installation('B'));
     }
@@ -266,7 +266,7 @@ TEST_F(UpdaterWindowTest, AMainProgramThatDoesNotEndStopsTheUpdate) {
   env.insert("TESSARO_HOME", dir_);
   main_program.setProcessEnvironment(env);
   main_program.start(tessaro_test::built_program("platform_lock_child"), {"hold"});
-  ASSERT_TRUE(main_program.waitForReadyRead(20000));
+  ASSERT_TRUE(main_program.waitForReadyRead(120000));
   QFile lock(path(".tessaro-myappname.lock"));
   ASSERT_TRUE(lock.resize(0));
   script_.press_on(updater::running_question(3.9), MessageAnswer::kYes);
@@ -379,7 +379,7 @@ TEST_F(UpdaterWindowTest, TheExitQuestionEndsOnlyOnYes) {
   server_.set(text(updater::kSecondPackagePath), LocalHttpServer::Reply{200, tessaro_test::package('B', false), -1, 3000});
   UpdaterWindow w;
   start(w);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path("gx.zip")); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path("gx.zip")); }, 120000));
   script_.press_on(text(updater::kExitQuestion), MessageAnswer::kYes);
   QTest::mouseClick(w.按钮_下一步1, Qt::LeftButton);
   EXPECT_TRUE(w.has_ended());
@@ -396,7 +396,7 @@ TEST_F(UpdaterWindowTest, Timer1StartsTheWorkerOnce) {
   EXPECT_TRUE(w.时钟1->isSingleShot());
   EXPECT_EQ(w.时钟1->interval(), 1000);
   EXPECT_EQ(w.时钟2->interval(), 100);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.worker_starts() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.worker_starts() == 1; }, 120000));
   for (int i = 0; i < 3; ++i) QMetaObject::invokeMethod(w.时钟1, "timeout");  // however long the worker runs
   ASSERT_TRUE(settle(w));
   EXPECT_EQ(w.worker_starts(), 1);

@@ -701,7 +701,7 @@ TEST_F(WageWindowTest, StripsAndThePrintedSheet) {
   }
   QProcess text;
   text.start(u("pdftotext"), {u("-layout"), u("-enc"), u("UTF-8"), platform::print::last_output_pdf(), u("-")});
-  ASSERT_TRUE(text.waitForFinished(30000));
+  ASSERT_TRUE(text.waitForFinished(120000));
   const QString printed = QString::fromUtf8(text.readAllStandardOutput()).remove(QLatin1Char(' '));
   EXPECT_TRUE(printed.contains(u("编制月份：2008年8月"))) << printed.toStdString();
   EXPECT_FALSE(printed.contains(u("2008年9月")));

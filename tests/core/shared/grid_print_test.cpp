@@ -87,7 +87,7 @@ TEST_F(GridPrintTest, PrintsWithTheTitleAndLeavesTheGridAsItWas) {
   ASSERT_FALSE(pdf.isEmpty());
   QProcess p;
   p.start("pdftotext", {"-layout", pdf, "-"});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_TRUE(p.waitForFinished(120000));
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_LT(text.indexOf("商品目录"), text.indexOf("商品编号")) << text.toStdString();
   EXPECT_LT(text.indexOf("商品编号"), text.indexOf("女士风衣"));

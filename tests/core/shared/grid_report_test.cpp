@@ -26,7 +26,7 @@ namespace {
 QString pdf_text(const QString& pdf) {
   QProcess p;
   p.start("pdftotext", {"-layout", pdf, "-"});
-  EXPECT_TRUE(p.waitForFinished(30000));
+  EXPECT_TRUE(p.waitForFinished(120000));
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
