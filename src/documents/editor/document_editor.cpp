@@ -588,6 +588,8 @@ QStringList unit_picker_entries(DocumentsState& s) {
   const LookupRows* rows = nullptr;
   int column = 0;
   if (type >= 1 && type <= 4) {
+    // Read at every opening of the list: a customer renamed since shows his name of now.
+    load_customer_rows(s);
     rows = &s.customer_rows;
   } else if (type >= 5 && type <= 9) {
     rows = &s.supplier_rows;
