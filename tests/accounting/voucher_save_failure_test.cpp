@@ -15,6 +15,7 @@
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 #include "support/sqlite_rows.h"
 #include "support/write_fault.h"
