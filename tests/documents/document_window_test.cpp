@@ -628,6 +628,8 @@ TEST_P(HeldDocumentTest, NoEntryPointOfTheWindowChangesTheHeldDocument) {
 TEST_P(HeldDocumentTest, TheWindowTakesInputAgainHoweverItsChildGoes) {
   for (const bool hidden : {true, false}) {
     SCOPED_TRACE(hidden ? "hidden" : "deleted");
+    // Opened again, the window takes back the sale the first one left unfinished.
+    if (!hidden) script_.press(platform::ui::MessageAnswer::kOk);
     DocumentWindow* w = open_window(DocumentFamily::kSales);
     ASSERT_NE(w, nullptr);
     save_sale("A001", 2);

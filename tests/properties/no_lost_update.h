@@ -371,6 +371,16 @@ struct Leave : Save {
     RC_PRE(m.kind->leaves);
     Save::checkPreconditions(m);
   }
+  // Refused, the window still comes back to the record: it shows it as stored,
+  // and the refusal told the user that the typing was not taken.
+  void apply(Model& m) const override {
+    Model::Window& w = m.windows[window];
+    if (refused(m, w)) {
+      w = {true, m.stored, {}};
+      return;
+    }
+    Save::apply(m);
+  }
   bool act(Instance& w, QString* message) const override { return w.leave(message); }
   void show(std::ostream& os) const override { os << "window " << window << " leaves the record and comes back"; }
 };

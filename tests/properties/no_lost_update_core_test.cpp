@@ -398,7 +398,9 @@ class RosterInstance : public Instance {
     key_to_row(window_->导航表, roster_person().name);
     QCoreApplication::processEvents();
     const bool saved = outcome(script, QString(), message);
-    if (saved) pending_.reset();
+    // Back on the record, the card shows it as stored, whether the typing was taken
+    // or refused.
+    pending_.reset();
     return saved;
   }
 

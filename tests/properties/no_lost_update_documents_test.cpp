@@ -125,12 +125,13 @@ void docs_start_sale(bool checked_out) {
 }
 
 // Types `text` into a checkout box as the user does (each key rebalances the split).
-// Typed as a cashier types it: the amount, then Enter, when the box judges it.
+// Typed as a cashier types it: the amount, then on to the next box, when the box
+// judges it.
 void docs_type_amount(QLineEdit* box, const QString& text) {
   box->setFocus();
   box->selectAll();
   QTest::keyClicks(box, text);
-  QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClick(box, Qt::Key_Tab);
   QApplication::processEvents();
 }
 
