@@ -4,6 +4,7 @@
 
 #include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
+#include "goods/goods_table.h"
 #include "goods/size_classes.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -298,6 +299,29 @@ bool write_default_tables(const DefaultTemplates& templates, const DefaultClassT
   for (const auto& [path, image] : images) ok = ok && write_table_image(path, *image, tables.password);
   ok = ok && (!also || also());
   return ok && change.commit();
+}
+
+QString classes_in_use_refusal(const TableImage& classes, const QString& goods_table,
+                               const QString& rates_table, const QString& password) {
+  QList<ClassItem> items;
+  for (const QVariantList& row : classes.rows)
+    items << ClassItem{row.value(0).toString(), 0, 0, 0, row.value(5).toInt()};
+  const QStringList paths = class_paths(items, kGoodsPathSeparator);
+  const QString goods_caption = QStringLiteral("商品");
+  const QString rates_caption = QStringLiteral("商品提成比例");
+  for (const auto& [table_path, caption] :
+       {std::pair{goods_table, goods_caption}, std::pair{rates_table, rates_caption}}) {
+    if (table_path.isEmpty() || !platform::db::table_file_exists(table_path)) continue;
+    platform::db::Table table;
+    if (!table.open(table_path, password)) return table.error();
+    for (table.first(); !table.eof(); table.next()) {
+      const QString path = table.text(kFieldClassPath);
+      if (paths.contains(path)) continue;
+      return QStringLiteral("商品分类“%1”仍被%2“%3 %4”使用，默认设置中没有这个分类，不能恢复默认参数")
+          .arg(path, caption, table.text(kFieldGoodsNumber), table.text(kFieldGoodsName));
+    }
+  }
+  return QString();
 }
 
 bool restore_default_classes(const DefaultClassTables& tables, const std::function<void()>& reload,

@@ -56,6 +56,12 @@ struct DefaultClassTables {
 [[nodiscard]] bool write_default_tables(const DefaultTemplates& templates, const DefaultClassTables& tables,
                                         const QStringList& also_files = {}, const std::function<bool()>& also = {});
 
+// Why the default goods classes `classes` cannot replace the shop's: the first
+// goods (or commission rate row) filed under a class path the default set does
+// not have, named with its class. Empty when every goods keeps its class.
+QString classes_in_use_refusal(const TableImage& classes, const QString& goods_table,
+                               const QString& rates_table, const QString& password);
+
 // Writes default_templates over the three tables, with `also` in the same change,
 // and reports "恢复完成" or "恢复失败" (then nothing changed). On success `reload`
 // reloads the caller's trees from their table; `reopen` (both cases) lets the

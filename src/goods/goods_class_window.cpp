@@ -5,10 +5,12 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/shared/busy_window.h"
+#include "core/shared/document_separators.h"
 #include "core/shared/messages.h"
 #include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
@@ -199,8 +201,11 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
     platform::ui::message_box(kInvalidNameMessage, QString(), MessageIcon::kQuestion);
     return;
   }
-  // The class table and the goods must hold the same path.
-  if (const QString refusal = core::tree_title_refusal(name); !refusal.isEmpty()) {
+  // The class table and the goods must hold the same path; the path goes into
+  // the documents' line texts too.
+  QString refusal = core::tree_title_refusal(name);
+  if (refusal.isEmpty()) refusal = core::document_separator_refusal(name, kClassNameCaption);
+  if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kQuestion);
     return;
   }
@@ -291,7 +296,9 @@ void GoodsClassWindow::delete_class() {
       carry = [path](const ClassTables& t) { return delete_class_goods(t, path); };
     } else {
       const QString parent_path = class_path_at(class_items(), parent, kGoodsPathSeparator);
-      carry = [path, parent_path](const ClassTables& t) { return carry_class_path(t, path, parent_path); };
+      // The sub-classes go with the class: their goods move up to the parent too,
+      // never under a path that no class has any more.
+      carry = [path, parent_path](const ClassTables& t) { return lift_class_goods(t, path, parent_path); };
     }
   }
   const QList<ClassItem> items = class_items();
@@ -397,17 +404,24 @@ void GoodsClassWindow::restore_defaults() {
                                 MessageButtons::kYesNo) != MessageAnswer::kYes) {
     return;
   }
-  const ClassTables& tables = class_tables();
+  // The hub can close this window while a box shows or events are pumped: after
+  // either, the window is touched only while it is still there.
+  const QPointer<GoodsClassWindow> alive(this);
+  if (!alive) return;
+  const ClassTables tables = class_tables();
   load_default_templates(tables.industry);
   // The goods (and their commission rates) go with the classes they stood under,
   // in the same change: never classes of the default set over goods of the old.
   QStringList goods_files{tables.goods};
   if (platform::db::table_file_exists(tables.rates)) goods_files << tables.rates;
   if (!restore_default_classes(
-          {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { load_trees(); },
+          {tables.classes, tables.size_classes, tables.sizes, tables.password},
+          [alive] {
+            if (alive) alive->load_trees();
+          },
           open_warehouse_tables, goods_files, [&tables] { return delete_all_goods(tables); }))
     return;
-  tree_modified_ = false;
+  if (alive) alive->tree_modified_ = false;
 }
 
 void GoodsClassWindow::fill_class_code_grid() {

@@ -10,6 +10,7 @@
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/numbers.h"
 
 namespace goods {
 
@@ -54,7 +55,7 @@ bool sibling_named(const QList<ClassItem>& items, int parent, const QString& nam
   const int end = parent < 0 ? items.size() : subtree_end(items, parent);
   const int depth = parent < 0 ? 1 : items[parent].depth + 1;
   for (int i = begin; i < end; ++i) {
-    if (i != except && items[i].depth == depth && items[i].text == name) return true;
+    if (i != except && items[i].depth == depth && items[i].text.trimmed() == name.trimmed()) return true;
   }
   return false;
 }
@@ -339,6 +340,50 @@ bool move_goods_into_child(const QString& goods_table, const QString& password, 
   if (!table.open(goods_table, password)) return false;
   return table.replace(platform::db::eq(kFieldClassPath, parent_path), kFieldClassPath,
                        QVariant(parent_path + kGoodsPathSeparator + child_name));
+}
+
+bool lift_class_goods(const ClassTables& tables, const QString& class_path, const QString& parent_path) {
+  const auto lift = [&](const QString& table_path) {
+    Table table;
+    return table.open(table_path, tables.password) &&
+           table.replace(goods_under(class_path), kFieldClassPath, QVariant(parent_path));
+  };
+  return lift(tables.goods) && (!platform::db::table_file_exists(tables.rates) || lift(tables.rates));
+}
+
+QStringList class_paths(const QList<ClassItem>& items, QChar separator) {
+  QStringList paths;
+  for (int i = 0; i < items.size(); ++i) paths << class_path_at(items, i, separator);
+  return paths;
+}
+
+QList<ClassItem> read_class_items(const QString& class_table, const QString& password, QStringList* codes) {
+  QList<ClassItem> items;
+  Table table;
+  if (!table.open(class_table, password)) return items;
+  // Read here rather than through the tree loader, which lives with the widgets.
+  const bool numbered = table.has_field(core::kTreeFieldNumber);
+  for (table.first(); !table.eof(); table.next()) {
+    using platform::text::clamped_whole;
+    items << ClassItem{table.text(kFieldTitle), 0, 0, 0,
+                       std::max(1, clamped_whole(table.number(kFieldDepth)))};
+    if (codes != nullptr)
+      *codes << (numbered ? QString::number(clamped_whole(table.number(core::kTreeFieldNumber))) : QString());
+  }
+  return items;
+}
+
+std::optional<QString> class_path_of_code(const QString& class_table, const QString& password,
+                                          const QString& code) {
+  QStringList codes;
+  const QList<ClassItem> items = read_class_items(class_table, password, &codes);
+  const qsizetype at = codes.indexOf(code);
+  if (code.isEmpty() || at < 0) return std::nullopt;
+  return class_path_at(items, static_cast<int>(at), kGoodsPathSeparator);
+}
+
+bool class_path_exists(const QString& class_table, const QString& password, const QString& path) {
+  return class_paths(read_class_items(class_table, password), kGoodsPathSeparator).contains(path);
 }
 
 bool carry_class_path(const ClassTables& tables, const QString& old_path, const QString& new_path) {

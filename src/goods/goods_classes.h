@@ -26,6 +26,9 @@ namespace goods {
 inline const QString& kFieldTitle = core::kTreeFieldTitle;
 inline const QString& kFieldDepth = core::kTreeFieldDepth;
 
+// How a refusal names the box a class name is typed in.
+inline const QString kClassNameCaption = QStringLiteral("分类名称");
+
 // The prompt of the class windows' rename box, followed by the current name.
 inline const QString kRenameClassPrompt = QStringLiteral("被修改的名称是：");
 
@@ -83,14 +86,28 @@ int parent_of(const QList<ClassItem>& items, int index);
 int subtree_end(const QList<ClassItem>& items, int index);
 bool has_children(const QList<ClassItem>& items, int index);
 // Whether a child of `parent` (-1: the top level) other than `except` is named
-// `name`, case-exact. Goods are filed by class path, so two siblings of one name
-// would share their goods.
+// `name`, case-exact, blanks at the ends aside. Goods are filed by class path, so
+// two siblings of one name would share their goods.
 bool sibling_named(const QList<ClassItem>& items, int parent, const QString& name, int except = -1);
 // "同级中已有…" for a name a sibling holds.
 QString duplicate_class_name_message(const QString& name);
 // The titles from the top level down to the item, joined by the separator; empty
 // for no item.
 QString class_path_at(const QList<ClassItem>& items, int index, QChar separator);
+
+// The path of every item, in item order.
+QStringList class_paths(const QList<ClassItem>& items, QChar separator);
+// The classes of a tree table as items (title and depth); `codes`, when given,
+// receives their 编号 as text, in the same order.
+QList<ClassItem> read_class_items(const QString& class_table, const QString& password,
+                                  QStringList* codes = nullptr);
+// The "\" path the goods class with this code stands at now; nothing when no class
+// has it. A class keeps its code through renames and moves, so a window that chose
+// a class earlier finds it by its code.
+std::optional<QString> class_path_of_code(const QString& class_table, const QString& password,
+                                          const QString& code);
+// Whether a goods class of the table has this "\" path.
+bool class_path_exists(const QString& class_table, const QString& password, const QString& path);
 
 // --- Codes ------------------------------------------------------------------
 
@@ -172,6 +189,11 @@ bool goods_exist_under(const QString& goods_table, const QString& password, cons
                       const QString& new_path);
 // The goods of the class and their commission rates take the new class path.
 [[nodiscard]] bool carry_class_path(const ClassTables& tables, const QString& old_path, const QString& new_path);
+// Every goods lying under the class, in it or in a class inside it, and its
+// commission rates, filed in `parent_path` itself: a deleted class goes with its
+// sub-classes, and what they held moves up to the class that stays.
+[[nodiscard]] bool lift_class_goods(const ClassTables& tables, const QString& class_path,
+                                    const QString& parent_path);
 // The goods filed directly in `parent_path` go into its new sub-class.
 [[nodiscard]] bool move_goods_into_child(const QString& goods_table, const QString& password, const QString& parent_path,
                            const QString& child_name);

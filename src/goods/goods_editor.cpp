@@ -8,6 +8,7 @@
 
 #include "core/shared/document_separators.h"
 #include "core/shared/matrix_text.h"
+#include "goods/goods_classes.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/record_edits.h"
@@ -188,6 +189,31 @@ QString modified_text(bool on_now, bool on_loaded, const QString& stored, const 
   }
   if (!on_loaded) return stored;
   return working;
+}
+
+// The one value of a goods whose label prices or barcodes per colour and size are
+// switched off: the value every filled cell holds (none filled: empty). Nothing
+// when the cells differ, as no single value could stand for them. Prices are
+// compared as numbers, barcodes as texts.
+std::optional<QString> single_cell_value(const QString& matrix, bool numbers) {
+  if (!is_matrix(matrix)) return matrix;
+  const MatrixText m = MatrixText::parse(matrix);
+  std::optional<QString> value;
+  // Row 0 holds the sizes, the last row and the last column the totals.
+  for (int r = 1; r + 1 < m.row_count(); ++r) {
+    for (int c = 1; c + 1 < m.column_count(); ++c) {
+      const QString cell = m.value(r, c).trimmed();
+      if (cell.isEmpty()) continue;
+      if (!value) {
+        value = cell;
+      } else if (numbers ? !platform::text::num_equal(platform::text::to_number(*value),
+                                                      platform::text::to_number(cell))
+                         : *value != cell) {
+        return std::nullopt;
+      }
+    }
+  }
+  return value.value_or(QString());
 }
 
 // The stock text modify writes for a quantity or amount field. Stock kept per
@@ -488,12 +514,25 @@ QString matrix_axes_needed_message() {
 
 // --- New, modify, delete ------------------------------------------------------
 
-EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRecord* saved) {
+std::optional<QString> goods_class_path_now(const GoodsForm& form) {
+  const QString& classes = warehouse.class_table_path;
+  const QString path = form.class_code.isEmpty()
+                           ? form.class_path
+                           : class_path_of_code(classes, password(), form.class_code).value_or(QString());
+  if (path.isEmpty() || !class_path_exists(classes, password(), path)) return std::nullopt;
+  return path;
+}
+
+EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, GoodsRecord* saved) {
   EditorOutcome out;
   auto refuse = [&out](const QString& text, MessageIcon icon) {
     out.messages.append({text, icon});
     return out;
   };
+  GoodsForm form = typed_form;
+  const std::optional<QString> class_path = goods_class_path_now(form);
+  if (!class_path) return refuse(kGoodsClassGoneMessage.arg(form.class_path), MessageIcon::kError);
+  form.class_path = *class_path;
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
   if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
@@ -568,6 +607,10 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
     return refuse(QStringLiteral("编号重复。请修改。"), MessageIcon::kError);
   }
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
+  // A class the goods was moved to must be there; the class it stands in may stay
+  // as stored.
+  if (form.class_path != s->loaded_class_path && !goods_class_path_now(form))
+    return refuse(kGoodsClassGoneMessage.arg(form.class_path), MessageIcon::kError);
   if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
@@ -603,14 +646,24 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
                                          s->working_total_quantity, colours, sizes, empty_quantity);
   r.total_amount = modified_stock_text(now.amount_matrix, was.amount_matrix, stored.total_amount,
                                        s->working_total_amount, colours, sizes, empty_amount);
-  r.price =
-      modified_text(now.price_matrix, was.price_matrix, stored.price, s->working_prices, colours, sizes);
+  if (!now.price_matrix && was.price_matrix) {
+    // The goods keeps its price as one value, as its stock keeps its total.
+    const std::optional<QString> price = single_cell_value(stored.price, true);
+    if (!price) return refuse(kLabelPricesDifferMessage, MessageIcon::kWarning);
+    r.price = *price;
+  } else {
+    r.price =
+        modified_text(now.price_matrix, was.price_matrix, stored.price, s->working_prices, colours, sizes);
+  }
   if (!now.barcode_matrix && !form.barcode.isEmpty()) {
     r.barcode = form.barcode;
-  } else if (!now.barcode_matrix && is_matrix(s->working_barcodes)) {
-    // Barcodes per colour and size switched off leave the goods without one:
-    // the matrix would be read, and shown in the barcode box, as its barcode.
-    r.barcode.clear();
+  } else if (!now.barcode_matrix && (was.barcode_matrix || is_matrix(s->working_barcodes))) {
+    // Barcodes per colour and size switched off: the matrix would be read, and
+    // shown in the barcode box, as its barcode, and emptied the barcodes would
+    // stop finding the goods. One barcode all cells share stays.
+    const std::optional<QString> barcode = single_cell_value(stored.barcode, false);
+    if (!barcode) return refuse(kBarcodesDifferMessage, MessageIcon::kWarning);
+    r.barcode = *barcode;
   } else {
     r.barcode = modified_text(now.barcode_matrix, was.barcode_matrix, stored.barcode, s->working_barcodes,
                               colours, sizes);

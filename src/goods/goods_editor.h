@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
@@ -37,6 +38,13 @@ inline const QString kParameterHoldsStockMessage = QStringLiteral("发现指定�
 inline const QString kSingleStockBlocksMatrixMessage =
     QStringLiteral("发现该商品有不分颜色尺码的数量或金额，不能改为表格化");
 inline const QString kSaveDoneMessage = QStringLiteral("保存完成");
+inline const QString kLabelPricesDifferMessage = QStringLiteral(
+    "各颜色尺码的标签价格不同，关闭价格表格化后商品只有一个价格：请先统一各颜色尺码的标签价格");
+inline const QString kBarcodesDifferMessage =
+    QStringLiteral("各颜色尺码有各自的条码，关闭条码表格化后商品只有一个条码：请在条码框中填写商品的条码");
+// A goods is filed only under a class the class table has.
+inline const QString kGoodsClassGoneMessage =
+    QStringLiteral("商品分类“%1”已不存在，请关闭本窗口，在商品预览中重新选择分类");
 inline const QString kModifyDoneMessage = QStringLiteral("修改成功");
 inline const QString kDeleteDoneMessage = QStringLiteral("删除成功");
 
@@ -76,7 +84,7 @@ struct GoodsEditorState {
   ExtensionFlags flags;
   ExtensionFlags flag_texts;
 
-  // "/"-joined path of the colour or size class selected last; a goods gets it as
+  // "/"-joined path of the size class whose sizes are offered; a goods gets it as
   // 小分类 when a size is added.
   QString chosen_class_path;
 
@@ -91,6 +99,10 @@ struct GoodsEditorState {
 // What the boxes of the editor say, read when a button is pressed.
 struct GoodsForm {
   QString class_path;       // 分类框
+  // The code of the class 分类框 shows when the goods browser chose it: a class
+  // renamed or moved since keeps its code, so the goods is filed under the path
+  // the class has when it is saved.
+  QString class_code;
   QString size_class_path;  // 小分类框
   QString number;           // 编号框
   QString name;             // 名称框
@@ -135,6 +147,10 @@ bool goods_number_exists(const QString& number);
 // Checks and appends a new goods to spkc.edb, the work copy and tcb.edb (with the
 // blank rate list). On success `saved` holds the record as stored and the state
 // shows it (its number becomes the loaded number).
+// The class path a goods of the form is filed under: the path of now of the class
+// with the form's class code, else the form's path; nothing when the class table
+// has no such class.
+std::optional<QString> goods_class_path_now(const GoodsForm& form);
 [[nodiscard]] EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, GoodsRecord* saved = nullptr);
 
 // Checks and rewrites the goods the editor loaded (state->loaded_number) in

@@ -402,10 +402,10 @@ void GoodsEditorWindow::extension_item_clicked(int index) {
       set_unit_rows(keep_base_units(unit_rows()));
     }
   }
-  if (index == kBarcodeItem) {
-    条码框->clear();
-    条码框->setReadOnly(t.barcode_matrix);
-  }
+  if (index == kBarcodeItem) 条码框->clear();
+  // Barcodes per colour and size switched off with the quantities too: the goods'
+  // one barcode is typed in the box.
+  条码框->setReadOnly(t.barcode_matrix);
 }
 
 void GoodsEditorWindow::fill_offer_list(platform::ui::Tree* tree, QListWidget* list,
@@ -413,8 +413,10 @@ void GoodsEditorWindow::fill_offer_list(platform::ui::Tree* tree, QListWidget* l
   list->clear();
   const int selected = tree->selected();
   if (selected < 0 || !tree->children(selected).isEmpty()) return;
-  state_.chosen_class_path = core::tree_item_path_slash(tree);
-  list->addItems(list_class_entries(names_table, warehouse.table_password, state_.chosen_class_path));
+  const QString path = core::tree_item_path_slash(tree);
+  // 小分类 names the size class whose sizes are offered; the colour tree has no say in it.
+  if (tree == 型号选择表) state_.chosen_class_path = path;
+  list->addItems(list_class_entries(names_table, warehouse.table_password, path));
   if (list->count() > 0) {
     list->setFocus();
     list->setCurrentRow(0);
@@ -567,8 +569,14 @@ void GoodsEditorWindow::save_goods() {
   计量明细表->finish_edit(true);
   分类框->setFocus();
   GoodsRecord saved;
-  const EditorOutcome outcome = save_new_goods(&state_, read_form(), &saved);
+  GoodsForm form = read_form();
+  // The class the browser chose is taken by its code: renamed or moved since, the
+  // goods goes under its path of now.
+  if (!form.class_path.isEmpty() && form.class_path == browser_class_path())
+    form.class_code = browser_ ? browser_->class_code() : warehouse.browser.class_code;
+  const EditorOutcome outcome = save_new_goods(&state_, form, &saved);
   if (outcome.ok) {
+    分类框->setText(saved.class_path);
     if (browser_) browser_->append_goods_row(saved);
     show_state();
     set_number_box_mode();

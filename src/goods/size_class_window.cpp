@@ -2,11 +2,14 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <functional>
 #include <tuple>
 
+#include "core/shared/document_separators.h"
 #include "core/shared/messages.h"
+#include "core/shared/references.h"
 #include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
@@ -18,6 +21,7 @@
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
@@ -126,12 +130,16 @@ bool AxisClassWindow::write_class_change(const std::function<bool()>& carry, con
   const QString password = class_tables().password;
   const QList<ClassItem> items = tree_class_items(分类树型框);
   QString why;
-  switch (write_tree_change({setup_.class_table, setup_.entry_table}, &loaded_, setup_.changed_message,
-                            [&](QString* failure) {
-                              return (!carry || carry()) &&
-                                     write_tree_table(setup_.class_table, password, items, nullptr, failure);
-                            },
-                            &why)) {
+  QStringList files{setup_.class_table, setup_.entry_table};
+  for (const QString& table : setup_.holder_tables) {
+    if (platform::db::table_file_exists(table)) files << table;
+  }
+  switch (write_tree_change(
+      files, &loaded_, setup_.changed_message,
+      [&](QString* failure) {
+        return (!carry || carry()) && write_tree_table(setup_.class_table, password, items, nullptr, failure);
+      },
+      &why)) {
     case TreeChangeOutcome::kWritten:
       tree_edited_ = true;
       return true;
@@ -219,6 +227,7 @@ void AxisClassWindow::entry_selected() {
 
 bool AxisClassWindow::add_sibling_class() {
   if (分类树型框->selected() < 0) {
+    if (!new_class_fits_under(-1, core::kNewSiblingItemText)) return false;
     分类树型框->add_beside(-1, core::kNewSiblingItemText);
   } else {
     const int parent = 分类树型框->parent_index(分类树型框->selected());
@@ -254,6 +263,11 @@ QString AxisClassWindow::path_refusal(const QString& path) const {
 }
 
 bool AxisClassWindow::new_class_fits_under(int parent, const QString& title) {
+  // A new class not yet renamed beside another one would share its path and names.
+  if (sibling_named(tree_class_items(分类树型框), parent, title)) {
+    platform::ui::message_box(duplicate_class_name_message(title), QString(), MessageIcon::kError);
+    return false;
+  }
   const QString parent_path = path_of(parent);
   const QString refusal =
       path_refusal(parent_path.isEmpty() ? title : parent_path + kAxisPathSeparator + title);
@@ -291,6 +305,8 @@ void AxisClassWindow::rename_class() {
 
 QString AxisClassWindow::refuse_class_name(const QString& name) const {
   if (!is_valid_axis_name(name)) return kInvalidNameMessage;
+  if (const QString refusal = core::document_separator_refusal(name, kClassNameCaption); !refusal.isEmpty())
+    return refusal;
   // A class title is the key of its size-detail titles in the settings file.
   if (name.contains(u'=') || name.trimmed().startsWith(u'['))
     return QStringLiteral("名称不能含有“=”，也不能以“[”开头，请修改");
@@ -314,6 +330,7 @@ void AxisClassWindow::carry_rename(int index, const QString& old_title, const QS
   }
   // The names keep their class only while every path inside it still fits.
   if (refusal.isEmpty()) refusal = subtree_path_refusal(index);
+  if (refusal.isEmpty()) refusal = rename_holders_refusal(index, old_title, new_title);
   if (!refusal.isEmpty()) {
     分类树型框->set_text(index, old_title);
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
@@ -326,9 +343,14 @@ void AxisClassWindow::carry_rename(int index, const QString& old_title, const QS
   // The names move with the title in one change: when they cannot follow, the
   // title stays as stored.
   if (!write_class_change(
-          [&] { return move_entry_paths(setup_.entry_table, class_tables().password, old_path, new_path); },
-          core::kModifyFailed))
+          [&] {
+            return move_entry_paths(setup_.entry_table, class_tables().password, old_path, new_path) &&
+                   carry_class_holders(old_path, new_path, old_title, new_title);
+          },
+          core::kModifyFailed)) {
+    put_back_class_holders();
     return;
+  }
   set_class_path(current_path());
 }
 
@@ -338,6 +360,10 @@ void AxisClassWindow::delete_class() {
   // Sizes under a class inside this one would be left without a class, too.
   if (class_tree_owns_entries(setup_.entry_table, class_tables().password, current_path())) {
     platform::ui::message_box(kClassOwnsEntriesMessage, QString(), MessageIcon::kError);
+    return;
+  }
+  if (const QString refusal = delete_holders_refusal(current_path()); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
   }
   分类树型框->remove(current);
@@ -367,7 +393,7 @@ void AxisClassWindow::add_entry() {
     refuse_moved_tree();
     return;
   }
-  if (list_class_entries(setup_.entry_table, class_tables().password, path).contains(name)) {
+  if (entry_named(list_class_entries(setup_.entry_table, class_tables().password, path), name)) {
     platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
     return;
   }
@@ -398,6 +424,10 @@ void AxisClassWindow::rename_entry_name() {
     platform::ui::message_box(kInvalidNameMessage, QString(), MessageIcon::kQuestion);
     return;
   }
+  if (const QString refusal = core::document_separator_refusal(name, kEntryBoxCaption); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kQuestion);
+    return;
+  }
   if (const QString too_long = name_refusal(name); !too_long.isEmpty()) {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
     return;
@@ -408,7 +438,7 @@ void AxisClassWindow::rename_entry_name() {
     platform::ui::message_box(kEntryChangedMessage, QString(), MessageIcon::kError);
     return;
   }
-  if (name != item->text() && stored.contains(name)) {
+  if (entry_named(stored, name, item->text())) {
     platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
     return;
   }
@@ -468,7 +498,8 @@ SizeClassWindow::SizeClassWindow(QWidget* parent)
                         QStringLiteral("删除")},
                        true,
                        &warehouse.class_windows.size_class_path,
-                       kSizeClassesChangedMessage},
+                       kSizeClassesChangedMessage,
+                       {class_tables().goods}},
                       QSize(640, 480), parent) {
   明细标签 = platform::ui::unit<QLabel>(this, "明细标签", QRect(), "横向表头明细参数");
   尺码明细 = new platform::ui::Grid(this);
@@ -558,6 +589,46 @@ QString SizeClassWindow::refuse_class_name(const QString& name) const {
   return is_reserved_title_key(name) ? kReservedTitleKeyMessage : QString();
 }
 
+QString SizeClassWindow::rename_holders_refusal(int index, const QString& old_title,
+                                                const QString& new_title) const {
+  const std::optional<QString> own = stored_detail_titles(old_title);
+  const std::optional<QString> taken = stored_detail_titles(new_title);
+  if (!own || !taken || *own == *taken) return QString();
+  // The titles are kept per class title: a class elsewhere in the tree with the
+  // new title would share one list with this one.
+  for (int i = 0; i < 分类树型框->count(); ++i) {
+    if (i != index && 分类树型框->text(i).trimmed() == new_title.trimmed())
+      return kDetailTitlesTakenMessage.arg(new_title.trimmed());
+  }
+  return QString();
+}
+
+bool SizeClassWindow::carry_class_holders(const QString& old_path, const QString& new_path,
+                                          const QString& old_title, const QString& new_title) {
+  const ClassTables& tables = class_tables();
+  // The goods name their size class in 小分类.
+  if (!move_goods_size_class(tables.goods, tables.password, old_path, new_path)) return false;
+  titles_before_rename_.reset();
+  const std::optional<QString> own = stored_detail_titles(old_title);
+  if (!own) return true;
+  // The settings file is no table: written last inside the change, put back
+  // should the change fail. The old key stays for any other class of that title.
+  titles_before_rename_ = stored_detail_titles(new_title);
+  renamed_to_ = new_title;
+  return write_stored_detail_titles(new_title, *own);
+}
+
+void SizeClassWindow::put_back_class_holders() {
+  if (!titles_before_rename_) return;
+  if (*titles_before_rename_) std::ignore = write_stored_detail_titles(renamed_to_, **titles_before_rename_);
+  titles_before_rename_.reset();
+}
+
+QString SizeClassWindow::delete_holders_refusal(const QString& path) const {
+  return core::delete_refusal(core::RecordKind::kSizeClass, {.name = path},
+                              {class_tables().password, warehouse.settings_password});
+}
+
 void SizeClassWindow::save_size_details() {
   QListWidgetItem* item = 三级显示框->currentItem();
   if (item == nullptr) {
@@ -611,6 +682,19 @@ void SizeClassWindow::import_goods_classes() {
     return;
   }
   const ClassTables& tables = class_tables();
+  // The sizes and the goods name their size class by path: none may be left
+  // under a class the imported tree lacks.
+  const QStringList imported =
+      class_paths(read_class_items(tables.classes, tables.password), kAxisPathSeparator);
+  // (Goods classes that cannot be read leave the import to fail and say why.)
+  if (const QString refusal =
+          platform::db::table_file_exists(tables.classes)
+              ? size_classes_in_use_refusal(imported, tables.sizes, tables.goods, tables.password)
+              : QString();
+      !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   QString error;
   if (!import_goods_classes_as_size_classes(tables.size_classes, tables.classes, tables.password, &error)) {
     platform::ui::message_box(QStringLiteral("导入失败：") + error, QString(), MessageIcon::kError);
@@ -628,13 +712,36 @@ void SizeClassWindow::restore_defaults() {
           MessageButtons::kYesNo) != MessageAnswer::kYes) {
     return;
   }
+  // The hub can close this window while the question shows.
+  const QPointer<SizeClassWindow> alive(this);
+  if (!alive) return;
+  const ClassTables tables = class_tables();
+  load_default_templates(tables.industry);
+  // The goods classes are replaced too: goods filed under a class the default set
+  // lacks would stand under a path no class has.
+  QString refusal = classes_in_use_refusal(warehouse.default_templates.classes, tables.goods, tables.rates,
+                                           tables.password);
+  if (refusal.isEmpty()) {
+    // The sizes are replaced with their classes; the goods' 小分类 must stay a class.
+    QList<ClassItem> size_classes;
+    for (const QVariantList& row : warehouse.default_templates.size_classes.rows)
+      size_classes << ClassItem{row.value(0).toString(), 0, 0, 0, row.value(5).toInt()};
+    refusal = size_classes_in_use_refusal(class_paths(size_classes, kAxisPathSeparator), QString(),
+                                          tables.goods, tables.password);
+  }
+  if (!refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   keep_title_row_only();
   三级显示框->clear();
-  const ClassTables& tables = class_tables();
-  load_default_templates(tables.industry);
-  // It says "恢复完成" or "恢复失败" itself.
+  // It says "恢复完成" or "恢复失败" itself, and pumps events after: the window
+  // is touched only while it is still there.
   std::ignore = restore_default_classes(
-      {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { reload_tree(); },
+      {tables.classes, tables.size_classes, tables.sizes, tables.password},
+      [alive] {
+        if (alive) alive->reload_tree();
+      },
       open_warehouse_tables);
 }
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <functional>
+#include <optional>
 
 #include "goods/goods_classes.h"
 #include "platform/db/change_counts.h"
@@ -41,6 +42,8 @@ class AxisClassWindow : public platform::ui::FormWindow {
     bool rename_after_add = false;
     QString* class_path = nullptr;
     QString changed_message;  // a class edit refused over classes changed elsewhere
+    // Tables that name the classes by path and take part in every class edit.
+    QStringList holder_tables = {};
   };
   AxisClassWindow(const Setup& setup, QSize design_size, QWidget* parent);
 
@@ -101,6 +104,22 @@ class AxisClassWindow : public platform::ui::FormWindow {
   // end up in the class paths of the names, so they may not be empty nor hold a
   // separator.
   virtual QString refuse_class_name(const QString& name) const;
+  // What else names a class: why the class renamed from `old_title` to
+  // `new_title` cannot carry it (empty: it can), the carry itself inside the
+  // class edit's change (false fails the edit), and putting back what the carry
+  // wrote outside the tables when the edit failed.
+  virtual QString rename_holders_refusal(int /*index*/, const QString& /*old_title*/,
+                                         const QString& /*new_title*/) const {
+    return QString();
+  }
+  virtual bool carry_class_holders(const QString& /*old_path*/, const QString& /*new_path*/,
+                                   const QString& /*old_title*/, const QString& /*new_title*/) {
+    return true;
+  }
+  virtual void put_back_class_holders() {}
+  // Why the class at the path cannot be deleted while something names it; empty
+  // when it can.
+  virtual QString delete_holders_refusal(const QString& /*path*/) const { return QString(); }
 
   Setup setup_;
 
@@ -168,9 +187,19 @@ class SizeClassWindow : public AxisClassWindow {
   void after_class_selected() override;
   void after_entry_selected() override;
   QString refuse_class_name(const QString& name) const override;
+  QString rename_holders_refusal(int index, const QString& old_title,
+                                 const QString& new_title) const override;
+  bool carry_class_holders(const QString& old_path, const QString& new_path, const QString& old_title,
+                           const QString& new_title) override;
+  void put_back_class_holders() override;
+  QString delete_holders_refusal(const QString& path) const override;
 
  private:
   void keep_title_row_only();
+  // The detail titles the new title had before a rename carried the old one's over
+  // them (nothing: it had none), for putting back when the rename failed.
+  std::optional<std::optional<QString>> titles_before_rename_;
+  QString renamed_to_;
   // The detail values of the current size as read when it was shown: a save
   // writes only those the user changed onto what is stored then.
   QStringList loaded_details_;

@@ -1,10 +1,12 @@
 #include "goods/size_classes.h"
 
+#include "core/shared/document_separators.h"
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/text/gbk_text.h"
 
 namespace goods {
@@ -135,6 +137,37 @@ bool move_entry_paths(const QString& table_path, const QString& password, const 
   return table.replace_head(under, kFieldOwnerPath, old_path, new_path);
 }
 
+bool move_goods_size_class(const QString& goods_table, const QString& password, const QString& old_path,
+                           const QString& new_path) {
+  if (old_path == new_path || !platform::db::table_file_exists(goods_table)) return true;
+  Table table;
+  if (!open_table(&table, goods_table, password)) return false;
+  const Condition under = platform::db::path_under(kFieldSizeClassPath, old_path, kAxisPathSeparator);
+  return table.replace_head(under, kFieldSizeClassPath, old_path, new_path);
+}
+
+QString size_classes_in_use_refusal(const QStringList& class_paths, const QString& size_table,
+                                    const QString& goods_table, const QString& password) {
+  const std::pair<QString, QString> holders[] = {{size_table, kFieldOwnerPath},
+                                                 {goods_table, kFieldSizeClassPath}};
+  for (const auto& [table_path, field] : holders) {
+    if (table_path.isEmpty() || !platform::db::table_file_exists(table_path)) continue;
+    Table table;
+    if (!open_table(&table, table_path, password)) return table.error();
+    if (!table.has_field(field)) continue;
+    for (table.first(); !table.eof(); table.next()) {
+      const QString path = trim_blanks(table.text(field));
+      if (path.isEmpty() || class_paths.contains(path)) continue;
+      const QString holder =
+          field == kFieldOwnerPath
+              ? QStringLiteral("尺码“%1”").arg(table.text(kFieldEntryName))
+              : QStringLiteral("商品“%1 %2”").arg(table.text(kFieldGoodsNumber), table.text(kFieldGoodsName));
+      return QStringLiteral("分类“%1”仍被%2使用，新的分类中没有它，不能替换").arg(path, holder);
+    }
+  }
+  return QString();
+}
+
 bool import_goods_classes_as_size_classes(const QString& size_class_table, const QString& class_table,
                                           const QString& password, QString* error) {
   // The goods classes are read inside the change, so they take part too.
@@ -156,7 +189,18 @@ EntryRefusal check_add_entry(bool has_class, bool has_sub_classes, const QString
   if (name.isEmpty()) return {QStringLiteral("请填写型号名称"), MessageIcon::kQuestion};
   if (top_level) return {QStringLiteral("请添加或选择二级分类才能操作"), MessageIcon::kQuestion};
   if (!is_valid_axis_name(name)) return {kInvalidNameMessage, MessageIcon::kQuestion};
+  // The names go into the documents' line texts.
+  if (const QString refusal = core::document_separator_refusal(name, kEntryBoxCaption); !refusal.isEmpty())
+    return {refusal, MessageIcon::kQuestion};
   return {};
+}
+
+bool entry_named(const QStringList& names, const QString& name, const QString& except) {
+  const QString wanted = name.trimmed();
+  for (const QString& held : names) {
+    if (held != except && held.trimmed() == wanted) return true;
+  }
+  return false;
 }
 
 }  // namespace goods

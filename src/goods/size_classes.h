@@ -24,6 +24,8 @@ inline const QString kFieldDetails = QStringLiteral("四");
 // How the windows name the fields when a text is too long for them.
 inline const QString kClassPathCaption = QStringLiteral("分类路径");
 inline const QString kEntryNameCaption = QStringLiteral("名称");
+// The box the class windows' names are typed in.
+inline const QString kEntryBoxCaption = QStringLiteral("表头名称");
 inline const QString kDetailsCaption = QStringLiteral("明细参数");
 inline const QString kDetailSeparatorMessage = QStringLiteral("明细参数不能含有 & 符号，请修改");
 
@@ -80,6 +82,16 @@ bool class_tree_owns_entries(const QString& table, const QString& password, cons
 [[nodiscard]] bool move_entry_paths(const QString& table, const QString& password, const QString& old_path,
                       const QString& new_path);
 
+// The goods whose 小分类 lies under the renamed size class take the new path.
+[[nodiscard]] bool move_goods_size_class(const QString& goods_table, const QString& password,
+                                         const QString& old_path, const QString& new_path);
+
+// Why a size class tree of `class_paths` ("/" paths) cannot replace the stored
+// one: the first size or goods (小分类) naming a class path it lacks. Empty when
+// nothing would be left naming a class that is gone.
+QString size_classes_in_use_refusal(const QStringList& class_paths, const QString& size_table,
+                                    const QString& goods_table, const QString& password);
+
 // Replaces the size class tree by the goods class tree as one change: on failure
 // the size classes stay as they were and `error` says why.
 [[nodiscard]] bool import_goods_classes_as_size_classes(const QString& size_class_table, const QString& class_table,
@@ -94,5 +106,8 @@ struct EntryRefusal {
   bool refused() const { return !message.isEmpty(); }
 };
 EntryRefusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level);
+// Whether a name of the list other than `except` is `name`, blanks at the ends
+// aside: " XL" beside "XL" could not be told apart in a document's line.
+bool entry_named(const QStringList& names, const QString& name, const QString& except = QString());
 
 }  // namespace goods

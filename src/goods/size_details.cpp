@@ -77,6 +77,22 @@ bool save_detail_titles(const QString& class_title, const QStringList& titles) {
                                        join_detail_titles(trimmed), platform::settings::KeyMatch::kExact);
 }
 
+std::optional<QString> stored_detail_titles(const QString& class_title) {
+  if (platform::text::trim_blanks(class_title).isEmpty() || is_reserved_title_key(class_title))
+    return std::nullopt;
+  // A line break cannot be stored, so it tells a missing key from any value.
+  const QString missing = QStringLiteral("\n");
+  const QString value = platform::settings::ini_read(titles_file(), kDetailTitlesSection, class_title,
+                                                     missing, platform::settings::KeyMatch::kExact);
+  if (value == missing) return std::nullopt;
+  return value;
+}
+
+bool write_stored_detail_titles(const QString& class_title, const QString& value) {
+  return platform::settings::ini_write(titles_file(), kDetailTitlesSection, class_title, value,
+                                       platform::settings::KeyMatch::kExact);
+}
+
 QList<SizeDetailRow> build_size_detail_rows(const QList<SizeWithDetails>& sizes, int industry) {
   QList<SizeDetailRow> rows;
   QSet<QString> seen_top_titles;

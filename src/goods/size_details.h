@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace goods {
 
@@ -39,6 +40,14 @@ QStringList read_detail_titles(const QString& class_title, int industry);
 // "s" are two classes); refused for a reserved key and what
 // detail_titles_refusal refuses.
 [[nodiscard]] bool save_detail_titles(const QString& class_title, const QStringList& titles);
+
+// The titles value stored under a class title, as stored; nothing when the title
+// has no key of its own (the default applies then).
+std::optional<QString> stored_detail_titles(const QString& class_title);
+// Stores such a value under a class title: a renamed class takes its titles along.
+[[nodiscard]] bool write_stored_detail_titles(const QString& class_title, const QString& value);
+inline const QString kDetailTitlesTakenMessage =
+    QStringLiteral("已有名为“%1”的分类使用另外的明细标题，两个分类的明细标题会合而为一，请换一个名称");
 
 // One row of the size-detail list: six cells.
 struct SizeDetailRow {

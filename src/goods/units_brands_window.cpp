@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/shared/document_separators.h"
 #include "core/shared/tree_table.h"
 #include "goods/goods_class_window.h"
 #include "goods/goods_classes.h"
@@ -46,16 +47,23 @@ UnitsBrandsWindow::UnitsBrandsWindow(QWidget* parent)
 
 // A unit name is stored inside the goods' units text ("件|1/箱|12"), so a name
 // that is empty or holds a separator would break it; no name may be longer than
-// the table's title. A refused name leaves the entry its title from before the
-// edit. Closing the window puts it back without a word. Brands go nowhere else
-// and may hold the separators ("H&M").
+// the table's title. Units and brands both go into the documents' line texts, so
+// neither may hold their separators ("$", "￥"), and a name an entry beside it
+// holds (blanks at the ends aside) could not be told apart from it. A refused
+// name leaves the entry its title from before the edit. Closing the window puts
+// it back without a word. Brands may hold the units text's separators ("H&M").
 void UnitsBrandsWindow::entry_named(int index, const QString& name) {
   int group = index;
   while (树型框1->parent_index(group) >= 0) group = 树型框1->parent_index(group);
   if (group == index) return;
+  const bool unit = 树型框1->text(group) == kUnitsGroupTitle;
   QString refusal = core::tree_title_refusal(name);
-  if (refusal.isEmpty() && 树型框1->text(group) == kUnitsGroupTitle && !is_valid_axis_name(name))
-    refusal = kInvalidNameMessage;
+  if (refusal.isEmpty() && unit && !is_valid_axis_name(name)) refusal = kInvalidNameMessage;
+  if (refusal.isEmpty())
+    refusal = core::document_separator_refusal(name, unit ? kUnitNameCaption : kBrandNameCaption);
+  if (refusal.isEmpty() &&
+      sibling_named(tree_class_items(树型框1), 树型框1->parent_index(index), name, index))
+    refusal = duplicate_class_name_message(name);
   if (refusal.isEmpty()) return;
   树型框1->set_text(index, 树型框1->renamed_from());
   if (!closing_) platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kQuestion);

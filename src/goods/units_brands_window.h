@@ -15,6 +15,9 @@ namespace goods {
 inline const QString kUnitsBrandsLabel = QStringLiteral("  基本参数设置");
 inline const QString kUnitsGroupTitle = QStringLiteral("计量单位");
 inline const QString kBrandsGroupTitle = QStringLiteral("品牌");
+// How a refusal names what is typed.
+inline const QString kUnitNameCaption = QStringLiteral("计量单位名称");
+inline const QString kBrandNameCaption = QStringLiteral("品牌名称");
 inline const QString kUnitsBrandsChangedMessage =
     QStringLiteral("计量单位和品牌已在别处修改，本窗口的修改未保存，请重新打开后再改");
 

@@ -7,6 +7,7 @@
 #include "core/shared/grid_print.h"
 #include "partners/hub_rights.h"
 #include "platform/text/dates.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 
@@ -64,7 +65,7 @@ LevelWindow::LevelWindow(const QString& level_table_path, const QString& custome
   connect(级别高级表, &platform::ui::Grid::character, this, [this](int code) {
     if (code == 13) place_level_date_box();
   });
-  connect(日期框1, &QDateEdit::dateChanged, this, [this] { level_date_chosen(); });
+  connect(platform::ui::take_dates(日期框1), &platform::ui::DateTaking::taken, this, [this] { level_date_chosen(); });
 }
 
 void LevelWindow::lay_out_grid() {
@@ -189,10 +190,7 @@ void LevelWindow::place_level_date_box() {
   QDateTime date;
   const QString text = 级别高级表->text(row, column);
   const bool dated = !text.isEmpty() && platform::text::parse_date_text(text, &date);
-  {
-    const QSignalBlocker quiet(日期框1);
-    日期框1->setDate(dated ? date.date() : platform::text::now().date());
-  }
+  platform::ui::show_stored_date(日期框1, dated ? date.date() : platform::text::now().date());
   日期框1->move(*position);
   日期框1->show();
   日期框1->raise();

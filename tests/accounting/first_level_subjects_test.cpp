@@ -70,7 +70,8 @@ TEST_F(FirstLevelSubjectsTest, TheShippedChartNamesEverySubjectOfTheSampleBooks)
   EXPECT_FALSE(rights_.builtin_first_level_subjects.isEmpty());
 }
 
-TEST_F(FirstLevelSubjectsTest, AddChecksInOrderAndComparesNamesExactly) {
+// Names are compared as stored, blanks at the ends aside: "银行存款 " is 银行存款.
+TEST_F(FirstLevelSubjectsTest, AddChecksInOrderAndComparesNamesTrimmed) {
   struct Case {
     SubjectEntry entry;
     const char* message;  // nullptr: added
@@ -80,7 +81,7 @@ TEST_F(FirstLevelSubjectsTest, AddChecksInOrderAndComparesNamesExactly) {
       {entry("预付账款", "", false), "请选择资金类型"},
       {entry("预付账款", "", true), "请输入快捷方式"},
       {entry("银行存款", "yh", true), "名称重复"},
-      {entry("银行存款 ", "yh", true), nullptr},
+      {entry("银行存款 ", "yh", true), "名称重复"},
       {entry("预付账款", "yfk", false, true), nullptr},
       {entry("预付账款", "yfk", true), "名称重复"},
   };
@@ -98,7 +99,7 @@ TEST_F(FirstLevelSubjectsTest, AddChecksInOrderAndComparesNamesExactly) {
   ASSERT_TRUE(subjects.find(eq(u("总账科目"), u("预付账款"))));
   EXPECT_EQ(subjects.text(u("方向")), u("假"));
   EXPECT_EQ(subjects.text(u("快捷方式")), u("yfk"));
-  EXPECT_EQ(subjects.count(eq(u("总账科目"), u("银行存款 "))), 1);
+  EXPECT_EQ(subjects.count(eq(u("总账科目"), u("银行存款 "))), 0);
 
   rights_.may_change_settings = 0;
   const SubjectOutcome refused = add_first_level_subject(rights_, entry("其他", "qt", true));

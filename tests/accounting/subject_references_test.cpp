@@ -9,6 +9,9 @@
 #include "accounting_test_support.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
+#include "support/sqlite_rows.h"
+
+#include <functional>
 
 namespace {
 
@@ -68,6 +71,29 @@ TEST_F(SubjectReferencesTest, RenameCarriesTheWageStructuresAndEveryBookTable) {
     EXPECT_TRUE(chart.contains(r.text(u("一级科目")))) << r.text(u("一级科目")).toStdString();
     return true;
   });
+}
+
+
+// A name that is another subject's with blanks around is that subject's name:
+// both adding and renaming onto it are refused, and nothing is written.
+TEST_F(SubjectReferencesTest, ANameWithBlanksAroundASiblingsIsTaken) {
+  ASSERT_TRUE(add_first_level_subject(rights_, {u("自设科目"), u("zs"), true, false}).done);
+  const struct {
+    const char* what;
+    std::function<SubjectOutcome()> run;
+  } cases[] = {
+      {"add", [this] { return add_first_level_subject(rights_, {u(" 现金 "), u("xj"), true, false}); }},
+      {"rename", [this] { return change_first_level_subject(rights_, u("自设科目"), {u("现金 "), u("xj"), true, false}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList before = tessaro_test::sqlite_rows(path(u("hsk/zzkm.edb")), "SELECT * FROM data");
+    const SubjectOutcome out = c.run();
+    EXPECT_FALSE(out.done);
+    ASSERT_TRUE(out.notice);
+    EXPECT_EQ(out.notice->text, u("名称重复"));
+    EXPECT_EQ(tessaro_test::sqlite_rows(path(u("hsk/zzkm.edb")), "SELECT * FROM data"), before);
+  }
 }
 
 }  // namespace

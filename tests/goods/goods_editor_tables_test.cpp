@@ -414,7 +414,8 @@ TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsTheStockAsSingleValue
   EXPECT_EQ(after.row_col, u("2&2"));
   EXPECT_EQ(after.total_quantity, u("35"));
   EXPECT_EQ(after.total_amount, u("2380"));
-  EXPECT_TRUE(after.price.isEmpty());
+  // The label price every cell held stays as the goods' one price.
+  EXPECT_EQ(after.price, u("128"));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(after.stock[i].quantity, grand_total(before.stock[i].quantity)) << i;
     EXPECT_EQ(after.stock[i].amount, grand_total(before.stock[i].amount)) << i;
@@ -510,7 +511,26 @@ TEST_F(GoodsEditorTablesTest, SwitchingAmountsOnGivesEveryWarehouseTheEmptyMatri
 }
 
 TEST_F(GoodsEditorTablesTest, BarcodesPerColourAndSizeSwitchedOff) {
-  for (const QString& typed : {QString(), u("6920000000999")}) {
+  {
+    // Without a barcode typed for the goods, its barcodes per cell would all stop
+    // finding it: refused, nothing written.
+    GoodsEditorState state = load(u("21102"));
+    const GoodsRecord before = stored(warehouse.goods_table_path, u("21102"));
+    ExtensionFlags ticks = state.flags;
+    ticks.barcode_matrix = false;
+    apply_extension_item(&state, &ticks, kBarcodeItem);
+    GoodsForm form = form_of(before);
+    form.ticks = ticks;
+    form.barcode.clear();
+    const EditorOutcome out = modify_goods(&state, form, true);
+    EXPECT_FALSE(out.ok);
+    ASSERT_FALSE(out.messages.isEmpty());
+    EXPECT_EQ(out.messages.last().text, kBarcodesDifferMessage);
+    EXPECT_EQ(stored(warehouse.goods_table_path, u("21102")), before);
+  }
+  {
+    // A barcode typed for the goods is its one barcode.
+    const QString typed = u("6920000000999");
     GoodsEditorState state = load(u("21102"));  // 1|1|1|0|1
     ASSERT_TRUE(state.loaded_barcodes.startsWith(u(" 条码 !")));
     ExtensionFlags ticks = state.flags;

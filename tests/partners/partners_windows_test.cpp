@@ -283,6 +283,7 @@ TEST_F(CustomerWindowsTest, TheDateBoxLiesOverADateCellAndFillsIt) {
   EXPECT_EQ(w->日期框1->pos(), QPoint(grid->x() + grid->width() * 82 / 100, grid->y() + 3 * 22));
   EXPECT_EQ(w->日期框1->date(), QDate(2030, 12, 31));  // the cell's date
   w->日期框1->setDate(QDate(2031, 6, 30));
+  QTest::keyClick(w->日期框1, Qt::Key_Return);  // the user's act takes the date
   EXPECT_EQ(grid->text(3, kPointsEndColumn), u("2031年6月30日"));
   EXPECT_FALSE(w->日期框1->isVisible());
   // Each cell opens the box on its own date: another row's, then the new row's

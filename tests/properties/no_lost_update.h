@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -120,6 +121,13 @@ struct FieldKind {
   std::vector<std::string> steps;   // of a count, what the other writer moves it by
   bool added = false;  // of a count, an amount typed that a save adds to what is stored (a top-up)
   bool set_anew = false;  // a value typed is the user's change even when it is the one loaded (a password)
+  // Forms people type for a value (separators, full-width digits, blanks, a sign):
+  // {what is typed, the value it stands for}. A save stores the value.
+  std::vector<std::pair<std::string, std::string>> typed_forms = {};
+  // Values of odd forms the data set holds (fractions of points, three decimals,
+  // an old text), written only by the other writer: a save that did not type the
+  // field keeps them, and is not refused for them.
+  std::vector<std::string> stored_forms = {};
 };
 
 // One instance of a window over the record.
@@ -135,6 +143,17 @@ class Instance {
   // deleted, else the refusal in `message`.
   virtual bool remove(QString* /*message*/) {
     RC_FAIL("this window deletes nothing");
+    return false;
+  }
+  // Keys that only move (arrows in a box's popup, then Escape; a step of a date
+  // box, then Escape): nothing is stored, what was typed stays pending. Chosen
+  // from `choice`.
+  virtual void stray(int /*choice*/) {}
+  // Leaves the record with its typing pending (another row, another record) and
+  // comes back: the typing is taken as a save takes it (true when stored, else
+  // the refusal in `message`).
+  virtual bool leave(QString* /*message*/) {
+    RC_FAIL("this window has no leaving step");
     return false;
   }
 };
@@ -169,6 +188,10 @@ struct WindowKind {
   // deletes the record and enters it again as it began. `read` gives no fields
   // while the record is gone, and a window opened then shows none.
   bool deletes = false;
+  // Windows with keys that only move (Instance::stray), and with a leaving step
+  // (Instance::leave).
+  bool strays = false;
+  bool leaves = false;
 };
 
 // What the other writer does to the record of a window that deletes, besides
@@ -250,6 +273,7 @@ struct Edit : Command {
   int window;
   std::string field;
   std::string value;
+  std::string typed;  // as the user types the value
   explicit Edit(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {
     std::vector<const FieldKind*> editable;
     for (const FieldKind& f : m.kind->fields) {
@@ -257,7 +281,15 @@ struct Edit : Command {
     }
     const FieldKind& f = **rc::gen::elementOf(editable);
     field = f.name;
-    value = *rc::gen::elementOf(f.values);
+    const int forms = static_cast<int>(f.typed_forms.size());
+    const int pick = *rc::gen::inRange(0, static_cast<int>(f.values.size()) + forms);
+    if (pick < forms) {
+      typed = f.typed_forms[pick].first;
+      value = f.typed_forms[pick].second;
+    } else {
+      value = f.values[pick - forms];
+      typed = value;
+    }
   }
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   void apply(Model& m) const override {
@@ -271,10 +303,13 @@ struct Edit : Command {
     }
   }
   void run(const Model& m, Sut& sut) const override {
-    sut.windows[window]->edit(field, value);
+    sut.windows[window]->edit(field, typed);
     check_stored(m, sut);
   }
-  void show(std::ostream& os) const override { os << "window " << window << " types " << field << " = " << value; }
+  void show(std::ostream& os) const override {
+    os << "window " << window << " types " << field << " = \"" << typed << "\"";
+    if (typed != value) os << " (" << value << ")";
+  }
 };
 
 struct Save : Command {
@@ -311,11 +346,14 @@ struct Save : Command {
     w.loaded = m.stored;
     w.typed.clear();
   }
+  virtual bool act(Instance& w, QString* message) const { return w.save(message); }
   void run(const Model& m, Sut& sut) const override {
     const bool refuse = refused(m, m.windows[window]);
     QString message;
-    const bool saved = sut.windows[window]->save(&message);
+    const bool saved = act(*sut.windows[window], &message);
     if (!saved) RC_LOG() << "window " << window << " refused: " << s(message) << std::endl;
+    // A save refused while nothing its user typed was changed elsewhere is a
+    // refusal for nothing (a stored value judged again as if typed, say).
     RC_ASSERT(saved == !refuse);
     if (!saved) {
       RC_ASSERT(!message.isEmpty());
@@ -323,6 +361,33 @@ struct Save : Command {
     check_stored(nextState(m), sut);
   }
   void show(std::ostream& os) const override { os << "window " << window << " saves"; }
+};
+
+// The user leaves the record with typing pending and comes back: the typing is
+// taken as a save takes it.
+struct Leave : Save {
+  explicit Leave(const Model& m) : Save(m) {}
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(m.kind->leaves);
+    Save::checkPreconditions(m);
+  }
+  bool act(Instance& w, QString* message) const override { return w.leave(message); }
+  void show(std::ostream& os) const override { os << "window " << window << " leaves the record and comes back"; }
+};
+
+// Keys that only move: nothing stored, the typing still pending.
+struct Stray : Command {
+  int window;
+  int choice;
+  explicit Stray(const Model& m)
+      : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)), choice(*rc::gen::inRange(0, 1000)) {}
+  void checkPreconditions(const Model& m) const override { RC_PRE(m.kind->strays && m.windows[window].open); }
+  void apply(Model&) const override {}
+  void run(const Model& m, Sut& sut) const override {
+    sut.windows[window]->stray(choice);
+    check_stored(m, sut);
+  }
+  void show(std::ostream& os) const override { os << "window " << window << " stray keys " << choice; }
 };
 
 struct Elsewhere : Command {
@@ -335,7 +400,9 @@ struct Elsewhere : Command {
     }
     const FieldKind& f = *rc::gen::elementOf(m.kind->fields);
     field = f.name;
-    value = *rc::gen::elementOf(f.count ? f.steps : f.values);
+    std::vector<std::string> written = f.count ? f.steps : f.values;
+    written.insert(written.end(), f.stored_forms.begin(), f.stored_forms.end());
+    value = *rc::gen::elementOf(written);
   }
   // A gone record is only entered again; a record there is never entered twice.
   void checkPreconditions(const Model& m) const override { RC_PRE((field == kEnterAgain) == m.stored.empty()); }
@@ -424,6 +491,22 @@ inline void key_to_row(platform::ui::Grid* grid, const QString& name, int column
     QTest::keyClick(grid, Qt::Key_Down);
   }
   RC_ASSERT(grid->text(grid->current_row(), column) == name);
+}
+
+// Types `text` key by key into the focused `widget`: an ASCII key as the
+// keyboard sends it, any other character (full-width digits, Chinese) as a key
+// event carrying it, as an input method sends it.
+inline void type_keys(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(widget, c.toLatin1());
+    } else {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(widget, &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(widget, &release);
+    }
+  }
 }
 
 inline void type_into(QLineEdit* box, const std::string& value) {
@@ -540,7 +623,12 @@ inline void check_no_lost_update(const WindowKind& kind) {
     if (kind.deletes) {
       rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Delete, Elsewhere>());
     } else {
-      rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
+      if (kind.strays || kind.leaves) {
+        rc::state::check(initial, sut,
+                         rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere, Stray, Leave>());
+      } else {
+        rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
+      }
     }
   };
   rc::detail::TestMetadata metadata;

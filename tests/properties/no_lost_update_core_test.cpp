@@ -19,10 +19,14 @@
 #include "wages/roster/roster_tables.h"
 #include "wages/roster/roster_window.h"
 
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
+#include <cstdlib>
 #include <optional>
 #include <tuple>
 
@@ -279,6 +283,7 @@ wages::RosterFiles staff_roster_files() {
 wages::StaffKey roster_person() { return wages::load_roster(staff_roster_files()).value(1).key(); }
 
 QString roster_field(const std::string& field) {
+  if (field == "birthday") return u("出生年月");
   return field == "resume" ? u("个人简历") : field == "family" ? u("家庭成员") : u("手机号码");
 }
 
@@ -299,7 +304,7 @@ QByteArray roster_picture(const std::string& name) {
   return f.readAll();
 }
 
-enum class RosterPart { kLongTexts, kCardCell, kPhoto };
+enum class RosterPart { kLongTexts, kCardCell, kPhoto, kCardDate };
 
 class RosterInstance : public Instance {
  public:
@@ -346,6 +351,7 @@ class RosterInstance : public Instance {
       pending_.reset();
       return true;
     }
+    if (part_ == RosterPart::kCardDate) return save_date(message);
     platform::ui::DialogScript script;
     script.press(platform::ui::MessageAnswer::kOk);
     if (part_ == RosterPart::kLongTexts) {
@@ -369,7 +375,118 @@ class RosterInstance : public Instance {
     return saved;
   }
 
+  // The card cell typed and left for the navigation list: another person, then
+  // back to this one.
+  bool leave(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    platform::ui::Grid* grid = window_->编辑表;
+    grid->set_current_cell(11, 1);
+    if (pending_) {
+      RC_ASSERT(grid->open_editor(11, 1));
+      auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+      RC_ASSERT(line != nullptr);
+      line->selectAll();
+      type_keys(line, q(*pending_));
+    }
+    // The list clicked into first: the cell is left before the row moves.
+    QApplication::setActiveWindow(window_.get());
+    window_->导航表->setFocus();
+    QCoreApplication::processEvents();
+    const QString other = wages::load_roster(staff_roster_files()).value(0).key().name;
+    key_to_row(window_->导航表, other);
+    key_to_row(window_->导航表, roster_person().name);
+    QCoreApplication::processEvents();
+    const bool saved = outcome(script, QString(), message);
+    if (saved) pending_.reset();
+    return saved;
+  }
+
+  // The birthday cell entered (the date box over it shows the stored date), and
+  // the date typed picked in the box's calendar with the arrow keys and Enter;
+  // nothing typed, the cell left for another one.
+  bool save_date(QString* message) {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QDateEdit* box = enter_date_cell();
+    // The date the card shows picked again is no change of the user's, as a text
+    // typed over itself is none: the cell is left without a pick.
+    if (pending_ && q(*pending_) == window_->编辑表->text(2, 3)) pending_.reset();
+    if (pending_) {
+      QDateTime target;
+      RC_ASSERT(platform::text::parse_date_text(q(*pending_), &target));
+      const qint64 days = box->date().daysTo(target.date());
+      if (std::abs(days) > 60) {
+        box->setDate(target.date());  // an odd stored text shows today: the date typed over it
+        QTest::keyClick(box, Qt::Key_Return);
+      } else {
+        open_calendar(box);
+        qint64 left = days;
+        for (; left >= 7; left -= 7) calendar_key(box, Qt::Key_Down);
+        for (; left <= -7; left += 7) calendar_key(box, Qt::Key_Up);
+        for (; left > 0; --left) calendar_key(box, Qt::Key_Right);
+        for (; left < 0; ++left) calendar_key(box, Qt::Key_Left);
+        calendar_key(box, Qt::Key_Return);
+      }
+    } else {
+      // Nothing picked: the cell left, and the person chosen again in the list,
+      // the card showing the record as stored.
+      window_->编辑表->set_current_cell(11, 1);
+      key_to_row(window_->导航表, roster_person().name);
+    }
+    QCoreApplication::processEvents();
+    const bool saved = outcome(script, QString(), message);
+    if (saved) pending_.reset();
+    return saved;
+  }
+
+  // Keys that only move in the date box or its calendar, then Escape, then
+  // another cell.
+  void stray(int choice) override {
+    if (part_ != RosterPart::kCardDate) return;
+    QDateEdit* box = enter_date_cell();
+    static const Qt::Key moves[] = {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageDown};
+    switch (choice % 3) {
+      case 0:
+        open_calendar(box);
+        for (int i = 0; i <= choice % 4; ++i) calendar_key(box, moves[(choice / 3 + i) % 5]);
+        calendar_key(box, Qt::Key_Escape);
+        break;
+      case 1:
+        QTest::keyClick(box, choice % 2 ? Qt::Key_Up : Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Escape);
+        break;
+      default:
+        open_calendar(box);
+        calendar_key(box, moves[choice % 5]);
+        calendar_key(box, Qt::Key_Escape);
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Escape);
+        break;
+    }
+    window_->编辑表->set_current_cell(11, 1);
+    QCoreApplication::processEvents();
+  }
+
  private:
+  QDateEdit* enter_date_cell() {
+    platform::ui::Grid* grid = window_->编辑表;
+    grid->set_current_cell(11, 1);
+    grid->set_current_cell(2, 3);
+    RC_ASSERT(window_->日期框1->isVisible());
+    window_->日期框1->setFocus();
+    return window_->日期框1;
+  }
+  static void open_calendar(QDateEdit* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QCoreApplication::processEvents();
+    RC_ASSERT(box->calendarWidget()->window()->isVisible());
+  }
+  static void calendar_key(QDateEdit* box, Qt::Key key) {
+    QTest::keyClick(box->calendarWidget()->findChild<QTableView*>(), key);
+    QCoreApplication::processEvents();
+  }
+
   RosterPart part_;
   std::optional<std::string> pending_;
   std::unique_ptr<wages::RosterWindow> window_;
@@ -379,6 +496,12 @@ void write_roster_field(const std::string& field, const std::string& value) {
   const wages::RosterFiles files = staff_roster_files();
   Table t(files.roster, files.password);
   RC_ASSERT(t.go_bookmark(roster_person().id));
+  if (field == "birthday") {
+    QDateTime date;
+    RC_ASSERT(value.empty() || platform::text::parse_date_text(q(value), &date));
+    RC_ASSERT(t.set(roster_field(field), value.empty() ? QVariant() : QVariant(date)));
+    return;
+  }
   RC_ASSERT(t.set(roster_field(field), q(value)));
 }
 
@@ -416,7 +539,39 @@ WindowKind roster_kind(bool card) {
 }
 
 WindowKind roster_texts_kind() { return roster_kind(false); }
-WindowKind roster_card_kind() { return roster_kind(true); }
+WindowKind roster_card_kind() {
+  WindowKind k = roster_kind(true);
+  // The cell typed, left for another person and come back to.
+  k.leaves = true;
+  // Numbers of old records: kept as stored by a save that did not type them.
+  k.fields[0].stored_forms = {" 139 0000 0004", "０１３９"};
+  return k;
+}
+
+// The card's birthday, picked in the date box's calendar; keys that only move in
+// the box or its calendar store nothing.
+WindowKind roster_date_kind() {
+  WindowKind k = roster_kind(true);
+  k.name = "职工花名册 日期框";
+  k.strays = true;
+  k.fields = {{"birthday", true, false, {"1990年3月10日", "1990年3月11日", "1990年3月17日"}, {}},
+              {"mobile", false, false, {"13900000009"}, {}}};
+  // A record without the date: the box shows today's, which no stray key stores.
+  k.fields[0].stored_forms = {""};
+  k.read = [] {
+    const wages::RosterRow row = wages::load_staff(staff_roster_files(), roster_person().id);
+    const QStringList& names = wages::roster_field_names();
+    Fields out;
+    for (const char* field : {"birthday", "mobile"}) out[field] = s(row.texts.value(names.indexOf(roster_field(field))));
+    return out;
+  };
+  k.reset = [] {
+    write_roster_field("birthday", "1990年3月10日");
+    write_roster_field("mobile", "");
+  };
+  k.make = [] { return std::make_unique<RosterInstance>(RosterPart::kCardDate); };
+  return k;
+}
 
 // The photo: a picture chosen (red, green or blue) replaces the photo the card
 // showed; another window saves a picture, or the mobile number, elsewhere.
@@ -642,6 +797,7 @@ INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
                                            WindowEntry{"GeneralSettings", general_settings_kind},
                                            WindowEntry{"RosterTexts", roster_texts_kind},
                                            WindowEntry{"RosterCard", roster_card_kind},
+                                           WindowEntry{"RosterDate", roster_date_kind},
                                            WindowEntry{"RosterPhoto", roster_photo_kind},
                                            WindowEntry{"WageDesign", design_kind},
                                            WindowEntry{"WageDesignMembers", design_members_kind}),

@@ -816,7 +816,8 @@ WindowKind goods_units_kind() {
   WindowKind k;
   k.name = "基本参数设置";
   k.window = "goods::UnitsBrandsWindow";
-  k.fields = {{"unit", true, false, {"件", "条", "袋"}, {}}, {"brand", true, false, {"雅戈尔", "森马", "H&M"}, {}}};
+  // Names no other entry of the group holds: one that another has is refused.
+  k.fields = {{"unit", true, false, {"件", "卷", "袋"}, {}}, {"brand", true, false, {"雅戈尔", "森马", "H&M"}, {}}};
   const int unit = goods_units_record("unit");
   const int brand = goods_units_record("brand");
   auto title_of = [unit, brand](const std::string& field) {

@@ -31,7 +31,7 @@ class CurrentRowTest : public wages_test::RosterTest {
   void SetUp() override {
     RosterTest::SetUp();
     // A second structure beside the shipped 管理人员 (张敏, 王芳, 李华).
-    ASSERT_TRUE(save_structure_members(wage_files_, {u("门店导购"), u("销售费用"), u("工资")}, {u("王丽"), u("陈志强")}).done);
+    ASSERT_TRUE(save_structure_members(wage_files_, {u("门店导购"), u("营业费用"), QString()}, {u("王丽"), u("陈志强")}).done);
     ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("底薪")}, {u("社保")}).done);
   }
   // Moves the current row of a list as the user does: the list has the focus and
@@ -111,7 +111,7 @@ TEST_F(CurrentRowTest, DesignWindowSavesTheStructureTheKeysMovedTo) {
   const QList<WageStructure> structures = list_wage_structures(wage_files_);
   ASSERT_EQ(structures.size(), 2);
   EXPECT_EQ(structures[0].first_subject, u("管理费用"));
-  EXPECT_EQ(structures[1].first_subject, u("销售费用"));
+  EXPECT_EQ(structures[1].first_subject, u("营业费用"));
 
   design.认识选择夹->setCurrentIndex(1);
   ASSERT_EQ(design.结构列表框->count(), 2);

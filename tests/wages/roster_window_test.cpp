@@ -12,6 +12,8 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QCalendarWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
@@ -35,6 +37,7 @@
 namespace {
 
 using namespace wages;
+using platform::ui::Grid;
 using platform::ui::MessageAnswer;
 
 class RosterWindowTest : public wages_test::RosterTest {
@@ -248,6 +251,7 @@ TEST_F(RosterWindowTest, TheCardWritesOnlyWhatItsUserChangedOverWhatItShowed) {
     w->edit_cell_entered(3, 3);
     ASSERT_TRUE(w->日期框1->isVisible());
     w->日期框1->setDate(date);
+    QTest::keyClick(w->日期框1, Qt::Key_Return);
   };
   for (RosterWindow* w : {first.get(), second.get()}) {
     w->show();
@@ -377,6 +381,79 @@ TEST_F(RosterWindowTest, AWindowClosedWithTheZoomUntouchedKeepsTheZoomChosenInAn
   }
 }
 
+// The card's date box stores a date on the user's act only: keys that move in
+// its calendar or step the date, then Escape, leave 张晓燕's birthday as stored;
+// Enter, a day clicked, or leaving the box for another cell store what it shows.
+TEST_F(RosterWindowTest, TheCardsDateBoxStoresOnlyWhatTheUserTakes) {
+  const auto calendar_key = [](RosterWindow* w, Qt::Key key) {
+    QTest::keyClick(w->日期框1->calendarWidget()->findChild<QTableView*>(), key);
+    QApplication::processEvents();
+  };
+  const auto open_calendar = [](RosterWindow* w) {
+    QDateEdit* box = w->日期框1;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(w->日期框1->calendarWidget()->window()->isVisible());
+  };
+  const struct {
+    const char* what;
+    std::function<void(RosterWindow*)> act;
+    const char* stored;
+  } cases[] = {
+      {"Right in the calendar, then Escape",
+       [&](RosterWindow* w) {
+         open_calendar(w);
+         calendar_key(w, Qt::Key_Right);
+         calendar_key(w, Qt::Key_Escape);
+       },
+       "1986年4月12日"},
+      {"Up after the calendar closed, then Escape",
+       [&](RosterWindow* w) {
+         open_calendar(w);
+         calendar_key(w, Qt::Key_Escape);
+         QTest::keyClick(w->日期框1, Qt::Key_Up);
+         QTest::keyClick(w->日期框1, Qt::Key_Escape);
+       },
+       "1986年4月12日"},
+      {"Right in the calendar, then Enter",
+       [&](RosterWindow* w) {
+         open_calendar(w);
+         calendar_key(w, Qt::Key_Right);
+         calendar_key(w, Qt::Key_Return);
+       },
+       "1986年4月13日"},
+      {"Up, then another cell clicked",
+       [&](RosterWindow* w) {
+         QTest::keyClick(w->日期框1, Qt::Key_Up);
+         Grid* g = w->编辑表;
+         int x = 0;
+         for (int c = 0; c < 1; ++c) x += g->column_width(c);
+         int y = g->row_height(0);
+         for (int r = 1; r < 4; ++r) y += g->row_height(r);
+         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(x + 4, y + 4));
+         QApplication::processEvents();
+       },
+       "1986年4月13日"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(save_staff_date(files_, staff(1), u("出生年月"), QDate(1986, 4, 12)).done);
+    RosterWindow* w = open();
+    QApplication::setActiveWindow(w);
+    choose(1);
+    w->认识选择夹->setCurrentIndex(2);
+    w->编辑表->set_current_cell(2, 3);
+    w->edit_cell_entered(2, 3);
+    ASSERT_TRUE(w->日期框1->isVisible());
+    w->日期框1->setFocus();
+    QApplication::processEvents();
+    c.act(w);
+    EXPECT_EQ(load_staff(files_, staff(1).id).texts[9], u(c.stored));
+    EXPECT_EQ(w->人事表->text(1, 9), u(c.stored));
+    close();
+  }
+}
+
 TEST_F(RosterWindowTest, DatesNeverSetShowEmptyInTheListTheCardAndThePrintedCard) {
   RosterWindow* w = open();
   EXPECT_EQ(w->透明标签2->text(), u("共8人"));
@@ -399,6 +476,7 @@ TEST_F(RosterWindowTest, DatesNeverSetShowEmptyInTheListTheCardAndThePrintedCard
   w->edit_cell_entered(3, 3);
   EXPECT_TRUE(w->日期框1->isVisible());
   w->日期框1->setDate(QDate(2005, 5, 4));
+  QTest::keyClick(w->日期框1, Qt::Key_Return);
   EXPECT_FALSE(w->日期框1->isVisible());
   EXPECT_EQ(w->编辑表->text(3, 3), u("2005年5月4日"));
   EXPECT_EQ(w->人事表->text(1, joined), u("2005年5月4日"));
@@ -576,6 +654,7 @@ TEST_F(RosterWindowTest, DepartmentButtonsKeepTheListsAndTheStaffInStep) {
   // Deleting the only second level keeps its first level in the list.
   w->show_second_level_departments();
   w->二级显示框->setCurrentRow(0);
+  script_.press_on(kDeleteDepartmentQuestion.arg(u("出纳组")), MessageAnswer::kOk);
   QTest::mouseClick(w->按钮14, Qt::LeftButton);
   EXPECT_EQ(w->二级显示框->count(), 0);
   EXPECT_TRUE(rows(files_.departments, kDepartmentLevelFields).contains(u("财务中心||")));
@@ -583,6 +662,68 @@ TEST_F(RosterWindowTest, DepartmentButtonsKeepTheListsAndTheStaffInStep) {
   w->部门编辑框->setText(u("行政部"));
   QTest::mouseClick(w->按钮16, Qt::LeftButton);
   EXPECT_EQ(w->一级显示框->item(3)->text(), u("行政部"));
+}
+
+// The department buttons act on the level shown selected. The user clicks
+// 总部, 门店, Ctrl+clicks 门店 (unselected, still current: the third list keeps
+// 收银组), clicks 收银组 and types 前台; each button then acts on 收银组, and a
+// delete asks first.
+TEST_F(RosterWindowTest, DepartmentButtonsActOnTheLevelShownSelected) {
+  const auto click = [](QListWidget* list, const QString& text, Qt::KeyboardModifiers keys = {}) {
+    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(items[0]).center());
+  };
+  struct Case {
+    const char* what;
+    QPushButton* RosterWindow::*button;
+    MessageAnswer answer;  // to the delete's question
+    QStringList gone;
+    QStringList added;
+  };
+  const Case cases[] = {
+      {"修改", &RosterWindow::按钮10, MessageAnswer::kOk, {u("总部|门店|收银组")}, {u("总部|门店|前台")}},
+      {"删除, answered 取消", &RosterWindow::按钮14, MessageAnswer::kCancel, {}, {}},
+      {"删除", &RosterWindow::按钮14, MessageAnswer::kOk, {u("总部|门店|收银组")}, {}},
+      {"保存", &RosterWindow::按钮16, MessageAnswer::kOk, {}, {u("总部|门店|前台")}},
+  };
+  const StaffKey person = staff(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      platform::db::Table t(files_.departments, files_.password);
+      ASSERT_TRUE(t.remove({}));
+      for (const char* row : {"总部|门店|收银组", "总部|门店|导购组", "总部|仓库|", "财务部||"}) {
+        const QStringList f = u(row).split(u'|');
+        ASSERT_TRUE(t.append({f[0], f[1], f[2]}));
+      }
+      ASSERT_TRUE(t.close());
+    }
+    ASSERT_TRUE(save_staff_text(files_, staff(1), u("一级部门"), u("总部")).done);
+    const QStringList before = rows(files_.departments, kDepartmentLevelFields);
+    RosterWindow* w = open();
+    w->认识选择夹->setCurrentIndex(3);
+    click(w->一级显示框, u("总部"));
+    click(w->二级显示框, u("门店"));
+    click(w->二级显示框, u("门店"), Qt::ControlModifier);
+    ASSERT_FALSE(w->二级显示框->currentItem()->isSelected());
+    click(w->三级显示框, u("收银组"));
+    w->部门编辑框->setFocus();
+    w->部门编辑框->insert(u("前台"));  // as an input method puts Chinese text in
+    platform::ui::DialogScript script;
+    if (c.button == &RosterWindow::按钮14) script.press_on(kDeleteDepartmentQuestion.arg(u("收银组")), c.answer);
+    QTest::mouseClick(w->*c.button, Qt::LeftButton);
+    QStringList expected = before;
+    for (const QString& row : c.gone) expected.removeAll(row);
+    QStringList stored = rows(files_.departments, kDepartmentLevelFields);
+    stored.sort();
+    expected += c.added;
+    expected.sort();
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(load_staff(files_, person.id).texts.value(roster_field_names().indexOf(u("一级部门"))), u("总部"));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    close();
+  }
 }
 
 TEST_F(RosterWindowTest, TheOptionTreeStartsWithTheDefaultsAndSavesWhatItShows) {

@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 #include "core/shared/detail_subjects.h"
 #include "platform/db/table.h"
+#include "platform/files/program_dir.h"
 #include "support/sqlite_rows.h"
 #include "support/voucher_records.h"
 #include "wages/payroll/wage_posting.h"
@@ -233,6 +235,47 @@ TEST_F(WagePostingTest, ASubjectWithDetailsIsPostedOnlyToOneOfThem) {
     month_.structure = posting_subjects(u("门店"), first, detail);
     EXPECT_TRUE(save().done) << first.toStdString();
     EXPECT_EQ(voucher()[0].section(u'|', 4, 6), first + u("|") + first + u("|") + detail);
+  }
+}
+
+// A structure naming a first-level subject the chart does not hold (typed so
+// once, or renamed in the chart since) posts nothing: under that name the wages
+// would stand in no ledger and no statement.
+TEST_F(WagePostingTest, ASubjectTheChartNoLongerHoldsIsRefusedBeforeAnythingIsWritten) {
+  ASSERT_TRUE(save().done);
+  const QStringList voucher_before = voucher();
+  const QStringList records_before = wage_records();
+  const QString sheet = platform::files::resolve_path(month_sheet_path(wage_files_, u("门店"), 2026, 5));
+  const auto sheet_bytes = [&sheet] {
+    QFile f(sheet);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray sheet_before = sheet_bytes();
+  ASSERT_FALSE(sheet_before.isEmpty());
+  const struct {
+    const char* first;
+    std::function<void()> chart_change;
+  } cases[] = {
+      {"管理费", [] {}},
+      {"营业费用",
+       [&] {
+         platform::db::Table chart(wage_files_.first_subjects, wage_files_.password);
+         ASSERT_TRUE(chart.find(platform::db::eq(u("总账科目"), u("营业费用"))));
+         ASSERT_TRUE(chart.set(u("总账科目"), u("营业费用X")));
+         ASSERT_TRUE(chart.close());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    c.chart_change();
+    month_.structure = posting_subjects(u("门店"), u(c.first), QString());
+    set_amounts({{u("5000")}});
+    const WageOutcome outcome = save();
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.message, kWageSubjectGoneMessage.arg(u("门店"), u(c.first)));
+    EXPECT_EQ(voucher(), voucher_before);
+    EXPECT_EQ(wage_records(), records_before);
+    EXPECT_EQ(sheet_bytes(), sheet_before);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "documents/posting/document_files.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
 #include "platform/print/printing.h"
 #include "platform/text/dates.h"
@@ -759,3 +761,100 @@ TEST_F(WageWindowTest, CommissionFillsTheAutoFillColumnWhereverTheCursorWent) {
 }
 
 }  // namespace
+
+// Sales lines that cannot be read whole (not a table, or a table of another layout
+// whose months cannot be asked for) fill no commission, not even zeros, and say so.
+TEST_F(WageWindowTest, CommissionOverUnreadableSalesLinesSaysSoAndFillsNothing) {
+  ASSERT_TRUE(QDir().mkpath(path(u("xsk"))));
+  const QString lines = sales_lines_table(path(u("xsk")), u("2008"));
+  wage_files_.commission_folder = path(u("tck"));
+  wage_files_.sales_folder = path(u("xsk"));
+  ASSERT_TRUE(core::write_commission_mode(wage_files_.commission_folder, u("2")));
+  WageWindow* w = open();
+  open_month(u("2008"), u("8"), u("管理人员"));
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  const QStringList before = {sheet->text(2, 3), sheet->text(3, 3), sheet->text(4, 3)};
+  const std::function<bool()> damaged[] = {
+      [&] {
+        QFile file(lines);
+        return file.open(QIODevice::WriteOnly) && file.write("这不是表格文件，只是一段文字。") > 0;
+      },
+      [&] {
+        return platform::db::create_table(lines, {{u("提成人"), platform::db::FieldType::kText, 10},
+                                                  {u("提成金额"), platform::db::FieldType::kDouble, 0}},
+                                          wage_files_.password);
+      },
+      [&] {
+        QFile::remove(lines);
+        return true;
+      },
+  };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    platform::db::release_table_file(lines);
+    QFile::remove(lines);
+    ASSERT_TRUE(damaged[i]());
+    sheet->set_current_cell(2, 3);
+    press(u("自动填数"));
+    auto* fill = qobject_cast<AutoFillWindow*>(platform::ui::find_window(u("自动填列数据")));
+    ASSERT_NE(fill, nullptr);
+    fill->组合框1->setCurrentIndex(3);
+    script_.press_on(kCommissionQuestion, MessageAnswer::kOk);
+    script_.press(MessageAnswer::kOk);
+    QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_TRUE(script_.shown().back().text.startsWith(u("销售记录") + QFileInfo(lines).fileName() +
+                                                       u("无法读取，提成没有计算")))
+        << script_.shown().back().text.toStdString();
+    EXPECT_EQ((QStringList{sheet->text(2, 3), sheet->text(3, 3), sheet->text(4, 3)}), before);
+    fill->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The design window's subject boxes take a subject the chart holds: a name typed
+// that it does not hold is refused naming the box, the members and subjects as
+// stored; blanks typed at the ends are no part of the name.
+TEST_F(WageWindowTest, TheDesignWindowTakesOnlySubjectsTheChartHolds) {
+  const auto stored = [this] {
+    const QList<WageStructure> all = list_wage_structures(wage_files_);
+    return all.isEmpty() ? WageStructure() : all.first();
+  };
+  const struct {
+    const char* first;
+    const char* detail;
+    QString message;
+    const char* stored_first;
+  } cases[] = {
+      {"管理费", "", kFirstSubjectNotInChartMessage.arg(u("管理费")), "管理费用"},
+      {"管理费用", "差旅补助", kDetailSubjectNotInChartMessage.arg(u("差旅补助"), u("管理费用")), "管理费用"},
+      {" 现金 ", "", kSavedDoneMessage, "现金"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    DesignWindow design(wage_files_);
+    design.show();
+    QApplication::processEvents();
+    ASSERT_EQ(design.结构列表->count(), 1);
+    const QPoint at = design.结构列表->visualItemRect(design.结构列表->item(0)).center();
+    QTest::mouseClick(design.结构列表->viewport(), Qt::LeftButton, {}, at);
+    for (auto [box, text] : {std::pair{design.组合框1, c.first}, std::pair{design.组合框2, c.detail}}) {
+      box->setFocus();
+      box->lineEdit()->selectAll();
+      QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+      box->lineEdit()->insert(u(text));  // as an input method puts Chinese text in
+      QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    // Enter made no choice of what was typed.
+    EXPECT_EQ(design.组合框1->findText(u("管理费")), -1);
+    const WageStructure before = stored();
+    script_.press_on(c.message, MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮5, Qt::LeftButton);
+    EXPECT_EQ(script_.shown().back().text, c.message);
+    EXPECT_EQ(stored().first_subject, u(c.stored_first));
+    if (c.message != kSavedDoneMessage) {
+      EXPECT_EQ(stored(), before);
+    }
+  }
+}

@@ -12,6 +12,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
 
@@ -163,7 +164,8 @@ FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* p
   connect(组合框6, &QComboBox::activated, this, [this](int index) { choose_funds_account(index); });
   connect(银行账号框, &ComboBox::aboutToDropDown, this, [this] { refill(银行账号框, bank_accounts(book_)); });
   connect(资金平衡框, &QComboBox::activated, this, [this](int index) { choose_funds_balance(index); });
-  connect(日期框, &QDateEdit::dateChanged, this, [this](const QDate& date) { date_changed(date); });
+  connect(platform::ui::take_dates(日期框), &platform::ui::DateTaking::taken, this,
+          [this](const QDate& date) { date_changed(date); });
   connect(按钮2, &QPushButton::clicked, this, [this] { make_out(); });
   connect(按钮5, &QPushButton::clicked, this, [this] { print_preview(); });
   connect(按钮1, &QPushButton::clicked, this, [this] { open_print_setup(); });
@@ -189,6 +191,7 @@ void FinanceDocumentWindow::on_created() {
   {
     const QSignalBlocker quiet(日期框);
     日期框->setDateTime(QDateTime::currentDateTime());
+    platform::ui::show_stored_date(日期框, 日期框->date());
   }
   const QDate today = 日期框->date();
   年编辑框->setText(QString::number(today.year()));

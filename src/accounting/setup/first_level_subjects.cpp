@@ -9,6 +9,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
 
 namespace accounting {
 
@@ -42,6 +43,18 @@ std::optional<Notice> entry_refusal(const SubjectEntry& entry) {
 bool subject_exists(Table& subjects, const QString& name) {
   subjects.first();
   return subjects.find(eq(field::kSubject, name));
+}
+
+// Whether another subject has the name, blanks at the ends aside: " 现金 " beside
+// 现金 would be two subjects every list shows alike.
+bool name_taken(Table& subjects, const QString& name, const QString& own = {}) {
+  bool taken = false;
+  subjects.for_each({}, [&](const platform::db::Record& r) {
+    const QString stored = r.text(field::kSubject);
+    taken = stored != own && platform::text::trim_blanks(stored) == platform::text::trim_blanks(name);
+    return !taken;
+  });
+  return taken;
 }
 
 // The table files that name a first-level subject, beside zzkm.edb: every holder
@@ -122,7 +135,7 @@ SubjectOutcome add_first_level_subject(const SettingsRights& rights, const Subje
   Table subjects;
   if (!subjects.open(book_file(kFirstLevelSubjectTableName), state.table_password))
     return refused({subjects.error(), NoticeIcon::kError});
-  if (subject_exists(subjects, entry.name)) return refused(plain_notice("名称重复"));
+  if (name_taken(subjects, entry.name)) return refused(plain_notice("名称重复"));
   if (!subjects.append({entry.name, direction, entry.shortcut}) || !subjects.close())
     return refused({QStringLiteral("保存失败：") + subjects.error(), NoticeIcon::kError});
   return {true, done_notice(kSavedText), direction};
@@ -141,7 +154,7 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
   {
     Table subjects;
     if (!subjects.open(subjects_path, state.table_password)) return refused(failed);
-    if (renamed && subject_exists(subjects, entry.name)) return refused(plain_notice("名称重复"));
+    if (renamed && name_taken(subjects, entry.name, old_name)) return refused(plain_notice("名称重复"));
     turned = subject_exists(subjects, old_name) && subjects.text(field::kDirection) != direction;
   }
   // The book's files carry the subject's name, and renaming files cannot join the

@@ -37,8 +37,10 @@ struct PersonSales {
   double commission = 0;
 };
 // Every 提成人's sales over the lines of `month` of the year's line table, in one
-// pass; `found` false when the table cannot be opened.
+// pass; `found` false when the table cannot be opened or a read fails partway,
+// with no sums then (sums of part of the lines would pass for the month's), and
+// `error` the reason.
 QHash<QString, PersonSales> month_sales_by_person(const QString& lines_table, const QString& password, int month,
-                                                  bool* found = nullptr);
+                                                  bool* found = nullptr, QString* error = nullptr);
 
 }  // namespace core

@@ -154,9 +154,13 @@ QList<ReferenceHolder> make_holders() {
     << ReferenceHolder{K::kWarehouse, QStringLiteral("spk\\spkc.edb"), QStringLiteral("K{code}金额"), B::kFieldName,
                        QStringLiteral("商品库存"), H::kOwned};
   h << header_part(K::kWarehouse, kSalesRetained, kRetainedSales, 8, B::kCode)
-    << header_part(K::kWarehouse, kPurchaseRetained, kRetainedPurchases, 8, B::kCode)
-    // A transfer's other warehouse stands as its partner.
-    << header_part(K::kWarehouse, kPurchaseRetained, kRetainedPurchases, 2, B::kCode);
+    << header_part(K::kWarehouse, kPurchaseRetained, kRetainedPurchases, 8, B::kCode);
+  {
+    // A transfer's other warehouse stands as its partner, a supplier's code elsewhere.
+    ReferenceHolder partner = header_part(K::kWarehouse, kPurchaseRetained, kRetainedPurchases, 2, B::kCode);
+    partner.mixed = true;
+    h << partner;
+  }
   // The settings' warehouses of sales and purchases bind only while fixed (the
   // warehouse module refuses that delete itself); unfixed, they keep the code from reuse.
   for (const QString& key : {QStringLiteral("零售用户/仓库编号"), QStringLiteral("采购用户/仓库编号")})
@@ -202,26 +206,38 @@ QList<ReferenceHolder> make_holders() {
   h << ReferenceHolder{K::kSizeClass, QStringLiteral("spk\\spkc.edb"), QStringLiteral("小分类"), B::kPath,
                        QStringLiteral("商品")}
     << ReferenceHolder{K::kSizeClass, QStringLiteral("spk\\spcm.edb"), QStringLiteral("一"), B::kPath,
-                       QStringLiteral("尺码")};
+                       QStringLiteral("尺码")}
+    // The size detail titles, kept per class title (the size class window carries them).
+    << held({K::kSizeClass, QStringLiteral("cspz.ini"), QStringLiteral("配置"), B::kSettingKey,
+             QStringLiteral("尺码明细标题")},
+            H::kOwned);
   h << ReferenceHolder{K::kColourClass, QStringLiteral("spk\\spys.edb"), QStringLiteral("一"), B::kPath,
                        QStringLiteral("颜色")};
   h << ReferenceHolder{K::kSupplierClass, QStringLiteral("gyk\\gysz.edb"), QStringLiteral("分类"), B::kPath,
                        QStringLiteral("供应商")};
 
-  // Sizes, colours and units: by name inside the documents' lines (the goods'
-  // matrices hold them inside their matrix texts, copied when chosen).
-  h << line_cell(K::kColour, kSalesRetained, kRetainedSales, 2, B::kName)
-    << line_cell(K::kColour, kPurchaseRetained, kRetainedPurchases, 2, B::kName)
+  // Sizes, colours and units: by name inside the documents' lines, as the goods'
+  // own matrices and units gave them (which hold them inside their own texts).
+  h << held(line_cell(K::kColour, kSalesRetained, kRetainedSales, 2, B::kName), H::kBooks)
+    << held(line_cell(K::kColour, kPurchaseRetained, kRetainedPurchases, 2, B::kName), H::kBooks)
     << held({K::kColour, kSalesLines, QStringLiteral("颜色"), B::kName, kPostedSales}, H::kHistory)
     << held({K::kColour, kPurchaseLines, QStringLiteral("颜色"), B::kName, kPostedPurchases}, H::kHistory);
-  h << line_cell(K::kSize, kSalesRetained, kRetainedSales, 3, B::kName)
-    << line_cell(K::kSize, kPurchaseRetained, kRetainedPurchases, 3, B::kName)
+  h << held(line_cell(K::kSize, kSalesRetained, kRetainedSales, 3, B::kName), H::kBooks)
+    << held(line_cell(K::kSize, kPurchaseRetained, kRetainedPurchases, 3, B::kName), H::kBooks)
     << held({K::kSize, kSalesLines, QStringLiteral("尺码"), B::kName, kPostedSales}, H::kHistory)
     << held({K::kSize, kPurchaseLines, QStringLiteral("尺码"), B::kName, kPostedPurchases}, H::kHistory);
-  h << ReferenceHolder{K::kUnit, QStringLiteral("spk\\spkc.edb"), QStringLiteral("单位"), B::kName,
-                       QStringLiteral("商品")}
-    << line_cell(K::kUnit, kSalesRetained, kRetainedSales, 5, B::kName)
-    << line_cell(K::kUnit, kPurchaseRetained, kRetainedPurchases, 5, B::kName)
+  {
+    // A goods' units: "unit|ratio" entries joined by "/", each typed or taken from
+    // the list; a unit the list drops stays with the goods that use it.
+    ReferenceHolder units{K::kUnit, QStringLiteral("spk\\spkc.edb"), QStringLiteral("单位"), B::kPart,
+                          QStringLiteral("商品"), H::kBooks};
+    units.line_separator = QStringLiteral("/");
+    units.separator = QStringLiteral("|");
+    units.part = 0;
+    h << units;
+  }
+  h << held(line_cell(K::kUnit, kSalesRetained, kRetainedSales, 5, B::kName), H::kBooks)
+    << held(line_cell(K::kUnit, kPurchaseRetained, kRetainedPurchases, 5, B::kName), H::kBooks)
     << held({K::kUnit, kSalesLines, QStringLiteral("单位"), B::kName, kPostedSales}, H::kHistory)
     << held({K::kUnit, kPurchaseLines, QStringLiteral("单位"), B::kName, kPostedPurchases}, H::kHistory);
 
@@ -318,7 +334,8 @@ QList<ReferenceHolder> make_holders() {
     << held({K::kWageStructure, QStringLiteral("gzk\\gzjl.edb"), QStringLiteral("结构名"), B::kName,
              QStringLiteral("工资记录")},
             H::kHistory);
-  h << ReferenceHolder{K::kStaff, structures, QStringLiteral("姓名"), B::kName, QStringLiteral("工资结构")}
+  // A structure's members are typed into it: the shipped structure's are not on the roster.
+  h << held({K::kStaff, structures, QStringLiteral("姓名"), B::kName, QStringLiteral("工资结构")}, H::kBooks)
     << ReferenceHolder{K::kStaff, QStringLiteral("rsk\\tcyg.edb"), QStringLiteral("提成人"), B::kName,
                        QStringLiteral("提成人员")}
     << ReferenceHolder{K::kStaff, QStringLiteral("tck\\glyg.edb"), QStringLiteral("提成人"), B::kName,
@@ -393,7 +410,7 @@ QStringList existing_files(const QString& pattern) {
 }
 
 bool is_table_holder(const ReferenceHolder& h) {
-  return h.by != B::kFieldName && h.by != B::kFileName && h.by != B::kSetting;
+  return h.by != B::kFieldName && h.by != B::kFileName && h.by != B::kSetting && h.by != B::kSettingKey;
 }
 
 // The part a kPart holder reads out of a text, for every line of it.
@@ -470,6 +487,8 @@ bool holds_code(const ReferenceHolder& h) {
 int holder_names(const ReferenceHolder& h, const RecordKey& key, const ReferencePasswords& passwords) {
   // A key without the code (or the name) a holder names records by names nothing there.
   if (holds_code(h) ? trimmed(key.code).isEmpty() : key.name.isEmpty()) return 0;
+  // Owned by the record and carried by the window that renames it.
+  if (h.by == B::kSettingKey) return 0;
   if (h.by == B::kSetting) {
     const QString path = platform::files::resolve_path(h.file);
     if (!QFileInfo::exists(path)) return 0;

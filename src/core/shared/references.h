@@ -53,6 +53,7 @@ enum class NamedBy {
   kFieldName,   // the name of a field (`field` a pattern over {code} or {name})
   kFileName,    // the name of a table file (`file` a pattern over {name})
   kSetting,     // a settings file's key (`field` as "section/key")
+  kSettingKey,  // the name of a key in a plain settings file's section (`field`): the record's title
 };
 
 // What a holder's naming means for a delete and a rename.
@@ -96,6 +97,7 @@ struct ReferenceHolder {
   QString separator{};          // kPart: between the parts
   int part = -1;              // kPart: which part
   QString line_separator{};     // kPart over lines of parts: between the lines
+  bool mixed = false;           // names the kind in some records only (a transfer's partner is a warehouse)
 };
 
 // A record of a kind as its holders name it.

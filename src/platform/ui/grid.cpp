@@ -12,6 +12,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/item_view_focus.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/stored_rows.h"
 
@@ -166,6 +167,9 @@ class GridDelegate : public QStyledItemDelegate {
         auto* date = new QDateEdit(parent);
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        // The cell keeps the date it showed when its calendar is closed by Escape
+        // after a few arrows; the cell's own commit (Enter, leaving) writes it.
+        take_dates(date);
         editor = date;
         break;
       }

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,10 +120,20 @@ void AutoFillWindow::fill_commission() {
   int year = 0;
   int month = 0;
   const QString lines = sales_lines_table(job_.sales_folder, job_.year_text);
-  if (!month_numbers(job_.year_text, job_.month_text, &year, &month) || !QFile::exists(lines)) return;
+  if (!month_numbers(job_.year_text, job_.month_text, &year, &month)) return;
+  const QString file_name = QFileInfo(lines).fileName();
+  if (!QFile::exists(lines)) {
+    platform::ui::message_box(kCommissionSalesUnreadableMessage.arg(file_name, QStringLiteral("文件不存在")), QString(),
+                              MessageIcon::kError);
+    return;
+  }
   bool found = false;
-  const QHash<QString, MonthSales> sales = core::month_sales_by_person(lines, job_.password, month, &found);
-  if (!found) return;
+  QString error;
+  const QHash<QString, MonthSales> sales = core::month_sales_by_person(lines, job_.password, month, &found, &error);
+  if (!found) {
+    platform::ui::message_box(kCommissionSalesUnreadableMessage.arg(file_name, error), QString(), MessageIcon::kError);
+    return;
+  }
   WageSheet filled = sheet();
   // The member rows and the total row, whose value the totals replace on closing.
   for (int r = kSheetHeaderRows; r < filled.rows(); ++r) {

@@ -38,6 +38,9 @@ struct AutoFillJob {
   std::function<bool()> still_shown;
 };
 
+// The year's sales lines could not be read whole: no commission is filled, since
+// sums of part of the lines would pass for the month's.
+inline const QString kCommissionSalesUnreadableMessage = QStringLiteral("销售记录%1无法读取，提成没有计算：%2");
 inline const QString kAutoFillSheetGoneMessage = QStringLiteral("工资表已更换，请关闭本窗口后重新打开");
 
 class AutoFillWindow : public platform::ui::FormWindow {

@@ -53,9 +53,12 @@ void DesignWindow::build_member_page() {
   unit<QLabel>(page, "标签2", {8, 262, 180, 20}, QStringLiteral("自动核算时的一级科目"));
   组合框1 = unit<ComboBox>(page, "组合框1", {8, 284, 180, 24});
   组合框1->setEditable(true);
+  // A name typed is not a choice: Enter does not add it to the list.
+  组合框1->setInsertPolicy(QComboBox::NoInsert);
   unit<QLabel>(page, "标签3", {8, 312, 180, 20}, QStringLiteral("自动核算时的明细科目"));
   组合框2 = unit<ComboBox>(page, "组合框2", {8, 334, 180, 24});
   组合框2->setEditable(true);
+  组合框2->setInsertPolicy(QComboBox::NoInsert);
   unit<QLabel>(page, "标签4", {200, 4, 120, 20}, QStringLiteral("管辖员工"));
   管辖员工列表 = unit<QListWidget>(page, "管辖员工列表", {200, 26, 120, 300});
   超级按钮9 = unit<QPushButton>(page, "超级按钮9", {326, 60, 40, 28}, QStringLiteral("←"));
@@ -263,7 +266,17 @@ void DesignWindow::save_members() {
   const int row = 结构列表->currentRow();
   WageStructure structure;
   if (row >= 0 && row < structures_.size()) {
-    structure = posting_subjects(structures_[row].name, 组合框1->currentText(), 组合框2->currentText());
+    // The boxes take a subject the chart holds: a name typed that it does not hold
+    // would have the wages posted where no ledger shows them.
+    const QString first = 组合框1->currentText().trimmed();
+    const QString detail = 组合框2->currentText().trimmed();
+    const QString refusal = posting_subjects_refusal(files_, first, detail);
+    if (!refusal.isEmpty()) {
+      platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kWarning);
+      (refusal.startsWith(kFirstSubjectNotInChartMessage.left(8)) ? 组合框1 : 组合框2)->setFocus();
+      return;
+    }
+    structure = posting_subjects(structures_[row].name, first, detail);
     structures_[row] = structure;
   }
   QStringList members;

@@ -83,14 +83,17 @@ bool post_wage_records(Table& records, const WageSheet& sheet, const QString& st
 // The fund type (方向) the chart of first-level subjects gives `subject`: its lines
 // are booked on that side, as the voucher window books them, or the balances and
 // the trial balance would count a liability such as 应付工资 among the assets. A
-// subject the chart does not hold (or holds without a fund type) keeps the debit
-// side; a chart that cannot be read fails the save.
-bool chart_direction(const WageFiles& files, const QString& subject, QString* direction) {
+// subject held without a fund type keeps the debit side. `held` false for a
+// subject the chart does not hold (none without a chart); false returned when the
+// chart cannot be read.
+bool chart_direction(const WageFiles& files, const QString& subject, QString* direction, bool* held) {
   *direction = QStringLiteral("真");
+  *held = false;
   if (!platform::db::table_file_exists(files.first_subjects)) return true;
   Table chart;
   if (!chart.open(files.first_subjects, files.password)) return false;
   if (!chart.find(eq(QStringLiteral("总账科目"), subject))) return chart.error().isEmpty();
+  *held = true;
   const QString fund_type = chart.text(QStringLiteral("方向"));
   if (fund_type == QStringLiteral("真") || fund_type == QStringLiteral("假")) *direction = fund_type;
   return true;
@@ -150,13 +153,26 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   // the sum of its details'.
   const WageStructure subjects =
       posting_subjects(month.structure.name, month.structure.first_subject, month.structure.detail_subject);
+  // Posted under a subject the chart does not hold, the wages would stand in no
+  // ledger and no statement.
+  QString direction;
+  bool held = false;
+  if (!chart_direction(files, subjects.first_subject, &direction, &held)) return save_failed();
+  if (!held) return {false, kWageSubjectGoneMessage.arg(subjects.name, subjects.first_subject), false};
   const QStringList details = detail_subject_names(files, subjects.first_subject);
   if (!details.isEmpty() && !details.contains(subjects.detail_subject))
     return {false, kWageDetailSubjectMessage.arg(subjects.first_subject), false};
   // Every typed amount by the books' money rule: the sheet, the records and the
   // voucher then hold one number.
+  // An amount shown as the month was stored passes as stored, whatever its form
+  // (an older sheet's three decimals): only what the user typed is judged.
+  const auto as_shown = [&](int r, int c) {
+    return opened && r < opened->shown.rows() && opened->shown.columns() == sheet.columns() &&
+           opened->shown.text(r, 0) == sheet.text(r, 0) && opened->shown.text(r, c) == sheet.text(r, c);
+  };
   for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
     for (int c = 1; c <= sheet.pay + sheet.deductions; ++c) {
+      if (as_shown(r, c)) continue;
       const platform::text::MoneyEntry entry = platform::text::read_money(sheet.text(r, c), sheet.caption(c).trimmed());
       if (!entry.amount) return {false, sheet.text(r, 0).trimmed() + QStringLiteral("的") + entry.refusal, false};
     }
@@ -187,8 +203,6 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   // the commit; and put in place after it. A stop in between leaves it beside,
   // and the next start (finish_sheet_saves) puts it in place when the books hold
   // its month, or removes it when they do not.
-  QString direction;
-  if (!chart_direction(files, subjects.first_subject, &direction)) return save_failed();
   const QString fresh = path + QStringLiteral(".new");
   if (!write_sheet(saved, fresh) || !platform::files::sync_file(fresh)) {
     QFile::remove(fresh);

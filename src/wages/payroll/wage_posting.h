@@ -20,6 +20,10 @@ inline const QString kNoStructureMessage = QStringLiteral("还没有选择结构
 // (%1: the subject).
 inline const QString kWageDetailSubjectMessage =
     QStringLiteral("科目“%1”设有明细科目，请在工资模板设计中为该结构选择它的明细科目");
+// The structure posts to a first-level subject the chart no longer holds (%1: the
+// structure; %2: the subject): nothing is written.
+inline const QString kWageSubjectGoneMessage =
+    QStringLiteral("工资分类“%1”的自动核算科目“%2”已不在会计科目中，请在工资表格设计中重新选择");
 inline const QString kWageSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kWageSavedMessage = QStringLiteral("保持成功");
 // The books were saved but the sheet file could not be put in place (%1: why).

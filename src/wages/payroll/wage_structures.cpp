@@ -205,6 +205,14 @@ QStringList first_level_subject_names(const WageFiles& files) {
   return names;
 }
 
+QString posting_subjects_refusal(const WageFiles& files, const QString& first, const QString& detail) {
+  if (first.isEmpty()) return {};
+  if (!first_level_subject_names(files).contains(first)) return kFirstSubjectNotInChartMessage.arg(first);
+  if (!detail.isEmpty() && !detail_subject_names(files, first).contains(detail))
+    return kDetailSubjectNotInChartMessage.arg(detail, first);
+  return {};
+}
+
 QStringList detail_subject_names(const WageFiles& files, const QString& first) {
   const QString ledger = QStringLiteral("总账科目");
   const QString detail = QStringLiteral("明细科目");

@@ -126,6 +126,18 @@ QString structure_template_path(const WageFiles& files, const QString& structure
 // Removes the structure's records of gzlm.edb and jg.edb in one change.
 WageOutcome delete_structure(const WageFiles& files, const QString& structure);
 
+// A structure's posting subjects typed in the design window's boxes that the
+// chart does not hold: refused, naming the box (%1: the text typed; %2: the
+// first-level subject).
+inline const QString kFirstSubjectNotInChartMessage =
+    QStringLiteral("自动核算时的一级科目“%1”不在会计科目中，请从列表中选择");
+inline const QString kDetailSubjectNotInChartMessage =
+    QStringLiteral("自动核算时的明细科目“%1”不是“%2”的明细科目，请从列表中选择");
+// Why the subjects typed for a structure cannot be posted to (the message names
+// the box), or empty. An empty first-level subject is the default one, whose
+// detail the wage save checks.
+QString posting_subjects_refusal(const WageFiles& files, const QString& first, const QString& detail);
+
 // The choices of the design window's subject boxes and staff lists.
 QStringList first_level_subject_names(const WageFiles& files);
 // The detail subjects of `first` in slkm.edb, then in dlkm.edb.

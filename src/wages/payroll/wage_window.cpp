@@ -120,6 +120,16 @@ void WageWindow::build_units() {
   connect(工资表, &Grid::character, this, [this](int code) {
     if (code >= 32 && code != 127) refuse_saved_month_edit(工资表->current_row());
   });
+  // An amount typed as people type it ("1,000", full-width digits, blanks) is
+  // kept in the sheet's one plain form.
+  for (Grid* grid : {工资表, 隐藏表格}) {
+    connect(grid, &Grid::end_edit, this, [grid](int row, int column, bool accepted) {
+      if (!accepted || row < kSheetHeaderRows || column < 1) return;
+      const QString typed = grid->text(row, column);
+      const QString plain = plain_amount_text(typed);
+      if (plain != typed) grid->set_text(row, column, plain);
+    });
+  }
 }
 
 void WageWindow::refuse_saved_month_edit(int row) {

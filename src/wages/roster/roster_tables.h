@@ -51,6 +51,7 @@ inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kDepartmentNameMissing = QStringLiteral("请填写部门名称");
 inline const QString kDepartmentNameRepeated = QStringLiteral("名称重复。请修改");
 inline const QString kNoDepartmentChosen = QStringLiteral("请选择删除对象");
+inline const QString kDeleteDepartmentQuestion = QStringLiteral("确定要删除部门%1及其下级部门吗?");
 
 // A file of a data folder (the folder empty: the name alone).
 QString folder_file(const QString& folder, const QString& name);

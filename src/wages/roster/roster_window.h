@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <utility>
 
 #include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
@@ -183,6 +184,7 @@ class RosterWindow : public platform::ui::FormWindow {
   QList<CardEntry> entries_;
   CardLists lists_;
   QString remembered_number_;
+  std::pair<int, int> date_cell_ = {0, 0};  // the card cell the date box stands over
   // The records of the grid rows 1 … n, in order.
   QList<StaffKey> staff_keys_;
   bool card_editable_ = false;

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "platform/text/dates.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/windows.h"
@@ -82,7 +83,8 @@ void RosterWindow::build_edit_page() {
   connect(编辑表, &Grid::end_edit, this, [this](int row, int column, bool accepted) {
     if (accepted) save_card_cell(row, column);
   });
-  connect(日期框1, &QDateEdit::dateChanged, this, [this] { save_card_date(); });
+  // The date is stored on the user's act, never on an arrow key in the calendar.
+  connect(platform::ui::take_dates(日期框1), &platform::ui::DateTaking::taken, this, [this] { save_card_date(); });
   connect(超级按钮4, &QPushButton::clicked, this, [this] { save_long_texts(); });
 }
 
@@ -203,9 +205,10 @@ void RosterWindow::edit_cell_entered(int row, int column) {
     for (int r = 1; r < row; ++r) y += 编辑表->row_height(r);
     日期框1->move(编辑表->x() + x - 日期框1->width(), 编辑表->y() + y);
     QDateTime stored;
-    const QSignalBlocker quiet(日期框1);
-    日期框1->setDate(platform::text::parse_date_text(编辑表->text(row, column), &stored) ? stored.date()
-                                                                                          : platform::text::today());
+    date_cell_ = {row, column};
+    platform::ui::show_stored_date(日期框1, platform::text::parse_date_text(编辑表->text(row, column), &stored)
+                                               ? stored.date()
+                                               : platform::text::today());
     日期框1->show();
     日期框1->raise();
   } else {
@@ -272,8 +275,9 @@ void RosterWindow::save_card_cell(int row, int column) {
 }
 
 void RosterWindow::save_card_date() {
-  const int row = 编辑表->current_row();
-  const int column = 编辑表->current_column();
+  // The cell the box was shown over: leaving the box for another cell takes the
+  // date after the grid's cursor moved on.
+  const auto [row, column] = date_cell_;
   const CardEntry* e = card_entry(entries_, row, column);
   日期框1->hide();
   if (!e || e->value_type != kDateValue) return;

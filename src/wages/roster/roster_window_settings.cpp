@@ -87,16 +87,22 @@ QListWidget* RosterWindow::department_list(int level) const {
 }
 
 DepartmentPath RosterWindow::chosen_path() const {
+  // The buttons act on the deepest level shown selected: a list above it shows
+  // the parent its rows were listed under (current, whether still selected or
+  // not, since only a change of the current row relists the lists below).
+  int level = 3;
+  while (level >= 1 && !chosen(department_list(level))) --level;
   DepartmentPath path;
-  if (!chosen(一级显示框)) return path;
-  path.level = 1;
-  path.first = 一级显示框->currentItem()->text();
-  if (!chosen(二级显示框)) return path;
-  path.level = 2;
-  path.second = 二级显示框->currentItem()->text();
-  if (!chosen(三级显示框)) return path;
-  path.level = 3;
-  path.third = 三级显示框->currentItem()->text();
+  QString names[3];
+  for (int l = 1; l <= level; ++l) {
+    const QListWidgetItem* item = department_list(l)->currentItem();
+    if (!item) return path;
+    names[l - 1] = item->text();
+  }
+  path.level = level < 1 ? 0 : level;
+  path.first = names[0];
+  path.second = names[1];
+  path.third = names[2];
   return path;
 }
 
@@ -161,6 +167,13 @@ void RosterWindow::rename_department() {
 
 void RosterWindow::delete_department() {
   const DepartmentPath path = chosen_path();
+  // A delete takes the department's whole branch: asked first, by the name shown.
+  if (path.level >= 1) {
+    const QString name = path.level == 1 ? path.first : path.level == 2 ? path.second : path.third;
+    if (platform::ui::message_box(kDeleteDepartmentQuestion.arg(name), QString(), platform::ui::MessageIcon::kQuestion,
+                                  platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
+      return;
+  }
   const RosterOutcome outcome = wages::delete_department(files_, path);
   if (!outcome.done) {
     show_outcome(outcome);

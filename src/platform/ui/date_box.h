@@ -1,0 +1,55 @@
+#pragma once
+
+// The rule of every date box whose date is written somewhere: the box takes its
+// date on the user's act (Enter, leaving the box, a click or Enter on a day of its
+// calendar) and never on a key that only moves (an arrow in the calendar, a step
+// of the box's own arrows), which QDateEdit::dateChanged reports at every key.
+// Escape, in the box or in its calendar, and a calendar closed without a pick put
+// back the date last taken or shown as stored.
+//
+//   connect(platform::ui::take_dates(box), &platform::ui::DateTaking::taken, this, [this] { save(); });
+//   platform::ui::show_stored_date(box, stored);   // no take, the ground of Escape
+
+#include <QDate>
+#include <QObject>
+
+class QDateEdit;
+
+namespace platform::ui {
+
+class DateTaking : public QObject {
+  Q_OBJECT
+ public:
+  explicit DateTaking(QDateEdit* box);
+  // The date Escape puts back: the one last taken or shown as stored.
+  QDate stored() const { return stored_; }
+  void show_stored(const QDate& date);
+
+ signals:
+  // The user's act: `date` is what the box shows, changed or not after Enter or a
+  // pick, changed after leaving the box.
+  void taken(const QDate& date);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private Q_SLOTS:
+  void put_back();
+
+ private:
+  void take();
+  void hook_calendar();
+
+  QDateEdit* box_;
+  QWidget* popup_ = nullptr;
+  QDate stored_;
+  bool picked_ = false;
+};
+
+// The box's rule, made at the first call (after setCalendarPopup, so that the
+// calendar's pick is told from its moves).
+DateTaking* take_dates(QDateEdit* box);
+// Shows `date` in the box as what is stored, without a take.
+void show_stored_date(QDateEdit* box, const QDate& date);
+
+}  // namespace platform::ui

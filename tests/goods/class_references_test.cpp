@@ -1,0 +1,554 @@
+// The goods catalogue's names and who names them: goods by class path, the size
+// detail titles by class title, the goods' 小分类 by size class path. Renames,
+// deletes and restores leave nothing naming what is gone; a name that would
+// collide with another or hold a separator of the documents' texts is refused
+// where it is typed.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "goods/colour_class_window.h"
+#include "goods/goods_browser_window.h"
+#include "goods/goods_class_window.h"
+#include "goods/goods_classes.h"
+#include "goods/goods_editor.h"
+#include "goods/goods_editor_window.h"
+#include "goods/goods_table.h"
+#include "goods/size_class_window.h"
+#include "goods/size_classes.h"
+#include "goods/size_details.h"
+#include "goods/units_brands_window.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+#include "support/text_literal.h"
+
+namespace goods {
+namespace {
+
+using platform::db::eq;
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+
+// Clicks a tree item as a user does.
+void click_item(platform::ui::Tree* tree, const QString& title) {
+  for (int i = 0; i < tree->count(); ++i) {
+    if (tree->text(i) != title) continue;
+    tree->make_visible(i);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->item_of(i)).center());
+    ASSERT_EQ(tree->selected(), i) << title.toStdString();
+    return;
+  }
+  FAIL() << "no item " << title.toStdString();
+}
+
+// Renames a tree item in place as a user does: the editor opened, the text put
+// over the old one, another item chosen.
+void rename_in_place(platform::ui::Tree* tree, int index, const QString& text) {
+  tree->rename(index);
+  auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  // Typed through an input method: QTest types ASCII keys only.
+  editor->selectAll();
+  editor->insert(text);
+  tree->select(0);  // the edit ends as another item is chosen
+}
+
+// (number, 分类) of every goods, and of every commission rate row.
+QStringList goods_classes_of(const QString& table_path) {
+  QStringList rows;
+  Table t(table_path, class_tables().password);
+  for (t.first(); !t.eof(); t.next()) rows << t.text("商品编号") + " " + t.text("分类");
+  return rows;
+}
+
+// Every goods and rate row whose class path no class of spxl has.
+QStringList unresolved_goods_classes() {
+  const ClassTables tables = class_tables();
+  const QStringList paths =
+      class_paths(read_class_items(tables.classes, tables.password), kGoodsPathSeparator);
+  QStringList unresolved;
+  for (const QString& table : {tables.goods, tables.rates}) {
+    Table t(table, tables.password);
+    for (t.first(); !t.eof(); t.next()) {
+      if (!paths.contains(t.text("分类"))) unresolved << t.text("商品编号") + " " + t.text("分类");
+    }
+  }
+  return unresolved;
+}
+
+QString goods_field(const QString& number, const QString& field) {
+  Table t(class_tables().goods, class_tables().password);
+  t.first();
+  return t.find(eq("商品编号", number)) ? t.text(field) : QStringLiteral("(no goods)");
+}
+
+class ClassReferencesTest : public goods_test::WarehouseDataTest {
+ protected:
+  void SetUp() override {
+    WarehouseDataTest::SetUp();
+    prepare_warehouse_module();
+    warehouse.class_windows = {};
+    warehouse.browser = GoodsBrowserState();
+  }
+  void TearDown() override {
+    editor_browser_.reset();
+    goods_window_.reset();
+    size_window_.reset();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    warehouse.default_templates = {};
+    WarehouseDataTest::TearDown();
+  }
+
+  GoodsClassWindow& goods_classes() {
+    goods_window_ = std::make_unique<GoodsClassWindow>();
+    goods_window_->show();
+    return *goods_window_;
+  }
+  SizeClassWindow& size_classes() {
+    size_window_ = std::make_unique<SizeClassWindow>();
+    size_window_->show();
+    return *size_window_;
+  }
+  // Renames a goods class through the window's rename box.
+  void rename_goods_class(const QString& from, const QString& to) {
+    GoodsClassWindow& w = goods_window_ ? *goods_window_ : goods_classes();
+    click_item(w.分类设置框, from);
+    script_.enter(to);
+    w.rename_selected();
+  }
+
+  DialogScript script_;
+  std::unique_ptr<GoodsClassWindow> goods_window_;
+  std::unique_ptr<SizeClassWindow> size_window_;
+  std::unique_ptr<GoodsBrowserWindow> editor_browser_;
+};
+
+// A deleted class goes with its sub-classes; the goods of all of them move up to
+// the class that stays, never under a path no class has, nor into a class of the
+// same name beside it.
+TEST_F(ClassReferencesTest, DeletingAClassWithSubClassesFilesTheirGoodsUnderItsParent) {
+  GoodsClassWindow& w = goods_classes();
+  // 衬衫 under 男士服装 takes its goods; a 衬衫 beside 男士服装 holds none.
+  click_item(w.分类设置框, u("男士服装"));
+  script_.enter(u("衬衫"));
+  w.add_child();
+  click_item(w.分类设置框, u("女士服装"));
+  script_.enter(u("衬衫"));
+  w.add_sibling();
+  ASSERT_EQ(goods_field("21101", "分类"), u("服装\\男士服装\\衬衫"));
+  ASSERT_TRUE(unresolved_goods_classes().isEmpty()) << unresolved_goods_classes().join(", ").toStdString();
+
+  click_item(w.分类设置框, u("男士服装"));
+  w.delete_class();
+  EXPECT_TRUE(unresolved_goods_classes().isEmpty()) << unresolved_goods_classes().join(", ").toStdString();
+  EXPECT_EQ(goods_field("21101", "分类"), u("服装"));
+  EXPECT_FALSE(goods_exist_under(class_tables().goods, class_tables().password, u("服装\\衬衫")));
+}
+
+// 恢复默认参数 of the size classes replaces the goods classes too: refused while a
+// goods stands under a class the default set lacks, nothing written; with every
+// goods under a default class it goes through and every goods keeps its class.
+TEST_F(ClassReferencesTest, SizeClassRestoreIsRefusedWhileGoodsStandUnderAClassTheDefaultsLack) {
+  rename_goods_class(u("服装"), u("服饰"));
+  ASSERT_EQ(goods_field("21101", "分类"), u("服饰\\男士服装"));
+  goods_window_.reset();
+  const QStringList goods_before = goods_classes_of(class_tables().goods);
+  const QStringList classes_before =
+      class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator);
+
+  SizeClassWindow& w = size_classes();
+  script_.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+  QTest::mouseClick(w.恢复按钮, Qt::LeftButton);
+  EXPECT_TRUE(script_.shown_texts().last().contains(u("服饰\\")))
+      << script_.shown_texts().last().toStdString();
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kError);
+  EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
+  EXPECT_EQ(
+      class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator),
+      classes_before);
+
+  // Back under the default classes, the restore goes through and keeps the goods.
+  size_window_.reset();
+  rename_goods_class(u("服饰"), u("服装"));
+  goods_window_.reset();
+  SizeClassWindow& again = size_classes();
+  script_.press(MessageAnswer::kYes).press_on(u("恢复完成"), MessageAnswer::kOk);
+  QTest::mouseClick(again.恢复按钮, Qt::LeftButton);
+  EXPECT_EQ(script_.shown_texts().last(), u("恢复完成"));
+  EXPECT_EQ(goods_classes_of(class_tables().goods).size(), goods_before.size());
+  EXPECT_TRUE(unresolved_goods_classes().isEmpty()) << unresolved_goods_classes().join(", ").toStdString();
+}
+
+// 导入商品分类 replaces the size classes by the goods classes: refused while a size
+// or a goods' 小分类 names a size class the goods classes lack; with them alike it
+// goes through.
+TEST_F(ClassReferencesTest, ImportingTheGoodsClassesIsRefusedWhileSizesNameAClassTheyLack) {
+  rename_goods_class(u("鞋子"), u("鞋类"));
+  goods_window_.reset();
+  const QStringList size_classes_before =
+      class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator);
+  SizeClassWindow& w = size_classes();
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  QTest::mouseClick(w.导入按钮, Qt::LeftButton);
+  EXPECT_TRUE(script_.shown_texts().last().contains(u("鞋子/")))
+      << script_.shown_texts().last().toStdString();
+  EXPECT_EQ(
+      class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator),
+      size_classes_before);
+
+  size_window_.reset();
+  rename_goods_class(u("鞋类"), u("鞋子"));
+  goods_window_.reset();
+  SizeClassWindow& again = size_classes();
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(again.导入按钮, Qt::LeftButton);
+  EXPECT_EQ(
+      class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator),
+      class_paths(read_class_items(class_tables().classes, class_tables().password), kAxisPathSeparator));
+}
+
+// A size class renamed takes its detail titles along (they are kept per class
+// title in cspz.ini) and the goods naming it in 小分类; a size class that a goods
+// names cannot be deleted.
+TEST_F(ClassReferencesTest, ASizeClassRenamedTakesItsDetailTitlesAndItsGoods) {
+  const QStringList titles{u("鞋码"), u("脚长"), u("脚宽"), u(""), u("")};
+  ASSERT_TRUE(save_detail_titles(u("鞋子"), titles));
+  SizeClassWindow& w = size_classes();
+  click_item(w.分类树型框, u("鞋子"));
+  script_.enter(u("鞋类"));
+  w.rename_class();
+  EXPECT_EQ(read_detail_titles(u("鞋类"), 1), titles);
+  click_item(w.分类树型框, u("男鞋"));
+  EXPECT_EQ(w.尺码明细->text(0, 0), u("鞋码"));
+  EXPECT_EQ(goods_field("212101", "小分类"), u("鞋类/男鞋"));
+
+  // 21101 names 服装/男士服装: its sizes gone, the class still cannot go.
+  click_item(w.分类树型框, u("男士服装"));
+  for (int row = w.三级显示框->count() - 1; row >= 0; --row) {
+    w.三级显示框->setCurrentRow(row);
+    QTest::mouseClick(w.删除表头按钮, Qt::LeftButton);
+  }
+  ASSERT_EQ(w.三级显示框->count(), 0);
+  script_.press(MessageAnswer::kOk);
+  w.delete_class();
+  ASSERT_FALSE(script_.shown().empty());
+  EXPECT_TRUE(script_.shown().back().text.contains(u("仍被商品")))
+      << script_.shown().back().text.toStdString();
+  EXPECT_GE(w.分类树型框->count(), 17);
+  bool still_there = false;
+  for (int i = 0; i < w.分类树型框->count(); ++i)
+    still_there = still_there || w.分类树型框->text(i) == u("男士服装");
+  EXPECT_TRUE(still_there);
+}
+
+// Names typed into the catalogue's trees and lists: refused when they hold a
+// separator of the documents' texts (naming the box) or when a sibling or another
+// row of the list has them already, blanks at the ends aside.
+struct TypedName {
+  const char* what;
+  // What the rename box is answered with; nullptr when the case types elsewhere.
+  const char* rename_to;
+  std::function<void()> type;
+  const char* message_part;
+};
+
+class TypedNameTest : public ClassReferencesTest, public ::testing::WithParamInterface<int> {};
+
+const std::vector<TypedName>& typed_names() {
+  static const std::vector<TypedName> cases{
+      {"goods class titled with $", "男装$",
+       [] {
+         auto w = std::make_unique<GoodsClassWindow>();
+         w->show();
+         click_item(w->分类设置框, u("男士服装"));
+         w->rename_selected();
+         EXPECT_EQ(goods_field("21101", "分类"), u("服装\\男士服装"));
+       },
+       "分类名称中不能含有"},
+      {"goods class titled as a sibling with blanks", "女士服装 ",
+       [] {
+         auto w = std::make_unique<GoodsClassWindow>();
+         w->show();
+         click_item(w->分类设置框, u("男士服装"));
+         w->rename_selected();
+         EXPECT_EQ(goods_field("21101", "分类"), u("服装\\男士服装"));
+       },
+       "同级中已有"},
+      {"size class titled with ￥", "男鞋￥",
+       [] {
+         SizeClassWindow w;
+         w.show();
+         click_item(w.分类树型框, u("男鞋"));
+         w.rename_class();
+         EXPECT_EQ(goods_field("212101", "小分类"), u("鞋子/男鞋"));
+       },
+       "分类名称中不能含有"},
+      {"size name with $", nullptr,
+       [] {
+         SizeClassWindow w;
+         w.show();
+         click_item(w.分类树型框, u("男士服装"));
+         w.部门编辑框->setText(u("特大$"));
+         QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+         EXPECT_FALSE(list_class_entries(class_tables().sizes, class_tables().password, u("服装/男士服装"))
+                          .contains(u("特大$")));
+       },
+       "表头名称中不能含有"},
+      {"colour renamed with ￥", nullptr,
+       [] {
+         ColourClassWindow w;
+         w.show();
+         click_item(w.分类树型框, u("基本色"));
+         w.三级显示框->setCurrentRow(0);
+         w.部门编辑框->setText(u("酒红￥"));
+         QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+         EXPECT_FALSE(
+             list_class_entries(class_tables().colours, class_tables().password, u("常用颜色/基本色"))
+                 .contains(u("酒红￥")));
+       },
+       "表头名称中不能含有"},
+      {"size added as another with blanks", nullptr,
+       [] {
+         SizeClassWindow w;
+         w.show();
+         click_item(w.分类树型框, u("男士服装"));
+         w.部门编辑框->setText(u(" 小码"));
+         QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+         EXPECT_EQ(list_class_entries(class_tables().sizes, class_tables().password, u("服装/男士服装")),
+                   (QStringList{u("小码"), u("中码"), u("大码"), u("加大码")}));
+       },
+       "已有"},
+      {"unit named with $", nullptr,
+       [] {
+         UnitsBrandsWindow w;
+         w.show();
+         click_item(w.树型框1, u("件"));
+         const int index = w.树型框1->selected();
+         rename_in_place(w.树型框1, index, u("件$"));
+         EXPECT_EQ(w.树型框1->text(index), u("件"));
+       },
+       "计量单位名称中不能含有"},
+      {"brand named with ￥", nullptr,
+       [] {
+         UnitsBrandsWindow w;
+         w.show();
+         const int brands = [&] {
+           for (int i = 0; i < w.树型框1->count(); ++i) {
+             if (w.树型框1->text(i) == kBrandsGroupTitle) return i;
+           }
+           return -1;
+         }();
+         ASSERT_GE(brands, 0);
+         w.树型框1->select(brands);
+         QTest::mouseClick(w.按钮1, Qt::LeftButton);
+         const int index = w.树型框1->selected();
+         end_tree_edit(w.树型框1);
+         rename_in_place(w.树型框1, index, u("H￥M"));
+         EXPECT_NE(w.树型框1->text(index), u("H￥M"));
+       },
+       "品牌名称中不能含有"},
+      {"unit named as another with blanks", nullptr,
+       [] {
+         UnitsBrandsWindow w;
+         w.show();
+         click_item(w.树型框1, u("件"));
+         const int index = w.树型框1->selected();
+         QTest::mouseClick(w.按钮1, Qt::LeftButton);
+         const int added = w.树型框1->selected();
+         ASSERT_NE(added, index);
+         end_tree_edit(w.树型框1);
+         rename_in_place(w.树型框1, added, u("件 "));
+         EXPECT_NE(w.树型框1->text(added), u("件 "));
+       },
+       "同级中已有"},
+  };
+  return cases;
+}
+
+TEST_P(TypedNameTest, IsRefusedWhereItIsTyped) {
+  const TypedName& c = typed_names().at(GetParam());
+  SCOPED_TRACE(c.what);
+  if (c.rename_to != nullptr) script_.enter(QString::fromUtf8(c.rename_to));
+  script_.press(MessageAnswer::kOk);
+  c.type();
+  bool said = false;
+  for (const QString& text : script_.shown_texts())
+    said = said || text.contains(QString::fromUtf8(c.message_part));
+  EXPECT_TRUE(said) << script_.shown_texts().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest, ::testing::Range(0, static_cast<int>(typed_names().size())));
+
+// The goods editor of a browser opened before its class was renamed files a new
+// goods, and its rates row, under the class's path of now; a class gone since is
+// refused with a message and nothing is written.
+TEST_F(ClassReferencesTest, AGoodsEditorOpenedBeforeARenameFilesUnderThePathOfNow) {
+  editor_browser_ = std::make_unique<GoodsBrowserWindow>();
+  editor_browser_->show();
+  editor_browser_->属性分类框->select(1);  // 服装\男士服装
+  editor_browser_->open_goods_editor_from_browser();
+  GoodsEditorWindow* e = editor_browser_->editor();
+  ASSERT_NE(e, nullptr);
+  e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  ASSERT_EQ(e->分类框->text(), u("服装\\男士服装"));
+  const QString number = e->编号框->text();
+
+  rename_goods_class(u("男士服装"), u("男装"));
+  goods_window_.reset();
+  e->名称框->setText(u("男士亚麻衬衫"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(1, 0, u("件"));
+  script_.press(MessageAnswer::kOk);
+  e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
+  EXPECT_EQ(goods_field(number, "分类"), u("服装\\男装"));
+  EXPECT_TRUE(unresolved_goods_classes().isEmpty()) << unresolved_goods_classes().join(", ").toStdString();
+
+  // The class deleted: a further new goods is refused, nothing written.
+  GoodsClassWindow& w = goods_classes();
+  click_item(w.分类设置框, u("男装"));
+  w.delete_class();
+  goods_window_.reset();
+  const QStringList goods_before = goods_classes_of(class_tables().goods);
+  e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  e->名称框->setText(u("男士丝光衬衫"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(1, 0, u("件"));
+  script_.press(MessageAnswer::kOk);
+  e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
+  EXPECT_TRUE(script_.shown_texts().last().contains(u("已不存在")))
+      << script_.shown_texts().last().toStdString();
+  EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
+}
+
+// Prices or quantities per colour and size switched off: the goods keeps its one
+// label price and its barcode.
+class PriceSwitchOffTest : public ClassReferencesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PriceSwitchOffTest, KeepsThePriceAndTheBarcode) {
+  editor_browser_ = std::make_unique<GoodsBrowserWindow>();
+  editor_browser_->show();
+  editor_browser_->属性分类框->select(1);
+  editor_browser_->open_goods_editor_from_browser();
+  GoodsEditorWindow* e = editor_browser_->editor();
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->编号框->text(), u("21101"));
+  const QString barcode = goods_field("21101", "总条码");
+  ASSERT_FALSE(barcode.isEmpty());
+  e->表格化选择->set_checked(GetParam(), false);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  e->工具条1->button(GoodsEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), kModifyDoneMessage)
+      << script_.shown_texts().join(" | ").toStdString();
+  EXPECT_EQ(goods_field("21101", "价格"), u("128"));
+  EXPECT_EQ(goods_field("21101", "总条码"), barcode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, PriceSwitchOffTest, ::testing::Values(kPriceItem, kQuantityItem));
+
+// Cells of different prices or barcodes cannot become one value: the switch is
+// refused and the goods stays as stored (21102 has a barcode per cell).
+TEST_F(ClassReferencesTest, PricesOrBarcodesThatDifferAreNotSwitchedOffIntoOne) {
+  {
+    Table goods(class_tables().goods, class_tables().password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq("商品编号", "21101")));
+    QString prices = goods.text("价格");
+    prices.replace(u("白色!128"), u("白色!138"));
+    ASSERT_TRUE(goods.set_values({{"价格", prices}}));
+  }
+  const struct {
+    int row;
+    const char* number;
+    int item;
+    QString message;
+  } cases[] = {{2, "21101", kPriceItem, kLabelPricesDifferMessage},
+               {3, "21102", kBarcodeItem, kBarcodesDifferMessage}};
+  editor_browser_ = std::make_unique<GoodsBrowserWindow>();
+  editor_browser_->show();
+  editor_browser_->属性分类框->select(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const QString prices = goods_field(c.number, "价格");
+    const QString barcodes = goods_field(c.number, "总条码");
+    const QString flags = goods_field(c.number, "扩展方式");
+    editor_browser_->导航表->set_current_cell(c.row, 0);
+    if (!editor_browser_->editor()) editor_browser_->open_goods_editor_from_browser();
+    GoodsEditorWindow* e = editor_browser_->editor();
+    ASSERT_NE(e, nullptr);
+    e->load_goods();
+    ASSERT_EQ(e->编号框->text(), QString::fromUtf8(c.number));
+    e->表格化选择->set_checked(c.item, false);
+    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    e->工具条1->button(GoodsEditorWindow::kModifyButton)->click();
+    EXPECT_EQ(script_.shown_texts().last(), c.message);
+    EXPECT_EQ(goods_field(c.number, "价格"), prices);
+    EXPECT_EQ(goods_field(c.number, "总条码"), barcodes);
+    EXPECT_EQ(goods_field(c.number, "扩展方式"), flags);
+  }
+}
+
+// 小分类 names the size class whose sizes were added, whatever colour class was
+// clicked since.
+TEST_F(ClassReferencesTest, TheSizeClassOfTheGoodsIsTheOneItsSizesCameFrom) {
+  editor_browser_ = std::make_unique<GoodsBrowserWindow>();
+  editor_browser_->show();
+  editor_browser_->属性分类框->select(1);
+  editor_browser_->open_goods_editor_from_browser();
+  GoodsEditorWindow* e = editor_browser_->editor();
+  ASSERT_NE(e, nullptr);
+  e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  e->表格化选择->set_checked(kQuantityItem, true);
+  e->色码选择夹->setCurrentIndex(1);
+  click_item(e->型号选择表, u("男鞋"));
+  e->色码选择夹->setCurrentIndex(0);
+  click_item(e->颜色选择表, u("基本色"));
+  e->色码选择夹->setCurrentIndex(1);
+  e->型号列表->setCurrentRow(0);
+  QTest::mouseClick(e->添加尺码按钮, Qt::LeftButton);
+  EXPECT_EQ(e->小分类框->text(), u("鞋子/男鞋"));
+}
+
+// The hub closing the class windows while their 恢复 box shows: the slots
+// touch nothing of the window once it is gone.
+TEST_F(ClassReferencesTest, ARestoreWhoseWindowIsClosedUnderItsBoxTouchesNothingOfIt) {
+  for (const bool sizes : {false, true}) {
+    SCOPED_TRACE(sizes ? "size classes" : "goods classes");
+    DialogScript real(platform::ui::DialogMode::kReal);
+    real.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+    QPointer<QWidget> window;
+    QPushButton* button = nullptr;
+    if (sizes) {
+      auto* w = new SizeClassWindow();
+      button = w->恢复按钮;
+      window = w;
+    } else {
+      auto* w = new GoodsClassWindow();
+      button = w->恢复分类按钮;
+      window = w;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    // While "恢复完成" shows, the window is closed and freed.
+    QTimer::singleShot(real.answer_delay() + real.answer_delay() / 2, window, [window] { window->close(); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(real.shown_texts().last(), u("恢复完成"));
+  }
+}
+
+}  // namespace
+}  // namespace goods

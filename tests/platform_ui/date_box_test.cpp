@@ -1,0 +1,162 @@
+#include "platform/ui/date_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A date box that writes, beside another box to leave it for, as a window has one.
+struct DateForm {
+  QWidget window;
+  QDateEdit* box = new QDateEdit(&window);
+  QLineEdit* other = new QLineEdit(&window);
+  QList<QDate> taken;
+
+  DateForm() {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(box);
+    layout->addWidget(other);
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    box->setCalendarPopup(true);
+    QObject::connect(platform::ui::take_dates(box), &platform::ui::DateTaking::taken,
+                     [this](const QDate& date) { taken << date; });
+    platform::ui::show_stored_date(box, QDate(1986, 4, 12));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus();
+    QApplication::processEvents();
+  }
+  QWidget* popup() const { return box->calendarWidget()->window(); }
+  QWidget* calendar_view() const { return box->calendarWidget()->findChild<QTableView*>(); }
+  void open_popup() {
+    // A click on the box's arrow.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(popup()->isVisible());
+  }
+  // A key in the open calendar.
+  void in_calendar(Qt::Key key) {
+    QTest::keyClick(calendar_view(), key);
+    QApplication::processEvents();
+  }
+  void click_day(const QDate& day) {
+    QTableView* view = box->calendarWidget()->findChild<QTableView*>();
+    // Row 0 names the weekdays, column 0 numbers the weeks; a day of the month
+    // shown, not of the months beside it, in the rows between.
+    for (int r = 1; r < view->model()->rowCount(); ++r) {
+      for (int c = 1; c < view->model()->columnCount(); ++c) {
+        const QModelIndex index = view->model()->index(r, c);
+        if (view->model()->data(index).toInt() != day.day() || (r > 4 && day.day() < 15) ||
+            (r < 3 && day.day() > 20))
+          continue;
+        const QPoint at = view->visualRect(index).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no cell of the day";
+  }
+};
+
+// What the user does in and around the box, the dates it takes, and the date it
+// shows afterwards. A key that only moves takes nothing; Escape, and a calendar
+// closed without a pick, put back the date stored.
+TEST(DateBox, TakesADateOnlyOnTheUsersActAndEscapeKeepsTheStoredOne) {
+  const QDate stored(1986, 4, 12);
+  const struct {
+    const char* what;
+    std::function<void(DateForm&)> act;
+    QList<QDate> taken;
+    QDate shown;
+  } cases[] = {
+      {"Right in the calendar, then Escape",
+       [](DateForm& f) {
+         f.open_popup();
+         f.in_calendar(Qt::Key_Right);
+         f.in_calendar(Qt::Key_Escape);
+       },
+       {},
+       stored},
+      {"arrows in the calendar, then Enter",
+       [](DateForm& f) {
+         f.open_popup();
+         f.in_calendar(Qt::Key_Right);
+         f.in_calendar(Qt::Key_Down);
+         f.in_calendar(Qt::Key_Return);
+       },
+       {QDate(1986, 4, 20)},
+       QDate(1986, 4, 20)},
+      {"a day clicked in the calendar",
+       [](DateForm& f) {
+         f.open_popup();
+         f.in_calendar(Qt::Key_Left);
+         f.click_day(QDate(1986, 4, 15));
+       },
+       {QDate(1986, 4, 15)},
+       QDate(1986, 4, 15)},
+      {"the calendar opened and closed again without a move",
+       [](DateForm& f) {
+         f.open_popup();
+         f.in_calendar(Qt::Key_Escape);
+       },
+       {},
+       stored},
+      {"Up after the calendar was closed, then Escape",
+       [](DateForm& f) {
+         f.open_popup();
+         f.in_calendar(Qt::Key_Escape);
+         QTest::keyClick(f.box, Qt::Key_Up);
+         QTest::keyClick(f.box, Qt::Key_Escape);
+       },
+       {},
+       stored},
+      {"Up, then the box left",
+       [](DateForm& f) {
+         QTest::keyClick(f.box, Qt::Key_Up);
+         f.other->setFocus();
+         QApplication::processEvents();
+       },
+       {QDate(1987, 4, 12)},
+       QDate(1987, 4, 12)},
+      {"Down, then Enter",
+       [](DateForm& f) {
+         QTest::keyClick(f.box, Qt::Key_Down);
+         QTest::keyClick(f.box, Qt::Key_Return);
+       },
+       {QDate(1985, 4, 12)},
+       QDate(1985, 4, 12)},
+      {"Enter on the date as stored",
+       [](DateForm& f) { QTest::keyClick(f.box, Qt::Key_Return); },
+       {stored},
+       stored},
+      {"the box left unchanged",
+       [](DateForm& f) {
+         f.other->setFocus();
+         QApplication::processEvents();
+       },
+       {},
+       stored},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DateForm form;
+    c.act(form);
+    EXPECT_EQ(form.taken, c.taken);
+    EXPECT_EQ(form.box->date(), c.shown);
+    EXPECT_FALSE(form.popup()->isVisible());
+  }
+}
+
+}  // namespace
