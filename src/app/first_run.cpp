@@ -91,25 +91,27 @@ void first_run_setup(MainState& state) {
   if (!settings_ini_write(in_program("vmd\\vmd.ini"), QString(), general_settings::kFirstRunOpened.section,
                           general_settings::kFirstRunOpened.key, "1"))
     return stop(QStringLiteral("不能写入 vmd\\vmd.ini"));
-  init_subjects_from_ini();
+  // Its failure is said by itself; the run stops before the sentinel as above.
+  if (!init_subjects_from_ini()) return;
 
   if (!files::write_file(in_program(kSentinel), QByteArray())) return stop(files::last_error());
   // A marker that stays is passed over: the sentinel says the run finished.
   std::ignore = files::delete_file(in_program(kUnfinishedMarker));
 }
 
-void init_subjects_from_ini() {
+bool init_subjects_from_ini() {
   QStringList refused;
   QString error;
   if (!core::build_detail_subjects_from_ini(in_program("hsk" + login.detail_subject_table), in_program("cspz.ini"),
                                             login.table_password(), &refused, &error)) {
-    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kWarning);
-    return;
+    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
+    return false;
   }
   if (!refused.isEmpty()) {
     platform::ui::message_box(QStringLiteral("以下科目未能写入明细科目表：\n") + refused.join('\n'), QString(),
                               platform::ui::MessageIcon::kWarning);
   }
+  return true;
 }
 
 QString digits_to_letters(const QString& text) {

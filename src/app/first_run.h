@@ -21,8 +21,9 @@ void first_run_setup(core::MainState& state);
 
 // Builds hsk\slkm.edb from the subject list in cspz.ini [配置] 明细 (entries
 // "总账科目,明细科目,方向" joined by "/"), replacing the table. The data cleanup
-// runs it again after emptying the books.
-void init_subjects_from_ini();
+// runs it again after emptying the books. False, the cause said, when the table
+// could not be made; entries it refused are said too, and the table stands.
+[[nodiscard]] bool init_subjects_from_ini();
 
 // The year letter code over the GBK bytes of `text`: "2011" gives "bjaa"; every
 // byte that is not a digit 1 to 9 gives "j".

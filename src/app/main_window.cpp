@@ -7,6 +7,8 @@ namespace app {
 MainWindow::MainWindow() : FormWindow(QString(), QSize(800, 600)) {
   setObjectName(QStringLiteral("主窗口"));
   setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  // A maximised module window must not hide the menus for good.
+  let_children_stand_beside();
   build_main_window_units(this);
   resize(design_size());
 }

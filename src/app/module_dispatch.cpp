@@ -111,6 +111,36 @@ const std::vector<MainCommand> kCommands = {
     {"检查并升级版本", nullptr, [](MainWindowUnits& m) { launch_updater(m.main_window()->windowTitle()); }},
 };
 
+// Commands whose window is one of a kind: the window holds its module's one state (a
+// hub and what it opened, a maintenance or wage window over its module's session),
+// so running the command again brings the open one to the front instead of a second.
+struct SingleWindow {
+  const char* command;
+  const char* window_class;
+};
+constexpr SingleWindow kSingleWindows[] = {
+    {"统计查询", "statistics::StatisticsHubWindow"},
+    {"提成设置", "core::CommissionSchemeWindow"},
+    {"仓库设置集合", "goods::WarehouseHubWindow"},
+    {"财务管理综合", "accounting::FinanceHubWindow"},
+    {"单位管理集合", "partners::CustomerHubWindow"},
+    {"数据备份", "maintenance::BackupWindow"},
+    {"数据清理", "maintenance::CleanupWindow"},
+    {"数据转移", "maintenance::TransferWindow"},
+    {"数据修复", "maintenance::RepairWindow"},
+    {"工资管理", "wages::WageWindow"},
+    {"人事档案", "wages::RosterWindow"},
+};
+
+// The open window of the command's kind, or nullptr.
+QWidget* open_window_of(const MainCommand& command) {
+  for (const SingleWindow& single : kSingleWindows) {
+    if (qstrcmp(single.command, command.command) == 0)
+      return platform::ui::find_window_of_class(single.window_class);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const core::ModuleRoutines& module_routines() {
@@ -156,6 +186,8 @@ void run_main_command(MainWindowUnits& main, const QString& command) {
   if (c->right && check_main_right(QString::fromUtf8(c->right)) != 1) {
     platform::ui::message_box(kNoRightMessage, QString(),
                               platform::ui::MessageIcon::kError);
+  } else if (QWidget* open = open_window_of(*c)) {
+    platform::ui::bring_to_front(open);
   } else {
     c->run(main);
   }

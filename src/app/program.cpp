@@ -144,6 +144,9 @@ StartRecovery recover_at_start(const QString& home, const QString& table_passwor
   // until then the program's files may be part old, part new.
   recovery.update = platform::files::finish_interrupted_install();
   if (!recovery.update.done) return recovery;
+  // The run that moved them was stopped and its move is undone: its packages,
+  // staging and backups serve nothing any more.
+  if (!recovery.update.turned_back.isEmpty()) platform::files::remove_update_leftovers();
   // A restore, an import or an initialisation stopped while it swapped the data
   // folders is finished first, so the tables below are all of one data set.
   recovery.data_set = platform::files::recover_after_stop(home);

@@ -131,16 +131,34 @@ RateCell first_invalid_rate(const QList<RateRow>& rows) {
   return {};
 }
 
+QStringList read_area_keys(const QString& customer_folder, const QString& table_password) {
+  QStringList keys;
+  Table areas;
+  if (!areas.open(customer_folder + QStringLiteral("/fqsz.edb"), table_password)) return keys;
+  for (areas.first(); !areas.eof(); areas.next()) keys << areas.text(1);
+  return keys;
+}
+
+bool rates_typed(const QList<RateRow>& shown, const QList<RateRow>& rows) {
+  for (int i = 0; i < rows.size(); ++i) {
+    for (int j = 0; j < rows[i].rates.size(); ++j) {
+      const QString loaded = i < shown.size() ? shown[i].rates.value(j).trimmed() : QString();
+      if (rows[i].rates[j].trimmed() != loaded) return true;
+    }
+  }
+  return false;
+}
+
 RateSaveResult save_commission_rates(const QString& commission_folder, const QString& customer_folder,
-                                     const QString& table_password, const QStringList& area_names,
+                                     const QString& table_password, const QStringList& area_keys,
                                      const QList<RateRow>& shown, const QList<RateRow>& rows) {
   if (rows.isEmpty()) return RateSaveResult::kNothing;
   // A "&" in a cell would be one more area in the stored list.
   if (first_invalid_rate(rows).row >= 0) return RateSaveResult::kInvalidRate;
   // Entry j of every list is the rate of area j: with other areas the grid's columns
-  // would land in the wrong entries.
-  if (read_area_names(customer_folder, table_password) != area_names) return RateSaveResult::kChangedElsewhere;
-  const int area_count = area_names.size();
+  // would land in the wrong entries. A renamed area keeps its record and its entry.
+  if (read_area_keys(customer_folder, table_password) != area_keys) return RateSaveResult::kChangedElsewhere;
+  const int area_count = area_keys.size();
   struct Typed {
     int area;
     QString loaded;

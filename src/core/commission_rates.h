@@ -35,6 +35,9 @@ QString build_rate_list(const QStringList& rates);
 // deleted since it was written) gives `area_count` empty rates.
 QStringList split_rate_list(const QString& list, int area_count);
 using core::read_area_names;
+// 区域编号 (field 1) of every record of fqsz.edb in the customer folder, in record
+// order: what tells the areas apart, and list entries with them; a rename keeps it.
+QStringList read_area_keys(const QString& customer_folder, const QString& table_password);
 
 // The areas in the order in which they first occur among the customers ordered by
 // 单位编号, each with its customers' names in that order. Customers without an
@@ -82,15 +85,22 @@ inline const QString kRatesChangedMessage =
     QStringLiteral("提成比例或销售区域已在别处修改，请关闭本窗口后重新打开");
 
 // Saves what the user typed: `rows` are the grid's rows, `shown` the same rows as
-// they were loaded, `area_names` the areas the grid's rate columns stand for. Only
+// they were loaded, `area_keys` the areas the grid's rate columns stand for
+// (read_area_keys when the grid was laid out; an area renamed since is still its column). Only
 // the rates typed over what was shown are written, each into its entry of every
 // tcb.edb list of its goods number, so rates other windows saved meanwhile stay.
 // Refused whole when the areas are no longer those of the grid (every list would
 // shift), when a typed rate was also changed elsewhere, or when a goods it changed
 // is gone. One atomic change. After a save the all-goods work table is renewed
 // from tcb.edb.
-[[nodiscard]] RateSaveResult save_commission_rates(const QString& commission_folder, const QString& customer_folder,
-                                                   const QString& table_password, const QStringList& area_names,
-                                                   const QList<RateRow>& shown, const QList<RateRow>& rows);
+[[nodiscard]] RateSaveResult save_commission_rates(const QString& commission_folder,
+                                                   const QString& customer_folder,
+                                                   const QString& table_password,
+                                                   const QStringList& area_keys, const QList<RateRow>& shown,
+                                                   const QList<RateRow>& rows);
+
+// Whether the grid's rows differ from the rows shown in a rate (blanks at the ends
+// not counted), as the save would write them.
+bool rates_typed(const QList<RateRow>& shown, const QList<RateRow>& rows);
 
 }  // namespace core

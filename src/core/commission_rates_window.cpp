@@ -15,6 +15,7 @@
 
 namespace core {
 
+using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 
 namespace {
@@ -78,6 +79,7 @@ void CommissionRatesWindow::show_area_rates() {
   }
   build_area_tree();
   area_names_ = read_area_names(s.customer_folder, s.table_password);
+  area_keys_ = read_area_keys(s.customer_folder, s.table_password);
   // Without a readable rate table there is no work copy, and the grid shows no rates, as
   // for a shop that has none yet (the copy never leaves an earlier one in its place).
   std::ignore = copy_rates_to_work_table(s.commission_folder, s.table_password, work_path(kRatesAllGoodsWorkTable));
@@ -132,11 +134,14 @@ void CommissionRatesWindow::fill_rate_grid(const QString& work_table) {
 }
 
 void CommissionRatesWindow::show_all_goods() {
+  if (!settle_typed_rates()) return;
   fill_rate_grid(work_path(kRatesAllGoodsWorkTable));
   分类框->select(-1);
 }
 
 void CommissionRatesWindow::show_class_rates() {
+  // Another class's rows would take the place of rates typed and not saved.
+  if (!settle_typed_rates()) return;
   platform::ui::set_wait_cursor();
   selected_class_path_ = tree_item_path(分类框);
   // As at the opening: no readable rates, no rates shown.
@@ -146,15 +151,35 @@ void CommissionRatesWindow::show_class_rates() {
   platform::ui::set_normal_cursor();
 }
 
-void CommissionRatesWindow::save_area_rates() {
-  const QString work_table =
-      分类框->selected() < 0 ? work_path(kRatesAllGoodsWorkTable) : work_path(kRatesClassWorkTable);
+QList<RateRow> CommissionRatesWindow::grid_rows() const {
   QList<RateRow> rows;
   for (int r = 2; r < 商品表->row_count(); ++r) {
     RateRow row{商品表->text(r, 0), 商品表->text(r, 1), 商品表->text(r, 2), {}};
     for (int j = 0; j < area_names_.size(); ++j) row.rates << 商品表->text(r, kRateColumn + j);
     rows.push_back(row);
   }
+  return rows;
+}
+
+bool CommissionRatesWindow::may_close() { return settle_typed_rates(); }
+
+bool CommissionRatesWindow::settle_typed_rates() {
+  // A rate still being typed is typing too.
+  商品表->finish_edit(true);
+  if (!rates_typed(shown_rows_, grid_rows())) return true;
+  const MessageAnswer save = platform::ui::message_box(
+      kRatesUnsavedQuestion, QString(), MessageIcon::kQuestion, platform::ui::MessageButtons::kYesNo);
+  if (save == MessageAnswer::kYes) return save_typed_rates();
+  return platform::ui::message_box(kDropRatesQuestion, QString(), MessageIcon::kQuestion,
+                                   platform::ui::MessageButtons::kOkCancel) == MessageAnswer::kOk;
+}
+
+void CommissionRatesWindow::save_area_rates() { std::ignore = save_typed_rates(); }
+
+bool CommissionRatesWindow::save_typed_rates() {
+  const QString work_table =
+      分类框->selected() < 0 ? work_path(kRatesAllGoodsWorkTable) : work_path(kRatesClassWorkTable);
+  const QList<RateRow> rows = grid_rows();
   const RateCell bad = first_invalid_rate(rows);
   if (bad.row >= 0) {
     const RateRow& row = rows[bad.row];
@@ -163,19 +188,20 @@ void CommissionRatesWindow::save_area_rates() {
                                        row.rates[bad.area]),
                               QString(), MessageIcon::kError);
     商品表->set_current_cell(bad.row + 2, kRateColumn + bad.area);
-    return;
+    return false;
   }
   switch (save_commission_rates(commission_settings.commission_folder, commission_settings.customer_folder,
-                                commission_settings.table_password, area_names_, shown_rows_, rows)) {
+                                commission_settings.table_password, area_keys_, shown_rows_, rows)) {
     case RateSaveResult::kNothing:
+      return true;
     case RateSaveResult::kInvalidRate:
-      break;
+      return false;
     case RateSaveResult::kChangedElsewhere:
       platform::ui::message_box(kRatesChangedMessage, QString(), MessageIcon::kWarning);
-      break;
+      return false;
     case RateSaveResult::kFailed:
       platform::ui::message_box(QStringLiteral("保存失败！"), QString(), MessageIcon::kError);
-      break;
+      return false;
     case RateSaveResult::kSaved: {
       // The grid shows what is stored now, rates other windows saved included.
       if (分类框->selected() < 0) {
@@ -187,9 +213,10 @@ void CommissionRatesWindow::save_area_rates() {
         fill_rate_grid(work_table);
       }
       platform::ui::message_box(QStringLiteral("保存成功！"), QString(), MessageIcon::kInformation);
-      break;
+      return true;
     }
   }
+  return false;
 }
 
 void CommissionRatesWindow::print_rates() {

@@ -12,6 +12,9 @@
 
 namespace core {
 
+inline const QString kRatesUnsavedQuestion = QStringLiteral("提成比例有未保存的修改，是否保存？");
+inline const QString kDropRatesQuestion = QStringLiteral("放弃未保存的提成比例修改，关闭窗口？");
+
 // "按商品与区域制定提成比例": the rates of tcb.edb as a grid of goods by sales
 // areas, for all goods or one goods class. Works on core::commission_settings.
 class CommissionRatesWindow : public platform::ui::FormWindow {
@@ -48,14 +51,23 @@ class CommissionRatesWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_size_changed() override;
+  // Rates typed and not saved: save, leave them, or stay.
+  bool may_close() override;
 
  private:
   void build_area_tree();
   void lay_out_titles();
   void fill_rate_grid(const QString& work_table);
   void layout_area_rates();
+  QList<RateRow> grid_rows() const;
+  // Before the grid's rows give way: true when nothing typed is pending, or the
+  // user saved it or let it go; false to stay.
+  bool settle_typed_rates();
+  // The save; true when the rates are stored (or nothing was to be).
+  bool save_typed_rates();
 
   QStringList area_names_;
+  QStringList area_keys_;  // the areas of the rate columns, as the save compares them
   QString selected_class_path_;
   QString shown_work_table_;
   QList<RateRow> shown_rows_;  // the grid's rows as loaded, what a save compares with

@@ -279,10 +279,20 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
     if (name.contains('|')) return refusal(QStringLiteral("货币名称不能含有“|”"));
     double value = 0;
     if (!read_number(ratio, &value) || value <= 0) return refusal(QStringLiteral("兑换比例必须是大于0的数字"));
+    // A ratio beyond these converts every amount into nonsense: a slip of the keys.
+    if (value < kLeastRatio || value > kGreatestRatio) return refusal(kRatioRangeMessage);
+  }
+  // Stored as a number in its one plain form ("1", never "1.0" or "1e0"): the
+  // readers find the base currency by it.
+  QStringList plain_ratios = ratios;
+  for (qsizetype i = 0; i < names.size() && i < plain_ratios.size(); ++i) {
+    double value = 0;
+    read_number(plain_ratios[i], &value);
+    plain_ratios[i] = platform::text::to_text(value);
   }
   if (auto refused = refused_write_off_limit(write_off_limit)) return *refused;
   const GeneralSettings before = shown_or_stored(shown);
-  if (auto failed = write(currency_values(names, ratios, write_off_limit), currency_values(before),
+  if (auto failed = write(currency_values(names, plain_ratios, write_off_limit), currency_values(before),
                           [] { return currency_values(read_general_settings()); })) {
     return *failed;
   }

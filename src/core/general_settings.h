@@ -100,7 +100,11 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
                                         const GeneralSettings* shown = nullptr);
 // Also replaces the captions of the module state.
 SettingsMessage save_document_settings(const DocumentSettings& documents, const GeneralSettings* shown = nullptr);
-// No currency at all stores the base currency "元" at "1".
+// No currency at all stores the base currency "元" at "1". Ratios are stored in
+// their plain number form; one outside kLeastRatio..kGreatestRatio is refused.
+inline constexpr double kLeastRatio = 1e-6;
+inline constexpr double kGreatestRatio = 1e6;
+inline const QString kRatioRangeMessage = QStringLiteral("兑换比例必须在0.000001与1000000之间");
 SettingsMessage save_currency_settings(const QStringList& names, const QStringList& ratios,
                                        const QString& write_off_limit, const GeneralSettings* shown = nullptr);
 SettingsMessage save_price_mode(const QString& mode, const GeneralSettings* shown = nullptr);

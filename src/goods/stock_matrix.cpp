@@ -6,6 +6,7 @@
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace goods {
@@ -263,6 +264,8 @@ void remember_shown(StockMatrixState* state) {
                   flags.amount_matrix ? m[kStockAmounts].text() : state->amount,
                   flags.price_matrix ? m[kStockLabelPrices].text() : state->label_price,
                   flags.barcode_matrix ? m[kStockBarcodes].text() : state->barcode};
+  const StockTexts& s = state->texts;
+  state->stored = {s.quantities, s.amounts, s.label_prices, s.barcodes};
 }
 
 void remember_before_values(StockMatrixState* state) {
@@ -387,7 +390,7 @@ bool is_stock_value_cell(const MatrixText& matrix, int row, int column) {
 GridCell first_stock_cell_not_money(const StockMatrixState& state,
                                     const std::function<QString(StockMatrix)>& title_of, StockMatrix* which,
                                     QString* refusal) {
-  for (StockMatrix m : {kStockAmounts, kStockLabelPrices}) {
+  for (StockMatrix m : {kStockQuantities, kStockAmounts, kStockLabelPrices}) {
     if (!stock_matrix_on(state.texts.flags, m)) continue;
     const MatrixText& matrix = state.matrices[m];
     // Only what the user typed is held to the rule: a figure stored with more
@@ -398,8 +401,16 @@ GridCell first_stock_cell_not_money(const StockMatrixState& state,
       for (int c = 0; c < matrix.row(r).size(); ++c) {
         if (!is_stock_value_cell(matrix, r, c)) continue;
         if (r < shown.row_count() && c < shown.row(r).size() && shown.cell(r, c) == matrix.cell(r, c)) continue;
-        const platform::text::MoneyEntry entry = platform::text::read_money(
-            matrix.cell(r, c), QStringLiteral("%1第%2行第%3列").arg(title_of(m)).arg(r + 1).arg(c + 1));
+        const QString cell_name = QStringLiteral("%1第%2行第%3列").arg(title_of(m)).arg(r + 1).arg(c + 1);
+        if (m == kStockQuantities) {
+          // A count: any number ("." or a lone sign is none), an empty cell 0.
+          const QString text = matrix.cell(r, c);
+          if (text.trimmed().isEmpty() || platform::text::parse_number(text)) continue;
+          if (which) *which = m;
+          if (refusal) *refusal = platform::text::number_entry_refusal(cell_name);
+          return {r, c};
+        }
+        const platform::text::MoneyEntry entry = platform::text::read_money(matrix.cell(r, c), cell_name);
         if (entry.amount) continue;
         if (which) *which = m;
         if (refusal) *refusal = entry.refusal;
@@ -408,6 +419,53 @@ GridCell first_stock_cell_not_money(const StockMatrixState& state,
     }
   }
   return {};
+}
+
+namespace {
+
+// A single value as it is stored once typed: a quantity, an amount or a label
+// price in one plain form (the box's check has let only numbers through), a
+// price left empty as no price; a barcode as typed.
+QString plain_single_value(int figure, const QString& typed) {
+  if (figure == 3) return typed;
+  if (typed.trimmed().isEmpty()) return figure == 2 ? QString() : QStringLiteral("0");
+  const std::optional<double> number = platform::text::parse_number(typed);
+  return number ? to_text(*number) : typed;
+}
+
+// A label price matrix with each cell typed over what was shown in one plain
+// form ("30.50" as 30.5; the save's check has let only money through); cells
+// left as shown stay as stored.
+QString plain_price_cells(const QString& typed_text, const QString& shown_text) {
+  MatrixText typed = MatrixText::parse(typed_text);
+  const MatrixText shown = MatrixText::parse(shown_text);
+  for (int r = 1; r < typed.row_count(); ++r) {
+    for (int c = 1; c < typed.row(r).size(); ++c) {
+      const QString cell = typed.cell(r, c);
+      if (r < shown.row_count() && c < shown.row(r).size() && shown.cell(r, c) == cell) continue;
+      if (cell.trimmed().isEmpty()) {
+        typed.set_cell(r, c, QString());
+      } else if (const std::optional<double> number = platform::text::parse_number(cell)) {
+        typed.set_cell(r, c, to_text(*number));
+      }
+    }
+  }
+  return typed.text();
+}
+
+}  // namespace
+
+QString stock_box_refusal(const StockMatrixState& state, StockFigure figure, const QString& text,
+                          const QString& box) {
+  const int i = static_cast<int>(figure);
+  const bool matrix = stock_matrix_on(
+      state.texts.flags, std::array{kStockQuantities, kStockAmounts, kStockLabelPrices, kStockBarcodes}[i]);
+  if (matrix || figure == StockFigure::kBarcode || text == state.shown[i]) return QString();
+  if (figure == StockFigure::kQuantity) {
+    if (text.trimmed().isEmpty() || platform::text::parse_number(text)) return QString();
+    return platform::text::number_entry_refusal(box);
+  }
+  return platform::text::read_money(text, box).refusal;
 }
 
 StockEdit stock_edit(const StockMatrixState& state, const QString& number, const QString& code) {
@@ -422,14 +480,33 @@ StockEdit stock_edit(const StockMatrixState& state, const QString& number, const
   MatrixText amounts = state.matrices[kStockAmounts];
   recompute_matrix_totals(&quantities);
   recompute_matrix_totals(&amounts);
-  edit.quantities = flags.quantity_matrix ? quantities.text() : state.quantity;
-  edit.amounts = flags.amount_matrix ? amounts.text() : state.amount;
-  edit.label_prices = flags.price_matrix ? state.matrices[kStockLabelPrices].text() : state.label_price;
-  edit.barcodes = flags.barcode_matrix ? state.matrices[kStockBarcodes].text() : state.barcode;
-  edit.shown_quantities = state.shown[0];
-  edit.shown_amounts = state.shown[1];
-  edit.shown_label_prices = state.shown[2];
-  edit.shown_barcodes = state.shown[3];
+  const std::array<bool, 4> on = {flags.quantity_matrix, flags.amount_matrix, flags.price_matrix,
+                                  flags.barcode_matrix};
+  const std::array<QString, 4> typed = {on[0] ? quantities.text() : state.quantity,
+                                        on[1] ? amounts.text() : state.amount,
+                                        on[2] ? state.matrices[kStockLabelPrices].text() : state.label_price,
+                                        on[3] ? state.matrices[kStockBarcodes].text() : state.barcode};
+  std::array<QString, 4> out;
+  std::array<QString, 4> shown;
+  for (int i = 0; i < 4; ++i) {
+    if (on[i]) {
+      out[i] = i == 2 ? plain_price_cells(typed[i], state.shown[i]) : typed[i];
+      shown[i] = state.shown[i];
+      continue;
+    }
+    // A single value is shown in a plain form of what is stored: left as shown,
+    // it is the stored text, not a change; typed, it counts from the stored text.
+    shown[i] = state.stored[i];
+    out[i] = typed[i] == state.shown[i] ? state.stored[i] : plain_single_value(i, typed[i]);
+  }
+  edit.quantities = out[0];
+  edit.amounts = out[1];
+  edit.label_prices = out[2];
+  edit.barcodes = out[3];
+  edit.shown_quantities = shown[0];
+  edit.shown_amounts = shown[1];
+  edit.shown_label_prices = shown[2];
+  edit.shown_barcodes = shown[3];
   return edit;
 }
 
@@ -529,7 +606,10 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
                                  {kFieldBarcode, edit.shown_barcodes}});
   edits.edit(edit.goods_number, quantity_field, edit.quantities, stock_merge(edit.flags.quantity_matrix, true));
   edits.edit(edit.goods_number, amount_field, edit.amounts, stock_merge(edit.flags.amount_matrix, true));
-  edits.edit(edit.goods_number, kFieldPrice, edit.label_prices, stock_merge(edit.flags.price_matrix, false));
+  // A single label price is an amount: "30" stored elsewhere as "30.00" is no other price.
+  edits.edit(edit.goods_number, kFieldPrice, edit.label_prices,
+             edit.flags.price_matrix ? stock_merge(true, false)
+                                     : platform::db::EditMerge(platform::db::merge_typed_number));
   edits.edit(edit.goods_number, kFieldBarcode, edit.barcodes, stock_merge(edit.flags.barcode_matrix, false));
   const auto changes =
       edits.merged(edit.goods_number, [&goods_table](const QString& field) { return goods_table.value(field); });

@@ -167,6 +167,10 @@ struct StockMatrixState {
   // This warehouse's four figures as shown when the goods was read or last
   // saved (matrix texts where their flag is on, else the single values).
   std::array<QString, 4> shown;
+  // The same four as the goods table held them then: a single value is shown as
+  // a plain number ("" as 0, "30.00" as 30) and a box left as it showed it
+  // stores nothing, whatever the stored form.
+  std::array<QString, 4> stored;
   // The single values typed changes are counted from.
   double quantity_before = 0;
   double total_quantity_before = 0;
@@ -213,14 +217,24 @@ bool stock_has_nothing_to_save(const StockMatrixState& state);
 // matrix that is on and holds a matrix separator: the matrix in `which`.
 GridCell first_stock_cell_with_separator(const StockMatrixState& state, StockMatrix* which);
 
-// The first value cell, amounts before label prices, of a matrix that is on, that
-// differs from the figure shown when the goods was read or saved (`shown`), and
-// holds no amount of money (platform::text::read_money; an empty cell is 0): the
-// matrix in `which`, why in `refusal`, naming the cell as `title_of(which)` +
-// "第r行第c列". {-1, -1} when every amount and price is money.
+// The first value cell, quantities before amounts before label prices, of a
+// matrix that is on, that differs from the figure shown when the goods was read
+// or saved (`shown`), and holds no number (a quantity: "." or a lone sign is
+// none) or no amount of money (an amount or a label price:
+// platform::text::read_money); an empty cell is 0. The matrix in `which`, why in
+// `refusal`, naming the cell as `title_of(which)` + "第r行第c列". {-1, -1} when
+// every typed cell holds what its matrix takes.
 GridCell first_stock_cell_not_money(const StockMatrixState& state,
                                     const std::function<QString(StockMatrix)>& title_of, StockMatrix* which,
                                     QString* refusal);
+
+// Why the box of a single value may not store `text`, naming it `box` ("" when
+// it may): only what the user typed over what the box showed is judged, a
+// quantity as a number, an amount or a label price as money
+// (platform::text::read_money); a blank box is 0, a blank price no price. A
+// figure kept as a matrix, and the barcode, are never refused here.
+QString stock_box_refusal(const StockMatrixState& state, StockFigure figure, const QString& text,
+                          const QString& box);
 
 // What the editor stores for one goods and one warehouse. The flags are those the
 // editor showed: a matrix text where a flag is on, a single value where it is off.
@@ -237,7 +251,9 @@ struct StockEdit {
   QString label_prices;
   QString barcodes;
   // The same four as the editor showed them when it read the goods: what the
-  // user changed is what differs from these, and only that is stored.
+  // user changed is what differs from these, and only that is stored. A figure
+  // kept as one value is given as the goods table held it (a box left as shown
+  // gives that text back), so a stored "" or "30.00" is no change of its own.
   QString shown_quantities;
   QString shown_amounts;
   QString shown_label_prices;

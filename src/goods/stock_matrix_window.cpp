@@ -12,6 +12,7 @@
 #include "goods/stock_overview_window.h"
 #include "goods/stock_print_window.h"
 #include "goods/warehouse_state.h"
+#include "platform/db/table.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
@@ -237,6 +238,23 @@ QString StockMatrixWindow::chosen_warehouse_code() const {
   return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
+QString StockMatrixWindow::chosen_warehouse_refusal() {
+  QListWidgetItem* item = 对应仓库->currentItem();
+  if (!item) return QString();
+  const QString code = item->data(Qt::UserRole).toString();
+  platform::db::Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  const WarehouseAsShown shown{code, item->text(), item->data(kWarehouseReadAtRole).toULongLong()};
+  const std::optional<QString> name = warehouse_name_of_now(cksz, warehouse.warehouse_history, shown);
+  if (!name) return stored_warehouse(cksz, code) ? kWarehouseChangedMessage : kStockWarehouseGoneMessage;
+  // Renamed since: the same warehouse, shown by its name of now.
+  if (*name != item->text()) {
+    const QSignalBlocker quiet(对应仓库);
+    item->setText(*name);
+    item->setData(kWarehouseReadAtRole, warehouse.warehouse_history.now());
+  }
+  return QString();
+}
+
 StockOverviewWindow* StockMatrixWindow::overview() const { return overview_; }
 
 int StockMatrixWindow::goods_row() const { return overview_ ? overview_->库存总表->current_row() : -1; }
@@ -247,10 +265,14 @@ void StockMatrixWindow::load_editor_goods() {
     对应仓库->clear();
     // Each name keeps its warehouse's code: a warehouse deleted while the editor
     // is open must not shift a name onto another warehouse's stock.
+    // Each also keeps its name as shown and when it was read: a warehouse
+    // deleted and its code given to another is not that other one.
     const QString code = overview_->chosen_warehouse_code();
+    const quint64 read_at = warehouse.warehouse_history.now();
     for (const WarehouseEntry& w : warehouse.warehouse_list) {
       auto* item = new QListWidgetItem(w.name, 对应仓库);
       item->setData(Qt::UserRole, w.code);
+      item->setData(kWarehouseReadAtRole, read_at);
       if (w.code == code) 对应仓库->setCurrentItem(item);
     }
   }
@@ -266,6 +288,12 @@ void StockMatrixWindow::load_editor_goods() {
 void StockMatrixWindow::read_editor_record() {
   // Unsaved typing goes with the goods or warehouse it was meant for.
   for (Grid* g : {数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}) g->finish_edit(false);
+  // A warehouse gone since the list was read shows nothing under its old name.
+  if (const QString refusal = chosen_warehouse_refusal(); !refusal.isEmpty()) {
+    load_stock_state(&state_, StockTexts{});
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   load_stock_state(&state_, read_editor_stock(warehouse.goods_table_path, warehouse.stock_work_table_path,
                                               warehouse.table_password, 商品编号框->text(), goods_row() - 1,
                                               chosen_warehouse_code()));
@@ -422,12 +450,35 @@ void StockMatrixWindow::save_stock_matrices() {
     platform::ui::message_box(not_money, QString(), MessageIcon::kError);
     return;
   }
+  // A single value typed over what its box showed is held to its box's rule; one
+  // left as shown passes as stored, whatever its stored form.
+  struct Box {
+    StockFigure figure;
+    QLineEdit* box;
+    const char* caption;
+  };
+  for (const Box& b : {Box{StockFigure::kQuantity, 数量编辑框, "本库数量"},
+                       Box{StockFigure::kAmount, 金额编辑框, "本库金额"},
+                       Box{StockFigure::kLabelPrice, 单价编辑框, "综合单价"}}) {
+    const QString refusal = stock_box_refusal(state_, b.figure, b.box->text(), QString::fromUtf8(b.caption));
+    if (refusal.isEmpty()) continue;
+    b.box->setFocus();
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   // A single value still being typed counts.
   quantity_box_left();
   amount_box_left();
   type_stock_value(&state_, StockFigure::kLabelPrice, 单价编辑框->text());
   type_stock_value(&state_, StockFigure::kBarcode, 条码编辑框->text());
 
+  // The warehouse as the list shows it: renamed since, the save goes to it under
+  // its name of now; deleted, or its code given to another warehouse, nothing is
+  // written.
+  if (const QString refusal = chosen_warehouse_refusal(); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   const StockEdit edit = stock_edit(state_, 商品编号框->text(), chosen_warehouse_code());
   const StockSaveResult result = goods::save_stock_matrices(
       edit, warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password);

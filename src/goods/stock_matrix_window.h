@@ -86,6 +86,11 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   void next_goods();
   // The code of the warehouse chosen in 对应仓库.
   QString chosen_warehouse_code() const;
+  // Empty when the warehouse chosen in 对应仓库 is still the one the list shows
+  // (renamed since included: the item then shows its name of now); else why not:
+  // kStockWarehouseGoneMessage, or kWarehouseChangedMessage when its code is
+  // another warehouse's now.
+  QString chosen_warehouse_refusal();
   // The overview this window edits for.
   StockOverviewWindow* overview() const;
   // What the window shows.

@@ -132,7 +132,7 @@ StockOverviewWindow::StockOverviewWindow(QWidget* parent)
   connect(仓库名称框, &QComboBox::currentIndexChanged, this, [this] {
     if (库存总表->row_count() > kStockHeaderRows) refresh_warehouse_columns();
   });
-  connect(仓库名称框, &platform::ui::ComboBox::aboutToDropDown, this, [this] { fill_warehouse_names(); });
+  connect(仓库名称框, &platform::ui::ComboBox::aboutToDropDown, this, [this] { fill_warehouse_names(true); });
   connect(按钮1, &QPushButton::clicked, this, [this] { open_stock_matrix_editor(); });
   connect(库存总表, &platform::ui::Grid::double_clicked, this, [this](int row, int) {
     if (row >= kStockHeaderRows && !库存总表->text(row, kStockColumnNumber).isEmpty())
@@ -174,7 +174,7 @@ void StockOverviewWindow::on_created() {
   }
   resize_columns();
 
-  fill_warehouse_names();
+  fill_warehouse_names(true);
   Table classes(warehouse.class_table_path, warehouse.table_password);
   const QSignalBlocker quiet(总分类框);
   core::load_category_tree(总分类框, classes);
@@ -187,21 +187,58 @@ void StockOverviewWindow::resize_columns() { 库存总表->set_column_percents(k
 
 QString StockOverviewWindow::chosen_warehouse_code() const { return 仓库名称框->currentData().toString(); }
 
-void StockOverviewWindow::fill_warehouse_names() {
-  // Each name keeps its warehouse's code: warehouses added, renamed or deleted
-  // since the list was filled must not shift a name onto another's stock.
-  const QString chosen = chosen_warehouse_code();
+WarehouseAsShown StockOverviewWindow::chosen_warehouse() const {
+  const int i = 仓库名称框->currentIndex();
+  if (i < 0) return {};
+  return {仓库名称框->itemData(i).toString(), 仓库名称框->itemText(i),
+          仓库名称框->itemData(i, kWarehouseReadAtRole).toULongLong()};
+}
+
+bool StockOverviewWindow::chosen_warehouse_held() {
+  const WarehouseAsShown shown = chosen_warehouse();
+  if (shown.code.isEmpty()) return false;
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  const std::optional<QString> name = warehouse_name_of_now(cksz, warehouse.warehouse_history, shown);
+  if (!name) return false;
+  if (*name != shown.name) {
+    // Renamed since: the same warehouse under its name of now.
+    const QSignalBlocker quiet(仓库名称框);
+    仓库名称框->setItemText(仓库名称框->currentIndex(), *name);
+    仓库名称框->setItemData(仓库名称框->currentIndex(), warehouse.warehouse_history.now(),
+                            kWarehouseReadAtRole);
+  }
+  return true;
+}
+
+bool StockOverviewWindow::take_chosen_warehouse() {
+  if (chosen_warehouse_held()) return true;
+  // Gone, or its code another warehouse's now: the list shows the warehouses of
+  // now and the user chooses again.
+  fill_warehouse_names(false);
+  platform::ui::message_box(kChooseWarehouseMessage, QString(), MessageIcon::kQuestion);
+  return false;
+}
+
+void StockOverviewWindow::fill_warehouse_names(bool choose_first) {
+  // Each name keeps its warehouse's code, its name as shown and when it was read:
+  // warehouses added, renamed or deleted since the list was filled must not shift
+  // a name onto another's stock, nor a deleted warehouse's code.
+  const QString chosen = chosen_warehouse_held() ? chosen_warehouse_code() : QString();
+  const bool had_choice = 仓库名称框->currentIndex() >= 0;
   int index = -1;
   {
     const QSignalBlocker quiet(仓库名称框);
     仓库名称框->clear();
+    const quint64 read_at = warehouse.warehouse_history.now();
     for (const WarehouseEntry& w : warehouse.warehouse_list) {
-      if (w.code == chosen) index = 仓库名称框->count();
+      if (!chosen.isEmpty() && w.code == chosen) index = 仓库名称框->count();
       仓库名称框->addItem(w.name, w.code);
+      仓库名称框->setItemData(仓库名称框->count() - 1, read_at, kWarehouseReadAtRole);
     }
-    仓库名称框->setCurrentIndex(index >= 0 ? index : (仓库名称框->count() > 0 ? 0 : -1));
+    if (index < 0 && choose_first && 仓库名称框->count() > 0) index = 0;
+    仓库名称框->setCurrentIndex(index);
   }
-  if (index < 0 && !chosen.isEmpty() && 库存总表->row_count() > kStockHeaderRows) refresh_warehouse_columns();
+  if (chosen.isEmpty() && had_choice && 库存总表->row_count() > kStockHeaderRows) refresh_warehouse_columns();
 }
 
 void StockOverviewWindow::open_all_goods() {
@@ -209,6 +246,7 @@ void StockOverviewWindow::open_all_goods() {
     platform::ui::message_box(kChooseWarehouseMessage, QString(), MessageIcon::kQuestion);
     return;
   }
+  if (!take_chosen_warehouse()) return;
   WaitPointer wait;
   {
     const QSignalBlocker quiet(总分类框);
@@ -232,6 +270,11 @@ void StockOverviewWindow::class_selected(int index, int cause) {
 void StockOverviewWindow::list_selected_class() {
   const int index = 总分类框->selected();
   if (index < 0) return;
+  if (仓库名称框->currentText().isEmpty()) {
+    platform::ui::message_box(kChooseWarehouseMessage, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (!take_chosen_warehouse()) return;
   WaitPointer wait;
   const QString path = core::tree_item_path(总分类框);
   if (!fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path,
@@ -275,6 +318,9 @@ void StockOverviewWindow::colour_row(int row, StockAlarm alarm) {
 }
 
 void StockOverviewWindow::refresh_warehouse_columns() {
+  // A warehouse chosen from a list read before it was deleted and its code given
+  // to another shows nothing of that other one's stock.
+  if (仓库名称框->currentIndex() >= 0 && !take_chosen_warehouse()) return;
   // The title (also the printed list's) names what is listed: all goods, or the
   // class, never a class chosen before all goods were listed.
   分类标题->setText(selected_class_path_.isEmpty()
@@ -309,6 +355,9 @@ void StockOverviewWindow::open_stock_matrix_editor() {
     platform::ui::message_box(kEmptyGoodsNumberMessage, QStringLiteral("提示"), MessageIcon::kQuestion);
     return;
   }
+  // The editor opens for the warehouse the list shows, never for another that
+  // took its code.
+  if (!take_chosen_warehouse()) return;
   auto* editor = new StockMatrixWindow(this);
   editor->open_non_modal(this);
 }

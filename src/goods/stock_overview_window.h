@@ -6,6 +6,7 @@
 
 #include "goods/goods_table.h"
 #include "goods/stock_overview.h"
+#include "goods/warehouse_table.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
@@ -16,6 +17,9 @@ namespace goods {
 inline const QString kStockOverviewTitle = QStringLiteral("仓库总况");
 inline const QString kChooseWarehouseMessage = QStringLiteral("请选择对应仓库");
 inline const QString kNoGoodsChosenMessage = QStringLiteral("没有选择商品");
+// The role under which a list item of a warehouse keeps the point of the
+// warehouse history (WarehouseHistory::now) its name was read at.
+inline constexpr int kWarehouseReadAtRole = Qt::UserRole + 1;
 inline const QString kEmptyGoodsNumberMessage = QStringLiteral("商品编号不能空，请修改");
 
 // Text colour numbers of the stock alarm states: black, dark red, teal.
@@ -53,6 +57,8 @@ class StockOverviewWindow : public platform::ui::FormWindow {
 
   // The code of the warehouse chosen in 仓库名称框 (empty when none).
   QString chosen_warehouse_code() const;
+  // The warehouse chosen, as 仓库名称框 shows it.
+  WarehouseAsShown chosen_warehouse() const;
   // Shows a goods as saved by the stock matrix editor in grid row `row`: its
   // figures for the chosen warehouse, its totals and its unit price.
   void show_saved_goods(int row, const GoodsRecord& record);
@@ -65,8 +71,15 @@ class StockOverviewWindow : public platform::ui::FormWindow {
   void fill_stock_grid(const QString& caption);
   void colour_row(int row, StockAlarm alarm);
   void refresh_warehouse_columns();
-  // Fills 仓库名称框 from the warehouse list, keeping the chosen warehouse.
-  void fill_warehouse_names();
+  // Fills 仓库名称框 from the warehouse list, keeping the chosen warehouse while
+  // it is held (else the first with `choose_first`, or none).
+  void fill_warehouse_names(bool choose_first);
+  // Whether the warehouse chosen is still the one 仓库名称框 shows (renamed since
+  // included: it then shows its name of now).
+  bool chosen_warehouse_held();
+  // The same, and when not, the list refilled without a choice and the user asked
+  // to choose.
+  bool take_chosen_warehouse();
   void resize_columns();
   void class_selected(int index, int cause);
 

@@ -88,6 +88,7 @@ void StockPrintWindow::on_created() {
   platform::db::Table warehouses(warehouse.warehouse_table_path, warehouse.table_password);
   bool none = false;
   warehouses_ = read_warehouse_list(warehouses, &none);
+  warehouses_read_at_ = warehouse.warehouse_history.now();
   if (none) warehouses_.clear();
   for (const WarehouseEntry& w : warehouses_) {
     仓库列表框->add_item(w.name);
@@ -135,9 +136,32 @@ void StockPrintWindow::save_stock_print_settings() {
   platform::ui::message_box(kStockPrintSavedMessage, QString(), platform::ui::MessageIcon::kInformation);
 }
 
+bool StockPrintWindow::take_ticked_warehouses(const QList<bool>& ticked) {
+  platform::db::Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  for (int i = 0; i < warehouses_.size(); ++i) {
+    if (!ticked.value(i)) continue;
+    WarehouseEntry& w = warehouses_[i];
+    const std::optional<QString> name =
+        warehouse_name_of_now(cksz, warehouse.warehouse_history, {w.code, w.name, warehouses_read_at_});
+    if (!name) return false;
+    // Renamed since: printed, and listed, under its name of now.
+    if (*name != w.name) {
+      w.name = *name;
+      if (QListWidgetItem* item = 仓库列表框->item(i)) item->setText(*name);
+    }
+  }
+  return true;
+}
+
 void StockPrintWindow::print_stock_report() {
   StockReportRequest request;
   request.options = options();
+  // A ticked warehouse deleted since the list was read, or whose code another
+  // warehouse took, prints nothing under the name the list shows.
+  if (!take_ticked_warehouses(request.options.warehouses)) {
+    platform::ui::message_box(kWarehouseChangedMessage, QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
   request.warehouses = warehouses_;
   if (editor_) {
     request.goods_number = editor_->商品编号框->text();

@@ -56,7 +56,12 @@ class StockPrintWindow : public platform::ui::FormWindow {
   void show_stored_options();
 
   QPointer<StockMatrixWindow> editor_;
+  // Whether every ticked warehouse is still the one the list shows (names of
+  // warehouses renamed since are taken into the list).
+  bool take_ticked_warehouses(const QList<bool>& ticked);
+
   QList<WarehouseEntry> warehouses_;
+  quint64 warehouses_read_at_ = 0;  // the warehouse history's point then
   StockPrintOptions loaded_;  // as read when the lists were last filled
   StockPrintOptions shown_;   // as the lists showed them then
 };

@@ -92,6 +92,7 @@ void WarehouseListWindow::on_created() {
   set_column_widths(28);
 
   Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  rows_read_at_ = warehouse.warehouse_history.now();
   for (cksz.first(); !cksz.eof(); cksz.next()) {
     const int row = 仓库表->append_row();
     仓库表->set_text(row, 0, platform::text::to_text(cksz.number(kFieldWarehouseCode)));
@@ -128,6 +129,10 @@ void WarehouseListWindow::row_selected(int row) {
   保管框->setEditText(仓库表->text(row, 2));
 }
 
+quint64 WarehouseListWindow::read_at(const QString& code) const {
+  return row_read_at_.value(code, rows_read_at_);
+}
+
 void WarehouseListWindow::new_warehouse() {
   仓库编号框->clear();
   仓库名称框->clear();
@@ -155,6 +160,7 @@ void WarehouseListWindow::save_warehouse() {
   }
   const int row = 仓库表->append_row();
   仓库表->set_text(row, 0, QString::number(platform::text::to_number(code)));
+  row_read_at_[仓库表->text(row, 0)] = warehouse.warehouse_history.now();
   仓库表->set_text(row, 1, name);
   仓库表->set_text(row, 2, keeper);
   仓库表->set_current_cell(row, 0);
@@ -171,16 +177,25 @@ void WarehouseListWindow::modify_warehouse() {
   const QString code = 仓库表->text(row, 0);
   const QString name = 仓库名称框->text();
   const QString keeper = 保管框->currentText();
+  // The row shows the warehouse as the list read it: what the user typed over it is
+  // written onto what is stored now.
+  const ShownWarehouse shown{仓库表->text(row, 1), 仓库表->text(row, 2)};
   Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  // Renamed elsewhere, it is still the row's warehouse, its name and keeper merged
+  // as stored; deleted since (its code perhaps given to another warehouse), the
+  // row names none.
+  if (!stored_warehouse(cksz, code) ||
+      !warehouse.warehouse_history.followed({code, shown.name, read_at(code)})) {
+    platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
+    return;
+  }
   const Refusal refusal = check_modify_warehouse(cksz, code, name, keeper);
   if (refusal.refused()) {
     show_refusal(refusal);
     return;
   }
+  const QString name_before = stored_warehouse(cksz, code).value_or(shown).name;
   cksz.close();
-  // The row shows the warehouse as the list read it: what the user typed over it is
-  // written onto what is stored now.
-  const ShownWarehouse shown{仓库表->text(row, 1), 仓库表->text(row, 2)};
   bool changed_elsewhere = false;
   QString error;
   const bool ok = rename_warehouse_with_its_books(code, name, keeper, &error, shown, &changed_elsewhere);
@@ -194,6 +209,8 @@ void WarehouseListWindow::modify_warehouse() {
     Table again(warehouse.warehouse_table_path, warehouse.table_password);
     const ShownWarehouse now = stored_warehouse(again, code).value_or(ShownWarehouse{name, keeper});
     again.close();
+    warehouse.warehouse_history.renamed(code, name_before, now.name);
+    row_read_at_[code] = warehouse.warehouse_history.now();
     仓库表->set_text(row, 1, now.name);
     仓库表->set_text(row, 2, now.keeper);
     仓库名称框->setText(now.name);
@@ -211,12 +228,25 @@ void WarehouseListWindow::delete_warehouse() {
     platform::ui::message_box(kChooseToDelete, QString(), MessageIcon::kWarning);
     return;
   }
-  // The selected row's code decides everything, whatever the code box holds.
-  const WarehouseDeletion deleted = delete_unused_warehouse(仓库表->text(row, 0));
+  // The selected row decides everything, whatever the boxes hold: the warehouse
+  // as the row shows it, refused when it was renamed, deleted or its code given to
+  // another warehouse since the list read it.
+  const QString code = 仓库表->text(row, 0);
+  const ShownWarehouse shown{仓库表->text(row, 1), 仓库表->text(row, 2)};
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    if (const Refusal refusal = shown_warehouse_refusal(cksz, code, shown); refusal.refused()) {
+      show_refusal(refusal);
+      return;
+    }
+  }
+  const WarehouseDeletion deleted = delete_unused_warehouse(code);
   if (!deleted.done) {
     show_refusal(deleted.refusal);
     return;
   }
+  warehouse.warehouse_history.deleted(code, shown.name);
+  row_read_at_.remove(code);
   clear_boxes();
   仓库表->delete_row(row);
 }

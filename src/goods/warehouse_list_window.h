@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -45,6 +46,14 @@ class WarehouseListWindow : public platform::ui::FormWindow {
   void set_column_widths(int keeper_percent);
   void row_selected(int row);
   void clear_boxes();
+
+  quint64 read_at(const QString& code) const;
+
+  // Where the warehouse history stood when the rows were read, and for the rows
+  // this window wrote since, when it wrote them: a row whose warehouse another
+  // window renamed since is still that warehouse.
+  quint64 rows_read_at_ = 0;
+  QHash<QString, quint64> row_read_at_;
 };
 
 }  // namespace goods

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "core/shared/general_settings_keys.h"
 #include "core/shared/rights.h"
 #include "core/shared/settings_ini.h"
 #include "goods/default_classes.h"
@@ -84,7 +85,7 @@ QString pick_base_currency(const QString& names, const QString& ratios, const QS
   QString base = previous;
   // A name without a ratio of its own has none: it cannot be the base.
   for (qsizetype i = 0; i < name_list.size(); ++i) {
-    if (i < ratio_list.size() && ratio_list[i] == QLatin1String("1")) base = name_list[i];
+    if (i < ratio_list.size() && core::general_settings::is_base_currency_ratio(ratio_list[i])) base = name_list[i];
   }
   return base;
 }

@@ -39,7 +39,8 @@ void release_warehouse_tables();
 // Fills warehouse.base_currency from [金额控制] of the general settings file.
 void load_currency_settings();
 // The base currency of the lists 货币名称 and 货币比例 ("|"-separated, parallel):
-// the last name whose ratio is exactly "1"; `previous` when none is; "元" when the
+// the last name whose ratio is 1 (core::general_settings::is_base_currency_ratio);
+// `previous` when none is; "元" when the
 // name list is empty.
 QString pick_base_currency(const QString& names, const QString& ratios, const QString& previous);
 

@@ -1,8 +1,10 @@
 #include "goods/warehouse_table.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
+#include "core/shared/document_separators.h"
 #include "core/shared/matrix_text.h"
 #include "core/shared/messages.h"
 #include "goods/goods_table.h"
@@ -30,6 +32,17 @@ const QString kWarehouseHoldsStock = QStringLiteral("该仓库尚有余额，只
 double code_number(const QString& code_text) { return to_number(code_text); }
 
 bool has_code(Table& table, const QString& field, double code) { return table.count(eq(field, code)) > 0; }
+
+// Whether a warehouse other than `code` is named `name`, blanks at the ends
+// aside: " 主仓库" would stand in every list beside 主仓库 as the same name.
+bool name_taken(Table& table, const QString& name, std::optional<double> code = std::nullopt) {
+  const QString wanted = platform::text::trim_blanks(name);
+  for (table.first(); !table.eof(); table.next()) {
+    if (code && platform::text::num_equal(table.number(kFieldWarehouseCode), *code)) continue;
+    if (platform::text::trim_blanks(table.text(kFieldWarehouseName)) == wanted) return true;
+  }
+  return false;
+}
 
 // The table refuses a text longer than its field; two long names cut to one width
 // would be one name.
@@ -63,11 +76,14 @@ bool is_warehouse_code(const QString& code_text) {
 }
 
 Refusal check_new_warehouse(Table& table, const QString& code_text, const QString& name, const QString& keeper) {
-  if (name.isEmpty()) return {kEmptyContent, false};
+  if (platform::text::trim_blanks(name).isEmpty()) return {kEmptyContent, false};
+  // The name stands inside the "$"-separated header texts of the kept documents.
+  if (const QString refusal = core::document_separator_refusal(name, QStringLiteral("仓库名称")); !refusal.isEmpty())
+    return {refusal, true};
   if (const Refusal r = overlong_text(table, name, keeper); r.refused()) return r;
   if (!is_warehouse_code(code_text)) return {kCodeNotInRange, true};
   if (has_code(table, kFieldWarehouseCode, code_number(code_text))) return {kDuplicateCode, true};
-  if (table.count(eq(kFieldWarehouseName, name)) > 0) return {kDuplicateName, true};
+  if (name_taken(table, name)) return {kDuplicateName, true};
   return {};
 }
 
@@ -77,11 +93,13 @@ bool append_warehouse(Table& table, const QString& code_text, const QString& nam
 
 Refusal check_modify_warehouse(Table& table, const QString& code_text, const QString& name,
                                const QString& keeper) {
-  if (name.isEmpty()) return {kEmptyContent, false};
+  if (platform::text::trim_blanks(name).isEmpty()) return {kEmptyContent, false};
+  // The name stands inside the "$"-separated header texts of the kept documents.
+  if (const QString refusal = core::document_separator_refusal(name, QStringLiteral("仓库名称")); !refusal.isEmpty())
+    return {refusal, true};
   if (const Refusal r = overlong_text(table, name, keeper); r.refused()) return r;
   const double code = code_number(code_text);
-  const int same_name = table.count(eq(kFieldWarehouseName, name) && !eq(kFieldWarehouseCode, code));
-  if (same_name > 0) return {kDuplicateName, true};
+  if (name_taken(table, name, code)) return {kDuplicateName, true};
   return {};
 }
 
@@ -107,6 +125,42 @@ bool modify_warehouse(Table& table, const QString& code_text, const QString& nam
     return false;
   }
   return values->isEmpty() || table.set_values(*values);
+}
+
+Refusal shown_warehouse_refusal(Table& table, const QString& code_text, const ShownWarehouse& shown) {
+  const std::optional<ShownWarehouse> now = stored_warehouse(table, code_text);
+  if (now && now->name == shown.name && now->keeper == shown.keeper) return {};
+  return {kWarehouseChangedMessage, true};
+}
+
+void WarehouseHistory::renamed(const QString& code, const QString& from, const QString& to) {
+  if (from != to) events_.append({code_number(code), from, to});
+}
+
+void WarehouseHistory::deleted(const QString& code, const QString& name) {
+  events_.append({code_number(code), name, QString()});
+}
+
+std::optional<QString> WarehouseHistory::followed(const WarehouseAsShown& shown) const {
+  const double code = code_number(shown.code);
+  QString name = shown.name;
+  for (qsizetype i = static_cast<qsizetype>(std::min<quint64>(shown.read_at, now())); i < events_.size();
+       ++i) {
+    const Event& e = events_[i];
+    if (!platform::text::num_equal(e.code, code) || e.from != name) continue;
+    if (e.to.isEmpty()) return std::nullopt;
+    name = e.to;
+  }
+  return name;
+}
+
+std::optional<QString> warehouse_name_of_now(Table& table, const WarehouseHistory& history,
+                                             const WarehouseAsShown& shown) {
+  if (shown.code.isEmpty()) return std::nullopt;
+  const std::optional<ShownWarehouse> stored = stored_warehouse(table, shown.code);
+  const std::optional<QString> followed = history.followed(shown);
+  if (!stored || !followed || stored->name != *followed) return std::nullopt;
+  return stored->name;
 }
 
 bool stock_text_holds_value(const QString& text) {

@@ -75,6 +75,51 @@ inline const QString kWarehouseChangedMessage = QStringLiteral("仓库资料已�
                                     const QString& keeper, const std::optional<ShownWarehouse>& shown = std::nullopt,
                                     bool* changed_elsewhere = nullptr);
 
+// Why a window may not act on the warehouse `code_text` as its row shows it
+// (`shown`): refused with kWarehouseChangedMessage, an error, when the table holds
+// no warehouse of that code or holds it otherwise named or kept (renamed,
+// deleted, or deleted and its code given to another warehouse meanwhile).
+Refusal shown_warehouse_refusal(platform::db::Table& table, const QString& code_text,
+                                const ShownWarehouse& shown);
+
+// A warehouse as a window shows it: its code, its name, and the point of the
+// warehouse history (WarehouseHistory::now) at which the window read them.
+struct WarehouseAsShown {
+  QString code;
+  QString name;
+  quint64 read_at = 0;
+};
+
+// The renames and deletions of warehouses this program made, in order. A
+// warehouse keeps its code when it is renamed, and a deleted warehouse's code
+// may be given to the next one: the warehouse table alone cannot tell a window
+// whether the warehouse it shows under another name now is the same one renamed
+// or another one. Following the history from when the window read it tells.
+class WarehouseHistory {
+ public:
+  quint64 now() const { return static_cast<quint64>(events_.size()); }
+  void renamed(const QString& code, const QString& from, const QString& to);
+  void deleted(const QString& code, const QString& name);
+  // The name the warehouse `shown` has after the renames since it was read; none
+  // when it was deleted since.
+  std::optional<QString> followed(const WarehouseAsShown& shown) const;
+
+ private:
+  struct Event {
+    double code = 0;
+    QString from;
+    QString to;  // empty: deleted
+  };
+  QList<Event> events_;
+};
+
+// The name of now of the warehouse a window shows: the table still holds its
+// code under the name shown, or under the name renames since gave it. None when
+// it was deleted, or its code is another warehouse's now (also after a change
+// the history does not hold, such as a warehouse table put back from a backup).
+std::optional<QString> warehouse_name_of_now(platform::db::Table& table, const WarehouseHistory& history,
+                                             const WarehouseAsShown& shown);
+
 // Checks for deleting the warehouse `code_text`: not the default warehouse, and no
 // quantity or amount of it in any goods record of `goods_table`.
 Refusal check_delete_warehouse(platform::db::Table& goods_table, const QString& code_text);

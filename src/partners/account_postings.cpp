@@ -1,6 +1,8 @@
 #include "partners/account_postings.h"
 
+#include <QHash>
 #include <algorithm>
+#include <cmath>
 
 #include "partners/customer_table.h"
 #include "partners/supplier_records.h"
@@ -137,6 +139,32 @@ SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const
       !suppliers.close())
     return {SaveResult::failure(suppliers.error()), std::nullopt};
   return {SaveResult::success(), after};
+}
+
+namespace {
+
+// By number, the renames this run made, in order. The windows run on one thread.
+QHash<qint64, QList<std::pair<QString, QString>>>& customer_renames() {
+  static QHash<qint64, QList<std::pair<QString, QString>>> renames;
+  return renames;
+}
+
+qint64 number_key(const QString& number) { return std::llround(platform::text::to_number(number)); }
+
+}  // namespace
+
+void note_customer_rename(const QString& number, const QString& from, const QString& to) {
+  customer_renames()[number_key(number)].append({from, to});
+}
+
+void forget_customer_renames(const QString& number) { customer_renames().remove(number_key(number)); }
+
+bool customer_renamed(const QString& number, const QString& chosen, const QString& now) {
+  QString name = chosen;
+  for (const auto& [from, to] : customer_renames().value(number_key(number))) {
+    if (from == name) name = to;
+  }
+  return name == now && chosen != now;
 }
 
 }  // namespace partners

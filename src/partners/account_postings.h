@@ -128,4 +128,13 @@ struct SupplierAccountUpdate {
 SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const QString& password,
                                             const SupplierPosting& posting);
 
+// The customers this run renamed: a window that chose a customer before his
+// rename takes him by his number, under his name of now, while one whose customer
+// was deleted and his number given to another does not take the newcomer.
+// modify_customer notes each rename, delete_customer forgets the number.
+void note_customer_rename(const QString& number, const QString& from, const QString& to);
+void forget_customer_renames(const QString& number);
+// Whether the customer of `number` came from the name `chosen` to `now` by renames.
+bool customer_renamed(const QString& number, const QString& chosen, const QString& now);
+
 }  // namespace partners

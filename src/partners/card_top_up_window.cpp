@@ -92,6 +92,7 @@ void CardTopUpWindow::post_top_up() {
   // The stored balance, which a checkout may have changed since the list was read.
   充值当前余额->setText(to_text(outcome.balance));
   充值后金额->setText(to_text(outcome.balance));
+  emit topped_up();
   platform::ui::message_box(kTopUpDoneMessage, QString(), MessageIcon::kInformation);
   // Titled by this window itself: after the box before it, the window may not be the
   // active one yet, and the box would have no caption to borrow.

@@ -32,6 +32,11 @@ class CardTopUpWindow : public platform::ui::FormWindow {
   void show_balance_after();
   void post_top_up();
 
+ signals:
+  // A top-up was booked: the card's balance is another now (the list behind shows it
+  // before the receipt questions are answered).
+  void topped_up();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

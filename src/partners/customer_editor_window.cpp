@@ -12,6 +12,7 @@
 #include "partners/hub_rights.h"
 #include "partners/member_levels.h"
 #include "partners/number_proposal.h"
+#include "partners/pending_typing.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -141,16 +142,40 @@ void CustomerEditorWindow::on_created() {
   if (new_customer_) {
     编号编辑框->setText(list_->编号预留->text());
     set_account_boxes_editable(true);
+    baseline_ = form();
     return;
   }
-  if (list_->selected_row() < 1) return;
-  load_editor_from_list_row();
-  clear_level_boxes();
-  load_level_boxes();
-  remember_loaded();
+  if (list_->selected_row() >= 1) {
+    load_editor_from_list_row();
+    clear_level_boxes();
+    load_level_boxes();
+    remember_loaded();
+  }
+  baseline_ = form();
 }
 
-void CustomerEditorWindow::remember_loaded() { loaded_ = form(); }
+void CustomerEditorWindow::remember_loaded() {
+  loaded_ = form();
+  baseline_ = *loaded_;
+  if (list_->selected_row() >= 1) shown_key_ = list_->row_key(list_->selected_row());
+}
+
+bool CustomerEditorWindow::settle_typing() {
+  if (!has_unsaved_typing()) return true;
+  return settle_pending_typing(kCustomerEditorTyping, [this] {
+    if (!loaded_) return save_customer();
+    // The customer the boxes show, wherever the list's selection went since.
+    platform::ui::Grid* grid = list_->客户高级表;
+    for (int row = 1; shown_key_ && row < grid->row_count(); ++row) {
+      const CustomerKey key = list_->row_key(row);
+      if (key.number == shown_key_->number && key.name == shown_key_->name) {
+        grid->set_current_cell(row, 0);
+        break;
+      }
+    }
+    return modify_selected_customer();
+  });
+}
 
 void CustomerEditorWindow::numbering_mode_clicked() {
   const bool automatic = 编号方式选择框->isChecked();
@@ -246,6 +271,7 @@ void CustomerEditorWindow::load_level_boxes() {
 void CustomerEditorWindow::step(int delta) {
   platform::ui::Grid* grid = list_->客户高级表;
   if (grid->row_count() < 2) return;
+  if (!settle_typing()) return;
   编号编辑框->setFocus();
   const int row = list_->selected_row();
   if (row < 1) return;
@@ -265,6 +291,7 @@ void CustomerEditorWindow::step(int delta) {
 }
 
 void CustomerEditorWindow::prepare_new_customer() {
+  if (!settle_typing()) return;
   clear_level_boxes();
   // The date box keeps its date; a new customer opens today when it shows none.
   CustomerForm blank;
@@ -274,7 +301,9 @@ void CustomerEditorWindow::prepare_new_customer() {
   set_account_boxes_editable(true);
   for (QLineEdit* card : {卡号编辑框, 密码编辑框, 储值金额编辑框}) card->setEnabled(false);
   loaded_.reset();
+  shown_key_.reset();
   if (编号方式选择框->text() != kAutomatic) {
+    baseline_ = form();
     编号编辑框->setFocus();
     return;
   }
@@ -283,6 +312,7 @@ void CustomerEditorWindow::prepare_new_customer() {
                                                        customers.table_password, kCustomerNumbers);
   platform::ui::set_normal_cursor();
   编号编辑框->setText(proposed_number_or_say_why(proposal));
+  baseline_ = form();
   名称编辑框->setFocus();
 }
 
@@ -293,12 +323,12 @@ void CustomerEditorWindow::show_messages(const QList<CustomerMessage>& messages)
                                 message.error_icon ? MessageIcon::kError : MessageIcon::kWarning);
 }
 
-void CustomerEditorWindow::save_customer() {
+bool CustomerEditorWindow::save_customer() {
   const CustomerForm f = form();
   const CustomerOutcome saved = save_new_customer(customer_tables(), f);
   if (!saved.ok) {
     show_messages(saved.messages);
-    return;
+    return false;
   }
   // The save took the level as stored: the boxes and the row show it so.
   load_level_boxes();
@@ -311,21 +341,22 @@ void CustomerEditorWindow::save_customer() {
   for (int column = 0; column < texts.size() && column < grid->column_count(); ++column)
     grid->set_text(row, column, texts[column]);
   grid->set_current_cell(row, 0);
-  loaded_ = form();
+  remember_loaded();
   platform::ui::message_box(kCustomerSavedMessage, QString(), MessageIcon::kInformation);
+  return true;
 }
 
-void CustomerEditorWindow::modify_selected_customer() {
+bool CustomerEditorWindow::modify_selected_customer() {
   const int row = list_->selected_row();
   if (row < 1) {
     platform::ui::message_box(kChooseModifyMessage, QString(), MessageIcon::kWarning);
-    return;
+    return false;
   }
   const CustomerForm f = form();
   const CustomerOutcome modified = modify_customer(customer_tables(), list_->row_key(row), f, loaded_);
   if (!modified.ok) {
     show_messages(modified.messages);
-    return;
+    return false;
   }
   // The row and the boxes show the customer as stored now: the user's changes
   // with what others changed meanwhile, so the next 修改 starts from there.
@@ -339,6 +370,7 @@ void CustomerEditorWindow::modify_selected_customer() {
   clear_level_boxes();
   load_level_boxes();
   remember_loaded();
+  return true;
 }
 
 }  // namespace partners

@@ -14,6 +14,8 @@ namespace partners {
 
 class CustomerListWindow;
 
+inline const QString kCustomerEditorTyping = QStringLiteral("客户资料编辑窗口");
+
 // "客户资料编辑": one customer of the list window's grid at a time; a new customer
 // saved, the shown one changed. It works on the list: reads its selected row, moves
 // its selection and writes saved values back into it.
@@ -68,12 +70,22 @@ class CustomerEditorWindow : public platform::ui::FormWindow {
   void load_level_boxes();
   void step(int delta);
   void prepare_new_customer();
-  void save_customer();
-  void modify_selected_customer();
+  // Both true when the customer is stored as the boxes show it.
+  bool save_customer();
+  bool modify_selected_customer();
+
+  // Whether the boxes hold typing not yet saved: a new customer typed, or changes to
+  // the shown one.
+  bool has_unsaved_typing() const { return form() != baseline_; }
+  // Before the boxes give way to another customer (or the window closes): true when
+  // nothing typed is pending, or the user saved it (a new customer saved, the shown
+  // one modified) or let it go; false to stay, the typing kept.
+  bool settle_typing();
   void numbering_mode_clicked();
 
  protected:
   void on_created() override;
+  bool may_close() override { return settle_typing(); }
 
  private:
   QLineEdit* box(const char* name, const char* caption, int column, int row);
@@ -91,6 +103,11 @@ class CustomerEditorWindow : public platform::ui::FormWindow {
   CustomerListWindow* list_;
   bool new_customer_;
   std::optional<CustomerForm> loaded_;
+  // The boxes as last filled or saved: anything else is typing.
+  CustomerForm baseline_;
+  // The list row the boxes were filled from, to modify it even after the list's
+  // selection moved on.
+  std::optional<CustomerKey> shown_key_;
 };
 
 }  // namespace partners

@@ -186,6 +186,17 @@ void CustomerListWindow::open_print_setup() {
 }
 
 void CustomerListWindow::open_editor(bool new_customer) {
+  // Typing in the open editor is not closed away without a word.
+  if (editor_) {
+    const int wanted = selected_row();
+    if (!editor_->settle_typing()) {
+      editor_->raise();
+      editor_->activateWindow();
+      return;
+    }
+    // A save from the question moved the selection to the saved customer.
+    if (wanted >= 1 && wanted < 客户高级表->row_count()) 客户高级表->set_current_cell(wanted, 0);
+  }
   if (new_customer && customer_numbering_automatic()) {
     const FreeNumber proposal = next_free_number_indexed(customers_table_path(), kNumberIndex, customer_field::kNumber,
                                                          customers.table_password, kCustomerNumbers);

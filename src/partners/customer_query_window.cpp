@@ -11,6 +11,7 @@
 #include "partners/customers_state.h"
 #include "partners/member_levels.h"
 #include "platform/db/condition.h"
+#include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
@@ -20,7 +21,10 @@ namespace partners {
 using platform::ui::unit;
 
 CustomerQueryWindow::CustomerQueryWindow(CustomerListWindow* list)
-    : FormWindow(kCustomerQueryTitle, QSize(490, 347), list), list_(list) {
+    : FormWindow(kCustomerQueryTitle, QSize(490, 347), list),
+      list_(list),
+      result_table_(platform::files::program_dir() + QStringLiteral("/lsk/lskhcx") +
+                    platform::files::new_window_suffix(QStringLiteral("_")) + QStringLiteral(".edb")) {
   setWindowFlag(Qt::FramelessWindowHint);
   resize(design_size());
   标签4 = unit<QLabel>(this, "标签4", QRect(0, 0, 490, 30));
@@ -57,8 +61,9 @@ CustomerQueryWindow::CustomerQueryWindow(CustomerListWindow* list)
   connect(时间查询, &QPushButton::clicked, this, [this] { query_by_date(); });
 }
 
-QString CustomerQueryWindow::result_table() const {
-  return platform::files::program_dir() + QStringLiteral("/lsk/lssjk.edb");
+void CustomerQueryWindow::on_destroyed() {
+  // The list was filled from it; a file that cannot go now is replaced by the next query of that name.
+  std::ignore = platform::db::table_file_delete(result_table_);
 }
 
 void CustomerQueryWindow::on_created() {

@@ -47,14 +47,18 @@ class CustomerQueryWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  void on_destroyed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void show_date_units(bool shown);
   void show_result(bool ok, const QString& error);
-  QString result_table() const;
+  QString result_table() const { return result_table_; }
 
   CustomerListWindow* list_;
+  // The window's own result table: the stock windows have their work copies in lsk
+  // too, and two query windows side by side must not fill each other's list.
+  QString result_table_;
 };
 
 }  // namespace partners

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/shared/references.h"
+#include "partners/account_postings.h"
 #include "partners/card_passwords.h"
 #include "partners/customer_queries.h"
 #include "partners/customer_table.h"
@@ -116,7 +118,11 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   form.card_number.clear();
   form.card_password.clear();
   form.card_balance.clear();
-  if (form.name.isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  if (const QString refusal =
+          core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
+      !refusal.isEmpty())
+    return partner_refused(refusal);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
   if (form.level.isEmpty()) return partner_refused(kLevelEmptyMessage);
   if (auto refused = take_stored_level(tables.customer_table, tables.password, &form)) return *refused;
@@ -133,7 +139,8 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   QString error;
   if (taken_by_other(customer_file, eq(f::kNumber, to_number(form.number)), 0, &error))
     return partner_refused(kNumberTakenMessage);
-  if (taken_by_other(customer_file, eq(f::kName, form.name), 0, &error)) return partner_refused(kNameTakenMessage);
+  if (taken_by_other(customer_file, partner_name_is(form.name), 0, &error))
+    return partner_refused(kNameTakenMessage);
   if (!error.isEmpty()) return partner_refused(error, true);
 
   const SaveResult saved = run_partner_change(
@@ -203,7 +210,11 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   if (shown.level.isEmpty()) return partner_refused(kLevelEmptyMessage, true);
   CustomerForm form = shown;
   if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
-  if (form.name.isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  if (const QString refusal =
+          core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
+      !refusal.isEmpty())
+    return partner_refused(refusal);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
   // A level chosen in the editor is the level as stored now; one kept keeps its customer's 折扣.
   if (!loaded || loaded->level != form.level)
@@ -222,9 +233,12 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   const int holding_number = customer_file.count(eq(f::kNumber, number));
   if (!customer_file.error().isEmpty()) return partner_refused(customer_file.error(), true);
   if (holding_number > 1) return partner_refused(kNumberTakenMessage);
-  const int holding_name = customer_file.count(eq(f::kName, form.name) && ne(f::kNumber, number));
-  if (!customer_file.error().isEmpty()) return partner_refused(customer_file.error(), true);
-  if (holding_name > 0) return partner_refused(kNameTakenMessage);
+  // A name kept as stored is not judged again (two names a table held before blanks counted).
+  if (form.name != selected.name) {
+    const int holding_name = customer_file.count(partner_name_is(form.name) && ne(f::kNumber, number));
+    if (!customer_file.error().isEmpty()) return partner_refused(customer_file.error(), true);
+    if (holding_name > 0) return partner_refused(kNameTakenMessage);
+  }
 
   const FieldValues changes = changed_values(form, loaded);
   if (!customer_file.go_bookmark(own)) return partner_refused(customer_file.error(), true);
@@ -244,6 +258,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
       },
       history_paths(history));
   if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailed, true}}};
+  if (form.name != selected.name) note_customer_rename(form.number, selected.name, form.name);
   return {true, {}};
 }
 
@@ -253,8 +268,11 @@ CustomerOutcome delete_customer(const CustomerTables& tables, const CustomerKey&
   if (shown)
     row = ShownRow{*shown, [&] { return read_customer_row(tables.customer_table, tables.password, selected.number); },
                    kCustomerChangedMessage};
-  return delete_partner(PartnerKind::kCustomer, {tables.customer_table, tables.subject_table, tables.password},
-                        {selected.number, selected.name}, row);
+  const CustomerOutcome deleted =
+      delete_partner(PartnerKind::kCustomer, {tables.customer_table, tables.subject_table, tables.password},
+                     {selected.number, selected.name}, row);
+  if (deleted.ok) forget_customer_renames(selected.number);
+  return deleted;
 }
 
 int row_after_delete(int deleted, int last_row) {

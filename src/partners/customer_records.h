@@ -45,6 +45,8 @@ struct CustomerForm {
   QString discount;
   // 可否挂账 of the chosen level, as the level box shows it ("可", "否", empty).
   QString may_owe;
+
+  friend bool operator==(const CustomerForm&, const CustomerForm&) = default;
 };
 
 // The customer a list row shows: the number and the name identify it.
@@ -61,6 +63,7 @@ inline const QString kNumberCaption = QStringLiteral("客户编号");
 // The editor's points box, and the most points a customer is given by hand.
 inline const QString kPointsCaption = QStringLiteral("累计积分");
 inline constexpr qint64 kLargestTypedPoints = 999999999999;
+inline const QString kCustomerNameCaption = QStringLiteral("客户名称");
 inline const QString kCustomerNameEmptyMessage = QStringLiteral("客户名称不能为空");
 inline const QString kCustomerNumberEmptyMessage = QStringLiteral("客户编号不能为空");
 // A customer's 可否挂账 is its level's: what is missing is the level, or the

@@ -6,6 +6,7 @@
 
 #include "core/shared/grid_print.h"
 #include "partners/hub_rights.h"
+#include "partners/pending_typing.h"
 #include "platform/text/dates.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
@@ -104,6 +105,14 @@ void LevelWindow::on_created() {
   }
   remember_loaded_names();
   lock_date_cells();
+  shown_rows_ = grid_rows();
+}
+
+bool LevelWindow::may_close() {
+  级别高级表->finish_edit(true);
+  if (grid_rows() == shown_rows_) return true;
+  return settle_pending_typing(windowTitle(),
+                               [this] { return save_levels_from_grid(QStringLiteral("保存")); });
 }
 
 void LevelWindow::remember_loaded_names() {
@@ -142,14 +151,14 @@ void LevelWindow::add_level_row() {
   lock_date_cells();
 }
 
-void LevelWindow::save_levels_from_grid(const QString& label) {
+bool LevelWindow::save_levels_from_grid(const QString& label) {
   // A value still being typed belongs to the save.
   级别高级表->finish_edit(true);
   const QList<LevelRow> rows = grid_rows();
-  if (const LevelCellRefusal refused = refused_level_cell(rows); refused.row > 0) {
+  if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names()); refused.row > 0) {
     platform::ui::message_box(refused.text, QString(), MessageIcon::kWarning);
     级别高级表->set_current_cell(refused.row, refused.column);
-    return;
+    return false;
   }
   const SaveResult saved =
       save_levels(level_table_path_, customer_table_path_, password_, rows, &loaded_, loaded_names());
@@ -157,12 +166,16 @@ void LevelWindow::save_levels_from_grid(const QString& label) {
     // The grid holds what was just written.
     loaded_.take_again();
     remember_loaded_names();
+    shown_rows_ = rows;
     platform::ui::message_box(label + QStringLiteral("成功"), QString(), MessageIcon::kInformation);
-  } else if (saved.error == kLevelsChangedMessage) {
+    return true;
+  }
+  if (saved.error == kLevelsChangedMessage) {
     platform::ui::message_box(kLevelsChangedMessage, QString(), MessageIcon::kError);
   } else {
     platform::ui::message_box(label + QStringLiteral("失败"), saved.error, MessageIcon::kError);
   }
+  return false;
 }
 
 void LevelWindow::delete_current_level() {

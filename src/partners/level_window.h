@@ -40,8 +40,9 @@ class LevelWindow : public platform::ui::FormWindow {
   QList<LevelRow> grid_rows() const;
 
   void add_level_row();
-  // Saves the grid; says label + "成功" only when every write succeeded.
-  void save_levels_from_grid(const QString& label);
+  // Saves the grid; says label + "成功" only when every write succeeded, and then
+  // returns true.
+  bool save_levels_from_grid(const QString& label);
   void delete_current_level();
   void place_level_date_box();
   void level_date_chosen();
@@ -49,6 +50,8 @@ class LevelWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Levels typed, added or deleted and not saved: save, let them go, or stay.
+  bool may_close() override;
 
  private:
   void lay_out_grid();
@@ -66,6 +69,8 @@ class LevelWindow : public platform::ui::FormWindow {
   QStringList loaded_names() const;
   void remember_loaded_names();
   int grid_top_ = 0;
+  // The grid's rows as loaded or last saved: anything else is typing not saved.
+  QList<LevelRow> shown_rows_;
 };
 
 }  // namespace partners

@@ -4,6 +4,7 @@
 #include <QVariantList>
 #include <algorithm>
 
+#include "core/shared/references.h"
 #include "partners/customer_table.h"
 #include "partners/paths.h"
 #include "platform/db/atomic_change.h"
@@ -178,7 +179,30 @@ bool level_ratio_refused(const QString& ratio) {
   return !number || value <= 1e-7 || value > 1 + 1e-7;
 }
 
-LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows) {
+namespace {
+
+// The first row named since the loading whose name the map of references refuses:
+// empty, holding a separator of the texts it is stored in, or another row's.
+LevelCellRefusal refused_level_name(const QList<LevelRow>& rows, const QStringList& loaded_names) {
+  for (int i = 0; i < rows.size(); ++i) {
+    const QString name = cell(rows[i], kLevelNameColumn);
+    // A name as the table held it is not judged again; a row that took it since is.
+    if (i < loaded_names.size() && !loaded_names[i].isEmpty() && loaded_names[i] == name) continue;
+    QStringList others;
+    for (int j = 0; j < rows.size(); ++j) {
+      if (j != i) others << cell(rows[j], kLevelNameColumn);
+    }
+    if (const QString refusal = core::name_refusal(core::RecordKind::kMemberLevel, name, others,
+                                                   level_column_captions().value(kLevelNameColumn));
+        !refusal.isEmpty())
+      return {i + 1, kLevelNameColumn, QStringLiteral("第%1行的").arg(i + 1) + refusal};
+  }
+  return {};
+}
+
+}  // namespace
+
+LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringList& loaded_names) {
   const QStringList captions = level_column_captions();
   for (int i = 0; i < rows.size(); ++i) {
     const QString name = cell(rows[i], kLevelNameColumn);
@@ -200,13 +224,13 @@ LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows) {
         return {i + 1, column, row_name + QStringLiteral("的%1应选“可”或“否”").arg(captions.value(column))};
     }
   }
-  return {};
+  return refused_level_name(rows, loaded_names);
 }
 
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
                        const platform::db::LoadedCounts* loaded, const QStringList& loaded_names) {
-  if (const LevelCellRefusal refused = refused_level_cell(rows); refused.row > 0)
+  if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names); refused.row > 0)
     return SaveResult::failure(refused.text);
   platform::db::AtomicChange change({level_table_path, customer_table_path});
   if (!change.ok()) return SaveResult::failure(change.error());

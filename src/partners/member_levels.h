@@ -83,7 +83,13 @@ struct LevelCellRefusal {
   int column = 0;
   QString text;
 };
-LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows);
+// Then a 级别名称 the map of references refuses (core::name_refusal): another row's
+// (blanks at the ends not counted: customers name their level by name alone, so the
+// two would share them and their terms), empty, or holding a separator of the texts
+// it is stored in. Given `loaded_names` (as save_levels takes them), a row that
+// still bears the name the table held for it is not judged again (two rows a table
+// held under one name stay savable); the refusal names the row that took the name.
+LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringList& loaded_names = {});
 // Whether a 折扣比例 as the level table holds it is one the save refuses. A table
 // written before the save checked its ratios may hold 0: a sale must not price by it.
 bool level_ratio_refused(const QString& ratio);
@@ -95,7 +101,8 @@ bool level_ratio_refused(const QString& ratio);
 // when the grid was filled (empty for a row added since): a level renamed takes
 // its customers along, their 级别 set to the new name, unless some row still
 // carries the old name. One atomic change: when any write fails, both tables are
-// as they were. Refused, nothing written: a cell refused_level_cell refuses; a
+// as they were. Refused, nothing written: a cell refused_level_cell refuses (a name
+// another row bears included); a
 // stored level no row keeps (neither by name nor renamed) that customers still
 // hold (level_held_message); with
 // `loaded` (the level table's change count taken when the grid was filled), a

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/references.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk_text.h"
@@ -50,6 +51,28 @@ FieldValues changed_fields(const FieldValues& now, const std::optional<FieldValu
   return changed;
 }
 
+namespace {
+
+core::RecordKind record_kind(PartnerKind kind) {
+  switch (kind) {
+    case PartnerKind::kCustomer:
+      return core::RecordKind::kCustomer;
+    case PartnerKind::kSupplier:
+      return core::RecordKind::kSupplier;
+    case PartnerKind::kOtherDebtor:
+      break;
+  }
+  return core::RecordKind::kDebtor;
+}
+
+}  // namespace
+
+platform::db::Condition partner_name_is(const QString& name) {
+  const QString wanted = name.trimmed();
+  return platform::db::where(
+      [wanted](const platform::db::Record& r) { return r.text(pf::kName).trimmed() == wanted; });
+}
+
 bool taken_by_other(Table& table, const platform::db::Condition& condition, qint64 own, QString* error) {
   bool taken = false;
   table.first();
@@ -76,7 +99,7 @@ std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number,
   QString error;
   if (taken_by_other(table, eq(pf::kNumber, to_number(number)), own, &error))
     return partner_refused(kPartnerNumberTakenMessage);
-  if (error.isEmpty() && taken_by_other(table, eq(pf::kName, name), own, &error))
+  if (error.isEmpty() && !name.isEmpty() && taken_by_other(table, partner_name_is(name), own, &error))
     return partner_refused(kPartnerNameTakenMessage);
   if (!error.isEmpty()) return partner_refused(error, true);
   return std::nullopt;
@@ -86,7 +109,11 @@ std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number,
 
 PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const QString& number, const QString& name,
                            const QVariantList& values) {
-  if (name.isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
+  if (name.trimmed().isEmpty() || partner_number_missing(number))
+    return partner_refused(kRequiredEmptyMessage);
+  if (const QString refusal = core::name_refusal(record_kind(kind), name, {}, QStringLiteral("单位名称"));
+      !refusal.isEmpty())
+    return partner_refused(refusal);
   Table partners;
   if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
   if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
@@ -106,7 +133,11 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
                               const QList<std::pair<QString, QVariant>>& fields,
                               const std::optional<QList<std::pair<QString, QVariant>>>& shown) {
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
-  if (name.isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
+  if (name.trimmed().isEmpty() || partner_number_missing(number))
+    return partner_refused(kRequiredEmptyMessage);
+  if (const QString refusal = core::name_refusal(record_kind(kind), name, {}, QStringLiteral("单位名称"));
+      !refusal.isEmpty())
+    return partner_refused(refusal);
   Table partners;
   if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
   if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
@@ -115,7 +146,9 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   if (!partners.find(cond_partner_key(selected)) || partners.eof())
     return partner_refused(kPartnerAddFailedMessage, true);
   const qint64 own = partners.bookmark();
-  if (auto refusal = taken_refusal(partners, number, name, own)) return *refusal;
+  // A name kept as stored is not judged again (two names a table held before blanks counted).
+  if (auto refusal = taken_refusal(partners, number, name == selected.name ? QString() : name, own))
+    return *refusal;
   if (shown) {
     for (const auto& [field, typed] : fields) {
       for (const auto& [shown_field, was] : *shown) {

@@ -96,6 +96,10 @@ using FieldValues = QList<std::pair<QString, QVariant>>;
 // value another window stored meanwhile stays.
 FieldValues changed_fields(const FieldValues& now, const std::optional<FieldValues>& before);
 
+// A record whose 单位名称 is `name` with blanks at the ends not counted, on either
+// side: lists and documents show and pick partners by name, so "王丽华 " is 王丽华's.
+platform::db::Condition partner_name_is(const QString& name);
+
 // Whether a record other than the one of bookmark `own` (0: none) meets
 // `condition`. *error holds the table's error, empty when the search went through.
 bool taken_by_other(platform::db::Table& table, const platform::db::Condition& condition, qint64 own,

@@ -37,11 +37,36 @@ PointsRuleLoad load_points_rule(const QString& points_table_path, const QString&
   return load;
 }
 
-TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sales_points, const QString& cash_value,
-                                 const QString& cash_points) {
+namespace {
+
+// Points are counted in fractions too (a sale earns S × P ÷ A of them).
+QString points_refusal(const QString& text, const QString& box, double* value) {
+  *value = 0;
+  if (text.trimmed().isEmpty()) return QString();
+  const std::optional<double> number =
+      platform::text::is_number_entry(text) ? platform::text::parse_number(text) : std::nullopt;
+  if (!number) return platform::text::number_entry_refusal(box);
+  if (*number < 0) return box + QStringLiteral("不能为负数");
+  if (*number > kLargestPoints)
+    return box + QStringLiteral("不能超过") + platform::text::to_text(kLargestPoints);
+  *value = *number;
+  return QString();
+}
+
+}  // namespace
+
+TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sales_points,
+                                 const QString& cash_value, const QString& cash_points,
+                                 const std::optional<PointsRule>& shown) {
   const QString texts[4] = {sales_amount, sales_points, cash_value, cash_points};
   double values[4] = {};
+  const double stored[4] = {shown ? shown->sales_amount : 0, shown ? shown->sales_points : 0,
+                            shown ? shown->cash_value : 0, shown ? shown->cash_points : 0};
   for (int i = 0; i < 4; ++i) {
+    if (shown && texts[i] == platform::text::to_text(stored[i])) {
+      values[i] = stored[i];
+      continue;
+    }
     QString refusal;
     if (i % 2 == 0) {
       const platform::text::MoneyEntry amount =
@@ -49,10 +74,7 @@ TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sal
       values[i] = amount.amount.value_or(0);
       refusal = amount.refusal;
     } else {
-      const platform::text::WholeEntry points =
-          platform::text::read_whole(texts[i], kRuleBoxCaptions[i], 0, 999999999999);
-      values[i] = static_cast<double>(points.number.value_or(0));
-      refusal = points.refusal;
+      refusal = points_refusal(texts[i], kRuleBoxCaptions[i], &values[i]);
     }
     if (!refusal.isEmpty()) return {std::nullopt, refusal, i};
   }

@@ -49,7 +49,8 @@ struct PointsRuleLoad {
 PointsRuleLoad load_points_rule(const QString& points_table_path, const QString& password);
 
 // The four boxes of the rule's window, in field order, as refusals name them: the
-// amounts are money, the points whole numbers, none below zero.
+// amounts are money, the points plain numbers (fractions too), none below zero.
+inline constexpr double kLargestPoints = 999999999999;
 inline const QString kRuleBoxCaptions[4] = {
     QStringLiteral("销售金额换分公式的金额"), QStringLiteral("销售金额换分公式的积分"),
     QStringLiteral("积分抵扣金额公式的金额"), QStringLiteral("积分抵扣金额公式的积分")};
@@ -58,8 +59,12 @@ struct TypedPointsRule {
   QString refusal;                 // else why not, naming the box
   int box = -1;                    // and which, 0..3 in field order
 };
-TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sales_points, const QString& cash_value,
-                                 const QString& cash_points);
+// With `shown` (the rule as the window showed it), a box still holding the text it
+// was shown with gives the stored number whatever its form (1.5 points, an amount
+// of three decimals written before amounts were checked): only typing is judged.
+TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sales_points,
+                                 const QString& cash_value, const QString& cash_points,
+                                 const std::optional<PointsRule>& shown = std::nullopt);
 
 // The refusal for a rule that would divide by zero (the sales amount or the points
 // of the cash value being 0); empty when the rule is sound.

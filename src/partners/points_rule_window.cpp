@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "partners/hub_rights.h"
+#include "partners/pending_typing.h"
 #include "partners/points_rule.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -56,9 +57,9 @@ PointsRuleWindow::PointsRuleWindow(const QString& points_table_path, const QStri
   编辑框3 = make_box(this, "编辑框3");
   编辑框4 = make_box(this, "编辑框4");
   platform::ui::take_money_only(编辑框1, kRuleBoxCaptions[0], platform::text::MoneySign::kNotNegative);
-  platform::ui::take_whole_numbers_only(编辑框2, kRuleBoxCaptions[1]);
+  platform::ui::take_numbers_only(编辑框2, kRuleBoxCaptions[1]);
   platform::ui::take_money_only(编辑框3, kRuleBoxCaptions[2], platform::text::MoneySign::kNotNegative);
-  platform::ui::take_whole_numbers_only(编辑框4, kRuleBoxCaptions[3]);
+  platform::ui::take_numbers_only(编辑框4, kRuleBoxCaptions[3]);
   const QString amount = QStringLiteral("金额");
   const QString points = QStringLiteral("积分");
   const QString yuan = QStringLiteral("元");
@@ -86,39 +87,57 @@ void PointsRuleWindow::on_created() {
     return;
   }
   loaded_ = before;
-  if (!load.rule) return;
-  using platform::text::to_text;
-  编辑框1->setText(to_text(load.rule->sales_amount));
-  编辑框2->setText(to_text(load.rule->sales_points));
-  编辑框3->setText(to_text(load.rule->cash_value));
-  编辑框4->setText(to_text(load.rule->cash_points));
+  shown_ = load.rule;
+  if (load.rule) {
+    using platform::text::to_text;
+    编辑框1->setText(to_text(load.rule->sales_amount));
+    编辑框2->setText(to_text(load.rule->sales_points));
+    编辑框3->setText(to_text(load.rule->cash_value));
+    编辑框4->setText(to_text(load.rule->cash_points));
+  }
+  shown_texts_ = box_texts();
 }
 
-void PointsRuleWindow::save_points_rule_from_boxes() {
+QStringList PointsRuleWindow::box_texts() const {
+  return {编辑框1->text(), 编辑框2->text(), 编辑框3->text(), 编辑框4->text()};
+}
+
+bool PointsRuleWindow::may_close() {
+  if (box_texts() == shown_texts_) return true;
+  return settle_pending_typing(windowTitle(), [this] { return save_points_rule_from_boxes(); });
+}
+
+bool PointsRuleWindow::save_points_rule_from_boxes() {
   QLineEdit* boxes[4] = {编辑框1, 编辑框2, 编辑框3, 编辑框4};
-  const TypedPointsRule typed = read_points_rule(编辑框1->text(), 编辑框2->text(), 编辑框3->text(), 编辑框4->text());
+  const TypedPointsRule typed =
+      read_points_rule(编辑框1->text(), 编辑框2->text(), 编辑框3->text(), 编辑框4->text(), shown_);
   if (!typed.rule) {
     platform::ui::message_box(typed.refusal, QString(), MessageIcon::kWarning);
     boxes[typed.box]->setFocus();
-    return;
+    return false;
   }
   const PointsRule rule = *typed.rule;
   if (const QString refusal = points_rule_refusal(rule); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
     (refusal == kSalesAmountZeroMessage ? 编辑框1 : 编辑框4)->setFocus();
-    return;
+    return false;
   }
   // A rule that could not be read when the window opened is saved without the look
   // for another window's save: the window showed nothing of the table.
   const SaveResult saved = save_points_rule(points_table_path_, password_, rule, loaded_.empty() ? nullptr : &loaded_);
   if (saved.ok) {
     loaded_.take_again();
+    shown_ = rule;
+    shown_texts_ = box_texts();
     platform::ui::message_box(kPointsSavedMessage, QString(), MessageIcon::kInformation);
-  } else if (saved.error == kPointsRuleChangedMessage) {
+    return true;
+  }
+  if (saved.error == kPointsRuleChangedMessage) {
     platform::ui::message_box(kPointsRuleChangedMessage, QString(), MessageIcon::kError);
   } else {
     platform::ui::message_box(kPointsSaveFailedMessage, saved.error, MessageIcon::kError);
   }
+  return false;
 }
 
 }  // namespace partners

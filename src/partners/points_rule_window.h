@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "partners/points_rule.h"
@@ -30,18 +31,24 @@ class PointsRuleWindow : public platform::ui::FormWindow {
   QLineEdit* 编辑框4;
   QPushButton* 按钮1;
 
-  void save_points_rule_from_boxes();
+  // True when the rule is stored as the boxes show it.
+  bool save_points_rule_from_boxes();
 
  protected:
   void on_created() override;
+  // Numbers typed and not saved: save, let them go, or stay.
+  bool may_close() override;
 
  private:
   QString points_table_path_;
   QString password_;
-  // The rule as the table held it when the boxes were filled or last saved (none:
-  // an empty table); unset when it could not be read.
   // The rule table's change count when the boxes were filled from it.
   platform::db::LoadedCounts loaded_;
+  // The rule as the table held it when the boxes were filled or last saved (none:
+  // an empty table or one that could not be read): an untouched box stands for it.
+  std::optional<PointsRule> shown_;
+  QStringList box_texts() const;
+  QStringList shown_texts_;  // the boxes as filled or last saved
 };
 
 }  // namespace partners

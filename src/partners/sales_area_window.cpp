@@ -95,7 +95,7 @@ void SalesAreaWindow::modify_area() {
     区域设置高级表->set_text(区域设置高级表->current_row(), 1, 名称框->text());
     // The number stays the area's.
     编号框->setText(area->number);
-  } else if (renamed.error == kAreaNameTakenMessage || renamed.error == kAreaNameEmptyMessage) {
+  } else if (renamed.error == kAreaNameTakenMessage || renamed.error.startsWith(kAreaNameCaption)) {
     platform::ui::message_box(renamed.error);
   } else {
     platform::ui::message_box(kModifyFailed, renamed.error, MessageIcon::kError);

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/shared/area_rates.h"
+#include "core/shared/references.h"
 #include "partners/customer_table.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
@@ -39,10 +40,20 @@ FreeNumber propose_area_number(const QString& area_table, const QString& passwor
 
 SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& new_name) {
   if (new_name.trimmed().isEmpty()) return SaveResult::failure(kAreaNameEmptyMessage);
+  // A separator of the documents' texts would split every document that names the area.
+  if (const QString refusal =
+          core::name_refusal(core::RecordKind::kSalesArea, new_name, {}, kAreaNameCaption);
+      !refusal.isEmpty())
+    return SaveResult::failure(refusal);
   Table areas;
   if (!areas.open(tables.area_table, tables.password)) return SaveResult::failure(areas.error());
   areas.first();
-  if (areas.find(eq(kAreaNameField, new_name)) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
+  // Customers name their area by name: a name an area has, blanks at the ends not
+  // counted, would merge the two.
+  const QString wanted = new_name.trimmed();
+  const platform::db::Condition same_name = platform::db::where(
+      [&wanted](const platform::db::Record& r) { return r.text(kAreaNameField).trimmed() == wanted; });
+  if (areas.find(same_name) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
 
   platform::db::AtomicChange change({tables.area_table, tables.customer_table});
   Table customer_file;

@@ -20,6 +20,7 @@ inline const QString kAreaNameField = QStringLiteral("区域名称");
 inline const QString kRateListField = QStringLiteral("提成比例");
 
 inline const QString kAreaNameTakenMessage = QStringLiteral("名称不能相同");
+inline const QString kAreaNameCaption = QStringLiteral("区域名称");
 inline const QString kAreaNameEmptyMessage = QStringLiteral("区域名称不能为空");
 
 struct SalesAreaTables {

@@ -227,11 +227,18 @@ void StoredValueCardWindow::open_top_up_window() {
   const CardRow card{储值卡表->text(row, 0), 储值卡表->text(row, 1), 储值卡表->text(row, 2),
                      储值卡表->text(row, 3), 储值卡表->text(row, 4)};
   CardTopUpWindow window(inputs_.tables, inputs_.clerk, card);
+  // The list shows the balance of now as soon as it changed, not once the window closes.
+  connect(&window, &CardTopUpWindow::topped_up, this,
+          [this, number = card.number] { show_card_as_stored(number); });
   window.open_modal(this);
+  show_card_as_stored(card.number);
+}
+
+void StoredValueCardWindow::show_card_as_stored(const QString& number) {
   load_card_list();
   // The boxes show the card as stored now, its new balance among them.
   for (int r = 1; r < 储值卡表->row_count(); ++r) {
-    if (储值卡表->text(r, 0) != card.number) continue;
+    if (储值卡表->text(r, 0) != number) continue;
     储值卡表->set_current_cell(r, 0);
     show_card_row();
     return;

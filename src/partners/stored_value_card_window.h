@@ -60,6 +60,8 @@ class StoredValueCardWindow : public platform::ui::FormWindow {
   void open_new_card();
   void change_password();
   void open_top_up_window();
+  // Reads the list again and shows the card of that number (none: empty boxes).
+  void show_card_as_stored(const QString& number);
   void fill_query_list();
   void query_cards();
 

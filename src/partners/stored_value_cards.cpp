@@ -221,9 +221,8 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
   if (!platform::text::is_zero(booking.amount)) {
     Table vouchers;
     if (!vouchers.open(tables.voucher_table, tables.password)) return failed(vouchers.error(), not_done);
-    // The shared append has said the table's reason itself.
     if (!append_card_voucher(vouchers, booking, holder, serial.text, clerk.operator_name))
-      return failed(QString(), not_done);
+      return failed(vouchers.error(), not_done);
   }
 
   if (keeps_details) {

@@ -69,7 +69,8 @@ void SupplierClassWindow::load_classes() {
 }
 
 void SupplierClassWindow::item_renamed(int index, const QString& title) {
-  const QString refusal = core::tree_title_refusal(title);
+  QString refusal = core::tree_title_refusal(title);
+  if (refusal.isEmpty()) refusal = sibling_title_refusal(tree_items(), index, title);
   if (refusal.isEmpty()) return;
   供应分类树型框->set_text(index, 供应分类树型框->renamed_from());
   platform::ui::message_box(refusal);
@@ -97,6 +98,11 @@ void SupplierClassWindow::rename_selected() {
   if (!entered) return;
   // A title the table cannot hold would fail the save; a cut one would lose its suppliers.
   if (const QString refusal = core::tree_title_refusal(*entered); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal);
+    return;
+  }
+  // A sibling's title would merge both classes' suppliers at the save.
+  if (const QString refusal = sibling_title_refusal(tree_items(), index, *entered); !refusal.isEmpty()) {
     platform::ui::message_box(refusal);
     return;
   }

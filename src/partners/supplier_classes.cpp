@@ -1,5 +1,6 @@
 #include "partners/supplier_classes.h"
 
+#include "core/shared/references.h"
 #include "partners/supplier_records.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
@@ -46,6 +47,35 @@ QString carried_class_path(const QList<ClassMove>& moves, const QString& path) {
   return best->new_path + path.mid(best->stored_path.size());
 }
 
+QString sibling_title_refusal(const QList<goods::ClassItem>& items, int index, const QString& title) {
+  const int parent = goods::parent_of(items, index);
+  const int begin = parent < 0 ? 0 : parent + 1;
+  const int end = parent < 0 ? items.size() : goods::subtree_end(items, parent);
+  const int depth = parent < 0 ? 1 : items[parent].depth + 1;
+  QStringList siblings;
+  for (int i = begin; i < end; ++i) {
+    if (i != index && items[i].depth == depth) siblings << items[i].text;
+  }
+  return core::name_refusal(core::RecordKind::kSupplierClass, title, siblings, kClassTitleCaption);
+}
+
+QString first_sibling_clash(const QList<goods::ClassItem>& items, const QList<ClassMove>& moves) {
+  // The moves follow the loaded items in display order, each ending at its item's path.
+  QList<bool> as_stored(items.size(), false);
+  for (int i = 0, k = 0; i < items.size() && k < moves.size(); ++i) {
+    const QString path = goods::class_path_at(items, i, kSupplierPathSeparator);
+    if (items[i].value < 1 || moves[k].new_path != path) continue;
+    as_stored[i] = moves[k].stored_path == path;
+    ++k;
+  }
+  for (int i = 0; i < items.size(); ++i) {
+    if (as_stored[i]) continue;
+    if (const QString refusal = sibling_title_refusal(items, i, items[i].text); !refusal.isEmpty())
+      return refusal;
+  }
+  return QString();
+}
+
 bool suppliers_under_classes(const QString& supplier_table, const QString& password, const QStringList& paths,
                              QString* error) {
   error->clear();
@@ -75,6 +105,9 @@ bool save_supplier_classes(const QString& class_table, const QString& supplier_t
     if (const QString refusal = core::tree_title_refusal(item.text); !refusal.isEmpty())
       return (*error = refusal, false);
   }
+  // Two siblings of one title would share one path, and their suppliers for good.
+  if (const QString clash = first_sibling_clash(items, moves); !clash.isEmpty())
+    return (*error = clash, false);
   platform::db::AtomicChange change({class_table, supplier_table});
   if (!change.ok()) return (*error = change.error(), false);
   if (loaded && !change.expect_unchanged(*loaded, kClassesChangedMessage)) return (*error = kClassesChangedMessage, false);

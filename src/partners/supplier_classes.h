@@ -50,6 +50,17 @@ QString carried_class_path(const QList<ClassMove>& moves, const QString& path);
 bool suppliers_under_classes(const QString& supplier_table, const QString& password, const QStringList& paths,
                              QString* error);
 
+inline const QString kClassTitleCaption = QStringLiteral("分类名称");
+// Siblings are told apart by title alone (a supplier's 分类 is the path of titles):
+// the refusal of `title` for the item at `index` (core::name_refusal): another child
+// of its parent bears it, blanks at the ends not counted, or it is empty or holds a
+// separator of the texts it is stored in; empty when it may stand.
+QString sibling_title_refusal(const QList<goods::ClassItem>& items, int index, const QString& title);
+// The first such clash in a whole tree where at least one of the two was added or
+// retitled since the loading (`moves`): two siblings stored so before titles were
+// checked stay savable. Empty when there is none.
+QString first_sibling_clash(const QList<goods::ClassItem>& items, const QList<ClassMove>& moves);
+
 inline const QString kClassHasSuppliersMessage = QStringLiteral("分类中有数据，请先删除型号数据");
 
 inline const QString kClassesChangedMessage = QStringLiteral("供应商分类已在别处修改，请关闭本窗口后重新打开");
@@ -61,7 +72,8 @@ bool read_supplier_class_rows(const QString& class_table, const QString& passwor
 // `save_supplier_classes`: writes the tree into gyfl.edb (标志 3 on the first
 // record, 0 on the others, 层次 the depth) and carries every supplier's 分类 along
 // the moves, as one atomic change: on failure (false, *error says why) neither
-// table changed. Refused, nothing written: a title tree_title_refusal refuses, and,
+// table changed. Refused, nothing written: a title tree_title_refusal refuses, a
+// sibling's title taken (first_sibling_clash), and,
 // with `loaded` (the class table's change count taken when the window filled its
 // tree), a class table changed since (another window saved, kClassesChangedMessage).
 [[nodiscard]] bool save_supplier_classes(const QString& class_table, const QString& supplier_table,

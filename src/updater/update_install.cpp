@@ -333,22 +333,7 @@ InstallOutcome install_packages(const UpdateSettings& settings, UpdateControl& c
   return InstallOutcome::kInstalled;
 }
 
-void remove_update_leftovers() {
-  // The backups are the only copy of the files an interrupted move replaced:
-  // they stay until the installation is wholly old again.
-  if (!platform::files::finish_interrupted_install().done) return;
-  // The packages, and what a stop left of writing them ("gx.zip.XXXXXX").
-  const QString home = resolve_path(".");
-  for (const char* file : {kFirstPackageFile, kSecondPackageFile}) {
-    const QString name = QString::fromUtf8(file);
-    for (const QString& found : platform::files::list_files(home, name + QStringLiteral("*"))) {
-      if (found.compare(name, Qt::CaseInsensitive) == 0 || found.startsWith(name + QLatin1Char('.'), Qt::CaseInsensitive)) {
-        std::ignore = platform::files::delete_file(home + QLatin1Char('/') + found);
-      }
-    }
-  }
-  for (const char* folder : {kUpdateStagingFolder, kUpdateBackupFolder}) std::ignore = platform::files::remove_folder(resolve_path(folder));
-}
+void remove_update_leftovers() { platform::files::remove_update_leftovers(); }
 
 bool remove_version_table() {
   const QString path = resolve_path(kVersionTableFile);

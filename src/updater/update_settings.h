@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/interrupted_install.h"
+
 #include <QString>
 #include <optional>
 
@@ -17,8 +19,8 @@ inline constexpr const char* kVersionTableFile = "updata\\update.edb";
 inline constexpr const char* kVersionTablePassword = "%&*(QWZX1357[]:m";
 inline constexpr const char* kNameField = "软件名称";
 inline constexpr const char* kVersionField = "软件版本";
-inline constexpr const char* kFirstPackageFile = "gx.zip";
-inline constexpr const char* kSecondPackageFile = "gg.zip";
+inline constexpr const char* kFirstPackageFile = platform::files::kUpdatePackageFiles[0];
+inline constexpr const char* kSecondPackageFile = platform::files::kUpdatePackageFiles[1];
 // The main program, as platform::process::program_path names it.
 inline constexpr const char* kMainProgram = "tessaro.exe";
 

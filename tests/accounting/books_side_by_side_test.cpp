@@ -90,10 +90,10 @@ TEST_F(BooksSideBySideTest, AModifyFromWhatChangedSinceIsRefused) {
     c.elsewhere();
     const QStringList stored = tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT 总账科目, 附件 FROM data");
     w->附件框->setText("7");
-    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);  // the refusal, then "保存失败"
+    script_.press(MessageAnswer::kOk);  // the refusal, said once
+    const qsizetype shown_before = script_.shown_texts().size();
     w->press_tool(accounting::kToolModify);
-    EXPECT_EQ(script_.shown_texts().mid(script_.shown_texts().size() - 2), (QStringList{c.message, "保存失败"}));
-    EXPECT_TRUE(script_.shown_texts().contains(c.message)) << script_.shown_texts().join("\n").toStdString();
+    EXPECT_EQ(script_.shown_texts().mid(shown_before), QStringList{c.message});
     EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT 总账科目, 附件 FROM data"), stored);
     // Opened again, it saves.
     w = voucher_window();

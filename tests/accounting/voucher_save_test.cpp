@@ -487,7 +487,9 @@ TEST_F(VoucherSaveTest, AFailureAtTheSecondBookLeavesEverythingAsItWas) {
   const QStringList second_before = book_rows("财务费用");
   const SaveOutcome out = accounting::save_voucher(s_);
   EXPECT_FALSE(out.saved);
-  EXPECT_EQ(messages_of(out).last(), "保存失败");
+  // One message: the verdict, the cause on the next line.
+  ASSERT_EQ(messages_of(out).size(), 1) << messages_of(out).join("|").toStdString();
+  EXPECT_TRUE(messages_of(out).first().startsWith("保存失败\n")) << messages_of(out).first().toStdString();
   EXPECT_EQ(pz_rows(), pz_before);
   EXPECT_EQ(book_rows("管理费用"), first_before);
   EXPECT_EQ(book_rows("财务费用"), second_before);

@@ -212,6 +212,23 @@ TEST_F(FirstRunTest, AFullDiskStopsTheRunWithItsCauseShown) {
   }
 }
 
+// The detail-subject table cannot be made (a folder stands where it goes): the run
+// says why once, as an error, and stops before the sentinel like every failed step.
+TEST_F(FirstRunTest, ADetailSubjectTableThatCannotBeMadeLeavesNoSentinel) {
+  ASSERT_TRUE(platform::files::make_folder(path("hsk/slkm.edb")));
+  ASSERT_TRUE(platform::files::write_file(path("hsk/slkm.edb/held"), QByteArray("x")));
+  platform::ui::DialogScript script;
+  script.press(platform::ui::MessageAnswer::kOk);
+  app::first_run_setup(state_);
+  platform::db::close_all_tables();
+
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
+  EXPECT_FALSE(script.shown()[0].text.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(path("vmd/vmd.edb")));
+  EXPECT_TRUE(app::is_new_installation());
+}
+
 TEST_F(FirstRunTest, ReplacesAnEarlierOperatorTable) {
   EXPECT_TRUE(platform::files::make_folder(path("vmd")));
   ASSERT_TRUE(platform::db::create_table(
@@ -249,7 +266,7 @@ TEST_P(InitSubjectsTest, BuildsTheTableFromTheList) {
   }
   platform::ui::DialogScript script;
   for (int i = 0; i < GetParam().messages.size(); ++i) script.press(platform::ui::MessageAnswer::kOk);
-  app::init_subjects_from_ini();
+  EXPECT_TRUE(app::init_subjects_from_ini());
   EXPECT_EQ(script.shown_texts(), GetParam().messages) << GetParam().name;
   Table t(path("hsk/slkm.edb"), state_.table_password());
   ASSERT_TRUE(t.is_open()) << t.error().toStdString();

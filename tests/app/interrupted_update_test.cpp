@@ -61,6 +61,10 @@ TEST_F(ProgramDirTest, TheStartLeavesAMoveUnderWayAlone) {
   ASSERT_TRUE(tessaro_test::write_files(dir_, {{"lib/a.bin", "new a"}, {"lib/b.bin", "new b"}}));
   ASSERT_TRUE(tessaro_test::write_files(path("updata/backup"), {{"lib/a.bin", "old a"}}));
   ASSERT_TRUE(tessaro_test::write_files(path("updata"), {{"backup.list", "R lib/a.bin\nN lib/b.bin\n"}}));
+  // What the stopped run had downloaded and unpacked.
+  ASSERT_TRUE(tessaro_test::write_files(path("updata/staging"), {{"lib/c.bin", "new c"}}));
+  ASSERT_TRUE(tessaro_test::write_files(dir_, {{"gx.zip", "package"}, {"gg.zip.a1B2c3", "half a package"}}));
+  const QStringList leftovers = {"updata/staging", "updata/backup", "gx.zip", "gg.zip.a1B2c3"};
   QProcess mover;
   mover.setProcessEnvironment(child_environment(dir_));
   mover.start(tessaro_test::built_program("update_crash_child"), {"hold"});
@@ -77,6 +81,7 @@ TEST_F(ProgramDirTest, TheStartLeavesAMoveUnderWayAlone) {
     EXPECT_EQ(f.readAll(), it.value()) << it.key().toStdString();
   }
   EXPECT_TRUE(QFileInfo::exists(path("updata/backup.list")));
+  for (const QString& leftover : leftovers) EXPECT_TRUE(QFileInfo::exists(path(leftover))) << leftover.toStdString();
 
   mover.kill();
   ASSERT_TRUE(mover.waitForFinished(120000));
@@ -89,6 +94,8 @@ TEST_F(ProgramDirTest, TheStartLeavesAMoveUnderWayAlone) {
   EXPECT_EQ(a.readAll(), "old a");
   EXPECT_FALSE(QFileInfo::exists(path("lib/b.bin")));
   EXPECT_FALSE(QFileInfo::exists(path("updata/backup.list")));
+  // The stopped run is over: nothing waits for the updater's next start.
+  for (const QString& leftover : leftovers) EXPECT_FALSE(QFileInfo::exists(path(leftover))) << leftover.toStdString();
 }
 
 }  // namespace

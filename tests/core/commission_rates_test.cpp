@@ -394,8 +394,8 @@ TEST_F(CommissionRatesTest, ASaveTheRateTableRefusesLeavesTheWorkTableAsWell) {
   const QList<core::RateRow> shown = rows;
   for (QString& rate : rows[0].rates) rate = "0.09";
   refuse_rate_changes(path("tck/tcb.edb"));
-  EXPECT_EQ(core::save_commission_rates(path("tck"), path("khk"), password_, core::read_area_names(path("khk"), password_),
-                                        shown, rows),
+  EXPECT_EQ(core::save_commission_rates(path("tck"), path("khk"), password_,
+                                        core::read_area_keys(path("khk"), password_), shown, rows),
             core::RateSaveResult::kFailed);
   EXPECT_EQ(column("lsk/tcbzk.edb", core::kRateListField), work_before);
   EXPECT_EQ(column("tck/tcb.edb", core::kRateListField), rates_before);

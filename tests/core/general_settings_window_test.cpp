@@ -333,6 +333,11 @@ const RefusedValue kRefusedValues[] = {
     {"ZeroRatio", [](GeneralSettingsWindow& w) { add_currency(w, "美元", "0"); }, "兑换比例必须是大于0的数字"},
     {"RatioThatIsNoNumber", [](GeneralSettingsWindow& w) { add_currency(w, "美元", "七"); },
      "兑换比例必须是大于0的数字"},
+    // A ratio that would turn every amount into nonsense is a slip of the keys.
+    {"RatioAbsurdlyHigh", [](GeneralSettingsWindow& w) { add_currency(w, "美元", "1e300"); },
+     "兑换比例必须在0.000001与1000000之间"},
+    {"RatioAbsurdlyLow", [](GeneralSettingsWindow& w) { add_currency(w, "美元", "0.00000001"); },
+     "兑换比例必须在0.000001与1000000之间"},
     {"WarehouseNameWithEquals",
      [](GeneralSettingsWindow& w) {
        w.仓库名称组合框->setEditText("主=仓");
@@ -492,6 +497,24 @@ TEST_F(GeneralSettingsWindowTest, CurrencyPageWritesTheRowsInOrder) {
     EXPECT_EQ(w.货币表格->text(2, 1), "7.1");
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(again));
+}
+
+// A ratio is compared as a number by every reader that looks for the base
+// currency: it is stored in its one plain form, whatever form it was typed in.
+TEST_F(GeneralSettingsWindowTest, CurrencyRatiosAreStoredInTheirPlainForm) {
+  const std::pair<const char*, const char*> typed[] = {{"1.0", "1"}, {" 1", "1"}, {"1e0", "1"}, {"7.10", "7.1"}};
+  for (const auto& [ratio, stored] : typed) {
+    SCOPED_TRACE(ratio);
+    DialogScript script;
+    script.press_on("完成", MessageAnswer::kYes);
+    open(script, [ratio = ratio](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(2);
+      w.货币表格->set_text(1, 1, QString::fromUtf8(ratio));
+      click(w.其他设置按钮1);
+    });
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_EQ(read(keys::kCurrencyRatios), QString::fromUtf8(stored));
+  }
 }
 
 TEST_F(GeneralSettingsWindowTest, CurrencyPageWithoutRowsStoresTheBaseCurrency) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
@@ -14,7 +15,9 @@
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/posting_sequence.h"
 #include "documents/printing/document_print_settings.h"
+#include "documents/printing/receipt_content.h"
 #include "documents/printing/receipt_print.h"
+#include "documents/printing/print_snapshot.h"
 #include "partners/account_postings.h"
 #include "partners/points_rule.h"
 #include "platform/db/table.h"
@@ -221,6 +224,7 @@ TEST_F(CheckoutWindowTest, EveryBoundAppliedToATypedAmountIsSaid) {
     c.box->setFocus();
     c.box->selectAll();
     QTest::keyClicks(c.box, u(c.typed));
+    QTest::keyClick(c.box, Qt::Key_Return);
     EXPECT_TRUE(tessaro_test::all_answers_used(script));
     ASSERT_FALSE(script.shown().empty());
     EXPECT_EQ(script.shown_texts().last(), u(c.said));
@@ -232,8 +236,65 @@ TEST_F(CheckoutWindowTest, EveryBoundAppliedToATypedAmountIsSaid) {
   window.结账储卡金额->setFocus();
   window.结账储卡金额->selectAll();
   QTest::keyClicks(window.结账储卡金额, u("15"));
+  QTest::keyClick(window.结账储卡金额, Qt::Key_Return);
   EXPECT_TRUE(quiet.shown().empty());
   EXPECT_EQ(window.结账现收金额->text(), u("22"));
+}
+
+// An amount is judged once the user is done with it, never between two keys: "25"
+// typed into the cash box says nothing on its "2" and stands whole; a cash part
+// short of what must be paid in cash is said once, when the box is left, and is
+// corrected before any settle.
+TEST_F(CheckoutWindowTest, AnAmountIsJudgedWhenTheUserIsDoneTypingIt) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 50, 10)});
+  MemberPanel& p = state().form.panel;
+  p.card_balance = u("20");
+  p.may_points = kPointsRight;
+  p.points_cash = u("5");
+  p.may_credit = kPointsRight;
+  p.credit_limit = u("8");
+  p.owed = u("0");
+  const QString number = state().form.header[0][3];
+  QPointer<CheckoutWindow> window = new CheckoutWindow({});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  ASSERT_EQ(window->结账现收金额->text(), u("17"));
+  struct Finish {
+    const char* how;
+    std::function<void(QLineEdit*)> act;
+  };
+  const Finish finishes[] = {
+      {"Enter", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Return); }},
+      {"the box left by its arrow key", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Up); }},
+  };
+  for (const Finish& f : finishes) {
+    SCOPED_TRACE(f.how);
+    platform::ui::DialogScript quiet;
+    window->结账现收金额->setFocus();
+    window->结账现收金额->selectAll();
+    QTest::keyClicks(window->结账现收金额, u("25"));
+    EXPECT_TRUE(quiet.shown().empty()) << quiet.shown_texts().join(u("|")).toStdString();
+    EXPECT_EQ(window->结账现收金额->text(), u("25"));
+    f.act(window->结账现收金额);
+    EXPECT_TRUE(quiet.shown().empty()) << quiet.shown_texts().join(u("|")).toStdString();
+    EXPECT_EQ(window->结账现收金额->text(), u("25"));
+    EXPECT_EQ(window->结账挂账金额->text(), u("0"));
+  }
+
+  // Short of the cash part, typed and then settled at once: said, corrected, not posted.
+  platform::ui::DialogScript short_cash;
+  short_cash.press_on(u("现收金额不能少于17元（挂账金额最多8元，其余须付现），已改为17"), platform::ui::MessageAnswer::kOk);
+  window->结账现收金额->setFocus();
+  window->结账现收金额->selectAll();
+  QTest::keyClicks(window->结账现收金额, u("1"));
+  window->结帐按钮->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(short_cash));
+  EXPECT_EQ(short_cash.shown().size(), 1u);
+  ASSERT_FALSE(window.isNull());
+  EXPECT_EQ(window->结账现收金额->text(), u("17"));
+  EXPECT_EQ(window->结账挂账金额->text(), u("8"));
+  EXPECT_EQ(posted(number), 0);
 }
 
 // Lowering the cash part puts the rest on credit: the statement hint, stored with
@@ -254,6 +315,7 @@ TEST_F(CheckoutWindowTest, TheStatementHintFollowsTheCreditACashEditMoves) {
   window->结账现收金额->setFocus();
   window->结账现收金额->selectAll();
   QTest::keyClicks(window->结账现收金额, u("150"));
+  QTest::keyClick(window->结账现收金额, Qt::Key_Return);
   ASSERT_EQ(window->结账挂账金额->text(), u("50"));
   EXPECT_TRUE(window->正式提示信息框->text().contains(u("应收账累计：350元"))) << window->正式提示信息框->text().toStdString();
 
@@ -290,6 +352,29 @@ TEST_F(CheckoutWindowTest, TheReceiptPrintsTheCheckoutsAmounts) {
   EXPECT_EQ(printed.amount_due, u("100"));
   EXPECT_EQ(printed.cash, u("100"));
   EXPECT_EQ(printed.card, u("0"));
+}
+
+// The cash the customer hands over and the change, typed and shown in the
+// checkout, are on its receipt beside the cash part; without them the receipt
+// says nothing of either.
+TEST_F(CheckoutWindowTest, TheCheckoutReceiptShowsTheCashReceivedAndTheChange) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});
+  PaymentBoxes printed;
+  CheckoutWindow window({{}, [&](const PaymentBoxes& boxes) { printed = boxes; }, {}});
+  window.show();
+  const ReceiptSettings settings = read_receipt_settings(document_print_settings_file(path("xsk")));
+  auto cash_lines = [&] {
+    const QStringList lines = make_receipt_content(print_snapshot(state()), printed, settings, ReceiptSource::kCheckout)
+                                  .payment_lines.filter(QRegularExpression(u("^(现收|实收|找零)")));
+    return lines.join(u'|');
+  };
+  window.打印按钮->click();
+  EXPECT_EQ(cash_lines(), u("现收金额：100元"));
+  QTest::keyClicks(window.实收框, u("150"));
+  window.打印按钮->click();
+  EXPECT_EQ(printed.received, u("150"));
+  EXPECT_EQ(printed.change, u("50"));
+  EXPECT_EQ(cash_lines(), u("现收金额：100元|实收金额：150元|找零：50元"));
 }
 
 // The split was taken from the document the checkout opened over: a document that
@@ -469,6 +554,7 @@ TEST_F(CheckoutWindowTest, TheCreditPartIsHeldToTheLimitOverTheBalanceStoredNow)
   window->结账现收金额->setFocus();
   window->结账现收金额->selectAll();
   QTest::keyClicks(window->结账现收金额, u("100"));
+  QTest::keyClick(window->结账现收金额, Qt::Key_Return);
   ASSERT_EQ(window->结账挂账金额->text(), u("100"));
   platform::ui::DialogScript settled;
   settled.press_on(u("商品批发单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);

@@ -97,7 +97,7 @@ TEST_F(DocumentNumbering, ANumberTheStatementStillHoldsIsNotGivenAgain) {
 }
 
 TEST_F(DocumentNumbering, TypedNumbersAreReplacedOrCheckedForUniqueness) {
-  store_headers({{"LS110325t1", QDate(2011, 3, 25)}});
+  store_headers({{"LS110325t1", QDate(2011, 3, 25)}, {"PF8813", QDate(2011, 3, 20)}});
   DocumentsState& s = documents::documents;
   start(2, "2011-03-25");
   s.auto_numbering = true;
@@ -109,12 +109,14 @@ TEST_F(DocumentNumbering, TypedNumbersAreReplacedOrCheckedForUniqueness) {
   s.form.header[0][3].clear();
   EXPECT_TRUE(make_document_number(s));
   EXPECT_EQ(s.form.header[0][3], u("PF110325t2"));
-  s.form.header[0][3] = u("LS110325t1");
+  // Typed without its prefix, a number is read with it.
+  s.form.header[0][3] = u("8813");
   EXPECT_FALSE(make_document_number(s));
+  s.form.header[0][3] = u("8813");
   EXPECT_EQ(check_and_open_checkout(s).notices.value(0).text, kNoNumberMessage);
   s.form.header[0][3] = u("MINE1");
   EXPECT_TRUE(make_document_number(s));
-  EXPECT_EQ(s.form.header[0][3], u("MINE1"));
+  EXPECT_EQ(s.form.header[0][3], u("PFMINE1"));
 }
 
 TEST_F(DocumentNumbering, IncompleteRowsStopTheEntryAtTheirRow) {

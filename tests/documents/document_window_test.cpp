@@ -622,6 +622,41 @@ TEST_P(HeldDocumentTest, NoEntryPointOfTheWindowChangesTheHeldDocument) {
   QApplication::processEvents();
 }
 
+// However the child goes — hidden without being closed, or deleted outright — the
+// document window takes input again and is no longer held: a window left grey
+// could not even be closed.
+TEST_P(HeldDocumentTest, TheWindowTakesInputAgainHoweverItsChildGoes) {
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "hidden" : "deleted");
+    DocumentWindow* w = open_window(DocumentFamily::kSales);
+    ASSERT_NE(w, nullptr);
+    save_sale("A001", 2);
+    w->draw_form();
+    platform::ui::FormWindow* child = nullptr;
+    if (GetParam()) {
+      w->document_toolbar_clicked(kCheckoutButton);
+      child = w->findChild<CheckoutWindow*>();
+    } else {
+      w->open_detail();
+      child = w->findChild<DetailEntryWindow*>();
+    }
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(w->document_held());
+    ASSERT_FALSE(w->单据工具条->isEnabled());
+    if (hidden) {
+      child->hide();
+    } else {
+      delete child;
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(w->document_held());
+    for (QWidget* unit : std::initializer_list<QWidget*>{w->综合选择夹, w->单据工具条, w->菜单条, w->处理面板, w->窗底表})
+      EXPECT_TRUE(unit->isEnabled()) << unit->objectName().toStdString();
+    w->force_close();
+    QApplication::processEvents();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(DetailOrCheckout, HeldDocumentTest, ::testing::Bool());
 
 }  // namespace

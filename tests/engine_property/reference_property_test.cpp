@@ -221,11 +221,12 @@ struct NameWarehouse : Command {
   explicit NameWarehouse(const Model& m) {
     add = *rc::gen::arbitrary<bool>();
     name = QStringLiteral("门店") + QString::number(m.serial);
-    // A sibling's name with blanks around (" 南门店仓库 ") and a name holding "$" or
-    // "￥" (the separators of the kept documents' header texts the name stands in)
-    // wait for the warehouse list's own check of a name: they are left out until then.
-    const int way = *rc::gen::element(0, 1);
+    // Also a sibling's name, with blanks around, and a name holding "$" or "￥" (the
+    // separators of the kept documents' header texts the name stands in).
+    const int way = *rc::gen::element(0, 1, 2, 3);
     if (way == 1) name = QStringLiteral("主仓库");
+    if (way == 2) name = QStringLiteral(" 南门店仓库 ");
+    if (way == 3) name += *rc::gen::element(QStringLiteral("$"), QStringLiteral("￥"));
     code = *rc::gen::element(QStringLiteral("401"), QStringLiteral("402"), QStringLiteral("403"), QStringLiteral("404"));
   }
   void apply(Model& m) const override { ++m.serial; }

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CurrencyCase{"FirstIsBase", "元|美元", "1|0.15", "", "元"},
                       CurrencyCase{"SecondIsBase", "元|美元", "6.9|1", "", "美元"},
                       CurrencyCase{"SeveralOnesTakeTheLast", "元|港币|美元", "1|1|0.14", "", "港币"},
-                      CurrencyCase{"NoOneKeepsThePrevious", "元|美元", "1.0|0.15", "港币", "港币"},
+                      CurrencyCase{"NoOneKeepsThePrevious", "元|美元", "1.5|0.15", "港币", "港币"},
                       CurrencyCase{"ANameWithoutRatio", "元|美元", "1", "", "元"},
                       CurrencyCase{"NoNames", "", "", "美元", "元"}),
     tessaro_test::CaseByName());

@@ -110,7 +110,7 @@ TEST_P(NewWarehouseTest, ChecksNameAndCode) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, NewWarehouseTest,
     ::testing::Values(SaveCase{"Accepted", "403", "东门店仓库", "", false},
-                      SaveCase{"NameDifferingInTrailingBlank", "403", "仓库401 ", "", false},
+                      SaveCase{"NameDifferingOnlyInTrailingBlank", "403", "仓库401 ", "仓库名称重复，请修改", true},
                       SaveCase{"EmptyName", "403", "", "内容不能为空", false},
                       SaveCase{"InitialStar", "*", "东门店仓库", "仓库编号必须是401到499之间的整数", true},
                       SaveCase{"NotWhole", "403.5", "东门店仓库", "仓库编号必须是401到499之间的整数", true},

@@ -13,9 +13,12 @@
 #include "partners/customer_editor_window.h"
 #include "partners/customer_module.h"
 #include "partners/customer_query_window.h"
-#include "partners/customers_state.h"
 #include "partners/customer_table.h"
+#include "partners/customers_state.h"
+#include "partners/pending_typing.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
@@ -408,6 +411,126 @@ TEST_F(CustomerListWindowTest, TheEditorAndTheQueryCloseWithTheList) {
   EXPECT_TRUE(list_.isNull());
   EXPECT_TRUE(editor.isNull());
   EXPECT_TRUE(query.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// A new customer typed in the editor, then the list's 新建, 修改 or a double click
+// on a row: the typing is not closed away. The user stays (the editor keeps it),
+// saves it (the customer is stored and the chosen row opens) or lets it go.
+TEST_F(CustomerListWindowTest, TypingInTheEditorIsNotClosedAwayByAnotherOpening) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  const auto double_click_row = [grid](int row) {
+    grid->scrollTo(grid->model()->index(row, 1));
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+  };
+  const auto stored = [this](const char* name) {
+    Table khsz(path("khk/khsz.edb"), platform::settings::table_password());
+    return khsz.count(platform::db::eq(u("单位名称"), u(name)));
+  };
+  struct Way {
+    const char* what;
+    std::function<void()> leave;
+    QString shown_after_save;  // the name the new editor shows once the typing was saved
+  };
+  const QList<Way> ways = {
+      {"新建", [this] { list_->客户工具条->button(CustomerListWindow::kNewButton)->click(); }, QString()},
+      {"修改",
+       [this] {
+         list_->客户高级表->set_current_cell(2, 0);
+         list_->客户工具条->button(CustomerListWindow::kModifyButton)->click();
+       },
+       u("王丽华")},
+      {"a double click", [&] { double_click_row(2); }, u("王丽华")},
+  };
+  int n = 0;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    const QByteArray name = QStringLiteral("新客户%1").arg(++n).toUtf8();
+    CustomerEditorWindow* editor = editor_on_new_customer(name.constData());
+    ASSERT_TRUE(editor);
+    // Stay: nothing is stored, the editor keeps the typing.
+    script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kNo)
+        .press_on(drop_typing_question(kCustomerEditorTyping), MessageAnswer::kCancel);
+    way.leave();
+    EXPECT_EQ(list_->editor(), editor);
+    EXPECT_EQ(editor->名称编辑框->text(), u(name.constData()));
+    EXPECT_EQ(stored(name.constData()), 0);
+    // Save: the customer is stored, and the row chosen opens.
+    script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kYes)
+        .press_on(kCustomerSavedMessage, MessageAnswer::kOk);
+    way.leave();
+    EXPECT_EQ(stored(name.constData()), 1);
+    ASSERT_TRUE(list_->editor());
+    EXPECT_NE(list_->editor(), editor);
+    EXPECT_EQ(list_->editor()->名称编辑框->text(), way.shown_after_save);
+  }
+  // Let go: the typing is dropped and nothing stored.
+  CustomerEditorWindow* editor = editor_on_new_customer("不要的客户");
+  ASSERT_TRUE(editor);
+  script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kNo)
+      .press_on(drop_typing_question(kCustomerEditorTyping), MessageAnswer::kOk);
+  double_click_row(3);
+  EXPECT_EQ(stored("不要的客户"), 0);
+  ASSERT_TRUE(list_->editor());
+  EXPECT_EQ(list_->editor()->名称编辑框->text(), grid->text(3, 1));
+  // An editor with nothing typed gives way without a question.
+  double_click_row(2);
+  EXPECT_EQ(list_->editor()->名称编辑框->text(), u("王丽华"));
+}
+
+// Changes to a shown customer, then a double click on another row and 保存: the
+// changes go to the customer the editor showed, not to the row clicked.
+TEST_F(CustomerListWindowTest, ChangesSavedOnLeavingGoToTheCustomerShown) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  grid->set_current_cell(2, 0);
+  list_->open_editor(false);
+  CustomerEditorWindow* editor = list_->editor();
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->名称编辑框->text(), u("王丽华"));
+  const QString other = grid->text(3, 1);
+  editor->电话编辑框->setText("0571-2222");
+  grid->set_current_cell(3, 0);
+  script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kYes);
+  list_->客户工具条->button(CustomerListWindow::kModifyButton)->click();
+  Table khsz(path("khk/khsz.edb"), platform::settings::table_password());
+  ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), u("王丽华"))));
+  EXPECT_EQ(khsz.text(u("联系电话")), "0571-2222");
+  ASSERT_TRUE(list_->editor());
+  EXPECT_EQ(list_->editor()->名称编辑框->text(), other);
+  EXPECT_EQ(grid->current_row(), 3);
+}
+
+// The query's results are its own table: the stock windows' work copy in lsk
+// (lssjk.edb) is left as it was.
+TEST_F(CustomerListWindowTest, TheQueryWritesItsOwnResultTable) {
+  const QString stock_copy = path("lsk/lssjk.edb");
+  ASSERT_TRUE(platform::files::make_folder(path("lsk")));
+  ASSERT_TRUE(platform::db::create_table(stock_copy, {{u("商品编号"), platform::db::FieldType::kText, 20}},
+                                         platform::settings::table_password()));
+  {
+    Table copy(stock_copy, platform::settings::table_password());
+    ASSERT_TRUE(copy.append({"21101"}));
+  }
+  list_->open_query();
+  auto* query = list_->findChild<CustomerQueryWindow*>();
+  ASSERT_TRUE(query);
+  query->客户查询编辑框->setText("LY");
+  ASSERT_EQ(query->客户查询表->row_count(), 2);
+  query->客户查询表->set_current_cell(1, 0);
+  query->show_queried_customer();
+  ASSERT_EQ(list_->客户高级表->row_count(), 2);
+  const platform::db::FieldList fields =
+      platform::db::table_fields(stock_copy, platform::settings::table_password());
+  ASSERT_EQ(fields.size(), 1);
+  Table copy(stock_copy, platform::settings::table_password());
+  EXPECT_EQ(copy.count(), 1);
+  EXPECT_EQ(copy.text(u("商品编号")), "21101");
 }
 
 }  // namespace

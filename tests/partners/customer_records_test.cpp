@@ -181,38 +181,65 @@ TEST_F(CustomerRecordsTest, RefusalsWriteNothing) {
   CustomerForm level_without_answer = form("800003", "刘雅婷");
   level_without_answer.may_owe.clear();
   const QList<Case> cases = {
-      {"new: number taken", [&] { return partners::save_new_customer(tables_, form("800002", "刘雅婷")); },
+      {"new: number taken",
+       [&] { return partners::save_new_customer(tables_, form("800002", "刘雅婷")); },
        {u("编号重复，请修改"), false}},
-      {"new: name taken", [&] { return partners::save_new_customer(tables_, form("800003", "陈志远")); },
+      {"new: name taken",
+       [&] { return partners::save_new_customer(tables_, form("800003", "陈志远")); },
        {u("名称重复，请修改"), false}},
-      {"new: empty number", [&] { return partners::save_new_customer(tables_, form("", "刘雅婷")); },
-       {u("客户编号不能为空"), false}},
-      {"new: zero number", [&] { return partners::save_new_customer(tables_, form("0", "刘雅婷")); },
-       {u("客户编号不能为空"), false}},
-      {"new: empty name", [&] { return partners::save_new_customer(tables_, form("800003", "")); },
+      {"new: name taken, blanks around",
+       [&] { return partners::save_new_customer(tables_, form("800003", " 陈志远 ")); },
+       {u("名称重复，请修改"), false}},
+      {"new: blank name",
+       [&] { return partners::save_new_customer(tables_, form("800003", "  ")); },
        {u("客户名称不能为空"), false}},
-      {"new: owing without area", [&] { return partners::save_new_customer(tables_, owing); },
+      {"new: a separator of the documents' texts",
+       [&] { return partners::save_new_customer(tables_, form("800003", "刘￥雅婷")); },
+       {u("客户名称中不能含有“￥”，请修改"), false}},
+      {"new: empty number",
+       [&] { return partners::save_new_customer(tables_, form("", "刘雅婷")); },
+       {u("客户编号不能为空"), false}},
+      {"new: zero number",
+       [&] { return partners::save_new_customer(tables_, form("0", "刘雅婷")); },
+       {u("客户编号不能为空"), false}},
+      {"new: empty name",
+       [&] { return partners::save_new_customer(tables_, form("800003", "")); },
+       {u("客户名称不能为空"), false}},
+      {"new: owing without area",
+       [&] { return partners::save_new_customer(tables_, owing); },
        {u("请选择区域"), false}},
       // Cut and wrapped, these would be stored as 800001, the number of 王丽华.
-      {"new: number not whole", [&] { return partners::save_new_customer(tables_, form("800001.5", "刘雅婷")); },
+      {"new: number not whole",
+       [&] { return partners::save_new_customer(tables_, form("800001.5", "刘雅婷")); },
        {u("客户编号只能是-2147483648到2147483647之间的整数"), false}},
-      {"new: number past the field", [&] { return partners::save_new_customer(tables_, form("4295767297", "刘雅婷")); },
+      {"new: number past the field",
+       [&] { return partners::save_new_customer(tables_, form("4295767297", "刘雅婷")); },
        {u("客户编号只能是-2147483648到2147483647之间的整数"), false}},
-      {"modify: another's name", [&] { return partners::modify_customer(tables_, wang, form("800001", "陈志远")); },
+      {"modify: another's name",
+       [&] { return partners::modify_customer(tables_, wang, form("800001", "陈志远")); },
        {u("名称重复，请修改"), false}},
-      {"modify: number changed", [&] { return partners::modify_customer(tables_, wang, form("800009", "王丽华")); },
+      {"modify: another's name, blanks around",
+       [&] { return partners::modify_customer(tables_, wang, form("800001", "陈志远 ")); },
+       {u("名称重复，请修改"), false}},
+      {"modify: number changed",
+       [&] { return partners::modify_customer(tables_, wang, form("800009", "王丽华")); },
        {u("编号不一致，请用保存方式"), false}},
-      {"modify: no level", [&] { return partners::modify_customer(tables_, wang, no_level); },
+      {"modify: no level",
+       [&] { return partners::modify_customer(tables_, wang, no_level); },
        {u("请选择客户级别"), true}},
       // The missing thing is named: the level, or the level's answer.
-      {"new: no level", [&] { return partners::save_new_customer(tables_, [&] {
-         CustomerForm f = no_level;
-         f.number = "800003";
-         f.name = u("刘雅婷");
-         return f;
-       }()); },
+      {"new: no level",
+       [&] {
+         return partners::save_new_customer(tables_, [&] {
+           CustomerForm f = no_level;
+           f.number = "800003";
+           f.name = u("刘雅婷");
+           return f;
+         }());
+       },
        {u("请选择客户级别"), false}},
-      {"new: level without its answer", [&] { return partners::save_new_customer(tables_, level_without_answer); },
+      {"new: level without its answer",
+       [&] { return partners::save_new_customer(tables_, level_without_answer); },
        {u("客户级别“普通会员”的可否挂账为空，请先在客户级别设置中填写"), false}},
   };
   const QStringList customers_before = customers();

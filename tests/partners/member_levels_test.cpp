@@ -92,14 +92,74 @@ TEST_F(MemberLevelsTest, SaveReachesOnlyThatLevelsCustomers) {
   EXPECT_TRUE(platform::text::is_empty_date(levels.date(partners::level_field::kPointsEnd)));
 }
 
-TEST_F(MemberLevelsTest, TheLaterRowOfOneNameWins) {
-  const QList<LevelRow> rows = {{u("普通会员"), u("否"), u("否"), "1", u("否"), "0", u("否"), "", ""},
-                                {u("银卡会员"), u("否"), u("可"), "0.9", u("可"), "0", u("否"), "", ""},
-                                {u("银卡会员"), u("否"), u("可"), "0.8", u("可"), "0", u("否"), "", ""}};
-  ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, rows).ok);
-  EXPECT_EQ(stored_levels().size(), 3);
-  EXPECT_EQ(discounts()[1].second, 0.8);
-  EXPECT_EQ(discounts()[3].second, 0.8);
+// Customers name their level by name alone: a row named as another row (blanks at
+// the ends not counted) would give both levels' customers to one of them. Such a
+// name, typed in a new row or over a level's own, is refused naming the row that
+// took it, and nothing is written, as are a blank name and one holding a separator
+// of the documents' texts; two rows a table already held under one name stay savable.
+TEST_F(MemberLevelsTest, ANameAnotherRowBearsIsRefusedNamingThatRow) {
+  const auto row = [](const char* name, const char* ratio) {
+    return LevelRow{u(name), u("否"), u("可"), ratio, u("可"), "0", u("否"), "", ""};
+  };
+  struct Case {
+    const char* what;
+    QList<LevelRow> rows;
+    QStringList loaded_names;
+    QString refusal;  // empty: saved
+  };
+  const QList<Case> cases = {
+      {"a new row",
+       {row("普通会员", "1"), row("银卡会员", "0.9"), row("银卡会员", "0.8")},
+       {u("普通会员"), u("银卡会员")},
+       u("第3行的级别名称“银卡会员”已经存在，请换一个名称")},
+      {"a level renamed",
+       {row("普通会员", "1"), row(" 普通会员 ", "0.9")},
+       {u("普通会员"), u("银卡会员")},
+       u("第2行的级别名称“普通会员”已经存在，请换一个名称")},
+      {"the first of two renamed",
+       {row("银卡会员", "1"), row("银卡会员", "0.9")},
+       {u("普通会员"), u("银卡会员")},
+       u("第1行的级别名称“银卡会员”已经存在，请换一个名称")},
+      {"no names given",
+       {row("普通会员", "1"), row("普通会员", "0.9")},
+       {},
+       u("第1行的级别名称“普通会员”已经存在，请换一个名称")},
+      {"a separator of the document texts",
+       {row("普通会员", "1"), row("银卡$", "0.9")},
+       {u("普通会员"), u("银卡会员")},
+       u("第2行的级别名称中不能含有“$”，请修改")},
+      {"a new row without a name",
+       {row("普通会员", "1"), row("银卡会员", "0.9"), row(" ", "0.8")},
+       {u("普通会员"), u("银卡会员")},
+       u("第3行的级别名称不能为空")},
+      {"two rows stored so",
+       {row("银卡会员", "0.9"), row("银卡会员", "0.9")},
+       {u("银卡会员"), u("银卡会员")},
+       QString()},
+  };
+  const QList<LevelRow> stored = stored_levels();
+  const auto customers_before = discounts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.refusal.isEmpty()) {
+      ASSERT_TRUE(Table(levels_, kPassword).zap());
+      for (const LevelRow& r : c.rows)
+        ASSERT_TRUE(
+            Table(levels_, kPassword).append({r[0], r[1], r[2], r[3].toDouble(), r[4], 0, r[6], "", ""}));
+      ASSERT_TRUE(Table(customers_, kPassword).replace({}, QStringLiteral("级别"), u("银卡会员")));
+    }
+    const partners::LevelCellRefusal refused = partners::refused_level_cell(c.rows, c.loaded_names);
+    EXPECT_EQ(refused.text, c.refusal);
+    const partners::SaveResult saved =
+        partners::save_levels(levels_, customers_, kPassword, c.rows, nullptr, c.loaded_names);
+    EXPECT_EQ(saved.ok, c.refusal.isEmpty()) << saved.error.toStdString();
+    if (!c.refusal.isEmpty()) {
+      EXPECT_EQ(saved.error, c.refusal);
+      EXPECT_EQ(refused.column, partners::kLevelNameColumn);
+      EXPECT_EQ(stored_levels(), stored);
+      EXPECT_EQ(discounts(), customers_before);
+    }
+  }
 }
 
 TEST_F(MemberLevelsTest, CellsThatAreNoNumberOrDateAreStoredEmpty) {

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "partners/customer_hub_window.h"
 #include "partners/customer_module.h"
 #include "partners/customers_state.h"
 #include "partners/hub_rights.h"
 #include "partners/level_window.h"
+#include "partners/pending_typing.h"
 #include "partners/points_rule.h"
 #include "partners/points_rule_window.h"
 #include "platform/db/table.h"
@@ -380,6 +381,118 @@ TEST_F(CustomerWindowsTest, PointsRuleWindowShowsSavesAndRefusesZeroDivisors) {
   EXPECT_EQ(stored.rule->sales_amount, 50);
   EXPECT_EQ(stored.rule->cash_points, 100);
   EXPECT_EQ(Table(path("khk/jfsz.edb"), password()).count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// 银卡会员 renamed to 金卡会员 in the level window: two 金卡会员 rows with different
+// rights, 银卡会员's customers merged into one of them. The save is refused naming the
+// row, its name cell made current, and neither table changes.
+TEST_F(CustomerWindowsTest, ALevelRenamedToAnotherLevelsNameIsRefused) {
+  CustomerHubWindow* hub = open_hub({u("级别设置")});
+  press(hub->透明标签1);
+  LevelWindow* w = only_child<LevelWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->级别高级表->text(2, 0), u("银卡会员"));
+  ASSERT_EQ(w->级别高级表->text(3, 0), u("金卡会员"));
+  const auto snapshot = [this] {
+    QStringList rows;
+    for (const char* file : {"khk/khjb.edb", "khk/khsz.edb"}) {
+      Table t(path(file), password());
+      for (t.first(); !t.eof(); t.next()) rows << t.text(1) + "|" + t.text(u("级别")) + "|" + t.text(4);
+    }
+    return rows;
+  };
+  const QStringList before = snapshot();
+  for (const char* typed : {"金卡会员", "金卡会员 "}) {
+    SCOPED_TRACE(typed);
+    w->级别高级表->set_current_cell(2, 0);
+    ASSERT_TRUE(w->级别高级表->open_editor(2, 0));
+    auto* line = qobject_cast<QLineEdit*>(w->级别高级表->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    line->insert(u(typed));  // typed through the input method: no key events for Chinese
+    w->级别高级表->set_current_cell(1, 1);
+    script_.press(MessageAnswer::kOk);
+    w->工具条1->button(LevelWindow::kSaveButton)->click();
+    EXPECT_EQ(script_.shown_texts().last(), u("第2行的级别名称“金卡会员”已经存在，请换一个名称"));
+    EXPECT_EQ(script_.shown().back().icon, MessageIcon::kWarning);
+    EXPECT_EQ(w->级别高级表->current_row(), 2);
+    EXPECT_EQ(w->级别高级表->current_column(), 0);
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The level and the points windows rewrite their whole table on 保存: closed with
+// typing not saved, they ask. The user stays (the window and the typing stay),
+// saves (the table holds it and the window closes) or lets it go.
+TEST_F(CustomerWindowsTest, ClosingTheLevelOrPointsWindowWithTypingAsks) {
+  struct Window {
+    const char* what;
+    std::function<platform::ui::FormWindow*()> open_and_type;
+    QString saved_message;
+    std::function<QString()> stored;  // the value typed, as stored
+  };
+  const auto level_discount = [this] {
+    Table khjb(path("khk/khjb.edb"), password());
+    return khjb.go(2) ? khjb.text(u("折扣比例")) : QString();
+  };
+  const auto cash_value = [this] {
+    Table jfsz(path("khk/jfsz.edb"), password());
+    return jfsz.go(1) ? jfsz.text(3) : QString();
+  };
+  const QList<Window> windows = {
+      {"levels",
+       [this] {
+         auto* w = new LevelWindow(path("khk/khjb.edb"), path("khk/khsz.edb"), password());
+         w->open_non_modal(nullptr);
+         w->级别高级表->set_current_cell(2, kDiscountColumn);
+         EXPECT_TRUE(w->级别高级表->open_editor(2, kDiscountColumn));
+         auto* line = qobject_cast<QLineEdit*>(w->级别高级表->active_editor());
+         if (line) {
+           line->selectAll();
+           QTest::keyClicks(line, "0.77");
+         }
+         return w;
+       },
+       u("保存成功"), level_discount},
+      {"points rule",
+       [this] {
+         auto* w = new PointsRuleWindow(path("khk/jfsz.edb"), password());
+         w->open_non_modal(nullptr);
+         w->编辑框3->selectAll();
+         QTest::keyClicks(w->编辑框3, "0.77");
+         return w;
+       },
+       u("保存完成"), cash_value},
+  };
+  for (const Window& window : windows) {
+    const QString before = window.stored();
+    for (const char* choice : {"stay", "leave", "save"}) {
+      SCOPED_TRACE(std::string(window.what) + " " + choice);
+      QPointer<platform::ui::FormWindow> w = window.open_and_type();
+      const QString where = w->windowTitle();
+      const bool save = std::string(choice) == "save";
+      script_.press_on(save_typing_question(where), save ? MessageAnswer::kYes : MessageAnswer::kNo);
+      if (save)
+        script_.press_on(window.saved_message, MessageAnswer::kOk);
+      else
+        script_.press_on(drop_typing_question(where),
+                         std::string(choice) == "stay" ? MessageAnswer::kCancel : MessageAnswer::kOk);
+      const bool closed = w->close();
+      EXPECT_EQ(closed, std::string(choice) != "stay");
+      EXPECT_EQ(window.stored(), save ? u("0.77") : before);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      if (w) w->force_close();
+      QApplication::processEvents();
+    }
+  }
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <optional>
 #include <ostream>
 
+#include "partners/points_rule_window.h"
 #include "partners_test_support.h"
-#include "support/held_file.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
+#include "platform/ui/dialog_script.h"
 #include "support/case_names.h"
+#include "support/held_file.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -116,6 +121,66 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PointsRuleRefusal, ZeroEarningsAndCashValueAreAllowed) {
   EXPECT_TRUE(partners::points_rule_refusal({100, 0, 0, 100}).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A rule stored in any form (fractions of points, an amount of three decimals from
+// before amounts were checked) stands as stored: changing 抵扣金额 alone saves, and
+// the other three numbers stay exactly as they were.
+TEST_F(PointsRuleTest, AStoredRuleOfAnyFormSavesWhenOneBoxIsChanged) {
+  const QList<PointsRule> stored_rules = {
+      {100, 1.5, 10, 100}, {100, 1, 10, 0.5}, {0.125, 1, 10, 100}, {100, 2, 10, 150}};
+  for (const PointsRule& stored : stored_rules) {
+    SCOPED_TRACE(stored.sales_points);
+    ASSERT_TRUE(Table(table_, kPassword).zap());
+    ASSERT_TRUE(
+        Table(table_, kPassword)
+            .append({stored.sales_amount, stored.sales_points, stored.cash_value, stored.cash_points}));
+    platform::ui::DialogScript script;
+    partners::PointsRuleWindow window(table_, kPassword);
+    window.open_non_modal(nullptr);
+    window.编辑框3->selectAll();
+    QTest::keyClicks(window.编辑框3, "20");
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window.按钮1, Qt::LeftButton);
+    EXPECT_EQ(script.shown_texts(), QStringList{u("保存完成")});
+    EXPECT_EQ(records(),
+              (QList<QVariantList>{{stored.sales_amount, stored.sales_points, 20.0, stored.cash_points}}));
+    window.force_close();
+  }
+}
+
+// The points are numbers: a fraction typed is taken as typed, while what is no
+// plain number, or below zero, is refused naming its box.
+TEST_F(PointsRuleTest, TypedPointsAreNumbersNotBelowZero) {
+  struct Case {
+    const char* typed;
+    std::optional<double> points;
+    const char* refusal;
+  };
+  const Case cases[] = {{"2.5", 2.5, ""},
+                        {" 3 ", 3, ""},
+                        {"", 0, ""},
+                        {"0.333", 0.333, ""},
+                        {"1,000", std::nullopt, "销售金额换分公式的积分只能填写数字"},
+                        {"１２", std::nullopt, "销售金额换分公式的积分只能填写数字"},
+                        {"1e3", std::nullopt, "销售金额换分公式的积分只能填写数字"},
+                        {"-1", std::nullopt, "销售金额换分公式的积分不能为负数"},
+                        {"1000000000000", std::nullopt, "销售金额换分公式的积分不能超过999999999999"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const partners::TypedPointsRule typed = partners::read_points_rule("100", u(c.typed), "10", "100");
+    EXPECT_EQ(typed.refusal, u(c.refusal));
+    if (c.points) {
+      ASSERT_TRUE(typed.rule);
+      EXPECT_DOUBLE_EQ(typed.rule->sales_points, *c.points);
+    } else {
+      EXPECT_EQ(typed.box, 1);
+    }
+  }
 }
 
 }  // namespace

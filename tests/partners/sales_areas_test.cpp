@@ -127,7 +127,7 @@ TEST_F(SalesAreasTest, RenameKeepsTheNumberAndTakesTheCustomersAlong) {
   EXPECT_EQ(areas(), (QStringList{u("10001/城东"), u("10002/西湖"), u("10003/城南")}));
   EXPECT_EQ(customer_areas(), (QStringList{u("西湖"), u("城南")}));
 
-  for (const char* taken : {"城东", "西湖"}) {
+  for (const char* taken : {"城东", "西湖", " 城东", "城南 "}) {
     const partners::SaveResult refused = partners::rename_area(tables_, SalesArea{"10002", u("西湖")}, u(taken));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, u("名称不能相同"));
@@ -137,6 +137,13 @@ TEST_F(SalesAreasTest, RenameKeepsTheNumberAndTakesTheCustomersAlong) {
     const partners::SaveResult refused = partners::rename_area(tables_, SalesArea{"10002", u("西湖")}, u(blank));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, u("区域名称不能为空"));
+  }
+  // A separator of the documents' texts would split every document naming the area.
+  for (const char* separated : {"西$湖", "西湖￥"}) {
+    const partners::SaveResult refused =
+        partners::rename_area(tables_, SalesArea{"10002", u("西湖")}, u(separated));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.startsWith(u("区域名称中不能含有"))) << refused.error.toStdString();
   }
   EXPECT_EQ(customer_areas(), (QStringList{u("西湖"), u("城南")}));
   // A name the customer table cannot hold (the area table can) undoes the area's rename too.

@@ -453,3 +453,30 @@ TEST_F(CardWindowTest, Screenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The card list behind the top-up window shows the balance of now as soon as a
+// top-up is booked, not only once the window closes (the clerk reads it while
+// the receipt question is still open).
+TEST_F(CardWindowTest, TheListShowsTheBalanceOfNowRightAfterATopUp) {
+  StoredValueCardWindow* w = open_window();
+  w->储值卡表->set_current_cell(1, 0);
+  ASSERT_EQ(w->储值卡表->text(1, 0), u("800002"));
+  ASSERT_EQ(w->储值卡表->text(1, 4), u("500"));
+  QString listed_while_open, box_while_open;
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    QTest::keyClicks(top_up.编辑框5, u("50"));
+    top_up.按钮1->click();
+    for (int r = 1; r < w->储值卡表->row_count(); ++r)
+      if (w->储值卡表->text(r, 0) == u("800002")) listed_while_open = w->储值卡表->text(r, 4);
+    box_while_open = w->储值当前余额框->text();
+  });
+  script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kNo);
+  w->按钮2->click();
+  EXPECT_EQ(listed_while_open, u("550"));
+  EXPECT_EQ(box_while_open, u("550"));
+  EXPECT_EQ(stored_balance(800002), 550);
+}
+
+}  // namespace

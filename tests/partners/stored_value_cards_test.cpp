@@ -438,16 +438,16 @@ TEST_F(StoredValueCardsTest, AFailingVoucherWriteKeepsNothingOfTheBooking) {
   const QString before = footprint();
   // 制单 of the voucher table holds 12 bytes; this operator's name takes 14.
   const CardClerk long_name{u("欧阳长名字收银"), u("杭州澜禾服饰")};
-  script_.press(platform::ui::MessageAnswer::kOk);  // the shared append says the table's reason
   const CardOutcome outcome = top_up_card(tables_, stored_card(u("800002")), u("50"), long_name, kDay);
   EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u("充值失败"), true}}));
-  ASSERT_EQ(script_.shown().size(), 1u);
-  EXPECT_TRUE(script_.shown()[0].text.contains(u("制单"))) << script_.shown()[0].text.toStdString();
+  // The table's reason, then what was not done; no box of its own on the way.
+  ASSERT_EQ(outcome.messages.size(), 2);
+  EXPECT_TRUE(outcome.messages[0].text.contains(u("制单"))) << outcome.messages[0].text.toStdString();
+  EXPECT_EQ(outcome.messages[1], (CardMessage{u("充值失败"), true}));
+  EXPECT_TRUE(script_.shown().empty());
   EXPECT_EQ(card_of(800002), u("VIP0001|#8812|500"));
   EXPECT_EQ(footprint(), before);
 
-  script_.press(platform::ui::MessageAnswer::kOk);
   EXPECT_FALSE(open_card(tables_, {u("800003"), u("A1"), u("陈志远"), u("1"), u("100")}, long_name, kDay).ok);
   EXPECT_EQ(footprint(), before);
 }

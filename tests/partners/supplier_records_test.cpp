@@ -119,10 +119,12 @@ TEST_F(PartnerRecordsTest, AddRefusesMissingAndTakenNumbersAndNames) {
   const QStringList subjects_before = subjects();
   // A number the field cannot hold would be stored as another partner's number.
   const char* kNotHeld = "单位编号只能是-2147483648到2147483647之间的整数";
-  for (const Case& c : {Case{"", "新供应商", "*内容不能为空"}, Case{"0", "新供应商", "*内容不能为空"},
-                        Case{"900009", "", "*内容不能为空"}, Case{"900002", "新供应商", "编号重复，请修改"},
-                        Case{"900009", "鹿城鞋业", "名称重复，请修改"}, Case{"900002.5", "新供应商", kNotHeld},
-                        Case{"4295867298", "新供应商", kNotHeld}}) {
+  for (const Case& c :
+       {Case{"", "新供应商", "*内容不能为空"}, Case{"0", "新供应商", "*内容不能为空"},
+        Case{"900009", "", "*内容不能为空"}, Case{"900002", "新供应商", "编号重复，请修改"},
+        Case{"900009", "鹿城鞋业", "名称重复，请修改"}, Case{"900009", " 鹿城鞋业 ", "名称重复，请修改"},
+        Case{"900009", "  ", "*内容不能为空"}, Case{"900009", "鞋业$", "单位名称中不能含有“$”，请修改"},
+        Case{"900002.5", "新供应商", kNotHeld}, Case{"4295867298", "新供应商", kNotHeld}}) {
     const PartnerOutcome added = partners::add_supplier(suppliers_, supplier(c.number, c.name));
     EXPECT_FALSE(added.ok) << c.number << c.name;
     EXPECT_EQ(added.messages, said(c.message)) << c.number << c.name;
@@ -212,8 +214,9 @@ TEST_F(PartnerRecordsTest, ModifyRefusesNumbersAndNamesOfOthersAndNewDebtorNumbe
   };
   const PartnerKey selected{"900001", u("白马男装")};
   const QStringList before = records(suppliers_.partner_table);
-  for (const Case& c : {Case{"900002", "白马男装", "编号重复，请修改"}, Case{"900001", "鹿城鞋业", "名称重复，请修改"},
-                        Case{"0", "白马男装", "*内容不能为空"}}) {
+  for (const Case& c :
+       {Case{"900002", "白马男装", "编号重复，请修改"}, Case{"900001", "鹿城鞋业", "名称重复，请修改"},
+        Case{"900001", "鹿城鞋业 ", "名称重复，请修改"}, Case{"0", "白马男装", "*内容不能为空"}}) {
     const PartnerOutcome modified = partners::modify_supplier(suppliers_, selected, supplier(c.number, c.name), {});
     EXPECT_EQ(modified.messages, said(c.message)) << c.number << c.name;
   }

@@ -3,27 +3,28 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
-#include <QToolTip>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 
 #include "core/shared/detail_subjects.h"
-#include "partners/customers_state.h"
+#include "core/shared/print_setup_window.h"
+#include "core/shared/tree_table.h"
+#include "goods/goods_classes.h"
 #include "partners/customer_module.h"
+#include "partners/customers_state.h"
 #include "partners/other_receivables.h"
 #include "partners/other_receivables_window.h"
 #include "partners/supplier_class_window.h"
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
-#include "core/shared/print_setup_window.h"
-#include "core/shared/tree_table.h"
+#include "partners_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
-#include "partners_test_support.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
 
@@ -459,6 +460,71 @@ TEST_F(SupplierWindowsTest, PrintSetUpsCarryTheirOwnCaptionAndThePrintsFont) {
     EXPECT_EQ(setup->字体编辑框->text(), u("黑体,14")) << c.caption;
     EXPECT_EQ(setup->标题编辑框->text(), u(c.title)) << c.caption;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A class renamed to a sibling's title would share its path, and the save would
+// merge both classes' suppliers for good: the rename is refused, by 修改 and in the
+// tree box alike, also with blanks around the title, as is a separator of the
+// documents' texts; the same title under another parent is no sibling's.
+TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
+  SupplierClassWindow* window =
+      new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());
+  window->open_non_modal(nullptr);
+  windows_ << window;
+  platform::ui::Tree* tree = window->供应分类树型框;
+  const auto taken = [](const QString& title) {
+    return u("分类名称“") + title + u("”已经存在，请换一个名称");
+  };
+  struct Case {
+    int item;
+    const char* title;
+    QString refusal;
+  };
+  // 服装 (男装, 女装), 鞋帽, 其他.
+  const Case cases[] = {{3, "服装", taken(u("服装"))},
+                        {3, " 其他 ", taken(u("其他"))},
+                        {2, "男装", taken(u("男装"))},
+                        {2, "男装 ", taken(u("男装"))},
+                        {3, "鞋$帽", u("分类名称中不能含有“$”，请修改")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const QString before = tree->text(c.item);
+    script_.enter(u(c.title)).press(MessageAnswer::kOk);
+    tree->select(c.item);
+    window->按钮7->click();
+    EXPECT_EQ(tree->text(c.item), before);
+    EXPECT_EQ(script_.shown_texts().last(), c.refusal);
+  }
+  // Typed in the tree box itself.
+  tree->select(4);
+  tree->rename(4);
+  auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText(u("鞋帽"));
+  script_.press(MessageAnswer::kOk);
+  tree->select(0);
+  EXPECT_EQ(tree->text(4), u("其他"));
+  // The save refuses such a tree too, writing nothing; a title only a class under
+  // another parent bears is taken.
+  QList<goods::ClassItem> items;
+  for (const auto& item : tree->items())
+    items.append({item.text, item.image, item.selected_image, item.value, item.depth});
+  const QStringList stored = stored_class_paths(items);
+  items[4].text = u("鞋帽");
+  QString error;
+  EXPECT_FALSE(save_supplier_classes(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password(), items,
+                                     class_moves(items, stored), &error));
+  EXPECT_EQ(error, taken(u("鞋帽")));
+  EXPECT_EQ(stored_class("义乌帽饰商行"), u("鞋帽"));
+  script_.enter(u("男装"));
+  tree->select(4);
+  window->按钮7->click();
+  EXPECT_EQ(tree->text(4), u("男装"));
+  EXPECT_TRUE(window->save_classes());
 }
 
 }  // namespace

@@ -125,10 +125,12 @@ void docs_start_sale(bool checked_out) {
 }
 
 // Types `text` into a checkout box as the user does (each key rebalances the split).
+// Typed as a cashier types it: the amount, then Enter, when the box judges it.
 void docs_type_amount(QLineEdit* box, const QString& text) {
   box->setFocus();
   box->selectAll();
   QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
   QApplication::processEvents();
 }
 

@@ -170,10 +170,10 @@ TEST_F(WagePostingTest, AFailureAtTheSecondVoucherLineLeavesEveryFileAsItWas) {
             QStringList());
 
   set_amounts({{u("9999")}, {u("9999")}});
-  script_.press_on(u("injected"), platform::ui::MessageAnswer::kOk);
   const WageOutcome outcome = save();
   EXPECT_FALSE(outcome.done);
-  EXPECT_EQ(outcome.message, u("保存失败"));
+  // The verdict with the cause, in the one message the window shows.
+  EXPECT_EQ(outcome.message, u("保存失败\ninjected"));
   EXPECT_TRUE(outcome.error);
   EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.vouchers, "SELECT * FROM data ORDER BY rowid"), vouchers);
   EXPECT_EQ(wage_records(), records);

@@ -417,9 +417,8 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
     for (const VoucherEntryLine& l : s.lines) {
       if (!ok || !saved_line(l)) continue;
       if (!pz.append(line_values(pz, l, h))) {
-        error(m, kAppendFailed);
         ok = false;
-        why = pz.error();
+        why = pz.error().isEmpty() ? kAppendFailed : pz.error();
       }
     }
     for (int b = 0; ok && b < books.size(); ++b) {
@@ -431,9 +430,8 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
       }
       const VoucherKey old = mode == Mode::kReplace ? *s.loaded : key;
       if (!book.remove(in_voucher(old)) || (!(old == key) && !book.remove(in_voucher(key)))) {
-        plain(m, kDataOperationFailed);
         ok = false;
-        why = book.error();
+        why = book.error().isEmpty() ? kDataOperationFailed : book.error();
         break;
       }
       for (const BookRow& r : rows) {
@@ -465,7 +463,6 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
           values << v;
         }
         if (!book.append(values)) {
-          plain(m, book.error());
           ok = false;
           why = book.error();
           break;
@@ -480,10 +477,13 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
   }
   const QString not_refreshed = refresh_work_copies(s, ok);
   if (!ok) {
-    // The reason, unless a step said it already, then the verdict.
-    const bool told = std::any_of(m->begin(), m->end(), [&](const VoucherMessage& v) { return v.text == failure; });
-    if (!failure.isEmpty() && !told) plain(m, failure);
-    error(m, kSaveFailed);
+    // One message: a refusal alone (the window shows what was changed elsewhere),
+    // a failure as the verdict with its cause on the next line.
+    if (failure == kVoucherSubjectsChangedMessage || failure == kVoucherChangedMessage) {
+      plain(m, failure);
+    } else {
+      error(m, failure.isEmpty() ? kSaveFailed : kSaveFailed + QStringLiteral("\n") + failure);
+    }
     return out;
   }
   out.saved = true;

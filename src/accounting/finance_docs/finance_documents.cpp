@@ -5,6 +5,7 @@
 #include <QSet>
 #include <tuple>
 
+#include "core/shared/general_settings_keys.h"
 #include "core/shared/year_letters.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -299,7 +300,7 @@ QString currency_label(const QString& names, const QString& ratios) {
   const QStringList ratio_list = ratios.split(u'|');
   // A name without a ratio is no base currency: nothing says it counts at par.
   for (int i = 0; i < name_list.size(); ++i) {
-    if (!name_list[i].isEmpty() && i < ratio_list.size() && ratio_list[i] == QLatin1String("1")) return name_list[i];
+    if (!name_list[i].isEmpty() && i < ratio_list.size() && core::general_settings::is_base_currency_ratio(ratio_list[i])) return name_list[i];
   }
   return QStringLiteral("元");
 }

@@ -164,7 +164,8 @@ QString empty_list_reason(const FinanceBook& book, const CounterpartLists& lists
 QList<int> search_counterparts(const CounterpartLists& lists, int type_index, const QString& typed);
 
 // The currency label beside the amount: the first name of 货币名称 whose ratio in
-// 货币比例 is exactly "1" ("|"-separated lists); "元" when none is.
+// 货币比例 is 1 (core::general_settings::is_base_currency_ratio; "|"-separated
+// lists); "元" when none is.
 QString currency_label(const QString& names, const QString& ratios);
 
 // ---- The document in progress -------------------------------------------------

@@ -2,6 +2,11 @@
 
 // The keys of the general settings file vmd.ini, with the default every reader
 // passes. Where two readers use different defaults the second is named beside.
+#include <QString>
+#include <optional>
+
+#include "platform/text/numbers.h"
+
 namespace core::general_settings {
 
 struct Key {
@@ -37,6 +42,12 @@ inline constexpr Key kDefaultStorageType{"默认形式", "仓储", "0"};
 // Two "|"-separated lists of the same length, written together.
 inline constexpr Key kCurrencyNames{"金额控制", "货币名称", "元"};
 inline constexpr Key kCurrencyRatios{"金额控制", "货币比例", "1"};
+// Whether a ratio of 货币比例 makes its currency the base one: read as a number,
+// so an older file's "1.0" or " 1" counts as the saved "1" does.
+inline bool is_base_currency_ratio(const QString& ratio) {
+  const std::optional<double> value = platform::text::parse_number(ratio.trimmed());
+  return value && platform::text::num_equal(*value, 1);
+}
 inline constexpr Key kWriteOffLimit{"金额控制", "抹尾限额", "10000000"};
 
 // Matrix axis captions; their defaults depend on the industry (matrix_caption_default).

@@ -84,9 +84,8 @@ QVariantList voucher_line_values(const VoucherLine& line);
 void fit_voucher_texts(const platform::db::FieldList& fields, VoucherLine& line);
 
 // Appends `line` to `table` (the caller has opened the voucher table). Field 6 is
-// written "假" whatever the line holds. On failure shows the table's error text in a
-// message box and returns false; the caller reports its own message and restores
-// its backups.
+// written "假" whatever the line holds. False on failure, the table's error() (and
+// platform::db::last_error()) saying why: the caller's one message tells it.
 [[nodiscard]] bool append_voucher_line(platform::db::Table& table, const VoucherLine& line);
 
 // The number a new voucher of `year`/`month` takes in the open voucher table: one

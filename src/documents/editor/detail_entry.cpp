@@ -262,14 +262,15 @@ bool allocate_document_number(DocumentsState& s) {
     cell = number;
     // A document that already has its record keeps it, under the new number.
     const bool ok = f.editing_number.isEmpty() ? append_retained_document(s, number)
-                                               : rewrite_retained_document(s, number);
+                                               : renumber_retained_document(s, number);
     return ok && settle(number);
   }
   if (cell == f.editing_number) return true;
   const QString number = prefixed_document_number(s, cell);
-  if (number != f.editing_number && retained_number_exists(s, number)) return false;
+  if (number == f.editing_number) return settle(number);
+  if (document_number_taken(s, number)) return false;
   if (f.editing_number.isEmpty()) return append_retained_document(s, number) && settle(number);
-  return rewrite_retained_document(s, number) && settle(number);
+  return renumber_retained_document(s, number) && settle(number);
 }
 
 bool prepare_detail_entry(DocumentsState& s, Notices* notices) {
@@ -626,7 +627,9 @@ bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
     }
     if (flag(s, 2)) {
       d.price_matrix = core::MatrixText::parse_to_header(l[kGoodsPrice]).rows();
-    } else if (is_sales_family(s)) {
+    } else if (is_sales_family(s) && (l[kBasePrice].isEmpty() || l[kBasePrice] == l[kGoodsPrice])) {
+      // A line read again keeps a price the user typed (a return's): only one
+      // that still is the goods' own, or none, is taken from the goods.
       if (!is_zero(to_number(l[kGoodsPrice]))) {
         l[kBasePrice] = l[kGoodsPrice];
       } else {
@@ -640,9 +643,12 @@ bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
     l[kMatrixRow] = QStringLiteral("1");
     l[kMatrixColumn] = QStringLiteral("1");
     // The price is the goods' whatever the stock: without one a sales line's price
-    // would follow an empty base price, and the goods would go for nothing.
-    l[kPrice] = l[kGoodsPrice];
-    l[kBasePrice] = l[kGoodsPrice];
+    // would follow an empty base price, and the goods would go for nothing. A line
+    // read again keeps the price it has: the user may have typed it.
+    if (l[kPrice].isEmpty()) {
+      l[kPrice] = l[kGoodsPrice];
+      l[kBasePrice] = l[kGoodsPrice];
+    }
     if (!is_zero(to_number(l[kStockQuantity]))) {
       const double total = to_number(l[kTotalQuantity]);
       if (!is_zero(total)) l[kBaseCost] = rounded(to_number(l[kTotalAmount]) / total);
@@ -732,9 +738,13 @@ CellLock lock_cell_by_column(DocumentsState& s, int line, int column) {
       return CellLock::kReadOnly;
     case kDiscount:
       return editable(is_sales_family(s) && (type == 4 || s.discount_editable));
-    case kUnit:
-      if (s.expansion_flags.isEmpty()) return CellLock::kUnchanged;
-      return editable(flag(s, 3));
+    case kUnit: {
+      // Locked or not by this line's own goods, not by the line loaded last.
+      if (line >= d.lines.size()) return CellLock::kUnchanged;
+      const QString& flags = d.lines[line][kExtensionFlags];
+      if (flags.isEmpty()) return CellLock::kUnchanged;
+      return editable(flag(flags, 3));
+    }
     case kPrice:
       if (is_sales_family(s)) return editable(type == 4 || s.price_editable);
       return editable(!is_cost_priced(type));

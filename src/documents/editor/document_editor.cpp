@@ -422,7 +422,18 @@ void show_member_panel(DocumentsState& s, int row) {
   }
 }
 
+namespace {
+void show_partner_fields(DocumentsState& s, int row);
+}
+
 void show_partner_details(DocumentsState& s, int row) {
+  show_partner_fields(s, row);
+  // The note names the partner's last number and balance: never the one before's.
+  show_profit_and_balance_note(s);
+}
+
+namespace {
+void show_partner_fields(DocumentsState& s, int row) {
   if (is_sales(s)) {
     show_member_panel(s, row);
     return;
@@ -441,6 +452,7 @@ void show_partner_details(DocumentsState& s, int row) {
   }
   s.form.bottom[1][3] = QStringLiteral("1");
 }
+}  // namespace
 
 void recalculate_document_totals(DocumentsState& s) {
   DocumentForm& f = s.form;
@@ -500,7 +512,7 @@ void show_profit_and_balance_note(DocumentsState& s) {
 QString default_currency(const LookupRows& currency_list) {
   QString name;
   for (const QStringList& row : currency_list)
-    if (row.value(1) == QLatin1String("1")) name = row.value(0);
+    if (core::general_settings::is_base_currency_ratio(row.value(1))) name = row.value(0);
   return name;
 }
 
@@ -576,6 +588,8 @@ QStringList unit_picker_entries(DocumentsState& s) {
   const LookupRows* rows = nullptr;
   int column = 0;
   if (type >= 1 && type <= 4) {
+    // Read at every opening of the list: a customer renamed since shows his name of now.
+    load_customer_rows(s);
     rows = &s.customer_rows;
   } else if (type >= 5 && type <= 9) {
     rows = &s.supplier_rows;

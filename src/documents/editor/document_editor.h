@@ -83,7 +83,8 @@ BalanceNoteSettings read_balance_note_settings(const DocumentsState& s);
 QString balance_note(int type, const QString& last_number, double owed, double total,
                      const BalanceNoteSettings& settings);
 
-// The currency box: the default currency (the last whose ratio is exactly "1"),
+// The currency box: the default currency (the last whose ratio is 1, as
+// core::general_settings::is_base_currency_ratio reads it),
 // and the deposit shown in a currency (row of currency_list).
 QString default_currency(const LookupRows& currency_list);
 QString converted_deposit(const QString& deposit, const LookupRows& currency_list, int row);

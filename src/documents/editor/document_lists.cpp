@@ -188,10 +188,25 @@ bool remove_list_row(ListRows& list, const QString& number) {
   return false;
 }
 
-bool open_current_order(DocumentsState& s) {
+namespace {
+
+// A row whose document is gone (posted or deleted since the list was drawn) opens
+// nothing: the lists are drawn again from the tables, and the notice says so.
+bool row_document_gone(DocumentsState& s, const QString& number, Notices* notices) {
+  if (number.isEmpty() || retained_number_exists(s, number)) return false;
+  fill_order_deadline_lists(s);
+  fill_review_lists(s);
+  if (notices) notices->append(Notice{kRetainedGoneMessage.arg(number), QString(), false});
+  return true;
+}
+
+}  // namespace
+
+bool open_current_order(DocumentsState& s, Notices* notices) {
   if (s.family == core::DocumentFamily::kStorage) return false;
-  reset_document_form(s, false);
   const QString number = current_number(s.lists.in_term);
+  if (row_document_gone(s, number, notices)) return true;
+  reset_document_form(s, false);
   if (!number.isEmpty()) {
     restore_from_list(s, number);
     order_toolbar(s);
@@ -201,10 +216,11 @@ bool open_current_order(DocumentsState& s) {
   return true;
 }
 
-bool open_overdue_order(DocumentsState& s) {
+bool open_overdue_order(DocumentsState& s, Notices* notices) {
   if (s.family == core::DocumentFamily::kStorage) return false;
-  reset_document_form(s, false);
   const QString number = current_number(s.lists.overdue);
+  if (row_document_gone(s, number, notices)) return true;
+  reset_document_form(s, false);
   if (!number.isEmpty()) {
     restore_from_list(s, number);
     order_toolbar(s);
@@ -213,18 +229,20 @@ bool open_overdue_order(DocumentsState& s) {
   return true;
 }
 
-bool open_pending_document(DocumentsState& s) {
+bool open_pending_document(DocumentsState& s, Notices* notices) {
   const QString number = current_number(s.lists.pending);
   if (!s.direct_stock_in || number.isEmpty()) return false;
+  if (row_document_gone(s, number, notices)) return true;
   reset_document_form(s, false);
   restore_from_list(s, number);
   pending_toolbar(s);
   return true;
 }
 
-bool open_returned_document(DocumentsState& s) {
+bool open_returned_document(DocumentsState& s, Notices* notices) {
   const QString number = current_number(s.lists.returned);
   if (!s.direct_stock_in || number.isEmpty() || s.family == core::DocumentFamily::kStorage) return false;
+  if (row_document_gone(s, number, notices)) return true;
   reset_document_form(s, false);
   restore_from_list(s, number);
   returned_toolbar(s);

@@ -53,10 +53,12 @@ bool remove_list_row(ListRows& list, const QString& number);
 
 // A row of a list activated: opens its document (current row of the list) with the
 // toolbar set for the next step and the stamps. False when the row does nothing.
-bool open_current_order(DocumentsState& s);
-bool open_overdue_order(DocumentsState& s);
-bool open_pending_document(DocumentsState& s);
-bool open_returned_document(DocumentsState& s);
+// A row whose document is no longer retained opens nothing: the lists are rebuilt
+// (true, to be drawn again) and `notices` gets kRetainedGoneMessage.
+bool open_current_order(DocumentsState& s, Notices* notices = nullptr);
+bool open_overdue_order(DocumentsState& s, Notices* notices = nullptr);
+bool open_pending_document(DocumentsState& s, Notices* notices = nullptr);
+bool open_returned_document(DocumentsState& s, Notices* notices = nullptr);
 
 // ---- the side panel 处理面板 ------------------------------------------------------
 

@@ -122,11 +122,13 @@ void DocumentListsView::open_row(Grid* grid, int row) {
                                         : &lists.returned;
   list->current = row >= 1 && row <= list->rows.size() ? row - 1 : -1;
   bool opened = false;
-  if (list == &lists.in_term) opened = open_current_order(documents);
-  if (list == &lists.overdue) opened = open_overdue_order(documents);
-  if (list == &lists.pending) opened = open_pending_document(documents);
-  if (list == &lists.returned) opened = open_returned_document(documents);
+  Notices notices;
+  if (list == &lists.in_term) opened = open_current_order(documents, &notices);
+  if (list == &lists.overdue) opened = open_overdue_order(documents, &notices);
+  if (list == &lists.pending) opened = open_pending_document(documents, &notices);
+  if (list == &lists.returned) opened = open_returned_document(documents, &notices);
   if (opened) redraw_();
+  for (const Notice& n : notices) platform::ui::message_box(n.text, n.title, MessageIcon::kWarning);
 }
 
 void DocumentListsView::list_menu(Grid* grid, const QPoint& at) {

@@ -6,9 +6,10 @@
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
+#include "partners/account_postings.h"
 #include "platform/db/table.h"
-#include "platform/files/program_dir.h"
 #include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
@@ -130,6 +131,29 @@ void load_customer_rows(DocumentsState& s) {
                               QStringLiteral("单位名称/单位编号/所属区域/快捷方式/联系电话/级别/累计积分/储值卡号/"
                                              "储值卡密码/储值金额/上次单据号/上次金额")
                                   .split(u'/'));
+}
+
+void take_customer_name_of_now(DocumentsState& s) {
+  QString& name = s.form.header[1][1];
+  bool numeric = false;
+  const double wanted = platform::text::trim_blanks(s.form.panel.partner_number).toDouble(&numeric);
+  if (s.family != core::DocumentFamily::kSales || !numeric || name.isEmpty()) return;
+  const LookupRows listed = s.customer_rows;
+  load_customer_rows(s);
+  if (s.customer_rows.isEmpty()) {
+    s.customer_rows = listed;
+    return;
+  }
+  for (const QStringList& row : s.customer_rows) {
+    bool ok = false;
+    const double listed_number = platform::text::trim_blanks(row.value(1)).toDouble(&ok);
+    // Only a rename: a customer deleted and his number given to another keeps the
+    // document's name, which the posting then refuses.
+    if (ok && std::fabs(listed_number - wanted) < 1e-7) {
+      if (partners::customer_renamed(s.form.panel.partner_number, name, row.value(0))) name = row.value(0);
+      return;
+    }
+  }
 }
 
 void load_level_rows(DocumentsState& s) {

@@ -29,6 +29,12 @@ void load_warehouse_rows(DocumentsState& s, Notices* notices);
 // rename.
 QString current_warehouse_name(const DocumentsState& s, const QString& code, const QString& kept);
 void load_customer_rows(DocumentsState& s);
+// A sales document's customer, chosen before a rename, is posted by the number the
+// member panel holds: the list is read again and the header takes the name the
+// customer table gives that number now when he came to it by renames
+// (partners::customer_renamed); else the name stays, and the posting refuses a
+// number another customer holds now.
+void take_customer_name_of_now(DocumentsState& s);
 void load_level_rows(DocumentsState& s);
 void load_supplier_rows(DocumentsState& s);
 void load_currencies(DocumentsState& s);

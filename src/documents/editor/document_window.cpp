@@ -669,27 +669,21 @@ void DocumentWindow::open_detail() {
   draw_form();
 }
 
-bool DocumentWindow::document_held() const { return !holder_.isNull(); }
+bool DocumentWindow::document_held() const { return !holder_.isNull() && holder_->isVisible(); }
 
 bool DocumentWindow::header_input_refused() const { return document_held() || documents.form.posted_view; }
 
 void DocumentWindow::hold_document(platform::ui::FormWindow* child) {
   holder_ = child;
-  set_document_units_enabled(false);
+  // The units take input again however the child goes (closed, hidden, destroyed,
+  // its opening failed), and not before the last child holding them has gone.
+  platform::ui::disable_while_open({综合选择夹, 单据工具条, 菜单条, 处理面板, 窗底表, 货币单位框}, child);
   auto release = [this, child] {
-    if (holder_.data() != child && !holder_.isNull()) return;
-    holder_.clear();
-    set_document_units_enabled(true);
+    if (holder_.data() == child) holder_.clear();
   };
-  // Closed is enough: the window may take input again before the child is deleted.
   connect(child, &QDialog::finished, this, release);
   connect(child, &QObject::destroyed, this, release);
   child->open_window_modal(this);
-}
-
-void DocumentWindow::set_document_units_enabled(bool enabled) {
-  for (QWidget* unit : std::initializer_list<QWidget*>{综合选择夹, 单据工具条, 菜单条, 处理面板, 窗底表, 货币单位框})
-    unit->setEnabled(enabled);
 }
 
 void DocumentWindow::toggle_type_list() {

@@ -179,7 +179,6 @@ class DocumentWindow : public platform::ui::FormWindow {
   void layout_list_grids();
   QStringList executed_order_numbers() const;
 
-  void set_document_units_enabled(bool enabled);
   // Held, or a posted document on view: the header, the pickers, the currency and
   // the deposit take no input.
   bool header_input_refused() const;

@@ -7,6 +7,7 @@
 #include "documents/editor/document_lists.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "documents/posting/document_numbering.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -208,7 +209,7 @@ Notices save_retained_document(DocumentsState& s) {
   }
   // A typed number is read as the detail entry reads it, so the document reopens as its type.
   const QString number = f.header[0][3] == f.editing_number ? f.header[0][3] : prefixed_document_number(s, f.header[0][3]);
-  if (number != f.editing_number && retained_number_exists(s, number)) {
+  if (number != f.editing_number && document_number_taken(s, number)) {
     notices.append({QStringLiteral("单据编号重复，请修改"), QString(), false});
     return notices;
   }
@@ -297,7 +298,11 @@ Notices modify_retained_document(DocumentsState& s, const QStringList& executed_
     s.form.editing_number = before;
     s.form.header[0][3] = before;
     s.step_ok = false;
+    return notices;
   }
+  // The lists show the number and deposit the tables now hold.
+  fill_order_deadline_lists(s);
+  fill_review_lists(s);
   return notices;
 }
 
@@ -359,7 +364,8 @@ bool rewrite_retained_document(DocumentsState& s, const QString& number) {
     values.append({kEndDate, cell_date(f.header[1][5])});
     values.append({kDeposit, to_number(f.deposit_box)});
   }
-  values.append({kReview, 0});
+  // The record keeps its review state: an executed order stays executed (its
+  // deposit booked once), a document with the warehouse stays there.
   values.append({kPartner, f.header[1][1]});
   values.append({kNumber, number});
   bool ok = true;
@@ -367,6 +373,26 @@ bool rewrite_retained_document(DocumentsState& s, const QString& number) {
   s.step_ok = ok && table.commit();
   table.close();
   return s.step_ok;
+}
+
+bool renumber_retained_document(DocumentsState& s, const QString& number) {
+  const QString before = s.form.editing_number;
+  const bool order = is_order_type(s.document_type);
+  QStringList files{s.retained_table_path};
+  if (order) files << deposit_entry_tables(s);
+  bool done = false;
+  {
+    platform::db::AtomicChange change(files);
+    done = change.ok() && rewrite_retained_document(s, number) &&
+           (!order || rename_deposit_entries(s, before, number)) && change.commit();
+    if (!done) change.abort();
+  }
+  s.step_ok = done;
+  if (!done) return false;
+  // The lists show the number the tables now hold.
+  fill_order_deadline_lists(s);
+  fill_review_lists(s);
+  return true;
 }
 
 bool remove_retained_document(DocumentsState& s, const QString& number) {

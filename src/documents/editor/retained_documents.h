@@ -53,7 +53,12 @@ Notices save_retained_document(DocumentsState& s);
 Notices modify_retained_document(DocumentsState& s, const QStringList& executed_numbers);
 [[nodiscard]] bool append_retained_document(DocumentsState& s, const QString& number);
 bool retained_number_exists(const DocumentsState& s, const QString& number);
+// The open document's records rewritten from the form under `number`, their
+// review state kept. Sets step_ok.
 [[nodiscard]] bool rewrite_retained_document(DocumentsState& s, const QString& number);
+// rewrite_retained_document and, for an order, its statement entries following
+// the new number, in one atomic change; the lists rebuilt after. Sets step_ok.
+[[nodiscard]] bool renumber_retained_document(DocumentsState& s, const QString& number);
 // Deletes every record with the number; sets step_ok.
 [[nodiscard]] bool remove_retained_document(DocumentsState& s, const QString& number);
 // The window's 删除 of the open retained document `number`, once asked: its

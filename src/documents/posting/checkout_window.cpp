@@ -86,7 +86,11 @@ CheckoutWindow::CheckoutWindow(CheckoutHooks hooks, QWidget* parent)
     box(which)->setEnabled(checkout_.amounts_enabled);
     box(which)->installEventFilter(this);
     platform::ui::take_money_only(box(which), checkout_box_name(checkout_, which), platform::text::MoneySign::kNotNegative);
-    connect(box(which), &QLineEdit::textEdited, this, [this, which](const QString& text) { edit_amount(which, text); });
+    connect(box(which), &QLineEdit::textEdited, this, [this, which] {
+      if (typing_in_ != which) finish_typing();
+      typing_in_ = which;
+    });
+    connect(box(which), &QLineEdit::editingFinished, this, [this] { finish_typing(); });
   }
   结帐按钮->setEnabled(checkout_.settle_enabled);
   write_boxes();
@@ -131,7 +135,7 @@ void CheckoutWindow::show_notices(const Notices& notices, MessageIcon icon) {
   for (const Notice& n : notices) platform::ui::message_box(n.text, n.title, icon);
 }
 
-void CheckoutWindow::edit_amount(CheckoutBox which, const QString& text) {
+bool CheckoutWindow::edit_amount(CheckoutBox which, const QString& text) {
   const QString credit_before = checkout_.boxes[kCreditBox];
   const Notices notices = edit_checkout_amount(checkout_, which, text);
   // The hint tells the partner's balance with this credit part: an edit of the cash
@@ -145,6 +149,14 @@ void CheckoutWindow::edit_amount(CheckoutBox which, const QString& text) {
   实收框->clear();
   找零框->clear();
   show_notices(notices, MessageIcon::kWarning);
+  return notices.isEmpty();
+}
+
+bool CheckoutWindow::finish_typing() {
+  if (typing_in_ < 0) return true;
+  const auto which = static_cast<CheckoutBox>(typing_in_);
+  typing_in_ = -1;
+  return edit_amount(which, box(which)->text());
 }
 
 void CheckoutWindow::choose_currency(int index) {
@@ -157,6 +169,8 @@ void CheckoutWindow::choose_currency(int index) {
 
 void CheckoutWindow::settle_checkout() {
   if (posted_ || left_) return;
+  // An amount the save had to correct is shown corrected before anything is posted.
+  if (!finish_typing()) return;
   checkout_.hint = 正式提示信息框->text();
   if (const QString refusal = settle_refusal(checkout_); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
@@ -182,6 +196,7 @@ void CheckoutWindow::settle_checkout() {
 void CheckoutWindow::close_checkout() { force_close(); }
 
 void CheckoutWindow::print_bill_from_checkout() {
+  finish_typing();
   checkout_.hint = checkout_statement_hint(documents, checkout_);
   正式提示信息框->setText(checkout_.hint);
   documents.payment.statement_hint = checkout_.hint;
@@ -189,9 +204,11 @@ void CheckoutWindow::print_bill_from_checkout() {
 }
 
 void CheckoutWindow::print_checkout_receipt_now() {
+  finish_typing();
   if (!hooks_.print_receipt) return;
   hooks_.print_receipt(PaymentBoxes{checkout_.boxes[kDueBox], checkout_.boxes[kCashBox], checkout_.boxes[kCreditBox],
-                                    checkout_.boxes[kGiftBox], checkout_.boxes[kCardBox], checkout_.boxes[kPointsBox]});
+                                    checkout_.boxes[kGiftBox], checkout_.boxes[kCardBox], checkout_.boxes[kPointsBox],
+                                    实收框->text(), 找零框->text()});
 }
 
 bool CheckoutWindow::eventFilter(QObject* watched, QEvent* event) {

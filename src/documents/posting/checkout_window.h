@@ -65,7 +65,8 @@ class CheckoutWindow : public platform::ui::FormWindow {
 
   const Checkout& checkout() const { return checkout_; }
   // The user's actions, as the units call them.
-  void edit_amount(CheckoutBox box, const QString& text);
+  // True when the amount stood as typed (nothing refused or corrected).
+  bool edit_amount(CheckoutBox box, const QString& text);
   void choose_currency(int index);
   void settle_checkout();
   void close_checkout();
@@ -80,8 +81,13 @@ class CheckoutWindow : public platform::ui::FormWindow {
   QLineEdit* box(CheckoutBox which) const { return boxes_[which]; }
   void write_boxes();
   void show_notices(const Notices& notices, platform::ui::MessageIcon icon);
+  // The amount typed into a box is judged and balanced once the user is done with
+  // it (the box left, Enter, a settle or print): never between two keys.
+  // False when that judgement corrected or refused it (the message shown).
+  bool finish_typing();
 
   CheckoutHooks hooks_;
+  int typing_in_ = -1;  // the box whose typing is not judged yet
   Checkout checkout_;
   CheckoutDocument opened_on_;
   std::array<QLineEdit*, kCheckoutBoxes> boxes_{};

@@ -2,7 +2,8 @@
 
 #include <QDate>
 
-#include <optional>
+#include <memory>
+#include <vector>
 
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/document_editor.h"
@@ -24,24 +25,44 @@ Notice question(const QString& text) { return Notice{text, QString(), true}; }
 
 using platform::text::to_number;
 
-// Whether `number` names a document already: a retained one, a posted one of the
-// header table, or one the customers' statement still holds entries of. A cleanup
-// removes documents but keeps the statement, and a new document under a cleaned
-// one's number would take over its deposit and statement entries.
-// `statement` is opened once by the caller for all the serials it tries (none
-// without a statement table).
-bool number_taken(const DocumentsState& s, const QString& number, const QString& posted_headers,
-                  platform::db::Table* statement) {
-  if (retained_number_exists(s, number)) return true;
-  if (statement && statement->is_open()) {
-    statement->first();
-    if (statement->find(platform::db::eq(QStringLiteral("单据编号"), number))) return true;
+// The tables a number lives on in after its document: the customers' statement
+// (a cleanup removes documents but keeps the statement, and a new document under a
+// cleaned one's number would take over its deposit and statement entries), the
+// posted headers of the document's year and the vouchers' source numbers (kept
+// after a cleanup too). Each is opened once for all the numbers tried.
+class NumberHolders {
+ public:
+  explicit NumberHolders(const DocumentsState& s) : s_(s) {
+    open(s.statement_table_path, QStringLiteral("单据编号"));
+    const QDate day = platform::text::to_date(s.form.header[0][5]).date();
+    const QString day_headers = in_folder(s.document_folder, document_header_table_name(day));
+    open(day_headers, kNumberField);
+    if (s.header_table_path != day_headers) open(s.header_table_path, kNumberField);
+    open(s.voucher_table_path, QStringLiteral("来源单号"));
   }
-  if (!platform::db::table_file_exists(posted_headers)) return false;
-  platform::db::Table header(posted_headers, s.table_password);
-  header.first();
-  return header.is_open() && header.find(platform::db::eq(kNumberField, number));
-}
+
+  bool holds(const QString& number) {
+    if (retained_number_exists(s_, number)) return true;
+    for (Holder& h : holders_) {
+      h.table->first();
+      if (h.table->find(platform::db::eq(h.field, number))) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Holder {
+    std::unique_ptr<platform::db::Table> table;
+    QString field;
+  };
+  void open(const QString& path, const QString& field) {
+    if (path.isEmpty() || !platform::db::table_file_exists(path)) return;
+    auto table = std::make_unique<platform::db::Table>(path, s_.table_password);
+    if (table->is_open() && table->has_field(field)) holders_.push_back(Holder{std::move(table), field});
+  }
+  const DocumentsState& s_;
+  std::vector<Holder> holders_;
+};
 
 }  // namespace
 
@@ -59,11 +80,8 @@ QString new_document_number(const DocumentsState& s) {
   const QString stem = prefix + f.year_box.right(2) + f.month_box + f.day_box + QStringLiteral("t");
   // The serial counts the records dated that day; a document dated anew after it was
   // numbered keeps its number under another date, and that number is still taken.
-  std::optional<platform::db::Table> statement;
-  if (!s.statement_table_path.isEmpty() && platform::db::table_file_exists(s.statement_table_path))
-    statement.emplace(s.statement_table_path, s.table_password);
-  while (number_taken(s, stem + platform::text::to_text(serial), posted_headers, statement ? &*statement : nullptr))
-    ++serial;
+  NumberHolders holders(s);
+  while (holders.holds(stem + platform::text::to_text(serial))) ++serial;
   return stem + platform::text::to_text(serial);
 }
 
@@ -75,12 +93,19 @@ bool make_document_number(DocumentsState& s) {
     cell = new_document_number(s);
     return true;
   }
-  // A typed number: refused when a document of the year already has it.
-  if (!platform::db::table_file_exists(s.header_table_path)) return true;
-  platform::db::Table header(s.header_table_path, s.table_password);
-  if (!header.is_open()) return false;
-  header.first();
-  return !header.find(platform::db::eq(kNumberField, cell));
+  // A typed number is read as the detail entry reads it: with the type's prefix,
+  // by which the lists and statistics tell the type.
+  if (!saved) cell = prefixed_document_number(s, cell);
+  if (cell == s.form.editing_number) return true;
+  // A saved document posted under another number leaves its record's number behind:
+  // an executed order's deposit and state stay with that record, so it keeps it.
+  if (!s.form.editing_number.isEmpty() && retained_review_state(s, s.form.editing_number).value_or(0) != 0)
+    return false;
+  return !document_number_taken(s, cell);
+}
+
+bool document_number_taken(const DocumentsState& s, const QString& number) {
+  return NumberHolders(s).holds(number);
 }
 
 bool check_line_rows(const DocumentsState& s, int* incomplete_row) {

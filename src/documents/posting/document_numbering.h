@@ -20,15 +20,22 @@ inline const QString kIncompleteRowMessage = QStringLiteral("单据表中光标�
 // The next automatic number: type prefix, two-digit year, month, day, "t" and one
 // above the day's largest serial among the family's retained documents and the
 // year's posted headers, so neither a saved nor a posted number is handed out again;
-// past any number of the day already taken by a document dated otherwise.
+// past any number of the day already taken (document_number_taken), such as one
+// a document dated otherwise or a cleaned-away document's statement or vouchers hold.
 QString new_document_number(const DocumentsState& s);
 
 // Numbers the open document. A document saved under a number (its retained record
 // carries the number in the cell) keeps it. Otherwise, with automatic numbering or
 // an empty cell, a new number goes into the cell (a typed number is replaced); a
-// typed number is kept when no document of the year's header table has it. False
-// when the cell holds no usable number afterwards.
+// typed number takes the type's prefix and is kept when no document holds it
+// (document_number_taken). A saved executed order is not posted under another
+// number. False when the cell holds no usable number afterwards.
 bool make_document_number(DocumentsState& s);
+
+// Whether `number` belongs to a document already, for good: a retained document,
+// the statement, the posted headers of the document's year or the vouchers' source
+// numbers hold it. Typed and automatic numbers alike are refused when taken.
+bool document_number_taken(const DocumentsState& s, const QString& number);
 
 // Every line row complete: colour row and size column chosen, colour, size and
 // unit named. False for the first incomplete row (its grid row, from 1, in

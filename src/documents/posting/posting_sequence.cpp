@@ -4,6 +4,7 @@
 
 #include "core/shared/settings_ini.h"
 #include "documents/editor/detail_entry.h"
+#include "documents/editor/document_lists.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/posting/statement_records.h"
@@ -291,6 +292,7 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   const DocumentFilePaths paths = posting_file_paths(s);
   if (const QString refusal = posting_refusal(s, paths.header); !refusal.isEmpty()) return PostingOutcome{false, {plain(refusal)}, {}};
   take_warehouse_names_of_now(s);
+  take_customer_name_of_now(s);
   // A new year's files are made (and older layouts converted) before the change
   // opens: files taking part in a change are neither created nor replaced.
   if (const QString why = prepare_document_files(paths); !why.isEmpty()) return failed(why, kDocumentFilesStepFailed);
@@ -331,6 +333,9 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
     if (!change.commit()) return failed(change.error(), kDocumentFilesStepFailed);
   }
   s.step_ok = true;
+  // The posted document left the retained ones: no list row opens it any more.
+  fill_order_deadline_lists(s);
+  fill_review_lists(s);
 
   // The window's partner list shows the new balance, card and points from now on.
   if (has_partner_step(type)) {

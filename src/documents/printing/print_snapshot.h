@@ -35,6 +35,9 @@ struct PaymentBoxes {
   QString gift;
   QString card;
   QString points;
+  // The checkout's cash received and change (实收框, 找零框); empty elsewhere.
+  QString received;
+  QString change;
 };
 
 struct DocumentPrintSnapshot {

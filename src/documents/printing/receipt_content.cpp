@@ -62,8 +62,14 @@ ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const Paymen
   const QString captions[] = {QStringLiteral("应收金额："), QStringLiteral("现收金额："), QStringLiteral("挂账金额："),
                               QStringLiteral("赠送金额："), QStringLiteral("卡抵金额："), QStringLiteral("分抵金额：")};
   for (int i = 0; i < 6; ++i) {
-    if (*amounts[i].first == kSettingTrue)
-      c.payment_lines << captions[i] + receipt_amount(*amounts[i].second) + yuan;
+    if (*amounts[i].first != kSettingTrue) continue;
+    c.payment_lines << captions[i] + receipt_amount(*amounts[i].second) + yuan;
+    // The cash the customer handed over and what he got back, beside the cash
+    // part, when the checkout took them.
+    if (amounts[i].second == &pay.cash && !pay.received.trimmed().isEmpty()) {
+      c.payment_lines << QStringLiteral("实收金额：") + receipt_amount(pay.received) + yuan;
+      if (!pay.change.trimmed().isEmpty()) c.payment_lines << QStringLiteral("找零：") + receipt_amount(pay.change) + yuan;
+    }
   }
   if (s.comment == kSettingTrue) c.payment_lines << QStringLiteral("备注：") + d.comment;
 

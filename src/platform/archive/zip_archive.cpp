@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QStringList>
 #include <cerrno>
@@ -40,6 +41,18 @@ bool fail(const QString& text) {
 }
 
 QString errno_text(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Why a write into an archive in `folder` failed. The compression library writes
+// through buffered streams: the call that fails may be a later one than the write
+// the disk refused, and errno may hold nothing. `err` is errno taken right after
+// the failed call, cleared before it.
+QString write_failure_reason(int err, const QString& folder) {
+  if (err != 0 && err != EINTR) return errno_text(err);
+  const QStorageInfo disk(folder);
+  // Less room than one buffer of the stream: what stopped the write.
+  if (disk.isValid() && disk.bytesAvailable() < (1 << 16)) return errno_text(ENOSPC);
+  return QStringLiteral("写入未能完成，原因不明");
+}
 
 constexpr unsigned long kUtf8Flag = 0x800;
 constexpr unsigned long kEncryptedFlag = 0x1;
@@ -462,13 +475,17 @@ class Packer {
         return fail(QStringLiteral("无法读取 %1：%2").arg(real, in.errorString()));
       }
       if (n == 0) break;
+      errno = 0;
       if (minizip().zipWriteInFileInZip(zip_, buffer.data(), static_cast<unsigned>(n)) != ZIP_OK) {
+        const int err = errno;
         minizip().zipCloseFileInZip(zip_);
-        return fail(QStringLiteral("无法写入压缩文件：%1").arg(errno_text(errno)));
+        return fail(QStringLiteral("无法写入压缩文件：%1").arg(write_failure_reason(err, folder())));
       }
       tick();
     }
-    if (minizip().zipCloseFileInZip(zip_) != ZIP_OK) return fail(QStringLiteral("无法写入压缩文件：%1").arg(errno_text(errno)));
+    errno = 0;
+    if (minizip().zipCloseFileInZip(zip_) != ZIP_OK)
+      return fail(QStringLiteral("无法写入压缩文件：%1").arg(write_failure_reason(errno, folder())));
     return true;
   }
 
@@ -485,17 +502,22 @@ class Packer {
     info.external_fa = static_cast<uLong>(mode) << 16;
     const uLong made_on_unix = (static_cast<uLong>(kMadeOnUnix) << 8) | 20u;
     const QByteArray raw = name.toUtf8();
+    errno = 0;
     if (minizip().zipOpenNewFileInZip4_64(zip_, raw.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
                                 made_on_unix, kUtf8Flag, 1) != ZIP_OK) {
-      return fail(QStringLiteral("无法写入压缩文件：%1").arg(name));
+      return fail(QStringLiteral("无法写入压缩文件（%1）：%2").arg(name, write_failure_reason(errno, folder())));
     }
+    errno = 0;
     if ((mode & S_IFMT) == S_IFDIR && minizip().zipCloseFileInZip(zip_) != ZIP_OK) {
-      return fail(QStringLiteral("无法写入压缩文件：%1").arg(name));
+      return fail(QStringLiteral("无法写入压缩文件（%1）：%2").arg(name, write_failure_reason(errno, folder())));
     }
     tick();
     return true;
   }
+
+  // The folder the archive is written in.
+  QString folder() const { return QFileInfo(temporary_).path(); }
 
   void tick() {
     if (!options_.progress || ticked_.elapsed() < 50) return;
@@ -572,7 +594,9 @@ bool pack_zip(const QString& archive, const QString& root, const QStringList& me
       if (!ok) break;
     }
   }
-  if (minizip().zipClose(zip, nullptr) != ZIP_OK && ok) ok = fail(QStringLiteral("无法写入压缩文件 %1").arg(temp));
+  errno = 0;
+  if (minizip().zipClose(zip, nullptr) != ZIP_OK && ok)
+    ok = fail(QStringLiteral("无法写入压缩文件 %1：%2").arg(temp, write_failure_reason(errno, folder)));
   if (ok) {
     const QString saved = t_error;
     ok = platform::files::sync_file(temp) || fail(platform::files::last_error());

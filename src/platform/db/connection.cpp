@@ -83,7 +83,31 @@ const QString& Schema::quoted(int index) const {
 }
 
 QString sqlite_error(sqlite3* db) {
-  return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("表格未打开");
+  if (!db) return QString("表格未打开");
+  // What the disk or the file refused, said in the program's words with the
+  // system's own reason; SQLite's English is kept only for what it alone knows.
+  const int system_error = sqlite3_system_errno(db);
+  const QString reason = system_error != 0 ? QString::fromLocal8Bit(std::strerror(system_error)) : QString();
+  const auto with_reason = [&reason](const QString& text) { return reason.isEmpty() ? text : text + "：" + reason; };
+  switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_FULL:
+      return with_reason("磁盘空间不足，表格未能写入");
+    case SQLITE_IOERR:
+      return with_reason("表格文件读写失败");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return with_reason("表格文件不能写入");
+    case SQLITE_CANTOPEN:
+      return with_reason("表格文件不能打开");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return QString("表格文件已损坏");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return QString("表格正被别处使用，请稍后再试");
+    default:
+      return QString::fromUtf8(sqlite3_errmsg(db));
+  }
 }
 
 QString quote(const QString& identifier) {

@@ -1,5 +1,7 @@
 #include "platform/db/table_files.h"
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -147,6 +149,46 @@ bool table_file_copy(const QString& from, const QString& to) {
   return true;
 }
 
+namespace {
+
+// The bytes of `from` into a new file `to`, with the system's reason for a failure
+// (QFile's copy loses it: "Unknown error" where the disk was full).
+bool copy_bytes(const QString& from, const QString& to, QString* reason) {
+  const auto failed = [reason](int err) {
+    *reason = QString::fromLocal8Bit(std::strerror(err));
+    return false;
+  };
+  const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return failed(errno);
+  const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) {
+    const int err = errno;
+    ::close(in);
+    return failed(err);
+  }
+  char buffer[1 << 16];
+  int err = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    for (ssize_t done = 0; done < n && err == 0;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) err = errno;
+      if (w == 0) err = ENOSPC;
+      if (w > 0) done += w;
+    }
+    if (err != 0) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && err == 0) err = errno;
+  return err == 0 || failed(err);
+}
+
+}  // namespace
+
 bool copy_committed_table(const QString& real_from, const QString& real_to) {
   sqlite3* db = nullptr;
   const QByteArray p = QFile::encodeName(real_from);
@@ -176,9 +218,8 @@ bool copy_committed_table(const QString& real_from, const QString& real_to) {
     db = nullptr;
   }
   QFile::remove(real_to);
-  QFile source(real_from);
-  const bool copied = source.copy(real_to);
-  const QString reason = source.errorString();
+  QString reason;
+  const bool copied = copy_bytes(real_from, real_to, &reason);
   if (db) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);

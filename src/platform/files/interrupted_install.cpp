@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstdio>
+#include <tuple>
 
 #include "platform/archive/zip_archive.h"
 #include "platform/files/files.h"
@@ -74,6 +75,21 @@ InstallRollback finish_interrupted_install() {
   if (ok) sync_folder(QFileInfo(list).absolutePath());
   result.done = ok;
   return result;
+}
+
+void remove_update_leftovers() {
+  if (!finish_interrupted_install().done) return;
+  // The packages, and what a stop left of writing them ("gx.zip.XXXXXX").
+  const QString home = resolve_path(".");
+  for (const char* file : kUpdatePackageFiles) {
+    const QString name = QString::fromUtf8(file);
+    for (const QString& found : list_files(home, name + QStringLiteral("*"))) {
+      if (found.compare(name, Qt::CaseInsensitive) == 0 || found.startsWith(name + QLatin1Char('.'), Qt::CaseInsensitive)) {
+        std::ignore = delete_file(home + QLatin1Char('/') + found);
+      }
+    }
+  }
+  for (const char* folder : {kUpdateStagingFolder, kUpdateBackupFolder}) std::ignore = remove_folder(resolve_path(folder));
 }
 
 }  // namespace platform::files

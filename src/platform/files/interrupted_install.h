@@ -38,4 +38,15 @@ struct InstallRollback {
 // meanwhile (unless this process holds it already).
 InstallRollback finish_interrupted_install();
 
+// The packages an update downloads into the program directory, by name.
+inline constexpr const char* kUpdatePackageFiles[] = {"gx.zip", "gg.zip"};
+
+// Removes what an update run left that no run goes on with: its packages (and what
+// a stop left of writing them), its staging and backup folders. Only once the
+// installation is wholly old again (an interrupted move is finished first; while it
+// cannot be, nothing is removed): the backups are then no file's only copy. The
+// updater runs it at its start and after every install; the main program after it
+// has turned back a move whose run was stopped.
+void remove_update_leftovers();
+
 }  // namespace platform::files

@@ -54,7 +54,14 @@ class OwnedDialog {
       });
     }
     QPointer<QWidget> covered = dialog_->parentWidget();
-    const int result = dialog_->exec();
+    int result = QDialog::Rejected;
+    {
+      // The window the dialog stands over is the one whose slot asked for it: it
+      // and the windows under it stay until the slot has its answer.
+      const WindowHold hold(covered);
+      const FreeingDeferred deferred;
+      result = dialog_->exec();
+    }
     covering_window_gone(covered);
     return dialog_ ? result : QDialog::Rejected;
   }
@@ -262,7 +269,9 @@ MessageAnswer message_box(const QString& text, const QString& title, MessageIcon
               shown.reject();
             }
           });
-  if (!box) return escape;
+  // A box that went without an answer said nothing: never OK, so no slot goes on
+  // as if its user had agreed.
+  if (!box) return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kCancel;
   switch (box->standardButton(box->clickedButton())) {
     case QMessageBox::Ok:
       return MessageAnswer::kOk;
@@ -323,7 +332,12 @@ int exec_modal(QDialog& dialog) {
   QPointer<QDialog> alive(&dialog);
   QPointer<QWidget> covered = dialog.parentWidget();
   if (!script || script->real_dialogs()) {
-    const int result = run_modal(dialog, script);
+    int result = QDialog::Rejected;
+    {
+      const WindowHold hold(covered);
+      const FreeingDeferred deferred;
+      result = run_modal(dialog, script);
+    }
     covering_window_gone(covered);
     return alive ? result : QDialog::Rejected;
   }

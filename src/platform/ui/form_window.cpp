@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "platform/process/process.h"
 #include "platform/ui/actions.h"
@@ -39,7 +41,76 @@ void remember_window(FormWindow* window) {
   windows.append(window);
 }
 
+int& freeing_deferrals() {
+  static int count = 0;
+  return count;
+}
+
+constexpr const char* kDisablingChildren = "tessaro_disabling_children";
+
+// Gives the units back when its child goes; it lives as the child's own object, so
+// the child's destruction is the last way it can go.
+class OpenerLock : public QObject {
+ public:
+  OpenerLock(const QList<QWidget*>& units, QWidget* child) : QObject(child) {
+    for (QWidget* unit : units) {
+      if (!unit) continue;
+      units_ << QPointer<QWidget>(unit);
+      unit->setProperty(kDisablingChildren, unit->property(kDisablingChildren).toInt() + 1);
+      unit->setEnabled(false);
+    }
+    child->installEventFilter(this);
+    if (auto* dialog = qobject_cast<QDialog*>(child)) connect(dialog, &QDialog::finished, this, &OpenerLock::release);
+  }
+  ~OpenerLock() override { release(); }
+  OpenerLock(const OpenerLock&) = delete;
+  OpenerLock& operator=(const OpenerLock&) = delete;
+
+  void release() {
+    const QList<QPointer<QWidget>> units = std::exchange(units_, {});
+    for (const QPointer<QWidget>& unit : units) {
+      if (!unit) continue;
+      const int left = unit->property(kDisablingChildren).toInt() - 1;
+      unit->setProperty(kDisablingChildren, left > 0 ? QVariant(left) : QVariant());
+      if (left <= 0) unit->setEnabled(true);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // Shown once and hidden again: gone from the user, whether it closed or not.
+    if (event->type() == QEvent::Show) shown_ = true;
+    if (event->type() == QEvent::Hide && shown_ && !event->spontaneous()) release();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QList<QPointer<QWidget>> units_;
+  bool shown_ = false;
+};
+
 }  // namespace
+
+void disable_while_open(const QList<QWidget*>& units, QWidget* child) {
+  if (!child) return;
+  new OpenerLock(units, child);
+}
+
+FreeingDeferred::FreeingDeferred() { ++freeing_deferrals(); }
+
+FreeingDeferred::~FreeingDeferred() {
+  if (--freeing_deferrals() > 0) return;
+  // Posted from here, each delete runs once the slot that waited has returned to
+  // the event loop below it, never inside a later box or pump of the same slot.
+  const QList<QPointer<FormWindow>> windows = all_windows();
+  for (const QPointer<FormWindow>& window : windows) {
+    if (!window || !window->delete_waiting_ || window->is_held()) continue;
+    window->delete_waiting_ = false;
+    window->deleteLater();
+  }
+}
+
+bool FreeingDeferred::active() { return freeing_deferrals() > 0; }
 
 void FormWindow::close_open_windows() {
   const QList<QPointer<FormWindow>> windows = all_windows();
@@ -66,6 +137,16 @@ void FormWindow::remember_opener(QWidget* parent) {
   QWidget* unit = form && form->working_unit_ && form->working_unit_->window() == window ? form->working_unit_.data()
                                                                                           : window->focusWidget();
   opener_unit_ = unit && unit != this && !isAncestorOf(unit) ? unit : nullptr;
+}
+
+void FormWindow::stand_beside_opener(QWidget* parent) {
+  const auto* opener = parent ? qobject_cast<FormWindow*>(parent->window()) : nullptr;
+  if (!opener || !opener->children_beside_) return;
+  // A dialog without a transient parent is kept above every window of the program
+  // by the window system: a plain window is not.
+  if (windowType() == Qt::Dialog) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+  create();
+  if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
 }
 
 void FormWindow::give_focus_back() {
@@ -130,6 +211,7 @@ void FormWindow::open_non_modal(QWidget* parent) {
   setAttribute(Qt::WA_DeleteOnClose, true);
   remember_opener(parent);
   ensure_created();
+  stand_beside_opener(parent);
   show();
 }
 
@@ -224,8 +306,9 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool FormWindow::event(QEvent* event) {
-  if (event->type() == QEvent::DeferredDelete && is_held()) {
-    // Deleted now, the window would be gone under the work that holds it.
+  if (event->type() == QEvent::DeferredDelete && (is_held() || FreeingDeferred::active())) {
+    // Deleted now, the window would be gone under the work that holds it, or under
+    // a slot whose box or pump this delete came through.
     delete_waiting_ = true;
     return true;
   }
@@ -243,7 +326,7 @@ WindowHold::WindowHold(QWidget* window) {
 
 WindowHold::~WindowHold() {
   for (const QPointer<FormWindow>& form : held_) {
-    if (!form || --form->holds_ > 0 || !form->delete_waiting_) continue;
+    if (!form || --form->holds_ > 0 || !form->delete_waiting_ || FreeingDeferred::active()) continue;
     form->delete_waiting_ = false;
     form->deleteLater();
   }

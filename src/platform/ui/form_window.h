@@ -58,6 +58,12 @@ class FormWindow : public QDialog {
   // window writes at its closing is not lost because the program ended first.
   static void close_open_windows();
 
+  // The windows opened non-modally over this one stand beside it, not above it: the
+  // window system lets this one come to the front over them (a click on it, the task
+  // bar), so the main window's menus stay reachable beside a maximised module window.
+  // Window-modal and modal children still stand above their opener.
+  void let_children_stand_beside() { children_beside_ = true; }
+
   void maximise();
   // 0 fully transparent .. 255 opaque.
   void set_opacity(int opacity);
@@ -95,11 +101,13 @@ class FormWindow : public QDialog {
 
  private:
   friend class WindowHold;
+  friend class FreeingDeferred;
 
   void ensure_created();
   void close_child_windows();
   // The unit of `parent`'s window this window gives the focus back to when it closes.
   void remember_opener(QWidget* parent);
+  void stand_beside_opener(QWidget* parent);
   void give_focus_back();
   static void note_focus_unit(QWidget* now);
 
@@ -112,6 +120,7 @@ class FormWindow : public QDialog {
   QString help_file_;
   QString help_topic_;
   int holds_ = 0;
+  bool children_beside_ = false;
   bool delete_waiting_ = false;
   // The unit of this window that last held the focus, buttons left out: a button
   // only starts what a child window does, the user goes on in the unit before it.
@@ -135,6 +144,31 @@ class WindowHold {
 
  private:
   QList<QPointer<FormWindow>> held_;
+};
+
+// Disables `units` of an opener (its tool bar, its menus, the whole window) for the
+// life of `child`, a window working on the opener's data. They take input again
+// when the child goes, whatever way it goes: closed, hidden, destroyed, its opening
+// failed (closed in its creation); never before the last child that disabled a unit
+// has gone, so two children over one opener do not free it early.
+void disable_while_open(const QList<QWidget*>& units, QWidget* child);
+
+// A slot that shows a box or handles window messages (a pump, a nested event loop)
+// may be the slot of any window: a close that comes meanwhile (a size change of the
+// main window, a timer, the window system) would free that window under the slot.
+// While one of these lives, no window is freed: a window that closes hides and runs
+// its destroy handlers as ever, and its delete waits until the last one has gone and
+// control is back below the slot that waited. Every box and pump of the platform
+// takes one (dialogs.h, windows.h); a slot's code after it still runs on its window.
+class FreeingDeferred {
+ public:
+  FreeingDeferred();
+  ~FreeingDeferred();
+  FreeingDeferred(const FreeingDeferred&) = delete;
+  FreeingDeferred& operator=(const FreeingDeferred&) = delete;
+
+  // A box or pump is running now.
+  static bool active();
 };
 
 }  // namespace platform::ui

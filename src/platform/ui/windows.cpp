@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "platform/ui/form_window.h"
+
 namespace platform::ui {
 
 namespace {
@@ -63,6 +65,20 @@ QWidget* find_window(const QString& title) {
     if (e.title == title) return e.window;
   }
   return nullptr;
+}
+
+QWidget* find_window_of_class(const char* class_name) {
+  for (const WindowEntry& e : top_level_windows()) {
+    if (e.window->inherits(class_name)) return e.window;
+  }
+  return nullptr;
+}
+
+void bring_to_front(QWidget* window) {
+  if (!window) return;
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->raise();
+  window->activateWindow();
 }
 
 void mark_transient_window(QWidget* window) {
@@ -122,9 +138,13 @@ bool close_window_by_title(const QString& title) {
   return !window || !window->isVisible();
 }
 
-void process_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void process_events() {
+  const FreeingDeferred deferred;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void pause_ms(int ms) {
+  const FreeingDeferred deferred;
   QDeadlineTimer deadline(ms > 0 ? ms : 0);
   // Events are handled once more after the last sleep: on a busy machine that sleep can
   // overrun the deadline, and what fell due during the pause must still run.

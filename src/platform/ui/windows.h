@@ -20,6 +20,14 @@ std::vector<WindowEntry> top_level_windows();
 // The visible top-level window whose title is exactly `title`, or nullptr.
 QWidget* find_window(const QString& title);
 
+// The visible top-level window of the class named `class_name` (as QObject::inherits
+// takes it, namespace included: "accounting::FinanceHubWindow"), or nullptr.
+QWidget* find_window_of_class(const char* class_name);
+
+// Shows `window` in front of the others and gives it the input, restored first when
+// it was minimised: what a command that opens a window of which one is open does.
+void bring_to_front(QWidget* window);
+
 // Asks the window titled exactly `title` to close, as its close button would: a
 // FormWindow's may-close handler can refuse, its destroy handlers run. True when a
 // window was found and has closed; false when none was found or it refused.

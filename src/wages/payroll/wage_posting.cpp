@@ -35,7 +35,10 @@ bool whole_number(const QString& text, int low, int high, int* out) {
   return true;
 }
 
-WageOutcome save_failed() { return {false, kWageSaveFailedMessage, true}; }
+// The verdict with its cause on the next line: one message for one failure.
+WageOutcome save_failed(const QString& cause) {
+  return {false, cause.isEmpty() ? kWageSaveFailedMessage : kWageSaveFailedMessage + QStringLiteral("\n") + cause, true};
+}
 
 // The wage records as they stand, in a short text: a new sheet file waits beside
 // its place under a name that carries the records its save commits, so that the
@@ -157,7 +160,7 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   // ledger and no statement.
   QString direction;
   bool held = false;
-  if (!chart_direction(files, subjects.first_subject, &direction, &held)) return save_failed();
+  if (!chart_direction(files, subjects.first_subject, &direction, &held)) return save_failed(platform::db::last_error());
   if (!held) return {false, kWageSubjectGoneMessage.arg(subjects.name, subjects.first_subject), false};
   const QStringList details = detail_subject_names(files, subjects.first_subject);
   if (!details.isEmpty() && !details.contains(subjects.detail_subject))
@@ -188,7 +191,7 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
     std::optional<WageSheet> stored;
     if (QFile::exists(path)) {
       stored = opened->read_sheet ? opened->read_sheet(path) : std::nullopt;
-      if (!stored) return save_failed();
+      if (!stored) return save_failed(QStringLiteral("无法读取工资表 %1").arg(path));
     }
     const std::optional<WageSheet> merged = merge_sheet_edits(opened->shown, sheet, stored ? &*stored : nullptr);
     if (!merged) return {false, kWageSheetChangedMessage, true};
@@ -205,25 +208,35 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   // its month, or removes it when they do not.
   const QString fresh = path + QStringLiteral(".new");
   if (!write_sheet(saved, fresh) || !platform::files::sync_file(fresh)) {
+    const QString cause = platform::files::last_error();
     QFile::remove(fresh);
-    return save_failed();
+    return save_failed(cause);
   }
   QString pending;
   bool posted = false;
+  QString cause;
   {
     platform::db::AtomicChange change({files.vouchers, files.records});
-    bool ok = change.ok() && post_wage_month(files, month, saved, year, month_no, today, direction);
+    bool ok = change.ok();
+    if (!ok) cause = change.error();
+    if (ok && !post_wage_month(files, month, saved, year, month_no, today, direction)) {
+      ok = false;
+      cause = platform::db::last_error();
+    }
     const QString digest = ok ? records_digest(files.records, files.password, &ok) : QString();
+    if (!ok && cause.isEmpty()) cause = platform::db::last_error();
     if (ok) {
       pending = pending_sheet_path(path, digest);
       ok = rename_synced(fresh, pending);
+      if (!ok) cause = QString::fromLocal8Bit(std::strerror(errno));
     }
     posted = ok && change.commit();
+    if (ok && !posted) cause = change.error();
   }
   if (!posted) {
     QFile::remove(fresh);
     if (!pending.isEmpty()) QFile::remove(pending);
-    return save_failed();
+    return save_failed(cause);
   }
   if (!rename_synced(pending, path)) {
     // The books hold the month; the sheet waits beside and the next start puts it

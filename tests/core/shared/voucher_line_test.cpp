@@ -69,15 +69,15 @@ TEST_F(VoucherLineTest, AppendsTheValuesInFieldOrderWithTheSixthAlwaysFalse) {
   EXPECT_EQ(table_.text(6), "假");
 }
 
-TEST_F(VoucherLineTest, AFailedAppendShowsTheTablesError) {
+// A failed append shows nothing itself: the table's error says why, for the one
+// message its caller shows.
+TEST_F(VoucherLineTest, AFailedAppendLeavesTheTablesErrorToItsCaller) {
   table_.close();
   platform::ui::DialogScript script;
-  script.press(platform::ui::MessageAnswer::kOk);
   EXPECT_FALSE(core::append_voucher_line(table_, core::VoucherLine{}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  ASSERT_EQ(script.shown().size(), 1u);
-  EXPECT_FALSE(script.shown()[0].text.isEmpty());
-  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kWarning);
+  EXPECT_TRUE(script.shown().empty());
+  EXPECT_FALSE(table_.error().isEmpty());
 }
 
 TEST_F(VoucherLineTest, TheNextNumberIsOnePastTheLargestOfItsMonth) {

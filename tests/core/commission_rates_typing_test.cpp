@@ -1,0 +1,120 @@
+// The rates window over typing: an area renamed meanwhile is still its column, and
+// rates typed are not lost when the window closes or shows other goods.
+
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+
+#include "core/commission_rates.h"
+#include "core/commission_rates_window.h"
+#include "core/commission_test_fixture.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+
+class CommissionRatesTypingTest : public tessaro_test::CommissionTest {
+ protected:
+  QString rate_of(const QString& goods_number) {
+    Table t(path("tck/tcb.edb"), password_);
+    return t.find(platform::db::eq("商品编号", goods_number)) ? t.text("提成比例") : QStringLiteral("<none>");
+  }
+  static int row_of(core::CommissionRatesWindow& w, const QString& goods_number) {
+    for (int r = 2; r < w.商品表->row_count(); ++r) {
+      if (w.商品表->text(r, 1) == goods_number) return r;
+    }
+    return -1;
+  }
+  // Types a rate into a cell as the user does: the cell's editor, keys, Enter.
+  static void type_rate(core::CommissionRatesWindow& w, int row, int column, const QString& rate) {
+    w.商品表->set_current_cell(row, column);
+    ASSERT_TRUE(w.商品表->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(w.商品表->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, rate);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  void rename_area(int record, const QString& name) {
+    Table areas(path("khk/fqsz.edb"), password_);
+    ASSERT_TRUE(areas.go(record));
+    const QString old_name = areas.text(2);
+    ASSERT_TRUE(areas.set(2, name));
+    Table customers(path("khk/khsz.edb"), password_);
+    ASSERT_TRUE(customers.replace(platform::db::eq("所属区域", old_name), "所属区域", name));
+  }
+};
+
+// A sales area renamed while the window was open keeps its record and its entry in
+// every list: the typed rates are saved into their areas' entries.
+TEST_F(CommissionRatesTypingTest, AnAreaRenamedMeanwhileStillTakesItsTypedRate) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionRatesWindow w;
+  w.show();
+  const int r = row_of(w, "21102");
+  ASSERT_GE(r, 2);
+  const QStringList before = rate_of("21102").split('&');
+  ASSERT_EQ(before.size(), 3);
+  type_rate(w, r, 4, "0.07");
+  rename_area(2, "城西新区");
+  w.save_area_rates();
+  EXPECT_EQ(messages(script), QStringList{"保存成功！"});
+  EXPECT_EQ(rate_of("21102"), core::build_rate_list({before[0].trimmed(), "0.07", before[2].trimmed()}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// Rates typed and not saved, then the window is closed or shows other goods: the
+// user saves them, lets them go, or stays with them.
+TEST_F(CommissionRatesTypingTest, LeavingTypedRatesAsksSaveLeaveOrStay) {
+  struct Case {
+    const char* what;
+    QList<MessageAnswer> answers;  // to the save question, then to the leave question
+    bool left;                     // the window closed (or shows the other goods)
+    bool saved;
+  };
+  const Case cases[] = {{"stay", {MessageAnswer::kNo, MessageAnswer::kCancel}, false, false},
+                        {"save", {MessageAnswer::kYes}, true, true},
+                        {"leave", {MessageAnswer::kNo, MessageAnswer::kOk}, true, false}};
+  const QString shipped = rate_of("21102");
+  for (const bool by_class : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (by_class ? " (a class chosen)" : " (closed)"));
+      ASSERT_TRUE(Table(path("tck/tcb.edb"), password_)
+                      .replace(platform::db::eq("商品编号", "21102"), "提成比例", shipped));
+      DialogScript script;
+      core::CommissionRatesWindow w;
+      w.show();
+      const int r = row_of(w, "21102");
+      ASSERT_GE(r, 2);
+      type_rate(w, r, 3, "0.09");
+      script.press_on(core::kRatesUnsavedQuestion, c.answers[0]);
+      if (c.answers.size() > 1) script.press_on(core::kDropRatesQuestion, c.answers[1]);
+      if (c.saved) script.press_on("保存成功！", MessageAnswer::kOk);
+      if (by_class) {
+        w.show_all_goods();
+        EXPECT_EQ(w.商品表->text(r, 3),
+                  c.left ? (c.saved ? "0.09" : shipped.split('&')[0].trimmed()) : "0.09");
+      } else {
+        EXPECT_EQ(w.close(), c.left);
+        EXPECT_EQ(w.isVisible(), !c.left);
+      }
+      EXPECT_EQ(rate_of("21102").split('&')[0].trimmed(), c.saved ? "0.09" : shipped.split('&')[0].trimmed());
+      EXPECT_TRUE(tessaro_test::all_answers_used(script));
+      EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+      w.force_close();
+    }
+  }
+  // Nothing typed: the window closes without a question.
+  DialogScript script;
+  core::CommissionRatesWindow w;
+  w.show();
+  EXPECT_TRUE(w.close());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The detail entry reads a line again whenever the user comes back to it: what the
+// user typed there stays, and a line's cells are locked by its own goods.
+
+#include <gtest/gtest.h>
+
+#include "detail_test_support.h"
+
+namespace {
+
+using namespace detail_test;
+
+class DetailEntryTypedCells : public DetailDataTest {
+ protected:
+  // The line `i` made current at `column`, as a click on its cell does.
+  void go_to(int i, int column, DetailMessages* messages) {
+    lock_cell_by_column(s, i, column);
+    load_line_working_set(s, messages);
+  }
+  void type(int i, int column, const char* text, DetailMessages* messages) {
+    go_to(i, column, messages);
+    line(i)[column] = u(text);
+    line_cell_edited(s, answer(false), messages);
+  }
+};
+
+// A price typed on a purchase or a return, then another line edited, then the
+// quantity corrected: the typed price stands, and the amount follows it.
+TEST_F(DetailEntryTypedCells, ATypedPriceOutlivesAVisitToAnotherLine) {
+  struct Case {
+    const char* what;
+    DocumentFamily family;
+    int type;
+  };
+  const Case cases[] = {{"purchase", DocumentFamily::kPurchase, 5},
+                        {"purchase order", DocumentFamily::kPurchase, 6},
+                        {"sales return", DocumentFamily::kSales, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_document(c.family, c.type);
+    add_goods(plain_goods(u("9301"), u("0|0|0|0|0"), u("Z1")));
+    add_goods(plain_goods(u("9302"), u("0|0|0|0|0"), u("Z2")));
+    start_detail_entry(s);
+    DetailMessages messages;
+    ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9301"), &messages));
+    type(0, kQuantity, "2", &messages);
+    type(0, kPrice, "20", &messages);
+    ASSERT_EQ(line(0)[kAmount], u("40"));
+    ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9302"), &messages));
+    type(1, kQuantity, "1", &messages);
+    type(0, kQuantity, "3", &messages);
+    EXPECT_EQ(line(0)[kPrice], u("20"));
+    EXPECT_EQ(line(0)[kAmount], u("60"));
+    // The other line, never typed over, has the goods' price.
+    EXPECT_EQ(line(1)[kPrice], u("8"));
+    documents::documents.reset();
+  }
+}
+
+// The unit cell is open where the line's own goods has units to choose from, and
+// locked where it has one, whichever line was visited before.
+TEST_F(DetailEntryTypedCells, TheUnitCellIsLockedByItsOwnLinesGoods) {
+  open_document(DocumentFamily::kSales, 1);
+  goods::GoodsRecord socks = plain_goods(u("9301"), u("0|0|0|1|0"), u("U3"));
+  socks.units = u("双|1/打|12");
+  add_goods(socks);
+  add_goods(plain_goods(u("9302"), u("0|0|0|0|0"), u("Z2")));
+  start_detail_entry(s);
+  DetailMessages messages;
+  ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9301"), &messages));
+  ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9302"), &messages));
+  go_to(0, kQuantity, &messages);
+  EXPECT_EQ(lock_cell_by_column(s, 1, kUnit), CellLock::kReadOnly);
+  go_to(1, kQuantity, &messages);
+  EXPECT_EQ(lock_cell_by_column(s, 0, kUnit), CellLock::kEditable);
+}
+
+}  // namespace
