@@ -43,18 +43,6 @@ void say(const std::optional<Notice>& notice) {
 // The amount boxes of a balance: debit, credit, balance.
 const char* const kBalanceBoxCaptions[3] = {"借方金额", "贷方金额", "余额"};
 
-// The refusal of the first of the debit and credit boxes whose text is no amount
-// of money by the books' rule (an empty box is 0); empty when both are.
-QString money_refusal(const QLineEdit* debit, const QLineEdit* credit) {
-  for (auto [box, caption] : {std::pair{debit, "借方金额"}, std::pair{credit, "贷方金额"}}) {
-    const QString refusal = platform::text::read_money(box->text(), QString::fromUtf8(caption)).refusal;
-    if (!refusal.isEmpty()) return refusal;
-  }
-  return QString();
-}
-
-double number_of(const QLineEdit* box) { return platform::text::read_money(box->text(), QString()).amount.value_or(0); }
-
 // The period the year and month boxes name: a year of 2000 to 3000 and a month of
 // 1 to 12. Any other (a year "2OO7" read as 2, a month 13) is a period no ledger
 // or report reads: refused naming the box, so no figure goes there.
@@ -114,6 +102,28 @@ void AccountingSettingsWindow::build_balance_entry_units(QWidget* page) {
   connect(按钮7, &QPushButton::clicked, this, [this] { add_first_level_balance(BalanceSide::kLiability); });
   编辑框6->installEventFilter(this);
   编辑框7->installEventFilter(this);
+}
+
+void AccountingSettingsWindow::fill_figure_box(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  filled_figures_.insert(box, text);
+}
+
+platform::text::MoneyEntry AccountingSettingsWindow::read_figure(const QLineEdit* box, int caption) const {
+  return read_figure_box(box->text(), filled_figures_.value(box), QString::fromUtf8(kBalanceBoxCaptions[caption]));
+}
+
+QString AccountingSettingsWindow::figure_refusal(const QLineEdit* debit, const QLineEdit* credit) const {
+  for (const QString& refusal : {read_figure(debit, 0).refusal, read_figure(credit, 1).refusal}) {
+    if (!refusal.isEmpty()) return refusal;
+  }
+  return QString();
+}
+
+double AccountingSettingsWindow::figure_of(const QLineEdit* box) const {
+  // Only the debit and credit boxes are refused by name; the balance box is worked
+  // out from them before it is read.
+  return read_figure(box, 2).amount.value_or(0);
 }
 
 bool AccountingSettingsWindow::first_level_page_refused() {
@@ -185,7 +195,7 @@ void AccountingSettingsWindow::show_balance_row() {
   if (row < 0) return;
   QLineEdit* boxes[] = {编辑框31, 编辑框32, 编辑框6, 编辑框34, 编辑框35, 编辑框7};
   const int columns[] = {1, 2, 3, 6, 7, 8};
-  for (int i = 0; i < 6; ++i) boxes[i]->setText(上年借方表->text(row, columns[i]));
+  for (int i = 0; i < 6; ++i) fill_figure_box(boxes[i], 上年借方表->text(row, columns[i]));
   标签6->setText(上年借方表->text(row, kAssetColumn));
   标签7->setText(上年借方表->text(row, kLiabilityColumn));
 }
@@ -208,13 +218,13 @@ void AccountingSettingsWindow::compute_balance_box(BalanceSide side) {
   QLineEdit* debit = side == BalanceSide::kAsset ? 编辑框31 : 编辑框34;
   QLineEdit* credit = side == BalanceSide::kAsset ? 编辑框32 : 编辑框35;
   QLineEdit* balance = side == BalanceSide::kAsset ? 编辑框6 : 编辑框7;
-  balance->setText(sum_text(side_balance(side, number_of(debit), number_of(credit))));
+  fill_figure_box(balance, sum_text(side_balance(side, figure_of(debit), figure_of(credit))));
 }
 
 void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   if (first_level_page_refused()) return;
-  if (const QString refusal = side == BalanceSide::kAsset ? money_refusal(编辑框31, 编辑框32)
-                                                           : money_refusal(编辑框34, 编辑框35);
+  if (const QString refusal = side == BalanceSide::kAsset ? figure_refusal(编辑框31, 编辑框32)
+                                                           : figure_refusal(编辑框34, 编辑框35);
       !refusal.isEmpty())
     return say(refusal);
   compute_balance_box(side);
@@ -227,7 +237,7 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   if (row < 1 || row >= last || 上年借方表->text(row, column).isEmpty()) return say(QStringLiteral("请选择科目名称"));
   QLineEdit* boxes[] = {side == BalanceSide::kAsset ? 编辑框31 : 编辑框34, side == BalanceSide::kAsset ? 编辑框32 : 编辑框35,
                         side == BalanceSide::kAsset ? 编辑框6 : 编辑框7};
-  const Figures figures{number_of(boxes[0]), number_of(boxes[1]), number_of(boxes[2])};
+  const Figures figures{figure_of(boxes[0]), figure_of(boxes[1]), figure_of(boxes[2])};
   if (!platform::text::num_equal(side_balance(side, figures.debit, figures.credit), figures.balance))
     return say(QStringLiteral("借贷余不相等，请修改"));
   // The row's figures as the page shows them: what the user typed over.
@@ -246,7 +256,7 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
     上年借方表->set_text(last, cell, sum_text(total));
     上年借方表->set_text(row, cell, to_text(stored[b]));
   }
-  for (QLineEdit* box : boxes) box->clear();
+  for (QLineEdit* box : boxes) fill_figure_box(box, QString());
   boxes[0]->setFocus();
   // Either level's save changes what both pages compare.
   show_level_check(一级核对标签, opened_first_level_);
@@ -439,15 +449,15 @@ void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
   syncing_detail_rows_ = false;
   const auto text = [row](QListWidget* list) { return row >= 0 && list->item(row) ? list->item(row)->text() : QString(); };
   标签35->setText(text(明细列表框));
-  编辑框51->setText(text(借方列表框));
-  编辑框52->setText(text(贷方列表框));
-  编辑框53->setText(text(余额列表框));
+  fill_figure_box(编辑框51, text(借方列表框));
+  fill_figure_box(编辑框52, text(贷方列表框));
+  fill_figure_box(编辑框53, text(余额列表框));
 }
 
 void AccountingSettingsWindow::compute_detail_balance() {
-  const double debit = number_of(编辑框51), credit = number_of(编辑框52);
-  if (detail_balance_direction_ == kAssetDirection) 编辑框53->setText(sum_text(debit - credit));
-  if (detail_balance_direction_ == kLiabilityDirection) 编辑框53->setText(sum_text(credit - debit));
+  const double debit = figure_of(编辑框51), credit = figure_of(编辑框52);
+  if (detail_balance_direction_ == kAssetDirection) fill_figure_box(编辑框53, sum_text(debit - credit));
+  if (detail_balance_direction_ == kLiabilityDirection) fill_figure_box(编辑框53, sum_text(credit - debit));
 }
 
 void AccountingSettingsWindow::save_detail_row() {
@@ -455,13 +465,13 @@ void AccountingSettingsWindow::save_detail_row() {
   // Neither or both fund types: the save stops rather than write a stale direction.
   if (单选框3->isChecked() == 单选框4->isChecked()) return say(QStringLiteral("请选择科目方向"));
   detail_balance_direction_ = 单选框3->isChecked() ? kAssetDirection : kLiabilityDirection;
-  if (const QString refusal = money_refusal(编辑框51, 编辑框52); !refusal.isEmpty()) return say(refusal);
+  if (const QString refusal = figure_refusal(编辑框51, 编辑框52); !refusal.isEmpty()) return say(refusal);
   compute_detail_balance();
   if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) return say(QStringLiteral("请填写上年（月）余额时间"));
   if (总账列表框->currentRow() < 0 || !opened_detail_) return say(QStringLiteral("请选择总账科目名称"));
   const int row = 明细列表框->currentRow();
   if (row < 0) return say(QStringLiteral("请选择明细科目名称"));
-  const Figures figures{number_of(编辑框51), number_of(编辑框52), number_of(编辑框53)};
+  const Figures figures{figure_of(编辑框51), figure_of(编辑框52), figure_of(编辑框53)};
   const double expected = detail_balance_direction_ == kAssetDirection ? figures.debit - figures.credit
                                                                       : figures.credit - figures.debit;
   if (!platform::text::num_equal(expected, figures.balance)) return say(QStringLiteral("数据填列错误"));
@@ -477,9 +487,7 @@ void AccountingSettingsWindow::save_detail_row() {
   贷方列表框->item(row)->setText(sum_text(written.credit));
   余额列表框->item(row)->setText(sum_text(written.balance));
   sync_detail_balance_rows(row + 1 < 明细列表框->count() ? row + 1 : -1);
-  编辑框51->clear();
-  编辑框52->clear();
-  编辑框53->clear();
+  for (QLineEdit* box : {编辑框51, 编辑框52, 编辑框53}) fill_figure_box(box, QString());
   编辑框51->setFocus();
   show_level_check(明细核对标签, opened_detail_);
   show_level_check(一级核对标签, opened_first_level_);

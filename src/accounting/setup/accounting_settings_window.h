@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,6 +253,16 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void clear_detail_lists(bool with_subjects);
   QList<QLineEdit*> partner_boxes() const;
 
+  // The figure boxes of the balance pages: what the page filled a box with passes
+  // as stored, only a text typed over it is held to the money rule
+  // (read_figure_box).
+  void fill_figure_box(QLineEdit* box, const QString& text);
+  platform::text::MoneyEntry read_figure(const QLineEdit* box, int caption) const;
+  // The first of the debit and credit boxes whose typed text is no amount, as its
+  // refusal; empty when both pass.
+  QString figure_refusal(const QLineEdit* debit, const QLineEdit* credit) const;
+  double figure_of(const QLineEdit* box) const;
+
   // Holds the balance pages' files open while they are in use (a kind chosen,
   // until another page is shown).
   void hold_balance_files();
@@ -281,6 +292,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // is not written under a pair renamed or deleted since.
   platform::db::LoadedCounts detail_subjects_loaded_;
   bool syncing_detail_rows_ = false;
+  // The text each figure box was last filled with by the page.
+  QHash<const QLineEdit*, QString> filled_figures_;
 };
 
 // Opens "会计设置" non-modal over `parent` (the main window).

@@ -476,6 +476,11 @@ platform::db::HeldTables open_held_balance_files() {
                                   state.table_password);
 }
 
+platform::text::MoneyEntry read_figure_box(const QString& text, const QString& filled, const QString& caption) {
+  if (text == filled) return {platform::text::to_number(filled), QString()};
+  return platform::text::read_money(text, caption);
+}
+
 double total_of(const QStringList& texts) {
   double total = 0;
   for (const QString& text : texts) total += platform::text::to_number(text);

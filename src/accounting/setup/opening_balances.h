@@ -17,6 +17,7 @@
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/settings_frame.h"
 #include "platform/db/held_tables.h"
+#include "platform/text/money_entry.h"
 
 namespace platform::db {
 class Table;
@@ -167,6 +168,12 @@ QStringList detail_balance_subject_tables();
 // and details' records the figures rely on (core::rely_on_subject_rows): a save
 // refuses only when its own subject or pair changed.
 platform::db::LoadedCounts detail_balance_subjects_loaded();
+// What a figure box of the balance pages holds. The text the page filled it with
+// (a stored figure in whatever form it was stored: three decimals or a text an
+// older program wrote) passes as stored, read as the number it shows, as the
+// page's own row reads it; only a text the user typed over it is held to the
+// money rule, the refusal naming that box. An empty typed box is 0.
+platform::text::MoneyEntry read_figure_box(const QString& text, const QString& filled, const QString& caption);
 // "合计": the numbers of the balance texts added (a text that is no number adds 0).
 double total_of(const QStringList& texts);
 
