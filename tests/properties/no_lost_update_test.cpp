@@ -1267,10 +1267,8 @@ WindowKind points_rule_kind() {
   // (its tip says so) and the save keeps the stored amount; waits for the points
   // boxes to take full-width digits as digits.
   k.fields[0].typed_forms = {{" 10", "10"}};
-  // A rule stored with 1.5 points is left out: a save that typed nothing is
-  // refused ("销售金额换分公式的积分只能填写整数"); waits for the window to judge only
-  // what was typed.
-  // k.fields[1].stored_forms = {"1.5"};
+  // A rule stored with 1.5 points: a save that did not type the points keeps them.
+  k.fields[1].stored_forms = {"1.5"};
   k.read = stored_points_rule;
   auto write = [](const std::string& field, const std::string& value) {
     Table t(partners::points_rule_table_path(), partners::customers.table_password);
@@ -2388,10 +2386,9 @@ WindowKind accounting_settings_kind() {
   // box refuses them key by key and the save keeps the stored amount; waits for
   // the amount boxes to take full-width digits as digits.
   k.fields[0].typed_forms = {{"452,000", "452000"}};
-  // A balance of three decimals an older book holds is left out: a save that
-  // typed nothing is refused ("贷方金额最多只能有两位小数"); waits for the balance
-  // page to judge only what was typed.
-  // k.fields[1].stored_forms = {"100.125"};
+  // A balance of three decimals an older book holds: a save that did not type it
+  // keeps it.
+  k.fields[1].stored_forms = {"100.125"};
   k.read = [] {
     Table t = detail_balance_table();
     RC_ASSERT(find_shown_balance(t));
