@@ -14,6 +14,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
+#include "platform/ui/units.h"
 #include "support/sqlite_rows.h"
 #include "support/write_fault.h"
 #include "wages/payroll/wage_window.h"
