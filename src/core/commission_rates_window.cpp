@@ -15,7 +15,6 @@
 
 namespace core {
 
-using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 
 namespace {
@@ -167,11 +166,8 @@ bool CommissionRatesWindow::settle_typed_rates() {
   // A rate still being typed is typing too.
   商品表->finish_edit(true);
   if (!rates_typed(shown_rows_, grid_rows())) return true;
-  const MessageAnswer save = platform::ui::message_box(
-      kRatesUnsavedQuestion, QString(), MessageIcon::kQuestion, platform::ui::MessageButtons::kYesNo);
-  if (save == MessageAnswer::kYes) return save_typed_rates();
-  return platform::ui::message_box(kDropRatesQuestion, QString(), MessageIcon::kQuestion,
-                                   platform::ui::MessageButtons::kOkCancel) == MessageAnswer::kOk;
+  return platform::ui::settle_pending_typing(kRatesUnsavedQuestion, kDropRatesQuestion, QString(),
+                                            [this] { return save_typed_rates(); });
 }
 
 void CommissionRatesWindow::save_area_rates() { std::ignore = save_typed_rates(); }

@@ -696,12 +696,9 @@ bool VoucherWindow::may_leave_voucher() {
   凭证表->finish_edit(true);
   read_header();
   if (!state_.typed) return true;
-  const auto save = platform::ui::message_box(kKeepTypingQuestion, kTypingQuestionTitle,
-                                              platform::ui::MessageIcon::kQuestion, platform::ui::MessageButtons::kYesNo);
-  if (save == platform::ui::MessageAnswer::kYes)
+  return platform::ui::settle_pending_typing(kKeepTypingQuestion, kDropTypingQuestion, kTypingQuestionTitle, [this] {
     return store_voucher(state_.buttons.save ? &save_voucher : &modify_voucher);
-  return platform::ui::message_box(kDropTypingQuestion, kTypingQuestionTitle, platform::ui::MessageIcon::kQuestion,
-                                   platform::ui::MessageButtons::kOkCancel) == platform::ui::MessageAnswer::kOk;
+  });
 }
 
 void VoucherWindow::stay_on_voucher() {

@@ -286,6 +286,13 @@ MessageAnswer message_box(const QString& text, const QString& title, MessageIcon
   }
 }
 
+bool settle_pending_typing(const QString& save_question, const QString& drop_question, const QString& title,
+                           const std::function<bool()>& save) {
+  if (message_box(save_question, title, MessageIcon::kQuestion, MessageButtons::kYesNo) == MessageAnswer::kYes)
+    return save();
+  return message_box(drop_question, title, MessageIcon::kQuestion, MessageButtons::kOkCancel) == MessageAnswer::kOk;
+}
+
 void about_box(const QString& title, const QString& text) {
   const UnscriptedGuard guard;
   if (DialogScript::current() && !real_dialogs()) {

@@ -23,6 +23,14 @@ MessageAnswer message_box(const QString& text, const QString& title = QString(),
                           MessageIcon icon = MessageIcon::kNone, MessageButtons buttons = MessageButtons::kOk,
                           std::optional<MessageAnswer> default_button = std::nullopt);
 
+// Typing not saved yet, on leaving its record or its window: asks whether to save
+// it (`save_question`; Yes runs `save`) and, when not, whether to let it go
+// (`drop_question`; OK). True when the caller may go on; false to stay, also when
+// the save was refused (it has said why). Two questions, as the boxes offer no
+// third button.
+bool settle_pending_typing(const QString& save_question, const QString& drop_question, const QString& title,
+                           const std::function<bool()>& save);
+
 // The icon a message box shows, from what the caller says the box is, never from
 // its words. A box with a choice asks: the question icon, unless the caller gave a
 // warning or an error. A box with OK alone asks nothing: a done message ("保存完成",
