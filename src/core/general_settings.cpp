@@ -259,7 +259,8 @@ SettingsMessage save_document_settings(const DocumentSettings& typed, const Gene
   if (auto refused = refused_text(QStringLiteral("仓库表格横向参数命名"), d.column_caption)) return *refused;
   if (auto refused = refused_text(QStringLiteral("仓库表格纵向参数命名"), d.row_caption)) return *refused;
   const GeneralSettings before = shown_or_stored(shown);
-  if (auto refused = refused_write_off_limit(d.write_off_limit, before.documents.write_off_limit)) return *refused;
+  if (auto refused = refused_write_off_limit(d.write_off_limit, before.documents.write_off_limit))
+    return *refused;
   // The windows show the captions the file holds: a failed write keeps the old ones.
   if (auto failed = write(document_values(d), document_values(before.documents),
                           [] { return document_values(read_general_settings().documents); })) {
@@ -303,7 +304,8 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
     if (read_number(plain_ratios[i], &value)) plain_ratios[i] = platform::text::to_text(value);
   }
   QString write_off_limit = typed_write_off_limit;
-  if (auto refused = refused_write_off_limit(write_off_limit, before.documents.write_off_limit)) return *refused;
+  if (auto refused = refused_write_off_limit(write_off_limit, before.documents.write_off_limit))
+    return *refused;
   if (auto failed = write(currency_values(names, plain_ratios, write_off_limit), currency_values(before),
                           [] { return currency_values(read_general_settings()); })) {
     return *failed;

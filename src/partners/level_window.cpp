@@ -176,13 +176,14 @@ bool LevelWindow::save_levels_from_grid(const QString& label) {
   // A value still being typed belongs to the save.
   级别高级表->finish_edit(true);
   const QList<LevelRow> rows = grid_rows();
-  if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names(), loaded_rows()); refused.row > 0) {
+  if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names(), loaded_rows());
+      refused.row > 0) {
     platform::ui::message_box(refused.text, QString(), MessageIcon::kWarning);
     级别高级表->set_current_cell(refused.row, refused.column);
     return false;
   }
-  const SaveResult saved =
-      save_levels(level_table_path_, customer_table_path_, password_, rows, &loaded_, loaded_names(), loaded_rows());
+  const SaveResult saved = save_levels(level_table_path_, customer_table_path_, password_, rows, &loaded_,
+                                       loaded_names(), loaded_rows());
   if (saved.ok) {
     // The grid holds what was just written.
     loaded_.take_again();

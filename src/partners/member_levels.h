@@ -115,8 +115,8 @@ bool level_ratio_refused(const QString& ratio);
 // level table changed since (another window saved, kLevelsChangedMessage).
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
-                       const platform::db::LoadedCounts* loaded = nullptr, const QStringList& loaded_names = {},
-                       const QList<LevelRow>& shown_rows = {});
+                       const platform::db::LoadedCounts* loaded = nullptr,
+                       const QStringList& loaded_names = {}, const QList<LevelRow>& shown_rows = {});
 
 // The refusal of deleting the level `name` that `customers` customers hold.
 QString level_held_message(const QString& name, int customers);

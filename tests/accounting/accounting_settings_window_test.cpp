@@ -1,3 +1,5 @@
+#include "accounting/setup/accounting_settings_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,7 +8,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/settings_frame.h"
@@ -157,7 +158,8 @@ TEST_F(SettingsWindowTest, ASubjectChangedAsShownIsNotJudgedForItsStoredNameAndS
   ASSERT_EQ(w->编辑框1->text(), u("工程/材料"));
   script_.press(MessageAnswer::kOk);
   QTest::mouseClick(w->按钮14, Qt::LeftButton);
-  EXPECT_TRUE(script_.shown_texts().last().startsWith(u("科目名称"))) << script_.shown_texts().last().toStdString();
+  EXPECT_TRUE(script_.shown_texts().last().startsWith(u("科目名称")))
+      << script_.shown_texts().last().toStdString();
   EXPECT_EQ(row_of(w, name), row);
 }
 

@@ -1,14 +1,16 @@
+#include "accounting/setup/opening_balances.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
-#include <QList>
-#include <QVariant>
 #include <QLineEdit>
+#include <QList>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QVariant>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -17,7 +19,6 @@
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
-#include "accounting/setup/opening_balances.h"
 #include "accounting_test_support.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"

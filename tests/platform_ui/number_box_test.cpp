@@ -63,7 +63,7 @@ TEST(AmountBox, APasteStandsInItsPlainFormOrIsRefused) {
   platform::ui::take_money_only(&box, u("期末余额"));
   box.show();
   const std::pair<const char*, const char*> pastes[] = {
-      {"1e6", ""}, {"12元", ""}, {"1,00", ""}, {"1.005", ""},
+      {"1e6", ""},       {"12元", ""},    {"1,00", ""},           {"1.005", ""},
       {"1,000", "1000"}, {"+100", "100"}, {" 1000.5 ", "1000.5"}, {"１２，３４５．６", "12345.6"}};
   for (const auto& [pasted, shown] : pastes) {
     SCOPED_TRACE(pasted);
@@ -92,13 +92,15 @@ TEST(NumberBoxes, FullWidthDigitsAreTakenAsTheirDigits) {
     const char* typed;
     const char* shown;
   } cases[] = {
-      {"amount", [](QLineEdit* b) { platform::ui::take_money_only(b, u("期初余额")); }, "８００．５", "800.5"},
+      {"amount", [](QLineEdit* b) { platform::ui::take_money_only(b, u("期初余额")); }, "８００．５",
+       "800.5"},
       {"amount not below zero",
-       [](QLineEdit* b) { platform::ui::take_money_only(b, u("期初余额"), MoneySign::kNotNegative); }, "－５０",
-       "50"},
-      {"amount, a third decimal", [](QLineEdit* b) { platform::ui::take_money_only(b, u("期初余额")); }, "１.２３４",
-       "1.23"},
-      {"points", [](QLineEdit* b) { platform::ui::take_whole_numbers_only(b, u("累计积分")); }, "１２０", "120"},
+       [](QLineEdit* b) { platform::ui::take_money_only(b, u("期初余额"), MoneySign::kNotNegative); },
+       "－５０", "50"},
+      {"amount, a third decimal", [](QLineEdit* b) { platform::ui::take_money_only(b, u("期初余额")); },
+       "１.２３４", "1.23"},
+      {"points", [](QLineEdit* b) { platform::ui::take_whole_numbers_only(b, u("累计积分")); }, "１２０",
+       "120"},
       {"number", [](QLineEdit* b) { platform::ui::take_numbers_only(b); }, "－１.１２５", "-1.125"},
   };
   for (const auto& c : cases) {
@@ -113,9 +115,12 @@ TEST(NumberBoxes, FullWidthDigitsAreTakenAsTheirDigits) {
 
 TEST(PlainNumberText, NumbersAsPeopleTypeThemInOnePlainForm) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1,000", "1000"},     {"１，０００", "1000"}, {" 2000 ", "2000"}, {"+50", "50"},   {"８００", "800"},
-      {"-1,234.5", "-1234.5"}, {"1,00", "1,00"},     {"1e3", "1e3"},     {"十元", "十元"}, {"  ", "  "},
-      {"", ""},              {"12.", "12."},
+      {"1,000", "1000"},  {"１，０００", "1000"},
+      {" 2000 ", "2000"}, {"+50", "50"},
+      {"８００", "800"},  {"-1,234.5", "-1234.5"},
+      {"1,00", "1,00"},   {"1e3", "1e3"},
+      {"十元", "十元"},   {"  ", "  "},
+      {"", ""},           {"12.", "12."},
   };
   for (const auto& [typed, plain] : cases) {
     EXPECT_EQ(platform::text::plain_number_text(u(typed)), u(plain)) << typed;

@@ -38,9 +38,10 @@ std::optional<Notice> entry_refusal(const SubjectEntry& entry, const FirstLevelS
   if (QString refusal = name_typed ? subject_name_refusal(entry.name) : QString(); !refusal.isEmpty())
     return Notice{refusal};
   const QString table = book_file(kFirstLevelSubjectTableName);
-  if (QString refusal = shortcut_typed ? platform::db::text_refusal(table, state.table_password, field::kShortcut,
-                                                                     entry.shortcut, kShortcutCaption)
-                                       : QString();
+  if (QString refusal = shortcut_typed
+                            ? platform::db::text_refusal(table, state.table_password, field::kShortcut,
+                                                         entry.shortcut, kShortcutCaption)
+                            : QString();
       !refusal.isEmpty())
     return Notice{refusal};
   return std::nullopt;

@@ -18,7 +18,8 @@ QString plain_number_text(const QString& typed) {
   if (grouped.match(text).hasMatch()) text.remove(u',');
   if (text.startsWith(u'+')) text.remove(0, 1);
   // "-" or "." alone are entries on their way to a number, as a box takes them.
-  static const QRegularExpression kPlain(QRegularExpression::anchoredPattern(QStringLiteral("-?\\d*\\.?\\d*")));
+  static const QRegularExpression kPlain(
+      QRegularExpression::anchoredPattern(QStringLiteral("-?\\d*\\.?\\d*")));
   return !text.isEmpty() && kPlain.match(text).hasMatch() ? text : typed;
 }
 

@@ -19,7 +19,8 @@ template <typename Takes>
 bool take_plain_form(QString& input, int& position, const Takes& takes) {
   const QString plain = platform::text::plain_number_text(input);
   if (plain == input || !takes(plain)) return false;
-  position = std::clamp(position - static_cast<int>(input.size() - plain.size()), 0, static_cast<int>(plain.size()));
+  position =
+      std::clamp(position - static_cast<int>(input.size() - plain.size()), 0, static_cast<int>(plain.size()));
   input = plain;
   return true;
 }
@@ -49,9 +50,8 @@ class EntryRule : public QValidator {
 
   State validate(QString& input, int& position) const override {
     refusal_ = why_not(input);
-    if (!refusal_.isEmpty() && take_plain_form(input, position, [this](const QString& plain) {
-          return why_not(plain).isEmpty();
-        }))
+    if (!refusal_.isEmpty() &&
+        take_plain_form(input, position, [this](const QString& plain) { return why_not(plain).isEmpty(); }))
       refusal_.clear();
     return refusal_.isEmpty() ? Acceptable : Invalid;
   }
