@@ -21,6 +21,7 @@
 #include "platform/settings/passwords.h"
 #include "support/busy_closes.h"
 #include "support/dialog_script_check.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -151,10 +152,7 @@ TEST_F(SettingsWindowTest, ASubjectChangedAsShownIsNotJudgedForItsStoredNameAndS
   ASSERT_EQ(w->编辑框1->text(), name);
   w->编辑框1->setFocus();
   w->编辑框1->selectAll();
-  for (const QChar c : u("工程/材料")) {
-    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w->编辑框1, &key);
-  }
+  tessaro_test::type_keys(w->编辑框1, u("工程/材料"));
   ASSERT_EQ(w->编辑框1->text(), u("工程/材料"));
   script_.press(MessageAnswer::kOk);
   QTest::mouseClick(w->按钮14, Qt::LeftButton);

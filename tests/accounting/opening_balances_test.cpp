@@ -26,6 +26,7 @@
 #include "platform/print/report.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -138,10 +139,7 @@ TEST_F(OpeningBalancesTest, APeriodTypedInFullWidthDigitsIsItsDigits) {
   for (const auto& [box, text] : {std::pair{w->编辑框4, u("２００７")}, std::pair{w->编辑框5, u("１２")}}) {
     box->setFocus();
     box->selectAll();
-    for (const QChar c : text) {
-      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(box, &key);
-    }
+    tessaro_test::type_keys(box, text);
   }
   QTest::mouseClick(w->按钮9, Qt::LeftButton);
   EXPECT_TRUE(script_.shown_texts().isEmpty()) << script_.shown_texts().join(u("；")).toStdString();

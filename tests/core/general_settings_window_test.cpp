@@ -25,6 +25,7 @@
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/write_fault.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -530,10 +531,7 @@ TEST_F(GeneralSettingsWindowTest, StoredFormsPassAndTypedFormsAreStoredPlain) {
   const auto type_keys = [](QLineEdit* box, const QString& text) {
     box->setFocus();
     box->selectAll();
-    for (const QChar c : text) {
-      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(box, &key);
-    }
+    tessaro_test::type_keys(box, text);
   };
   {
     DialogScript script;

@@ -26,6 +26,7 @@
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -500,16 +501,7 @@ TEST_F(CustomerWindowsTest, ClosingTheLevelOrPointsWindowWithTypingAsks) {
 
 namespace {
 
-// Keys as a Chinese input method sends them: a character with no key of its own
-// arrives as a key event carrying the character.
-void type_as_input_method(QWidget* box, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(box, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(box, &release);
-  }
-}
+using tessaro_test::type_keys;
 
 // Full-width digits are the user's number: the points boxes and the level grid's
 // number cells take them as their digits, and the save stores that number.
@@ -524,7 +516,7 @@ TEST_F(CustomerWindowsTest, FullWidthDigitsTypedIntoPointsAndLevelBoxesAreStored
   for (const auto& [box, text] : typed) {
     box->setFocus();
     box->selectAll();
-    type_as_input_method(box, u(text));
+    type_keys(box, u(text));
   }
   EXPECT_EQ(rule_window->编辑框1->text(), u("50"));
   script_.press(MessageAnswer::kOk);
@@ -546,7 +538,7 @@ TEST_F(CustomerWindowsTest, FullWidthDigitsTypedIntoPointsAndLevelBoxesAreStored
   auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
   ASSERT_NE(line, nullptr);
   line->selectAll();
-  type_as_input_method(line, u("３０００"));
+  type_keys(line, u("３０００"));
   QTest::keyClick(line, Qt::Key_Return);
   script_.press(MessageAnswer::kOk);
   level_window->工具条1->button(LevelWindow::kSaveButton)->click();

@@ -12,6 +12,7 @@
 #include "platform/text/money_entry.h"
 #include "platform/text/number_entry.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -78,14 +79,7 @@ TEST(AmountBox, APasteStandsInItsPlainFormOrIsRefused) {
 // are their digits in every number box: the amount box, the whole-number box and
 // the grid's number cell.
 TEST(NumberBoxes, FullWidthDigitsAreTakenAsTheirDigits) {
-  const auto type_as_input_method = [](QWidget* box, const QString& text) {
-    for (const QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(box, &press);
-      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(box, &release);
-    }
-  };
+  const auto type_as_input_method = [](QWidget* box, const QString& text) { tessaro_test::type_keys(box, text); };
   const struct {
     const char* what;
     void (*hold)(QLineEdit*);
