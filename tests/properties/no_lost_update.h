@@ -637,7 +637,7 @@ inline void check_no_lost_update(const WindowKind& kind) {
   // A stale delete needs open, a change elsewhere and the delete in that order
   // among the other writer's deletes and entries again: about one case in 60
   // makes it, so 30 cases seldom find such a fault and 300 almost always do. A
-  // save over a change made elsewhere was found by case 56 at the latest (two
+  // save over a change made elsewhere was found by case 58 at the latest (two
   // faults put back, six seeds: docs/architecture.md, "Tests"); 63 is three
   // rounds of the 21 sequence lengths, so CI's cases are the first 63 of any
   // longer run with the same seed.
