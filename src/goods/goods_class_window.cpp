@@ -428,6 +428,12 @@ void GoodsClassWindow::restore_defaults() {
   if (!alive) return;
   const ClassTables tables = class_tables();
   load_default_templates(tables.industry);
+  // The sizes are replaced too: none a kept document names may go.
+  if (const QString refusal = sizes_in_use_refusal(warehouse.default_templates.sizes, tables.password);
+      !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   // The goods (and their commission rates) go with the classes they stood under,
   // in the same change: never classes of the default set over goods of the old.
   QStringList goods_files{tables.goods};

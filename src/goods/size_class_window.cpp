@@ -753,6 +753,8 @@ void SizeClassWindow::restore_defaults() {
     refusal = size_classes_in_use_refusal(class_paths(size_classes, kAxisPathSeparator), QString(),
                                           tables.goods, tables.password);
   }
+  // The sizes are replaced too: none a kept document names may go.
+  if (refusal.isEmpty()) refusal = sizes_in_use_refusal(warehouse.default_templates.sizes, tables.password);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;

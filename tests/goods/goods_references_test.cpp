@@ -13,6 +13,7 @@
 
 #include "core/shared/references.h"
 #include "goods/colour_class_window.h"
+#include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
 #include "goods/goods_classes.h"
 #include "goods/size_class_window.h"
@@ -338,6 +339,38 @@ TEST_F(GoodsReferencesTest, GoodsAKeptDocumentNamesAreNotRemoved) {
   }
   EXPECT_EQ(goods_delete_refusal_of(tables, u("21101")), QString());
   EXPECT_EQ(goods_delete_refusal_of(tables, u("21103")), u("商品“21103 男士羊毛夹克”仍被保留的销售单据使用，不能删除"));
+}
+
+// 恢复默认参数 replaces the sizes with the default set: a size the set lacks that a
+// kept document names is not dropped, in either window that restores; nothing is
+// written.
+TEST_F(GoodsReferencesTest, RestoringTheDefaultsKeepsASizeAKeptDocumentNames) {
+  ASSERT_TRUE(append_entry(class_tables().sizes, class_tables().password, u("服装/男士服装"), u("特大码")));
+  // (Goods no longer kept, so that the goods class window's own check of the goods passes.)
+  keep_document(sales_, u("XS080820001"), u("T901￥旧款衬衫￥黑色￥特大码￥2￥件"));
+  const QString refusal = u("尺码“特大码”仍被保留的销售单据使用，不能删除");
+  const ClassTables tables = class_tables();
+  const QStringList watched = {tables.sizes, tables.size_classes, tables.classes, tables.goods};
+  QList<QStringList> before;
+  for (const QString& f : watched) before << tessaro_test::table_records(f, tables.password);
+  {
+    SizeClassWindow w;
+    w.show();
+    load_default_templates(1);
+    script_.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+    QTest::mouseClick(w.恢复按钮, Qt::LeftButton);
+    EXPECT_EQ(script_.shown_texts().back(), refusal);
+  }
+  {
+    GoodsClassWindow w;
+    w.show();
+    script_.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+    QTest::mouseClick(w.恢复分类按钮, Qt::LeftButton);
+    EXPECT_EQ(script_.shown_texts().back(), refusal);
+  }
+  warehouse.default_templates = {};
+  for (int i = 0; i < watched.size(); ++i)
+    EXPECT_EQ(tessaro_test::table_records(watched[i], tables.password), before[i]) << watched[i].toStdString();
 }
 
 }  // namespace
