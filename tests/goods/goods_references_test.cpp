@@ -40,9 +40,11 @@ using platform::ui::MessageAnswer;
 // "￥", lines by "$": goods number, name, colour, size, quantity, unit).
 void keep_document(const QString& table_path, const QString& number, const QString& lines) {
   const platform::db::FieldList fields = {
-      {u("日期"), FieldType::kDateTime, 0}, {u("单据号"), FieldType::kText, 20}, {u("基本"), FieldType::kMemo, 0},
-      {u("内容"), FieldType::kMemo, 0},     {u("单位名"), FieldType::kText, 30}, {u("结束日期"), FieldType::kDateTime, 0},
-      {u("定金"), FieldType::kDouble, 0},   {u("审核"), FieldType::kInt, 0},     {u("审核意见"), FieldType::kText, 60}};
+      {u("日期"), FieldType::kDateTime, 0}, {u("单据号"), FieldType::kText, 20},
+      {u("基本"), FieldType::kMemo, 0},     {u("内容"), FieldType::kMemo, 0},
+      {u("单位名"), FieldType::kText, 30},  {u("结束日期"), FieldType::kDateTime, 0},
+      {u("定金"), FieldType::kDouble, 0},   {u("审核"), FieldType::kInt, 0},
+      {u("审核意见"), FieldType::kText, 60}};
   ASSERT_TRUE(platform::db::make_table_if_missing(table_path, fields, warehouse.table_password));
   Table kept(table_path, warehouse.table_password);
   ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), number,
@@ -85,7 +87,8 @@ class GoodsReferencesTest : public goods_test::WarehouseDataTest {
   int unit_index(UnitsBrandsWindow& w, const QString& title) {
     platform::ui::Tree* tree = w.树型框1;
     for (int i = 0; i < tree->count(); ++i) {
-      if (tree->text(i) == title && tree->parent_index(i) >= 0 && tree->text(tree->parent_index(i)) == u("计量单位"))
+      if (tree->text(i) == title && tree->parent_index(i) >= 0 &&
+          tree->text(tree->parent_index(i)) == u("计量单位"))
         return i;
     }
     return -1;
@@ -140,7 +143,8 @@ TEST_F(GoodsReferencesTest, TheMapFindsAUnitInsideAGoodsUnitsText) {
 TEST_F(GoodsReferencesTest, AUnitRenamedInTheListIsCarriedIntoTheGoodsAndTheKeptDocuments) {
   set_goods_units(u("21101"), u("件|1/箱|12"));
   set_goods_units(u("21102"), u("箱子"));
-  keep_document(sales_, u("XS080820001"), u("21101￥男式衬衫￥黑色￥中码￥2￥箱$21103￥男式T恤￥白色￥小码￥1￥件"));
+  keep_document(sales_, u("XS080820001"),
+                u("21101￥男式衬衫￥黑色￥中码￥2￥箱$21103￥男式T恤￥白色￥小码￥1￥件"));
   auto* w = new UnitsBrandsWindow;
   w->show();
   rename_unit(*w, u("箱"), u("盒"));
@@ -207,7 +211,8 @@ TEST_F(GoodsReferencesTest, AColourOrSizeAKeptDocumentNamesIsNotDeleted) {
     const char* name;
     const char* refusal;  // empty: deleted
   } cases[] = {
-      {"a colour a kept line names", true, "蓝色系", "常用颜色/蓝色系", "藏青", "颜色“藏青”仍被保留的销售单据使用，不能删除"},
+      {"a colour a kept line names", true, "蓝色系", "常用颜色/蓝色系", "藏青",
+       "颜色“藏青”仍被保留的销售单据使用，不能删除"},
       {"a colour no line names", true, "蓝色系", "常用颜色/蓝色系", "天蓝", ""},
       {"a size another class lists too", false, "男士服装", "服装/男士服装", "加大码", ""},
   };
@@ -255,8 +260,8 @@ TEST_F(GoodsReferencesTest, AColourOrSizeAKeptDocumentNamesIsNotDeleted) {
   for (int i = 0; i < tree->count(); ++i) {
     if (!classes.contains(tree->text(i))) continue;
     click_item(tree, i);
-    const QStringList names = list_class_entries(class_tables().sizes, class_tables().password,
-                                                 u("服装/") + tree->text(i));
+    const QStringList names =
+        list_class_entries(class_tables().sizes, class_tables().password, u("服装/") + tree->text(i));
     const int row = static_cast<int>(names.indexOf(u("加大码")));
     if (row < 0) continue;
     QListWidget* list = sizes.三级显示框;
@@ -303,7 +308,8 @@ TEST_F(GoodsReferencesTest, AColourAKeptDocumentNamesIsNotRenamed) {
 // (which empty every goods) and deleting the goods itself are refused before any
 // question, and write nothing.
 TEST_F(GoodsReferencesTest, GoodsAKeptDocumentNamesAreNotRemoved) {
-  keep_document(sales_, u("XS080820001"), u("21103￥男士羊毛夹克￥黑色￥中码￥1￥件$21101￥男士纯棉衬衫￥黑色￥中码￥2￥件"));
+  keep_document(sales_, u("XS080820001"),
+                u("21103￥男士羊毛夹克￥黑色￥中码￥1￥件$21101￥男士纯棉衬衫￥黑色￥中码￥2￥件"));
   const QString refusal = u("商品“21101 男士纯棉衬衫”仍被保留的销售单据使用，不能删除");
   const ClassTables tables = class_tables();
   const QStringList goods_before = tessaro_test::table_records(tables.goods, tables.password);
@@ -338,7 +344,8 @@ TEST_F(GoodsReferencesTest, GoodsAKeptDocumentNamesAreNotRemoved) {
     ASSERT_TRUE(kept.replace({}, u("内容"), u("21103￥男士羊毛夹克￥黑色￥中码￥1￥件")));
   }
   EXPECT_EQ(goods_delete_refusal_of(tables, u("21101")), QString());
-  EXPECT_EQ(goods_delete_refusal_of(tables, u("21103")), u("商品“21103 男士羊毛夹克”仍被保留的销售单据使用，不能删除"));
+  EXPECT_EQ(goods_delete_refusal_of(tables, u("21103")),
+            u("商品“21103 男士羊毛夹克”仍被保留的销售单据使用，不能删除"));
 }
 
 // 恢复默认参数 replaces the sizes with the default set: a size the set lacks that a
@@ -370,7 +377,8 @@ TEST_F(GoodsReferencesTest, RestoringTheDefaultsKeepsASizeAKeptDocumentNames) {
   }
   warehouse.default_templates = {};
   for (int i = 0; i < watched.size(); ++i)
-    EXPECT_EQ(tessaro_test::table_records(watched[i], tables.password), before[i]) << watched[i].toStdString();
+    EXPECT_EQ(tessaro_test::table_records(watched[i], tables.password), before[i])
+        << watched[i].toStdString();
 }
 
 }  // namespace
