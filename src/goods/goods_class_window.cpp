@@ -288,6 +288,7 @@ void GoodsClassWindow::delete_class() {
   if (goods_exist_under(tables.goods, tables.password, path)) {
     const int parent = 分类设置框->parent_index(selected);
     if (parent < 0) {
+      if (!refuse_named_goods(path)) return;
       if (platform::ui::message_box(QStringLiteral("分类中有商品，删除分类将删除分类中的商品，继续删除吗？"),
                                     QString(), MessageIcon::kWarning,
                                     MessageButtons::kYesNo) != MessageAnswer::kYes) {
@@ -381,7 +382,16 @@ bool GoodsClassWindow::save_class_tree(QString* why) {
   return true;
 }
 
+bool GoodsClassWindow::refuse_named_goods(const QString& class_path) {
+  const QString refusal = class_goods_named_refusal(class_tables(), class_path, warehouse.settings_password);
+  if (refusal.isEmpty()) return true;
+  platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+  return false;
+}
+
 void GoodsClassWindow::clear_class_tree() {
+  // Every goods goes: not while a kept document names one.
+  if (!refuse_named_goods(QString())) return;
   const QString text = QStringList{QStringLiteral("将要清空："), QStringLiteral("1、商品分类"),
                                    QStringLiteral("2、仓库所有商品"), QStringLiteral("确认要清空吗？")}
                            .join(QStringLiteral("\r\n"));
@@ -396,6 +406,7 @@ void GoodsClassWindow::clear_class_tree() {
 }
 
 void GoodsClassWindow::restore_defaults() {
+  if (!refuse_named_goods(QString())) return;
   const QString text =
       QStringList{QStringLiteral("将要清空"), QStringLiteral("1、商品分类"), QStringLiteral("2、型号设置"),
                   QStringLiteral("3、仓库所有商品"), QStringLiteral("且不可恢复，请确认！")}

@@ -102,6 +102,9 @@ class GoodsClassWindow : public platform::ui::FormWindow {
   void load_comparison_codes();
   // Says the tree moved elsewhere and shows it as stored; false.
   bool refuse_moved_tree();
+  // The goods of the class (all for an empty path) may go with it: no kept document
+  // names one. Otherwise says what names it; false.
+  bool refuse_named_goods(const QString& class_path);
   QList<ClassItem> class_items() const;
   QString selected_path() const;
 

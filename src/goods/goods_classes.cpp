@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/shared/references.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
@@ -313,6 +314,19 @@ bool delete_rates_of(const ClassTables& tables, const QSet<QString>& numbers) {
 }
 
 }  // namespace
+
+QString class_goods_named_refusal(const ClassTables& tables, const QString& class_path,
+                                  const QString& settings_password) {
+  QList<core::RecordKey> keys;
+  Table goods;
+  if (!goods.open(tables.goods, tables.password)) return goods.error();
+  for (goods.first(); !goods.eof(); goods.next()) {
+    if (class_path.isEmpty() || lies_under_class(goods.text(kFieldClassPath), class_path, kGoodsPathSeparator))
+      keys.append({goods.text(kFieldGoodsNumber), goods.text(kFieldGoodsName), {}});
+  }
+  goods.close();
+  return core::first_delete_refusal(core::RecordKind::kGoods, keys, {tables.password, settings_password});
+}
 
 bool delete_class_goods(const ClassTables& tables, const QString& class_path) {
   const QSet<QString> numbers = goods_numbers(tables, [&class_path](const QString& path) {

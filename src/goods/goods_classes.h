@@ -175,6 +175,12 @@ TreeChangeOutcome write_tree_change(const QStringList& files, platform::db::Load
                                     const QString& moved_message, const std::function<bool(QString* why)>& write,
                                     QString* why);
 
+// Why the goods of the class (every goods for an empty path) may not be deleted
+// with it: a kept document, or another holder of the map of references, still
+// names one of them ("商品“男士衬衫”仍被保留的销售单据使用，不能删除"). Empty when
+// none is named.
+QString class_goods_named_refusal(const ClassTables& tables, const QString& class_path,
+                                  const QString& settings_password);
 // The goods of the class: 分类 equal to the class path or lying inside it.
 bool goods_exist_under(const QString& goods_table, const QString& password, const QString& class_path);
 [[nodiscard]] bool delete_goods_under(const QString& goods_table, const QString& password, const QString& class_path);

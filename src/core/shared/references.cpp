@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "core/shared/document_separators.h"
 #include "core/shared/settings_ini.h"
@@ -578,6 +579,40 @@ QString still_named_message(RecordKind kind, const QString& shown_name, const QS
 
 QString delete_refusal(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords) {
   return still_named_message(kind, key.name.isEmpty() ? key.code : key.name, holders_naming(kind, key, passwords));
+}
+
+QString first_delete_refusal(RecordKind kind, const QList<RecordKey>& keys, const ReferencePasswords& passwords) {
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (h.hold != H::kLive) continue;
+    // A settings key, or a file or field named after the record, is asked per record.
+    if (!is_table_holder(h) || h.file.contains(u'{') || h.field.contains(u'{')) {
+      for (const RecordKey& key : keys) {
+        if (holder_names(h, key, passwords) != 0) return delete_refusal(kind, key, passwords);
+      }
+      continue;
+    }
+    for (const QString& path : existing_files(h.file)) {
+      std::optional<RecordKey> named;
+      {
+        Table table;
+        // Unreadable: it counts as naming them, as for one record.
+        if (!table.open(path, passwords.table)) {
+          if (!keys.isEmpty()) return delete_refusal(kind, keys.first(), passwords);
+          continue;
+        }
+        if (!table.has_field(h.field) || (!h.scope_field.isEmpty() && !table.has_field(h.scope_field))) continue;
+        for (const RecordKey& key : keys) {
+          if (holds_code(h) ? trimmed(key.code).isEmpty() : key.name.isEmpty()) continue;
+          if (table.count(naming_condition(table, h, key)) > 0) {
+            named = key;
+            break;
+          }
+        }
+      }
+      if (named) return delete_refusal(kind, *named, passwords);
+    }
+  }
+  return {};
 }
 
 bool code_still_named(RecordKind kind, const QString& code, const ReferencePasswords& passwords) {

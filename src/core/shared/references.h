@@ -128,6 +128,11 @@ QString still_named_message(RecordKind kind, const QString& shown_name, const QS
 // holders_naming and still_named_message in one: empty when nothing names it.
 QString delete_refusal(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords);
 
+// delete_refusal of the first of `keys` a live holder names, each holder read once:
+// a change that takes many records of a kind at once (the goods of a class) is
+// refused while any of them is named. Empty when none is.
+QString first_delete_refusal(RecordKind kind, const QList<RecordKey>& keys, const ReferencePasswords& passwords);
+
 // Whether anything (history included, what the record owned not) still names the
 // code of a kind: a freed code is not given to a new record while it does.
 bool code_still_named(RecordKind kind, const QString& code, const ReferencePasswords& passwords);
