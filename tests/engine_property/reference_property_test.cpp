@@ -1,7 +1,10 @@
 // Random sequences of adds, renames (onto a sibling's name, with a separator of
-// the documents' texts, blanks around) and deletes of the records others name,
-// an import of a chart, interleaved with kept documents, vouchers, wage saves and
-// carry-forwards, each through the routine its window calls. After every step,
+// the documents' texts, blanks around) and deletes of the records others name —
+// warehouses, subjects, goods, size, colour and supplier classes, sizes, colours,
+// member levels, sales areas, customers —, the class windows' restores, 清空重填
+// and imports, and an import of a chart, interleaved with kept documents (with a
+// line of goods), vouchers, wage saves and carry-forwards, each through the
+// routines its window calls. After every step,
 // over the reference map (core/shared/references.h): every reference that must
 // name a stored record does, no two siblings share a name, every voucher line and
 // wage structure names a subject the chart holds; a refused step wrote nothing.
@@ -1132,7 +1135,9 @@ struct KeepSale : Command {
   void show(std::ostream& os) const override { os << (keep ? "保留客户订单 " : "保留销售单据过账 ") << pick; }
 };
 
-constexpr int kCiCases = 15;
+// Above the cases the property needed to find two faults put back on purpose
+// (docs/architecture.md, "Tests").
+constexpr int kCiCases = 40;
 int case_count() {
   bool ok = false;
   const int n = qEnvironmentVariableIntValue("TESSARO_PROPERTY_CASES", &ok);
