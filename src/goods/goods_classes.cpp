@@ -321,7 +321,8 @@ QString class_goods_named_refusal(const ClassTables& tables, const QString& clas
   Table goods;
   if (!goods.open(tables.goods, tables.password)) return goods.error();
   for (goods.first(); !goods.eof(); goods.next()) {
-    if (class_path.isEmpty() || lies_under_class(goods.text(kFieldClassPath), class_path, kGoodsPathSeparator))
+    if (class_path.isEmpty() ||
+        lies_under_class(goods.text(kFieldClassPath), class_path, kGoodsPathSeparator))
       keys.append({goods.text(kFieldGoodsNumber), goods.text(kFieldGoodsName), {}});
   }
   goods.close();

@@ -59,7 +59,8 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
   // The kept sales documents name the area in their header text too.
   QStringList files{tables.area_table, tables.customer_table};
   for (const QString& file : core::reference_files(core::RecordKind::kSalesArea, false)) {
-    if (QFileInfo(file).absoluteFilePath() != QFileInfo(tables.customer_table).absoluteFilePath()) files << file;
+    if (QFileInfo(file).absoluteFilePath() != QFileInfo(tables.customer_table).absoluteFilePath())
+      files << file;
   }
   platform::db::AtomicChange change(files);
   Table customer_file;
@@ -109,8 +110,8 @@ SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected)
       return SaveResult::failure(area_held_message(selected.name, held));
   }
   // Nor while a kept sales document names it: it would resume in an area no list holds.
-  if (const QString named =
-          core::delete_refusal(core::RecordKind::kSalesArea, {selected.number, selected.name, {}}, {tables.password, {}});
+  if (const QString named = core::delete_refusal(core::RecordKind::kSalesArea,
+                                                 {selected.number, selected.name, {}}, {tables.password, {}});
       !named.isEmpty())
     return SaveResult::failure(named);
   // The area's place in record order is its element in every rate list.

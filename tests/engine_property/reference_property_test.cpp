@@ -31,12 +31,12 @@
 #include "accounting/setup/accounting_module.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/settings_import.h"
+#include "core/shared/document_separators.h"
 #include "core/shared/references.h"
+#include "core/shared/tree_table.h"
 #include "documents/editor/document_form.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
-#include "core/shared/document_separators.h"
-#include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
@@ -45,17 +45,17 @@
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
-#include "platform/db/condition.h"
-#include "platform/db/record.h"
-#include "platform/db/table.h"
-#include "platform/db/table_files.h"
-#include "platform/db/change_counts.h"
-#include "platform/files/program_dir.h"
-#include "platform/ui/dialog_script.h"
 #include "partners/customer_records.h"
 #include "partners/member_levels.h"
 #include "partners/sales_areas.h"
 #include "partners/supplier_classes.h"
+#include "platform/db/change_counts.h"
+#include "platform/db/condition.h"
+#include "platform/db/record.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
+#include "platform/ui/dialog_script.h"
 #include "sample_shop.h"
 #include "support/sqlite_rows.h"
 #include "wages/payroll/wage_posting.h"
@@ -306,8 +306,8 @@ struct DeleteWarehouse : Command {
 // number, name, a colour, a size and a unit in the cells the line keeps them in;
 // empty when the shop holds no goods.
 QString kept_lines(const Shop& shop, int pick) {
-  const QStringList goods =
-      tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"), "SELECT 商品编号, 商品名称 FROM data ORDER BY rowid");
+  const QStringList goods = tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"),
+                                                      "SELECT 商品编号, 商品名称 FROM data ORDER BY rowid");
   if (goods.isEmpty()) return {};
   const QString row = goods[pick % goods.size()];
   QStringList cells(documents::kLineColumns);
@@ -355,8 +355,9 @@ struct KeepOrder : Command {
     h.person = QStringLiteral("张晓燕");
     h.maker = kClerk;
     h.discount = QStringLiteral("1");
-    RC_ASSERT(kept.append({QDateTime(kToday, QTime()), QStringLiteral("CD") + QString::number(kept.count() + 1),
-                           documents::compose_retained_header_text(h), kept_lines(shop, pick), h.partner_name}));
+    RC_ASSERT(
+        kept.append({QDateTime(kToday, QTime()), QStringLiteral("CD") + QString::number(kept.count() + 1),
+                     documents::compose_retained_header_text(h), kept_lines(shop, pick), h.partner_name}));
     kept.close();
     check_references(shop);
   }
@@ -612,7 +613,8 @@ QStringList child_titles(const QList<goods::ClassItem>& items, int parent, int e
 // A class tree written as its window writes it: the tree and what `carry` writes
 // into the other tables in one change over the tree as read.
 bool write_tree(const QString& class_table, const QStringList& other_tables, const QString& password,
-                const QList<goods::ClassItem>& items, const QStringList* codes, const std::function<bool()>& carry) {
+                const QList<goods::ClassItem>& items, const QStringList* codes,
+                const std::function<bool()>& carry) {
   QStringList files{class_table};
   for (const QString& t : other_tables) {
     if (platform::db::table_file_exists(t)) files << t;
@@ -632,7 +634,8 @@ bool write_tree(const QString& class_table, const QStringList& other_tables, con
   return out == goods::TreeChangeOutcome::kWritten;
 }
 
-QList<goods::ClassItem> without_subtree(QList<goods::ClassItem> items, int index, QStringList* codes = nullptr) {
+QList<goods::ClassItem> without_subtree(QList<goods::ClassItem> items, int index,
+                                        QStringList* codes = nullptr) {
   const int end = goods::subtree_end(items, index);
   items.remove(index, end - index);
   if (codes) codes->remove(index, std::min<int>(end - index, static_cast<int>(codes->size()) - index));
@@ -661,7 +664,8 @@ struct ChangeGoodsClass : Command {
     const int i = pick % static_cast<int>(items.size());
     const int parent = what == 2 ? i : goods::parent_of(items, i);
     const QString path = goods::class_path_at(items, i, goods::kGoodsPathSeparator);
-    const QString parent_path = goods::class_path_at(items, goods::parent_of(items, i), goods::kGoodsPathSeparator);
+    const QString parent_path =
+        goods::class_path_at(items, goods::parent_of(items, i), goods::kGoodsPathSeparator);
     const QStringList siblings = child_titles(items, parent, what == 0 ? i : -1);
     const QString name = choice.name(QStringLiteral("类") + QString::number(m.serial), siblings);
     const auto before = folder_bytes(shop);
@@ -696,16 +700,19 @@ struct ChangeGoodsClass : Command {
         const int at = goods::subtree_end(items, i);
         after.insert(at, goods::ClassItem{name, 0, 0, 0, items[i].depth + 1});
         QList<goods::ClassItem> comparison;
-        for (int j = 0; j < items.size(); ++j) comparison << goods::ClassItem{codes.value(j), 0, 0, 0, items[j].depth};
+        for (int j = 0; j < items.size(); ++j)
+          comparison << goods::ClassItem{codes.value(j), 0, 0, 0, items[j].depth};
         comparison.insert(at, goods::ClassItem{QStringLiteral("新"), 0, 0, 0, items[i].depth + 1});
         after_codes = goods::class_codes_to_save(after, comparison);
         carry = [&t, path, name] { return goods::carry_into_child(t, path, name); };
       }
-      if (refusal.isEmpty()) done = write_tree(t.classes, {t.goods, t.rates}, t.password, after, &after_codes, carry);
+      if (refusal.isEmpty())
+        done = write_tree(t.classes, {t.goods, t.rates}, t.password, after, &after_codes, carry);
     }
     RC_LOG() << "goods class " << what << " " << s(path) << " → " << s(name) << ": " << s(refusal) << "\n";
     const bool map_refuses =
-        what != 1 && !core::name_refusal(RecordKind::kGoodsClass, name, siblings, goods::kClassNameCaption).isEmpty();
+        what != 1 &&
+        !core::name_refusal(RecordKind::kGoodsClass, name, siblings, goods::kClassNameCaption).isEmpty();
     check_change(shop, before, done, map_refuses, "goods class " + std::to_string(what));
   }
   void show(std::ostream& os) const override {
@@ -737,8 +744,8 @@ struct ChangeAxisClass : Command {
     const int i = pick % static_cast<int>(items.size());
     const QString path = goods::class_path_at(items, i, goods::kAxisPathSeparator);
     const QStringList siblings = child_titles(items, goods::parent_of(items, i), i);
-    const QString name = choice.name((sizes ? QStringLiteral("码类") : QStringLiteral("色类")) + QString::number(m.serial),
-                                     siblings);
+    const QString name = choice.name(
+        (sizes ? QStringLiteral("码类") : QStringLiteral("色类")) + QString::number(m.serial), siblings);
     const auto before = folder_bytes(shop);
     QString refusal;
     bool done = false;
@@ -763,17 +770,22 @@ struct ChangeAxisClass : Command {
                (!sizes || goods::move_goods_size_class(t.goods, t.password, path, new_path));
       };
     } else {
-      if (goods::class_tree_owns_entries(entry_table, t.password, path)) refusal = goods::kClassOwnsEntriesMessage;
+      if (goods::class_tree_owns_entries(entry_table, t.password, path))
+        refusal = goods::kClassOwnsEntriesMessage;
       if (refusal.isEmpty()) refusal = core::delete_refusal(kKind, {.name = path}, passwords(shop));
       after = without_subtree(items, i);
     }
-    if (refusal.isEmpty()) done = write_tree(class_table, {entry_table, t.goods}, t.password, after, nullptr, carry);
-    RC_LOG() << (sizes ? "size" : "colour") << " class " << rename << " " << s(path) << " → " << s(name) << ": "
-             << s(refusal) << "\n";
+    if (refusal.isEmpty())
+      done = write_tree(class_table, {entry_table, t.goods}, t.password, after, nullptr, carry);
+    RC_LOG() << (sizes ? "size" : "colour") << " class " << rename << " " << s(path) << " → " << s(name)
+             << ": " << s(refusal) << "\n";
     bool must_refuse = false;
-    if (rename) must_refuse = !core::name_refusal(kKind, name, siblings, goods::kClassNameCaption).isEmpty();
-    else must_refuse = !core::holders_naming(kKind, {.name = path}, passwords(shop)).isEmpty();
-    check_change(shop, before, done, must_refuse, std::string(sizes ? "size class " : "colour class ") + (rename ? "rename" : "delete"));
+    if (rename)
+      must_refuse = !core::name_refusal(kKind, name, siblings, goods::kClassNameCaption).isEmpty();
+    else
+      must_refuse = !core::holders_naming(kKind, {.name = path}, passwords(shop)).isEmpty();
+    check_change(shop, before, done, must_refuse,
+                 std::string(sizes ? "size class " : "colour class ") + (rename ? "rename" : "delete"));
   }
   void show(std::ostream& os) const override {
     os << (kKind == RecordKind::kSizeClass ? "尺码分类" : "颜色分类") << (rename ? "改名 " : "删除 ") << pick
@@ -806,8 +818,8 @@ struct ChangeAxisName : Command {
     const QString old = what == 2 ? QString() : stored[which % stored.size()];
     QStringList others = stored;
     others.removeOne(old);
-    const QString name = choice.name((sizes ? QStringLiteral("码") : QStringLiteral("色")) + QString::number(m.serial),
-                                     others);
+    const QString name = choice.name(
+        (sizes ? QStringLiteral("码") : QStringLiteral("色")) + QString::number(m.serial), others);
     const auto before = folder_bytes(shop);
     QString refusal;
     bool done = false;
@@ -824,11 +836,12 @@ struct ChangeAxisName : Command {
       if (what == 1) done = goods::delete_entries(table, t.password, path, old);
       if (what == 2) done = goods::append_entry(table, t.password, path, name);
     }
-    RC_LOG() << (sizes ? "size " : "colour ") << what << " " << s(path) << " " << s(old) << " → " << s(name) << ": "
-             << s(refusal) << "\n";
+    RC_LOG() << (sizes ? "size " : "colour ") << what << " " << s(path) << " " << s(old) << " → " << s(name)
+             << ": " << s(refusal) << "\n";
     const bool must_refuse =
         what != 1 && !core::name_refusal(kKind, name, others, goods::kEntryBoxCaption).isEmpty();
-    check_change(shop, before, done, must_refuse, std::string(sizes ? "size " : "colour ") + std::to_string(what));
+    check_change(shop, before, done, must_refuse,
+                 std::string(sizes ? "size " : "colour ") + std::to_string(what));
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"改名 ", "删除 ", "添加 "};
@@ -871,8 +884,8 @@ struct ResetClasses : Command {
         QList<goods::ClassItem> size_classes;
         for (const QVariantList& row : images.size_classes.rows)
           size_classes << goods::ClassItem{row.value(0).toString(), 0, 0, 0, row.value(5).toInt()};
-        refusal = goods::size_classes_in_use_refusal(goods::class_paths(size_classes, goods::kAxisPathSeparator),
-                                                     QString(), t.goods, t.password);
+        refusal = goods::size_classes_in_use_refusal(
+            goods::class_paths(size_classes, goods::kAxisPathSeparator), QString(), t.goods, t.password);
       }
       if (refusal.isEmpty()) done = goods::restore_default_classes(defaults, {}, {});
     } else if (what == 3) {
@@ -887,7 +900,8 @@ struct ResetClasses : Command {
     check_change(shop, before, done, false, "reset " + std::to_string(what));
   }
   void show(std::ostream& os) const override {
-    const char* const names[] = {"商品分类恢复默认", "商品分类清空重填", "尺码分类恢复默认参数", "导入商品分类为尺码分类"};
+    const char* const names[] = {"商品分类恢复默认", "商品分类清空重填", "尺码分类恢复默认参数",
+                                 "导入商品分类为尺码分类"};
     os << names[what];
   }
 };
@@ -924,7 +938,8 @@ struct ChangeSupplierClass : Command {
       after[i].text = name;
     } else {
       QString error;
-      if (partners::suppliers_under_classes(supplier_table, shop.password, {path}, &error) || !error.isEmpty())
+      if (partners::suppliers_under_classes(supplier_table, shop.password, {path}, &error) ||
+          !error.isEmpty())
         refusal = partners::kClassHasSuppliersMessage + error;
       after = without_subtree(items, i);
     }
@@ -934,14 +949,22 @@ struct ChangeSupplierClass : Command {
       done = partners::save_supplier_classes(class_table, supplier_table, shop.password, after,
                                              partners::class_moves(after, stored), &refusal, &loaded);
     }
-    RC_LOG() << "supplier class " << rename << " " << s(path) << " → " << s(name) << ": " << s(refusal) << "\n";
+    RC_LOG() << "supplier class " << rename << " " << s(path) << " → " << s(name) << ": " << s(refusal)
+             << "\n";
     bool must_refuse = false;
-    if (rename) must_refuse = !core::name_refusal(RecordKind::kSupplierClass, name, siblings, QStringLiteral("分类名称")).isEmpty();
-    else must_refuse = !core::holders_naming(RecordKind::kSupplierClass, {.name = path}, passwords(shop)).isEmpty();
-    check_change(shop, before, done, must_refuse, std::string("supplier class ") + (rename ? "rename" : "delete"));
+    if (rename)
+      must_refuse =
+          !core::name_refusal(RecordKind::kSupplierClass, name, siblings, QStringLiteral("分类名称"))
+               .isEmpty();
+    else
+      must_refuse =
+          !core::holders_naming(RecordKind::kSupplierClass, {.name = path}, passwords(shop)).isEmpty();
+    check_change(shop, before, done, must_refuse,
+                 std::string("supplier class ") + (rename ? "rename" : "delete"));
   }
   void show(std::ostream& os) const override {
-    os << (rename ? "供应商分类改名 " : "删除供应商分类 ") << pick << " way " << choice.way << "/" << choice.pick;
+    os << (rename ? "供应商分类改名 " : "删除供应商分类 ") << pick << " way " << choice.way << "/"
+       << choice.pick;
   }
 };
 
@@ -981,15 +1004,17 @@ struct ChangeMemberLevel : Command {
       loaded_names << QString();
     }
     const auto before = folder_bytes(shop);
-    const partners::SaveResult out = partners::save_levels(table, shop.cards.customer_table, shop.password, rows,
-                                                           nullptr, loaded_names);
+    const partners::SaveResult out =
+        partners::save_levels(table, shop.cards.customer_table, shop.password, rows, nullptr, loaded_names);
     RC_LOG() << "level " << what << " " << s(old) << " → " << s(name) << ": " << s(out.error) << "\n";
     bool must_refuse = false;
     if (what == 1)
-      must_refuse = !core::holders_naming(RecordKind::kMemberLevel, {.name = old}, passwords(shop)).isEmpty() &&
-                    !loaded_names.contains(old);
+      must_refuse =
+          !core::holders_naming(RecordKind::kMemberLevel, {.name = old}, passwords(shop)).isEmpty() &&
+          !loaded_names.contains(old);
     else
-      must_refuse = !core::name_refusal(RecordKind::kMemberLevel, name, others, partners::level_field::kName).isEmpty();
+      must_refuse =
+          !core::name_refusal(RecordKind::kMemberLevel, name, others, partners::level_field::kName).isEmpty();
     check_change(shop, before, out.ok, must_refuse, "level " + std::to_string(what));
   }
   void show(std::ostream& os) const override {
@@ -1025,12 +1050,16 @@ struct ChangeSalesArea : Command {
     const auto before = folder_bytes(shop);
     const partners::SaveResult out =
         rename ? partners::rename_area(tables, selected, name) : partners::delete_area(tables, selected);
-    RC_LOG() << "area " << rename << " " << s(selected.name) << " → " << s(name) << ": " << s(out.error) << "\n";
+    RC_LOG() << "area " << rename << " " << s(selected.name) << " → " << s(name) << ": " << s(out.error)
+             << "\n";
     bool must_refuse = false;
-    if (rename) must_refuse = !core::name_refusal(RecordKind::kSalesArea, name, others, partners::kAreaNameCaption).isEmpty();
+    if (rename)
+      must_refuse =
+          !core::name_refusal(RecordKind::kSalesArea, name, others, partners::kAreaNameCaption).isEmpty();
     else
-      must_refuse = !core::holders_naming(RecordKind::kSalesArea, {selected.number, selected.name, {}}, passwords(shop))
-                         .isEmpty();
+      must_refuse =
+          !core::holders_naming(RecordKind::kSalesArea, {selected.number, selected.name, {}}, passwords(shop))
+               .isEmpty();
     check_change(shop, before, out.ok, must_refuse, std::string("area ") + (rename ? "rename" : "delete"));
   }
   void show(std::ostream& os) const override {
@@ -1056,14 +1085,16 @@ struct ChangeCustomer : Command {
   void run(const Model& m, Shop& shop) const override {
     const QStringList rows = customer_rows(shop);
     if (rows.isEmpty()) return;
-    const partners::CustomerForm loaded = partners::customer_form_from_row(rows[pick % rows.size()].split('|'));
+    const partners::CustomerForm loaded =
+        partners::customer_form_from_row(rows[pick % rows.size()].split('|'));
     QStringList others;
     for (const QString& row : rows) {
       const partners::CustomerForm f = partners::customer_form_from_row(row.split('|'));
       if (f.number != loaded.number) others << f.name;
     }
     const QString name = choice.name(QStringLiteral("顾客") + QString::number(m.serial), others);
-    const partners::CustomerTables tables{shop.cards.customer_table, shop.books.three_column_details(), shop.password};
+    const partners::CustomerTables tables{shop.cards.customer_table, shop.books.three_column_details(),
+                                          shop.password};
     const auto before = folder_bytes(shop);
     partners::CustomerOutcome out;
     if (rename) {
@@ -1081,8 +1112,10 @@ struct ChangeCustomer : Command {
           !core::name_refusal(RecordKind::kCustomer, name, others, partners::kCustomerNameCaption).isEmpty();
     else
       must_refuse =
-          !core::holders_naming(RecordKind::kCustomer, {loaded.number, loaded.name, {}}, passwords(shop)).isEmpty();
-    check_change(shop, before, out.ok, must_refuse, std::string("customer ") + (rename ? "rename" : "delete"));
+          !core::holders_naming(RecordKind::kCustomer, {loaded.number, loaded.name, {}}, passwords(shop))
+               .isEmpty();
+    check_change(shop, before, out.ok, must_refuse,
+                 std::string("customer ") + (rename ? "rename" : "delete"));
   }
   void show(std::ostream& os) const override {
     os << (rename ? "客户改名 " : "删除客户 ") << pick << " way " << choice.way << "/" << choice.pick;
@@ -1115,7 +1148,8 @@ struct KeepSale : Command {
     const QStringList warehouses =
         tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT CAST(编号 AS INT), 仓库名称 FROM data");
     if (rows.isEmpty() || warehouses.isEmpty()) return;
-    const partners::CustomerForm customer = partners::customer_form_from_row(rows[pick % rows.size()].split('|'));
+    const partners::CustomerForm customer =
+        partners::customer_form_from_row(rows[pick % rows.size()].split('|'));
     const QString warehouse = warehouses[pick % warehouses.size()];
     documents::RetainedHeader h;
     h.type_position = 2;
@@ -1127,8 +1161,9 @@ struct KeepSale : Command {
     h.person = QStringLiteral("张晓燕");
     h.maker = kClerk;
     h.discount = QStringLiteral("1");
-    RC_ASSERT(kept.append({QDateTime(kToday, QTime()), QStringLiteral("KD") + QString::number(kept.count() + 1),
-                           documents::compose_retained_header_text(h), kept_lines(shop, pick), h.partner_name}));
+    RC_ASSERT(
+        kept.append({QDateTime(kToday, QTime()), QStringLiteral("KD") + QString::number(kept.count() + 1),
+                     documents::compose_retained_header_text(h), kept_lines(shop, pick), h.partner_name}));
     kept.close();
     check_references(shop);
   }
@@ -1158,15 +1193,16 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
         ShopDir dir;
         RC_ASSERT(dir.ok);
         check_references(dir.shop);
-        rc::state::check(Model{}, dir.shop,
-                         rc::state::gen::execOneOfWithArgs<
-                             NameWarehouse, DeleteWarehouse, KeepOrder, KeepSale, KeepSale, ChangeSubject, Voucher,
-                             SaveWages, CarryForward, ImportChart, ChangeGoodsClass, ChangeGoodsClass,
-                             ChangeGoodsClass, ChangeAxisClass<RecordKind::kSizeClass>,
-                             ChangeAxisClass<RecordKind::kSizeClass>, ChangeAxisClass<RecordKind::kColourClass>,
-                             ChangeAxisName<RecordKind::kSize>, ChangeAxisName<RecordKind::kColour>,
-                             ChangeSupplierClass, ChangeSupplierClass, ChangeMemberLevel, ChangeMemberLevel,
-                             ChangeSalesArea, ChangeSalesArea, ChangeCustomer, ChangeCustomer, ResetClasses>());
+        rc::state::check(
+            Model{}, dir.shop,
+            rc::state::gen::execOneOfWithArgs<
+                NameWarehouse, DeleteWarehouse, KeepOrder, KeepSale, KeepSale, ChangeSubject, Voucher,
+                SaveWages, CarryForward, ImportChart, ChangeGoodsClass, ChangeGoodsClass, ChangeGoodsClass,
+                ChangeAxisClass<RecordKind::kSizeClass>, ChangeAxisClass<RecordKind::kSizeClass>,
+                ChangeAxisClass<RecordKind::kColourClass>, ChangeAxisName<RecordKind::kSize>,
+                ChangeAxisName<RecordKind::kColour>, ChangeSupplierClass, ChangeSupplierClass,
+                ChangeMemberLevel, ChangeMemberLevel, ChangeSalesArea, ChangeSalesArea, ChangeCustomer,
+                ChangeCustomer, ResetClasses>());
       },
       metadata, params);
   std::ostringstream out;

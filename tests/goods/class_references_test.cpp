@@ -557,10 +557,11 @@ TEST_F(ClassReferencesTest, ARestoreWhoseWindowIsClosedUnderItsBoxTouchesNothing
 // document still names one of them: the document would resume naming goods the
 // shop no longer has. Refused with what holds it, nothing written.
 TEST_F(ClassReferencesTest, GoodsAKeptDocumentNamesAreNotDeletedWithTheirClasses) {
-  const platform::db::FieldList fields = {
-      {u("日期"), platform::db::FieldType::kDateTime, 0}, {u("单据号"), platform::db::FieldType::kText, 20},
-      {u("基本"), platform::db::FieldType::kMemo, 0},     {u("内容"), platform::db::FieldType::kMemo, 0},
-      {u("单位名"), platform::db::FieldType::kText, 30}};
+  const platform::db::FieldList fields = {{u("日期"), platform::db::FieldType::kDateTime, 0},
+                                          {u("单据号"), platform::db::FieldType::kText, 20},
+                                          {u("基本"), platform::db::FieldType::kMemo, 0},
+                                          {u("内容"), platform::db::FieldType::kMemo, 0},
+                                          {u("单位名"), platform::db::FieldType::kText, 30}};
   const QString kept_path = platform::files::resolve_path(u("xsk\\lszdt.edb"));
   ASSERT_TRUE(platform::db::make_table_if_missing(kept_path, fields, class_tables().password));
   {
@@ -575,7 +576,8 @@ TEST_F(ClassReferencesTest, GoodsAKeptDocumentNamesAreNotDeletedWithTheirClasses
     MessageAnswer agree;
     std::function<void(GoodsClassWindow&)> act;
   } cases[] = {
-      {"delete a top-level class", u("分类中有商品，删除分类将删除分类中的商品，继续删除吗？"), MessageAnswer::kYes,
+      {"delete a top-level class", u("分类中有商品，删除分类将删除分类中的商品，继续删除吗？"),
+       MessageAnswer::kYes,
        [](GoodsClassWindow& w) {
          click_item(w.分类设置框, u("服装"));
          QTest::mouseClick(w.删除按钮, Qt::LeftButton);
@@ -599,10 +601,11 @@ TEST_F(ClassReferencesTest, GoodsAKeptDocumentNamesAreNotDeletedWithTheirClasses
         << answers.shown_texts().join(u(" / ")).toStdString();
     EXPECT_EQ(goods_classes_of(class_tables().goods).join(u(", ")).toStdString(),
               goods_before.join(u(", ")).toStdString());
-    EXPECT_EQ(class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator)
-                  .join(u(", "))
-                  .toStdString(),
-              classes_before.join(u(", ")).toStdString());
+    EXPECT_EQ(
+        class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator)
+            .join(u(", "))
+            .toStdString(),
+        classes_before.join(u(", ")).toStdString());
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(answers));
     goods_window_.reset();
   }

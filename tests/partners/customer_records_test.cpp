@@ -416,12 +416,13 @@ TEST_F(CustomerRecordsTest, AKeptSaleKeepsItsCustomerFromBeingDeleted) {
                                          kPassword));
   {
     Table kept(kept_path, kPassword);
-    ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(), QString(),
-                             u("王丽华")}));
+    ASSERT_TRUE(kept.append(
+        {QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(), QString(), u("王丽华")}));
   }
   const QStringList customers_before = customers();
   const QStringList subjects_before = subjects();
-  const partners::CustomerOutcome refused = partners::delete_customer(tables_, CustomerKey{"800001", u("王丽华")});
+  const partners::CustomerOutcome refused =
+      partners::delete_customer(tables_, CustomerKey{"800001", u("王丽华")});
   EXPECT_FALSE(refused.ok);
   EXPECT_TRUE(refused.messages.value(0).text.contains(u("保留的销售单据")))
       << refused.messages.value(0).text.toStdString();

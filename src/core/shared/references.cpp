@@ -581,7 +581,8 @@ QString delete_refusal(RecordKind kind, const RecordKey& key, const ReferencePas
   return still_named_message(kind, key.name.isEmpty() ? key.code : key.name, holders_naming(kind, key, passwords));
 }
 
-QString first_delete_refusal(RecordKind kind, const QList<RecordKey>& keys, const ReferencePasswords& passwords) {
+QString first_delete_refusal(RecordKind kind, const QList<RecordKey>& keys,
+                             const ReferencePasswords& passwords) {
   for (const ReferenceHolder& h : holders_of(kind)) {
     if (h.hold != H::kLive) continue;
     // A settings key, or a file or field named after the record, is asked per record.
@@ -600,7 +601,8 @@ QString first_delete_refusal(RecordKind kind, const QList<RecordKey>& keys, cons
           if (!keys.isEmpty()) return delete_refusal(kind, keys.first(), passwords);
           continue;
         }
-        if (!table.has_field(h.field) || (!h.scope_field.isEmpty() && !table.has_field(h.scope_field))) continue;
+        if (!table.has_field(h.field) || (!h.scope_field.isEmpty() && !table.has_field(h.scope_field)))
+          continue;
         for (const RecordKey& key : keys) {
           if (holds_code(h) ? trimmed(key.code).isEmpty() : key.name.isEmpty()) continue;
           if (table.count(naming_condition(table, h, key)) > 0) {

@@ -131,7 +131,8 @@ QString delete_refusal(RecordKind kind, const RecordKey& key, const ReferencePas
 // delete_refusal of the first of `keys` a live holder names, each holder read once:
 // a change that takes many records of a kind at once (the goods of a class) is
 // refused while any of them is named. Empty when none is.
-QString first_delete_refusal(RecordKind kind, const QList<RecordKey>& keys, const ReferencePasswords& passwords);
+QString first_delete_refusal(RecordKind kind, const QList<RecordKey>& keys,
+                             const ReferencePasswords& passwords);
 
 // Whether anything (history included, what the record owned not) still names the
 // code of a kind: a freed code is not given to a new record while it does.
