@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "core/shared/document_separators.h"
 #include "core/shared/settings_ini.h"
