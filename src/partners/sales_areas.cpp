@@ -55,16 +55,20 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
       [&wanted](const platform::db::Record& r) { return r.text(kAreaNameField).trimmed() == wanted; });
   if (areas.find(same_name) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
 
-  platform::db::AtomicChange change({tables.area_table, tables.customer_table});
-  Table customer_file;
+  // Every holder the map of references names for an area (its customers, the kept
+  // sales documents) takes the new name in the same change.
+  QStringList files{tables.area_table, tables.customer_table};
+  files << core::reference_files(core::RecordKind::kSalesArea, false);
+  platform::db::AtomicChange change(files);
   if (!change.ok()) return SaveResult::failure(change.error());
   areas.first();
   if (!areas.find(area_is(selected)) || areas.eof())
     return SaveResult::failure(areas.error().isEmpty() ? kAreaMissingMessage : areas.error());
   if (!areas.set(kAreaNameField, new_name)) return SaveResult::failure(areas.error());
-  if (!customer_file.open(tables.customer_table, tables.password) ||
-      !customer_file.replace(eq(customer_field::kArea, selected.name), customer_field::kArea, new_name))
-    return SaveResult::failure(customer_file.error());
+  QString error;
+  if (!core::carry_rename(core::RecordKind::kSalesArea, {selected.number, selected.name, {}},
+                          {selected.number, new_name, {}}, tables.password, &error))
+    return SaveResult::failure(error);
   if (!change.commit()) return SaveResult::failure(change.error());
   return SaveResult::success();
 }
@@ -97,6 +101,11 @@ SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected)
     if (const int held = customers.count(eq(customer_field::kArea, selected.name)); held > 0)
       return SaveResult::failure(area_held_message(selected.name, held));
   }
+  // Nor may a kept sales document name an area that is gone: it would resume under it.
+  if (const QString named = core::delete_refusal(core::RecordKind::kSalesArea, {selected.number, selected.name, {}},
+                                                 {tables.password, {}});
+      !named.isEmpty())
+    return SaveResult::failure(named);
   // The area's place in record order is its element in every rate list.
   const int position = areas.recno();
   if (!areas.remove() || !areas.pack()) return SaveResult::failure(areas.error());
