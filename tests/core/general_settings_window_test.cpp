@@ -1,9 +1,11 @@
 #include "core/general_settings_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +25,7 @@
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/write_fault.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -514,6 +517,70 @@ TEST_F(GeneralSettingsWindowTest, CurrencyRatiosAreStoredInTheirPlainForm) {
     });
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
     EXPECT_EQ(read(keys::kCurrencyRatios), QString::fromUtf8(stored));
+  }
+}
+
+// Only what the user typed is judged. A limit an older program stored with three
+// decimals, and a ratio below the range, pass as stored when another setting of
+// their page changes; typed as people type them ("１００" from a Chinese input
+// method, "7,100"), the limit and a ratio are stored in their plain form.
+TEST_F(GeneralSettingsWindowTest, StoredFormsPassAndTypedFormsAreStoredPlain) {
+  write(keys::kWriteOffLimit, "10.125");
+  write(keys::kCurrencyNames, "元|旧币");
+  write(keys::kCurrencyRatios, "1|0.0000001");
+  const auto type_keys = [](QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    tessaro_test::type_keys(box, text);
+  };
+  {
+    DialogScript script;
+    script.press_on("完成", MessageAnswer::kOk);
+    open(script, [&](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(1);
+      type_keys(w.横向编辑框, "型号");
+      click(w.其他设置按钮);
+    });
+    expect_done(script, "提示", MessageButtons::kOk);
+    EXPECT_EQ(read(keys::kMatrixColumnCaption), "型号");
+    EXPECT_EQ(read(keys::kWriteOffLimit), "10.125");
+  }
+  {
+    DialogScript script;
+    script.press_on("完成", MessageAnswer::kYes);
+    open(script, [&](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(2);
+      w.货币表格->set_text(1, 0, "人民币");
+      click(w.其他设置按钮1);
+    });
+    expect_done(script, "提示", MessageButtons::kYesNo);
+    EXPECT_EQ(read(keys::kCurrencyNames), "人民币|旧币");
+    EXPECT_EQ(read(keys::kCurrencyRatios), "1|0.0000001");
+    EXPECT_EQ(read(keys::kWriteOffLimit), "10.125");
+  }
+  {
+    DialogScript script;
+    script.press_on("完成", MessageAnswer::kOk);
+    open(script, [&](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(1);
+      type_keys(w.抹尾框, "１００");
+      click(w.其他设置按钮);
+    });
+    expect_done(script, "提示", MessageButtons::kOk);
+    EXPECT_EQ(read(keys::kWriteOffLimit), "100");
+  }
+  {
+    DialogScript script;
+    script.press_on("完成", MessageAnswer::kYes);
+    open(script, [&](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(2);
+      w.货币表格->set_text(2, 1, "７.１");
+      type_keys(w.抹尾框, "1,000");
+      click(w.其他设置按钮1);
+    });
+    expect_done(script, "提示", MessageButtons::kYesNo);
+    EXPECT_EQ(read(keys::kCurrencyRatios), "1|7.1");
+    EXPECT_EQ(read(keys::kWriteOffLimit), "1000");
   }
 }
 

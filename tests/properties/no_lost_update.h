@@ -91,6 +91,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
@@ -100,6 +101,7 @@
 #include "wages/payroll/wage_posting.h"
 #include "wages/payroll/wage_structures.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 #include "wages/payroll/wage_window.h"
 
 namespace lost_update {
@@ -503,21 +505,7 @@ inline void key_to_row(platform::ui::Grid* grid, const QString& name, int column
   RC_ASSERT(grid->text(grid->current_row(), column) == name);
 }
 
-// Types `text` key by key into the focused `widget`: an ASCII key as the
-// keyboard sends it, any other character (full-width digits, Chinese) as a key
-// event carrying it, as an input method sends it.
-inline void type_keys(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    if (c.unicode() < 0x80) {
-      QTest::keyClick(widget, c.toLatin1());
-    } else {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(widget, &press);
-      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(widget, &release);
-    }
-  }
-}
+using tessaro_test::type_keys;
 
 inline void type_into(QLineEdit* box, const std::string& value) {
   box->setFocus();

@@ -36,6 +36,7 @@
 #include "support/dialog_script_check.h"
 #include "support/grid_rows.h"
 #include "support/sqlite_rows.h"
+#include "support/typing.h"
 #include "wages/payroll/auto_fill_window.h"
 #include "wages/payroll/design_window.h"
 #include "wages/payroll/strip_window.h"
@@ -605,7 +606,8 @@ TEST_F(WageWindowTest, AutoFillWalksTheItemColumnsAndTotalsOnClosing) {
   script_.press_on(u("请选择增减类型，是增加还是减少"), MessageAnswer::kOk);
   QTest::mouseClick(fill->按钮1, Qt::LeftButton);
   fill->组合框1->setCurrentIndex(1);
-  fill->编辑框2->setText(u("50"));
+  // Typed with an input method's full-width digits: taken as their number.
+  tessaro_test::type_keys(fill->编辑框2, u("５０"));
   QTest::mouseClick(fill->按钮1, Qt::LeftButton);
   EXPECT_EQ(sheet->text(2, 4), u("350"));
   EXPECT_EQ(sheet->text(5, 4), u("700"));  // the total row waits for the closing
@@ -614,7 +616,7 @@ TEST_F(WageWindowTest, AutoFillWalksTheItemColumnsAndTotalsOnClosing) {
   // The cursor moved to the names meanwhile: the fill stays on its own column.
   sheet->set_current_cell(3, 0);
   fill->组合框1->setCurrentIndex(0);
-  fill->编辑框2->setText(u("300"));
+  QTest::keyClicks(fill->编辑框2, u(" 300 "));
   QTest::mouseClick(fill->按钮1, Qt::LeftButton);
   EXPECT_EQ(sheet->text(3, 0), u("李华"));
   EXPECT_EQ(sheet->text(3, 5), u("300"));

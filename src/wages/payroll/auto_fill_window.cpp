@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/text/number_entry.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
@@ -82,13 +83,16 @@ void AutoFillWindow::auto_fill_column() {
     fill_commission();
     return;
   }
-  const QString refusal = fill_amount_refusal(mode, 编辑框2->text());
+  // Typed as people type it ("1,000", full-width digits from an input method,
+  // blanks): judged and filled in the one plain form the sheet stores.
+  const QString amount = platform::text::plain_number_text(编辑框2->text());
+  const QString refusal = fill_amount_refusal(mode, amount);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal);
     return;
   }
   WageSheet filled = sheet();
-  wages::fill_column(filled, job_.column, mode, 编辑框2->text());
+  wages::fill_column(filled, job_.column, mode, amount);
   show_sheet(filled, job_.column);
   // The next item column; the cursor and the item name follow it.
   ++job_.column;
