@@ -9,6 +9,7 @@
 #include "partners/customer_table.h"
 #include "partners/customers_state.h"
 #include "partners/free_numbers.h"
+#include "partners/partner_records.h"
 #include "partners/hub_rights.h"
 #include "partners/member_levels.h"
 #include "partners/number_proposal.h"
@@ -308,8 +309,11 @@ void CustomerEditorWindow::prepare_new_customer() {
     return;
   }
   platform::ui::set_wait_cursor();
-  const FreeNumber proposal = next_free_number_indexed(customers_table_path(), kNumberIndex, customer_field::kNumber,
-                                                       customers.table_password, kCustomerNumbers);
+  const FreeNumber proposal = next_free_number_indexed(
+      customers_table_path(), kNumberIndex, customer_field::kNumber, customers.table_password, kCustomerNumbers,
+      [](const QString& number) {
+        return partner_number_still_named(PartnerKind::kCustomer, number, customers.table_password);
+      });
   platform::ui::set_normal_cursor();
   编号编辑框->setText(proposed_number_or_say_why(proposal));
   baseline_ = form();

@@ -11,6 +11,7 @@
 #include "partners/customer_table.h"
 #include "partners/customers_state.h"
 #include "partners/free_numbers.h"
+#include "partners/partner_records.h"
 #include "partners/hub_rights.h"
 #include "partners/number_proposal.h"
 #include "partners/paths.h"
@@ -198,8 +199,11 @@ void CustomerListWindow::open_editor(bool new_customer) {
     if (wanted >= 1 && wanted < 客户高级表->row_count()) 客户高级表->set_current_cell(wanted, 0);
   }
   if (new_customer && customer_numbering_automatic()) {
-    const FreeNumber proposal = next_free_number_indexed(customers_table_path(), kNumberIndex, customer_field::kNumber,
-                                                         customers.table_password, kCustomerNumbers);
+    const FreeNumber proposal = next_free_number_indexed(
+        customers_table_path(), kNumberIndex, customer_field::kNumber, customers.table_password, kCustomerNumbers,
+        [](const QString& number) {
+          return partner_number_still_named(PartnerKind::kCustomer, number, customers.table_password);
+        });
     编号预留->setText(proposed_number_or_say_why(proposal));
   }
   if (editor_) editor_->force_close();

@@ -142,6 +142,9 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   if (taken_by_other(customer_file, partner_name_is(form.name), 0, &error))
     return partner_refused(kNameTakenMessage);
   if (!error.isEmpty()) return partner_refused(error, true);
+  if (const QString named = partner_number_named_refusal(PartnerKind::kCustomer, form.number, tables.password);
+      !named.isEmpty())
+    return partner_refused(named);
 
   const SaveResult saved = run_partner_change(
       tables.customer_table, tables.subject_table,
@@ -253,10 +256,13 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
         return SaveResult::success();
       },
       [&] {
-        return rename_partner_books(tables.subject_table, tables.password, PartnerKind::kCustomer, selected.name,
-                                    form.name, history);
+        const SaveResult books = rename_partner_books(tables.subject_table, tables.password, PartnerKind::kCustomer,
+                                                      selected.name, form.name, history);
+        if (!books.ok) return books;
+        return carry_partner_rename(PartnerKind::kCustomer, {selected.number, selected.name},
+                                    {form.number, form.name}, tables.password);
       },
-      history_paths(history));
+      history_paths(history) + partner_reference_files(PartnerKind::kCustomer));
   if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailed, true}}};
   if (form.name != selected.name) note_customer_rename(form.number, selected.name, form.name);
   return {true, {}};

@@ -20,7 +20,7 @@ double whole(double value) { return std::trunc(value + (value >= 0 ? kTolerance 
 FreeNumber failed(const QString& error) { return {FreeNumber::Outcome::kFailed, QString(), error}; }
 
 FreeNumber find_free_number(const QString& table_path, const QStringList& indexes, const QString& key_field,
-                            const QString& password, NumberRange range) {
+                            const QString& password, NumberRange range, const StillNamed& still_named) {
   if (range.lower < 1 || range.upper < range.lower)
     return failed(QStringLiteral("编号范围无效：%1-%2").arg(range.lower).arg(range.upper));
   platform::db::Table table;
@@ -35,7 +35,21 @@ FreeNumber find_free_number(const QString& table_path, const QStringList& indexe
   }
   table.close();
 
-  if (keys.empty()) return {FreeNumber::Outcome::kProposed, whole_number_text(range.lower), QString()};
+  const auto named = [&still_named](double candidate) {
+    return still_named && still_named(whole_number_text(candidate));
+  };
+  // Above `from`: the first number nothing names, up to the range's end. A holder
+  // that cannot be read names every number: the walk gives up instead of asking
+  // for each number of the range.
+  const auto first_unnamed_from = [&](double from) -> FreeNumber {
+    int named_in_a_row = 0;
+    for (double candidate = from; !platform::text::num_greater(candidate, range.upper); candidate += 1) {
+      if (!named(candidate)) return {FreeNumber::Outcome::kProposed, whole_number_text(candidate), QString()};
+      if (++named_in_a_row >= kMostNamedInARow) return failed(kNumbersStillNamedMessage);
+    }
+    return {FreeNumber::Outcome::kRangeFull, {}, {}};
+  };
+  if (keys.empty()) return first_unnamed_from(range.lower);
   std::sort(keys.begin(), keys.end());
   const double smallest = keys.front();
   const double largest = keys.back();
@@ -49,23 +63,27 @@ FreeNumber find_free_number(const QString& table_path, const QStringList& indexe
   };
   const auto count = static_cast<qint64>(whole(largest - smallest + 1));
   double candidate = whole(smallest);
+  int named_gaps = 0;
   for (qint64 i = 1; i <= count; ++i) {
-    if (!in_use(candidate)) return {FreeNumber::Outcome::kProposed, whole_number_text(candidate), QString()};
+    if (!in_use(candidate)) {
+      if (!named(candidate)) return {FreeNumber::Outcome::kProposed, whole_number_text(candidate), QString()};
+      if (++named_gaps >= kMostNamedInARow) return failed(kNumbersStillNamedMessage);
+    }
     candidate = whole(smallest + static_cast<double>(i));
   }
-  return {FreeNumber::Outcome::kProposed, whole_number_text(after_largest), QString()};
+  return first_unnamed_from(after_largest);
 }
 
 }  // namespace
 
 FreeNumber next_free_number(const QString& table_path, const QString& key_field, const QString& password,
-                            NumberRange range) {
-  return find_free_number(table_path, {}, key_field, password, range);
+                            NumberRange range, const StillNamed& still_named) {
+  return find_free_number(table_path, {}, key_field, password, range, still_named);
 }
 
 FreeNumber next_free_number_indexed(const QString& table_path, const QString& index, const QString& key_field,
-                                    const QString& password, NumberRange range) {
-  return find_free_number(table_path, {index}, key_field, password, range);
+                                    const QString& password, NumberRange range, const StillNamed& still_named) {
+  return find_free_number(table_path, {index}, key_field, password, range, still_named);
 }
 
 }  // namespace partners

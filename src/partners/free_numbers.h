@@ -5,6 +5,7 @@
 // proposal into its number box and the save decides what is stored.
 
 #include <QString>
+#include <functional>
 
 namespace partners {
 
@@ -19,6 +20,10 @@ inline constexpr NumberRange kSupplierNumbers{900001, 999999};
 inline constexpr NumberRange kAreaNumbers{10001, 19999};
 
 inline const QString kNumbersFullMessage = QStringLiteral("编号已满，请另外分类");
+// Past the last number in use, this many numbers in a row that documents still
+// name (or a holder that cannot be read) end the proposal with the message below.
+inline constexpr int kMostNamedInARow = 200;
+inline const QString kNumbersStillNamedMessage = QStringLiteral("编号仍被单据使用，请手工输入编号");
 
 struct FreeNumber {
   enum class Outcome { kProposed, kRangeFull, kFailed };
@@ -38,11 +43,14 @@ struct FreeNumber {
 //   lower down.
 // Records whose number is empty or 0 (a save with an empty box) lie outside every
 // range and take no part; a number is never proposed below 1.
+// `still_named`, when given, passes over a number something else still names (a
+// freed number kept documents hold) as if it were in use.
+using StillNamed = std::function<bool(const QString& number)>;
 FreeNumber next_free_number(const QString& table_path, const QString& key_field, const QString& password,
-                            NumberRange range);
+                            NumberRange range, const StillNamed& still_named = {});
 // The same through the table's number index (an identifier or "khk\\dwbh.enx");
 // a missing index only makes it read the table in record order.
 FreeNumber next_free_number_indexed(const QString& table_path, const QString& index, const QString& key_field,
-                                    const QString& password, NumberRange range);
+                                    const QString& password, NumberRange range, const StillNamed& still_named = {});
 
 }  // namespace partners

@@ -128,20 +128,21 @@ QMap<QString, QString> level_renames(const QList<LevelRow>& rows, const QStringL
   return renames;
 }
 
-SaveResult carry_level_renames(const QString& customer_table_path, const QString& password,
-                               const QMap<QString, QString>& renames) {
+namespace {
+
+// Every holder the map of references names for a level, all renames at once: two
+// levels that swapped names keep their customers apart.
+SaveResult carry_level_renames(const QString& password, const QMap<QString, QString>& renames) {
   if (renames.isEmpty()) return SaveResult::success();
-  Table customers_table;
-  if (!customers_table.open(customer_table_path, password)) return SaveResult::failure(customers_table.error());
-  // All names at once: two levels that swapped names keep their customers apart.
-  if (!customers_table.replace(platform::db::one_of(customer_field::kLevel, renames.keys()), customer_field::kLevel,
-                               [&renames](const platform::db::Record& r) -> QVariant {
-                                 const QString level = r.text(customer_field::kLevel);
-                                 return renames.value(level, level);
-                               }))
-    return SaveResult::failure(customers_table.error());
+  QString error;
+  if (!core::carry_names(
+          core::RecordKind::kMemberLevel, [&renames](const QString& level) { return renames.value(level, level); },
+          password, &error))
+    return SaveResult::failure(error);
   return SaveResult::success();
 }
+
+}  // namespace
 
 namespace {
 
@@ -239,7 +240,9 @@ SaveResult save_levels(const QString& level_table_path, const QString& customer_
                        const QList<LevelRow>& shown_rows) {
   if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names, shown_rows); refused.row > 0)
     return SaveResult::failure(refused.text);
-  platform::db::AtomicChange change({level_table_path, customer_table_path});
+  QStringList files{level_table_path, customer_table_path};
+  files << core::reference_files(core::RecordKind::kMemberLevel, false);
+  platform::db::AtomicChange change(files);
   if (!change.ok()) return SaveResult::failure(change.error());
   if (loaded && !change.expect_unchanged(*loaded, kLevelsChangedMessage)) return SaveResult::failure(kLevelsChangedMessage);
   // The levels stored before: one of them gone while customers still hold it would
@@ -252,7 +255,7 @@ SaveResult save_levels(const QString& level_table_path, const QString& customer_
   }
   // Leaving without commit puts both tables back as they were.
   if (SaveResult written = write_levels(level_table_path, password, rows); !written.ok) return written;
-  if (SaveResult carried = carry_level_renames(customer_table_path, password, level_renames(rows, loaded_names));
+  if (SaveResult carried = carry_level_renames(password, level_renames(rows, loaded_names));
       !carried.ok)
     return carried;
   if (SaveResult held = refuse_held_levels_gone(customer_table_path, password, stored_names, rows); !held.ok)

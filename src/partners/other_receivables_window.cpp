@@ -6,6 +6,7 @@
 #include "partners/customer_records.h"
 #include "partners/customers_state.h"
 #include "partners/free_numbers.h"
+#include "partners/partner_records.h"
 #include "partners/hub_rights.h"
 #include "partners/number_proposal.h"
 #include "partners/partner_list_support.h"
@@ -187,7 +188,10 @@ void OtherReceivablesWindow::new_receivable() {
   proposing_ = true;
   clear_boxes();
   编号编辑框11->setText(proposed_number_or_say_why(next_free_number(
-      receivable_tables().partner_table, receivable_field::kNumber, customers.table_password, kReceivableNumbers)));
+      receivable_tables().partner_table, receivable_field::kNumber, customers.table_password, kReceivableNumbers,
+      [](const QString& number) {
+        return partner_number_still_named(PartnerKind::kOtherDebtor, number, customers.table_password);
+      })));
   if (!名称编辑框11->hasFocus()) 名称编辑框11->setFocus();
   proposing_ = false;
 }

@@ -67,6 +67,34 @@ core::RecordKind record_kind(PartnerKind kind) {
 
 }  // namespace
 
+QStringList partner_reference_files(PartnerKind kind) { return core::reference_files(record_kind(kind), false); }
+
+SaveResult carry_partner_rename(PartnerKind kind, const PartnerKey& before, const PartnerKey& after,
+                                const QString& password) {
+  QString error;
+  if (!core::carry_rename(record_kind(kind), {before.number, before.name, {}}, {after.number, after.name, {}}, password,
+                          &error))
+    return SaveResult::failure(error);
+  return SaveResult::success();
+}
+
+bool partner_number_still_named(PartnerKind kind, const QString& number, const QString& password) {
+  return core::code_still_named(record_kind(kind), number, {password, {}});
+}
+
+QString partner_number_named_refusal(PartnerKind kind, const QString& number, const QString& password) {
+  if (!partner_number_still_named(kind, number, password)) return {};
+  const QStringList holders = core::holders_naming(record_kind(kind), {number, {}, {}}, {password, {}},
+                                                   /*with_history=*/true);
+  return QStringLiteral("编号%1仍被%2使用，请换一个编号")
+      .arg(platform::text::trim_blanks(number),
+           holders.isEmpty() ? QStringLiteral("单据") : holders.join(QStringLiteral("、")));
+}
+
+QString partner_delete_refusal(PartnerKind kind, const PartnerKey& key, const QString& password) {
+  return core::delete_refusal(record_kind(kind), {key.number, key.name, {}}, {password, {}});
+}
+
 platform::db::Condition partner_name_is(const QString& name) {
   const QString wanted = name.trimmed();
   return platform::db::where(
@@ -119,6 +147,8 @@ PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const 
   if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
     return partner_refused(refusal);
   if (auto refusal = taken_refusal(partners, number, name, 0)) return *refusal;
+  if (const QString named = partner_number_named_refusal(kind, number, tables.password); !named.isEmpty())
+    return partner_refused(named);
 
   const SaveResult saved = run_partner_change(
       tables.partner_table, tables.subject_table,
@@ -149,6 +179,11 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   // A name kept as stored is not judged again (two names a table held before blanks counted).
   if (auto refusal = taken_refusal(partners, number, name == selected.name ? QString() : name, own))
     return *refusal;
+  // A new number documents still name would hand them to this partner.
+  if (platform::text::trim_blanks(number) != platform::text::trim_blanks(selected.number) &&
+      !platform::text::num_equal(to_number(number), to_number(selected.number)))
+    if (const QString named = partner_number_named_refusal(kind, number, tables.password); !named.isEmpty())
+      return partner_refused(named);
   if (shown) {
     for (const auto& [field, typed] : fields) {
       for (const auto& [shown_field, was] : *shown) {
@@ -169,8 +204,13 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
         if (!partners.go_bookmark(own) || !partners.set_values(values)) return SaveResult::failure(partners.error());
         return SaveResult::success();
       },
-      [&] { return rename_partner_books(tables.subject_table, tables.password, kind, selected.name, name, history); },
-      history_paths(history));
+      [&] {
+        const SaveResult books =
+            rename_partner_books(tables.subject_table, tables.password, kind, selected.name, name, history);
+        if (!books.ok) return books;
+        return carry_partner_rename(kind, selected, {number, name}, tables.password);
+      },
+      history_paths(history) + partner_reference_files(kind));
   if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, true}}};
   return {true, {}};
 }
@@ -205,10 +245,8 @@ PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, con
   if (books_hold_partner(kind, tables.subject_table, tables.password, selected.name, &error))
     return partner_refused(kPartnerHasBooksMessage.arg(selected.name));
   if (!error.isEmpty()) return {false, {{error, true}, {kPartnerDeleteFailedMessage, true}}};
-  // Nor while a kept document names it: the document would resume for a partner no list holds.
-  if (const QString named = core::delete_refusal(record_kind(kind), {selected.number, selected.name, {}},
-                                                 {tables.password, {}});
-      !named.isEmpty())
+  // A kept document would resume (and post) for a partner no list holds.
+  if (const QString named = partner_delete_refusal(kind, selected, tables.password); !named.isEmpty())
     return partner_refused(named);
   const SaveResult deleted = run_partner_change(
       tables.partner_table, tables.subject_table,

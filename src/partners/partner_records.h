@@ -108,6 +108,22 @@ bool taken_by_other(platform::db::Table& table, const platform::db::Condition& c
 // The record of the partner a row shows: its number (within 1e-7) and its name.
 platform::db::Condition cond_partner_key(const PartnerKey& key);
 
+// The existing table files beyond the partner table and the books that name a
+// partner of the kind (the map of references), for a rename's change to name.
+QStringList partner_reference_files(PartnerKind kind);
+// Carries a partner's new name (and number) into every holder the map of
+// references names for its kind, inside the caller's open change.
+SaveResult carry_partner_rename(PartnerKind kind, const PartnerKey& before, const PartnerKey& after,
+                                const QString& password);
+// Whether kept or posted documents still name the number: a freed number is
+// neither proposed nor taken again while they do, or they would name the new partner.
+bool partner_number_still_named(PartnerKind kind, const QString& number, const QString& password);
+// "编号900003仍被保留的采购和仓储单据使用，请换一个编号"; empty when nothing names it.
+QString partner_number_named_refusal(PartnerKind kind, const QString& number, const QString& password);
+// A kept document (or another live holder) that names the partner refuses its
+// delete: "客户“王丽华”仍被保留的销售单据使用，不能删除"; empty when none does.
+QString partner_delete_refusal(PartnerKind kind, const PartnerKey& key, const QString& password);
+
 // A new partner record (values in field order) and its sub-account. Refused with
 // "*内容不能为空" (nothing written) for an empty name or an empty or zero number,
 // number_refusal's message for a number the table cannot hold, "编号重复，请修改"/"名称重复，请修改" for a number or a name in use; "添加失败"

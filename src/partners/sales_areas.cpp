@@ -56,23 +56,16 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
       [&wanted](const platform::db::Record& r) { return r.text(kAreaNameField).trimmed() == wanted; });
   if (areas.find(same_name) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
 
-  // The kept sales documents name the area in their header text too.
+  // Every holder the map of references names for an area (its customers, the kept
+  // sales documents) takes the new name in the same change.
   QStringList files{tables.area_table, tables.customer_table};
-  for (const QString& file : core::reference_files(core::RecordKind::kSalesArea, false)) {
-    if (QFileInfo(file).absoluteFilePath() != QFileInfo(tables.customer_table).absoluteFilePath())
-      files << file;
-  }
+  files << core::reference_files(core::RecordKind::kSalesArea, false);
   platform::db::AtomicChange change(files);
-  Table customer_file;
   if (!change.ok()) return SaveResult::failure(change.error());
   areas.first();
   if (!areas.find(area_is(selected)) || areas.eof())
     return SaveResult::failure(areas.error().isEmpty() ? kAreaMissingMessage : areas.error());
   if (!areas.set(kAreaNameField, new_name)) return SaveResult::failure(areas.error());
-  if (!customer_file.open(tables.customer_table, tables.password) ||
-      !customer_file.replace(eq(customer_field::kArea, selected.name), customer_field::kArea, new_name))
-    return SaveResult::failure(customer_file.error());
-  customer_file.close();
   QString error;
   if (!core::carry_rename(core::RecordKind::kSalesArea, {selected.number, selected.name, {}},
                           {selected.number, new_name, {}}, tables.password, &error))
@@ -109,9 +102,9 @@ SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected)
     if (const int held = customers.count(eq(customer_field::kArea, selected.name)); held > 0)
       return SaveResult::failure(area_held_message(selected.name, held));
   }
-  // Nor while a kept sales document names it: it would resume in an area no list holds.
-  if (const QString named = core::delete_refusal(core::RecordKind::kSalesArea,
-                                                 {selected.number, selected.name, {}}, {tables.password, {}});
+  // Nor may a kept sales document name an area that is gone: it would resume under it.
+  if (const QString named = core::delete_refusal(core::RecordKind::kSalesArea, {selected.number, selected.name, {}},
+                                                 {tables.password, {}});
       !named.isEmpty())
     return SaveResult::failure(named);
   // The area's place in record order is its element in every rate list.

@@ -108,19 +108,20 @@ bool save_supplier_classes(const QString& class_table, const QString& supplier_t
   // Two siblings of one title would share one path, and their suppliers for good.
   if (const QString clash = first_sibling_clash(items, moves); !clash.isEmpty())
     return (*error = clash, false);
-  platform::db::AtomicChange change({class_table, supplier_table});
+  // Every holder the map of references names for a supplier class is carried in
+  // this one change, all moves at once (two classes that swap titles keep their
+  // suppliers apart).
+  QStringList files{class_table, supplier_table};
+  files << core::reference_files(core::RecordKind::kSupplierClass, false);
+  platform::db::AtomicChange change(files);
   if (!change.ok()) return (*error = change.error(), false);
   if (loaded && !change.expect_unchanged(*loaded, kClassesChangedMessage)) return (*error = kClassesChangedMessage, false);
   // The tree joins this change: a failed supplier write leaves the old tree too.
   if (!goods::write_tree_table(class_table, password, items, nullptr, error)) return false;
-  Table suppliers;
-  if (!suppliers.open(supplier_table, password)) return (*error = suppliers.error(), false);
-  for (suppliers.first(); !suppliers.eof(); suppliers.next()) {
-    const QString stored = suppliers.text(supplier_field::kClass);
-    const QString carried = carried_class_path(moves, stored);
-    if (carried != stored && !suppliers.set(supplier_field::kClass, carried))
-      return (*error = suppliers.error(), false);
-  }
+  if (!core::carry_names(
+          core::RecordKind::kSupplierClass, [&moves](const QString& path) { return carried_class_path(moves, path); },
+          password, error))
+    return false;
   if (!change.commit()) return (*error = change.error(), false);
   return true;
 }

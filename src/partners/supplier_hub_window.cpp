@@ -7,6 +7,7 @@
 #include "partners/customer_records.h"
 #include "partners/customers_state.h"
 #include "partners/free_numbers.h"
+#include "partners/partner_records.h"
 #include "partners/hub_rights.h"
 #include "partners/number_proposal.h"
 #include "partners/partner_list_support.h"
@@ -261,7 +262,10 @@ void SupplierHubWindow::new_supplier() {
   编辑框1->setText(customers.supplier_class_path);
   picked_class_.reset();
   编号编辑框11->setText(proposed_number_or_say_why(next_free_number(
-      supplier_tables().partner_table, supplier_field::kNumber, customers.table_password, kSupplierNumbers)));
+      supplier_tables().partner_table, supplier_field::kNumber, customers.table_password, kSupplierNumbers,
+      [](const QString& number) {
+        return partner_number_still_named(PartnerKind::kSupplier, number, customers.table_password);
+      })));
   show_tab_page(1);
   if (!名称编辑框11->hasFocus()) 名称编辑框11->setFocus();
   proposing_ = false;

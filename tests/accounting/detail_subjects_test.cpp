@@ -132,6 +132,39 @@ TEST_F(DetailSubjectsTest, ARenameAndABookSaveKeepTheSubjectsOwnFundType) {
   EXPECT_FALSE(QFile::exists(multi_column_template_path(u("无类型二")).value_or(QString())));
 }
 
+// A wage structure books into a bank account and a subject of the chart: the
+// account's rename reaches it, and neither the account nor the subject is deleted
+// while it names them (the wages would be booked under names the chart lost).
+TEST_F(DetailSubjectsTest, TheWageStructuresFollowARenameAndHoldTheirSubjectsAndDetails) {
+  rights_.mode_flag = 1;
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行"), direction_}).done);
+  ASSERT_TRUE(add_first_level_subject(rights_, {u("福利费用"), u("flfy"), true, false}).done);
+  {
+    Table structures(path("gzk/jg.edb"), state.table_password);
+    ASSERT_TRUE(structures.append({u("管理人员"), u("银行存款"), u("招商银行"), u("张晓燕")}));
+    ASSERT_TRUE(structures.append({u("管理人员"), u("福利费用"), QString(), u("张晓燕")}));
+    ASSERT_TRUE(structures.close());
+  }
+  const auto structures_naming = [this](const char* subject, const char* detail) {
+    Table structures(path("gzk/jg.edb"), state.table_password);
+    return structures.count(eq(u("一级科目"), u(subject)) && eq(u("明细科目"), u(detail)));
+  };
+  const int named = structures_naming("银行存款", "招商银行");
+  ASSERT_GE(named, 1);
+  const DetailOutcome renamed = rename_three_column_detail(rights_, {u("银行存款"), u("招商银行"), u("招商银行城东"), direction_});
+  ASSERT_TRUE(renamed.done) << text_of(renamed).toStdString();
+  EXPECT_EQ(structures_naming("银行存款", "招商银行城东"), named);
+  EXPECT_EQ(structures_naming("银行存款", "招商银行"), 0);
+
+  EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("银行存款"), u("招商银行城东"), QString(), direction_})),
+            u("明细科目“招商银行城东”仍被工资结构使用，不能删除"));
+  EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "招商银行城东")), 1);
+  const SubjectOutcome deleted = delete_first_level_subject(rights_, u("福利费用"));
+  EXPECT_FALSE(deleted.done);
+  EXPECT_EQ(deleted.notice.value_or(Notice{}).text, u("科目“福利费用”仍被工资结构使用，不能删除"));
+  EXPECT_EQ(count(u("zzkm.edb"), eq(u("总账科目"), u("福利费用"))), 1);
+}
+
 TEST_F(DetailSubjectsTest, ThreeColumnRenameCarriesTheNameIntoVouchersBalancesAndPartners) {
   rights_.mode_flag = 1;  // the banks are built in otherwise
   ASSERT_TRUE(platform::db::create_table(book(u("dwxx.edb")),
@@ -289,12 +322,28 @@ TEST_F(MultiColumnBookTest, ADetailWithAmountsOrBuiltInCannotBeDeleted) {
   for (const char* builtin : {"工资", "商品消耗"})
     EXPECT_EQ(text_of(delete_multi_column_detail(rights_, kSubject, u(builtin))), u("软件内置项目，不能删除"));
   rights_.mode_flag = 1;
-  // "-删除" alone changes the list, not the book.
   {
     Table lines(multi_column_lines_path(kSubject).value_or(QString()), state.table_password);
     ASSERT_TRUE(lines.replace({}, u("工资"), 0.0));
     ASSERT_TRUE(lines.close());
   }
+  // A column a wage structure books into is not deleted: the wages would be
+  // booked under a column the book no longer lists.
+  {
+    Table structures(path("gzk/jg.edb"), state.table_password);
+    ASSERT_TRUE(structures.append({u("管理人员"), kSubject, u("工资"), u("张晓燕")}));
+    ASSERT_TRUE(structures.close());
+  }
+  const QStringList listed = read_detail_names(kMultiColumnDetailTableName, kSubject);
+  EXPECT_EQ(text_of(delete_multi_column_detail(rights_, kSubject, u("工资"))),
+            u("多栏明细科目“工资”仍被工资结构使用，不能删除"));
+  EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, kSubject), listed);
+  {
+    Table structures(path("gzk/jg.edb"), state.table_password);
+    ASSERT_TRUE(structures.remove(eq(u("一级科目"), kSubject)));
+    ASSERT_TRUE(structures.close());
+  }
+  // "-删除" alone changes the list, not the book.
   EXPECT_TRUE(delete_multi_column_detail(rights_, kSubject, u("工资")).done);
   EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, kSubject), (QStringList{u("房租"), u("水电费")}));
   EXPECT_EQ(book_detail_columns(kSubject), (QStringList{u("工资"), u("房租"), u("水电费")}));

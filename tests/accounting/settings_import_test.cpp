@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
@@ -15,6 +16,7 @@
 #include "accounting/setup/settings_import_window.h"
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
+#include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
@@ -53,8 +55,9 @@ class SettingsImportTest : public accounting_test::AccountingTest {
     ASSERT_TRUE(units_table.close());
   }
 
-  // The books of unit `code`: `count` first-level subjects and twice as many
-  // details, every name beginning with `tag`.
+  // The books of unit `code`: the shop's own chart (its books name those
+  // subjects, and an import that dropped one would be refused), then `count`
+  // first-level subjects and twice as many details, every name beginning with `tag`.
   void write_unit_books(const QString& code, const QString& tag, int count,
                         const platform::db::FieldList& detail_fields = core::detail_subject_fields()) {
     const QString folder = path("hsk/" + code);
@@ -62,6 +65,15 @@ class SettingsImportTest : public accounting_test::AccountingTest {
     ASSERT_TRUE(platform::db::create_table(folder + "/zzkm.edb", first_level_subject_fields(), password_));
     ASSERT_TRUE(platform::db::create_table(folder + "/slkm.edb", detail_fields, password_));
     Table first(folder + "/zzkm.edb", password_), details(folder + "/slkm.edb", password_);
+    for (const auto& [from, to] : {std::pair{u("zzkm.edb"), &first}, std::pair{u("slkm.edb"), &details}}) {
+      Table shop(path("hsk/") + from, password_);
+      Table* target = to;
+      ASSERT_TRUE(shop.for_each({}, [&](const platform::db::Record& r) {
+        QVariantList values;
+        for (const platform::db::FieldDef& field : shop.fields()) values << r.value(field.name);
+        return target->append(values);
+      }));
+    }
     for (int i = 0; i < count; ++i) {
       ASSERT_TRUE(first.append({tag + QString::number(i), u("真"), tag + QString::number(i)}));
       for (int d = 0; d < 2; ++d)
@@ -105,6 +117,7 @@ class SettingsImportTest : public accounting_test::AccountingTest {
 };
 
 TEST_F(SettingsImportTest, SubjectsAreReplacedByTheChosenUnitsAndOtherBooksStay) {
+  const qsizetype shop_details = details(path("hsk")).size();
   write_units({{u("总店"), u("01")}, {u("分店"), u("02")}});
   write_unit_books("02", u("乙"), 3);
   const QString books = path("hsk");
@@ -115,8 +128,48 @@ TEST_F(SettingsImportTest, SubjectsAreReplacedByTheChosenUnitsAndOtherBooksStay)
   EXPECT_EQ(state.import_purpose, kImportSubjects);
   EXPECT_EQ(subjects(books), subjects(path("hsk/02")));
   EXPECT_EQ(details(books), details(path("hsk/02")));
-  EXPECT_EQ(details(books).size(), 6);
+  EXPECT_EQ(details(books).size(), shop_details + 6);
   EXPECT_EQ(bytes_of(books + "/dlkm.edb"), multi_column);
+}
+
+// A chart that lacks a subject or a detail the books still name is refused,
+// naming what holds it, and both tables stay as they were: the vouchers, the wage
+// structures and the multi-column book would stand under names no chart holds.
+TEST_F(SettingsImportTest, AChartThatDropsWhatTheBooksNameIsRefused) {
+  const struct {
+    const char* what;
+    QString subject;
+    QString detail;  // empty: the first-level subject goes
+    QString refusal;
+  } cases[] = {
+      {"a subject of balances, vouchers, wage structures and a multi-column book", u("管理费用"), {},
+       u("科目“管理费用”仍被结转余额、明细余额、凭证、工资结构、多栏账、多栏明细科目使用，不能删除")},
+      {"a detail of vouchers and balances", u("银行存款"), u("工商银行"),
+       u("明细科目“银行存款\\工商银行”仍被凭证、明细余额使用，不能删除")},
+  };
+  write_units({{u("分店"), u("02")}});
+  const QString books = path("hsk");
+  platform::db::close_all_tables();
+  const QByteArray first = bytes_of(books + "/zzkm.edb");
+  const QByteArray second = bytes_of(books + "/slkm.edb");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_unit_books("02", u("乙"), 2);
+    {
+      Table dropped(path(c.detail.isEmpty() ? "hsk/02/zzkm.edb" : "hsk/02/slkm.edb"), password_);
+      const platform::db::Condition named =
+          c.detail.isEmpty() ? platform::db::eq(u("总账科目"), c.subject)
+                             : platform::db::eq(u("总账科目"), c.subject) && platform::db::eq(u("明细科目"), c.detail);
+      ASSERT_EQ(dropped.count(named), 1);
+      ASSERT_TRUE(dropped.remove(named));
+    }
+    platform::db::close_all_tables();
+    EXPECT_EQ(import_through_window(kImportSubjects, 0), QStringList{kImportStillNamedMessage.arg(c.refusal)});
+    EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+    platform::db::close_all_tables();
+    EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
+    EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
+  }
 }
 
 TEST_F(SettingsImportTest, ReportTemplatesAreCopiedWhole) {

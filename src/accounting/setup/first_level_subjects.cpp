@@ -232,6 +232,22 @@ std::optional<Notice> carried_forward_refusal(const QString& subject, const QStr
   return std::nullopt;
 }
 
+std::optional<Notice> still_named_refusal(const QString& subject, const QString& detail, bool book_column) {
+  const core::RecordKind kind = detail.isEmpty() ? core::RecordKind::kFirstLevelSubject
+                                : book_column  ? core::RecordKind::kBookColumn
+                                               : core::RecordKind::kDetailSubject;
+  const core::RecordKey key = detail.isEmpty() ? core::RecordKey{{}, subject, {}} : core::RecordKey{{}, detail, subject};
+  QStringList holders =
+      core::holders_naming(kind, key, {state.table_password, state.settings_password});
+  for (const QString& judged : {QStringLiteral("凭证"), QStringLiteral("结转余额"), QStringLiteral("明细余额"),
+                                QStringLiteral("多栏账")})
+    holders.removeAll(judged);
+  // A book's allocation schemes go with its next save, which rebuilds them.
+  if (book_column) holders.removeAll(QStringLiteral("分配方案"));
+  if (holders.isEmpty()) return std::nullopt;
+  return Notice{core::still_named_message(kind, detail.isEmpty() ? subject : detail, holders)};
+}
+
 SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name) {
   if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (is_builtin_first_level(rights, name)) return refused(plain_notice("系统内置科目不能删除"));
@@ -244,6 +260,7 @@ SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QS
       return refused(plain_notice("发现该科目已制作凭证且借贷方金额不为0，不能删除"));
   }
   if (std::optional<Notice> refusal = carried_forward_refusal(name)) return refused(*refusal);
+  if (std::optional<Notice> refusal = still_named_refusal(name)) return refused(*refusal);
   QStringList files;
   for (const QString& table_name :
        {kMultiColumnDetailTableName, core::kDetailSubjectTableName, kFirstLevelSubjectTableName}) {

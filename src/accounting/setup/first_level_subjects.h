@@ -113,6 +113,13 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
 // figures: a record of bb or mxbb (a detail: of mxbb for the pair) with an amount
 // beyond 1e-7; "删除失败" when a figure table cannot be read; nullopt when none.
 std::optional<Notice> carried_forward_refusal(const QString& subject, const QString& detail = {});
+// The refusal of a delete while a holder of the map of references other than the
+// vouchers, the balances and the multi-column book (which the rules above judge
+// by their amounts) names the subject or, with `detail`, its detail: a wage
+// structure or an allocation scheme would book under a name the chart lost.
+// `book_column`: the detail is a column of the subject's multi-column book (whose
+// allocation schemes the book's next save rebuilds, so they hold nothing back).
+std::optional<Notice> still_named_refusal(const QString& subject, const QString& detail = {}, bool book_column = false);
 // Deletes the subject and its detail subjects (zzkm, slkm, dlkm) in one atomic
 // change, unless a voucher line books an amount on it or a carried-forward figure
 // (bb, mxbb) holds one.

@@ -113,6 +113,7 @@ BookOutcome delete_multi_column_detail(const SettingsRights& rights, const std::
     if (lines.has_field(*selected) && lines.count(platform::db::ne(*selected, 0.0)) > 0) return book_refused(in_use);
   }
   if (std::optional<Notice> refusal = carried_forward_refusal(*subject, *selected)) return book_refused(*refusal);
+  if (std::optional<Notice> refusal = still_named_refusal(*subject, *selected, /*book_column=*/true)) return book_refused(*refusal);
   Table details;
   if (!details.open(book_file(kMultiColumnDetailTableName), state.table_password) ||
       !details.remove(eq(field::kSubject, *subject) && eq(field::kDetail, *selected)) || !details.close())

@@ -11,6 +11,7 @@
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "core/shared/detail_subjects.h"
+#include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
@@ -106,6 +107,61 @@ QStringList missing_fields(const QString& path, const platform::db::FieldList& f
   return missing;
 }
 
+// The texts of one field of every record of a content; empty texts when it lacks the field.
+QStringList column_texts(const TableContent& content, const QString& field) {
+  qsizetype column = -1;
+  for (qsizetype i = 0; i < content.fields.size(); ++i) {
+    if (content.fields[i].name == field) column = i;
+  }
+  QStringList texts;
+  for (const QVariantList& row : content.rows) texts << (column < 0 ? QString() : row.value(column).toString());
+  return texts;
+}
+
+// The first subject or detail the current chart holds and the source lacks while
+// something of the books still names it, as the refusal says it; empty when the
+// import removes nothing still named. A chart the books name is replaced only by
+// one that keeps those names: vouchers, wage structures and balances would
+// otherwise stand under subjects no ledger or statement shows.
+QString removed_subject_still_named(const QList<TableContent>& sources) {
+  const core::ReferencePasswords passwords{state.table_password, state.settings_password};
+  const QStringList kept_subjects = column_texts(sources[0], subject_field::kSubject);
+  QStringList kept_details;
+  {
+    const QStringList subjects = column_texts(sources[1], subject_field::kSubject);
+    const QStringList details = column_texts(sources[1], core::detail_subject_field::kDetail);
+    for (qsizetype i = 0; i < subjects.size(); ++i) kept_details << subjects[i] + u'\n' + details.value(i);
+  }
+  TableContent current;
+  QString reason;
+  if (platform::db::table_file_exists(book_file(kFirstLevelSubjectTableName)) &&
+      read_table(book_file(kFirstLevelSubjectTableName), &current, &reason)) {
+    for (const QString& subject : column_texts(current, subject_field::kSubject)) {
+      if (subject.isEmpty() || kept_subjects.contains(subject)) continue;
+      QStringList holders = core::holders_naming(core::RecordKind::kFirstLevelSubject, {{}, subject, {}}, passwords);
+      // The multi-column book's columns stay in dlkm: they would name a subject gone.
+      if (!core::stored_names(core::RecordKind::kBookColumn, state.table_password, subject).isEmpty())
+        holders << core::record_home(core::RecordKind::kBookColumn).caption;
+      if (!holders.isEmpty()) return core::still_named_message(core::RecordKind::kFirstLevelSubject, subject, holders);
+    }
+  }
+  current = {};
+  if (platform::db::table_file_exists(book_file(core::kDetailSubjectTableName)) &&
+      read_table(book_file(core::kDetailSubjectTableName), &current, &reason)) {
+    const QStringList subjects = column_texts(current, subject_field::kSubject);
+    const QStringList details = column_texts(current, core::detail_subject_field::kDetail);
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+      const QString& detail = details.value(i);
+      if (detail.isEmpty() || kept_details.contains(subjects[i] + u'\n' + detail)) continue;
+      const QStringList holders =
+          core::holders_naming(core::RecordKind::kDetailSubject, {{}, detail, subjects[i]}, passwords);
+      if (!holders.isEmpty())
+        return core::still_named_message(core::RecordKind::kDetailSubject, subjects[i] + u'\\' + detail, holders);
+    }
+  }
+  return {};
+}
+
 ImportOutcome import_subjects(const QString& source_folder) {
   const QStringList names = {kFirstLevelSubjectTableName, core::kDetailSubjectTableName};
   const platform::db::FieldList fields_when_new[] = {first_level_subject_fields(), core::detail_subject_fields()};
@@ -141,6 +197,8 @@ ImportOutcome import_subjects(const QString& source_folder) {
         return {false, {kImportRefusedMessage.arg(name, refusal), NoticeIcon::kError}, false, refusal};
     }
   }
+  if (const QString named = removed_subject_still_named(sources); !named.isEmpty())
+    return refused_import(kImportStillNamedMessage.arg(named), named);
   // A missing target is made with the source's fields before the change opens;
   // it goes again when the change fails.
   QStringList targets, created;

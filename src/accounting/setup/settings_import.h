@@ -32,6 +32,10 @@ inline const QString kImportMissingFieldsMessage = QStringLiteral("导入失败�
 inline const QString kImportNotTemplatesMessage = QStringLiteral("导入失败：%1 不是报表模板文件");
 // A subject name of the source that the chart's add refuses: %1 the name, %2 why.
 inline const QString kImportRefusedMessage = QStringLiteral("导入失败：科目“%1”不能导入，%2");
+// A subject or detail of the current chart the source lacks while the books
+// (voucher lines, wage structures, multi-column books, balances) still name it:
+// %1 what holds it ("科目“营业费用”仍被凭证、工资结构使用，不能删除").
+inline const QString kImportStillNamedMessage = QStringLiteral("导入失败：%1");
 
 // One accounting unit of hsdw.edb: its name and its code as text.
 struct AccountingUnit {

@@ -2,6 +2,7 @@
 
 #include "accounting/setup/first_level_subjects.h"
 #include "core/shared/detail_subjects.h"
+#include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -95,6 +96,9 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
   const QList<core::DetailHistoryFile> history = core::detail_history_files(state.books_folder, state.voucher_table_path);
   QStringList files = {details_path};
   for (const core::DetailHistoryFile& file : history) files << file.path;
+  // Every other holder the map of references names for a detail (the wage
+  // structures, the allocation schemes) takes the new name in the same change.
+  files << core::reference_files(core::RecordKind::kDetailSubject, false);
   platform::db::AtomicChange change(files);
   if (!change.ok()) return detail_refused(failed);
   Table details;
@@ -108,6 +112,9 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
     if (!core::carry_detail_name(file, state.table_password, {subject}, old_name, entry.name, &error))
       return detail_refused(failed);
   }
+  if (QString error; !core::carry_rename(core::RecordKind::kDetailSubject, {{}, old_name, subject},
+                                         {{}, entry.name, subject}, state.table_password, &error))
+    return detail_refused(failed);
   if (!change.commit()) return detail_refused(failed);
   return {true, done_notice(kModifiedText)};
 }
@@ -129,6 +136,7 @@ DetailOutcome delete_three_column_detail(const SettingsRights& rights, const Det
       return detail_refused(plain_notice("发现该科目已制作凭证，不能删除"));
   }
   if (std::optional<Notice> refusal = carried_forward_refusal(subject, detail)) return detail_refused(*refusal);
+  if (std::optional<Notice> refusal = still_named_refusal(subject, detail)) return detail_refused(*refusal);
   Table details;
   if (!details.open(book_file(core::kDetailSubjectTableName), state.table_password) ||
       !details.remove(pair(subject, detail)) || !details.close())

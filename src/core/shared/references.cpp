@@ -7,6 +7,7 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/shared/document_separators.h"
 #include "core/shared/settings_ini.h"
@@ -276,7 +277,21 @@ QList<ReferenceHolder> make_holders() {
   for (const auto& p : partner_kinds) {
     if (!p.retained.isEmpty()) {
       h << ReferenceHolder{p.kind, p.retained, QStringLiteral("单位名"), B::kName, p.retained_caption};
+      // The kept header names the partner too, by name and number, and a document
+      // resumes with them; a transfer kept in cgk holds its other warehouse there.
+      for (const auto& [part, as] : {std::pair{1, B::kName}, std::pair{2, B::kCode}}) {
+        ReferenceHolder header = header_part(p.kind, p.retained, p.retained_caption, part, as);
+        header.mixed = p.kind == K::kSupplier;
+        h << header;
+      }
       h << held({p.kind, p.headers, QStringLiteral("单位名"), B::kName, p.caption}, H::kHistory);
+      // A posted header's 综合 holds the partner's number (part 6).
+      ReferenceHolder general{p.kind, p.headers, QStringLiteral("综合"), B::kPart, p.caption, H::kHistory};
+      general.separator = kDollar;
+      general.part = 6;
+      general.part_as = B::kCode;
+      general.mixed = p.kind == K::kSupplier;
+      h << general;
     }
     for (const QString& s : p.subjects) {
       h << held(scoped({p.kind, details, detail, B::kName, QStringLiteral("明细科目")}, subject, s), H::kBooks)
@@ -710,6 +725,44 @@ bool carry_rename(RecordKind kind, const RecordKey& before, const RecordKey& aft
           break;
       }
       if (!ok) return fail(table.error().isEmpty() ? platform::db::last_error() : table.error());
+    }
+  }
+  return true;
+}
+
+bool carry_names(RecordKind kind, const std::function<QString(const QString&)>& renamed, const QString& password,
+                 QString* error) {
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (!is_table_holder(h) || h.hold == H::kHistory || holds_code(h) || h.by == B::kCodeName ||
+        !h.scope_field.isEmpty())
+      continue;
+    const ReferenceHolder holder = h;
+    // The stored text with every name it holds carried.
+    const auto carried = [holder, &renamed](const QString& text) {
+      if (holder.by != B::kPart) return renamed(text);
+      QStringList lines = holder.line_separator.isEmpty() ? QStringList{text} : text.split(holder.line_separator);
+      for (QString& line : lines) {
+        QStringList parts = line.split(holder.separator);
+        if (holder.part < parts.size()) parts[holder.part] = renamed(parts[holder.part]);
+        line = parts.join(holder.separator);
+      }
+      return holder.line_separator.isEmpty() ? lines.front() : lines.join(holder.line_separator);
+    };
+    for (const QString& path : existing_files(h.file)) {
+      Table table;
+      if (!table.open(path, password)) {
+        if (error) *error = table.error();
+        return false;
+      }
+      if (!table.has_field(h.field)) continue;
+      const Condition changed =
+          platform::db::where([holder, carried](const Record& r) { return carried(r.text(holder.field)) != r.text(holder.field); });
+      if (!table.replace(changed, h.field, [holder, carried](const Record& r) -> QVariant {
+            return carried(r.text(holder.field));
+          })) {
+        if (error) *error = table.error().isEmpty() ? platform::db::last_error() : table.error();
+        return false;
+      }
     }
   }
   return true;

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace core {
@@ -152,6 +153,15 @@ bool code_still_named(RecordKind kind, const QString& code, const ReferencePassw
 // with the reason in `error` (the change then commits nothing).
 [[nodiscard]] bool carry_rename(RecordKind kind, const RecordKey& before, const RecordKey& after,
                                 const QString& password, QString* error);
+
+// Carries many renames of the kind at once (a tree saved whole, levels that swap
+// names): every name or path an unscoped table holder of the kind stores (history
+// left alone) becomes `renamed(stored)`, in one pass, so that two records that
+// swap names keep their holders apart. Holders by code, and scoped ones (a partner
+// under its subject), are not touched. Inside the caller's open AtomicChange over
+// reference_files(kind); false with the reason in `error`.
+[[nodiscard]] bool carry_names(RecordKind kind, const std::function<QString(const QString&)>& renamed,
+                               const QString& password, QString* error);
 
 // The settings entries (section, key, value) the rename changes in the settings
 // files that name the kind ("vmd.ini", program-relative), for the caller to write

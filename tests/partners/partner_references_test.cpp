@@ -1,0 +1,216 @@
+// What names a customer, a supplier or a sales area: a rename reaches the kept
+// documents that name it, a delete is refused while one does, and a freed number
+// is neither proposed nor taken again while kept or posted documents name it (a
+// kept sale would otherwise resume, and post, for the customer who got the number).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QToolButton>
+
+#include "partners/customer_module.h"
+#include "partners/customer_queries.h"
+#include "partners/customer_records.h"
+#include "partners/customers_state.h"
+#include "partners/sales_areas.h"
+#include "partners/supplier_hub_window.h"
+#include "partners/supplier_records.h"
+#include "partners_test_support.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+#include "support/sqlite_rows.h"
+#include "support/text_literal.h"
+
+namespace {
+
+using namespace partners;
+using platform::db::FieldType;
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+
+class PartnerReferencesTest : public partners_test::SampleShopTest {
+ protected:
+  void TearDown() override {
+    for (QPointer<platform::ui::FormWindow>& w : windows_)
+      if (w) w->force_close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    ProgramDirTest::TearDown();
+  }
+
+  // A saved, not posted document of `folder` ("xsk" sales, "cgk" purchases): its
+  // header parts joined by "$" (1 the partner's name, 2 its number, 9 the area).
+  void keep(const char* folder, const char* number, const QString& header, const QString& partner) {
+    const platform::db::FieldList fields = {
+        {u("日期"), FieldType::kDateTime, 0}, {u("单据号"), FieldType::kText, 20},
+        {u("基本"), FieldType::kMemo, 0},     {u("内容"), FieldType::kMemo, 0},
+        {u("单位名"), FieldType::kText, 30},  {u("结束日期"), FieldType::kDateTime, 0},
+        {u("定金"), FieldType::kDouble, 0},   {u("审核"), FieldType::kInt, 0},
+        {u("审核意见"), FieldType::kText, 60}};
+    const QString table = path(QString::fromUtf8(folder) + "/lszdt.edb");
+    ASSERT_TRUE(platform::db::make_table_if_missing(table, fields, password()));
+    Table kept(table, password());
+    ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u(number), header, QString(), partner}));
+  }
+  // A posted document of 2008 in `folder` whose 综合 names the partner number `number` (part 6).
+  void post(const char* folder, const char* number, const QString& partner_number) {
+    const QString table = path(QString::fromUtf8(folder) + "/bjaispltt.edb");
+    const platform::db::FieldList fields = {{u("日期"), FieldType::kDateTime, 0},
+                                            {u("单据号"), FieldType::kText, 20},
+                                            {u("单位名"), FieldType::kText, 30},
+                                            {u("综合"), FieldType::kMemo, 0}};
+    ASSERT_TRUE(platform::db::make_table_if_missing(table, fields, password()));
+    Table posted(table, password());
+    ASSERT_TRUE(posted.append({QDateTime(QDate(2008, 8, 20), QTime()), u(number), u("已删除的单位"),
+                               u("张晓燕$yyy$ $ $ $1$") + partner_number + u("$401")}));
+  }
+  QStringList kept(const char* folder) const {
+    return tessaro_test::sqlite_rows(path(QString::fromUtf8(folder) + "/lszdt.edb"),
+                                     "SELECT 基本 || '|' || 单位名 FROM data ORDER BY rowid");
+  }
+  QStringList rows_of(const char* table) const {
+    return tessaro_test::sqlite_rows(path(table), "SELECT * FROM data ORDER BY rowid");
+  }
+  CustomerForm stored_customer(const char* number) const {
+    const std::optional<QStringList> row = read_customer_row(customers_table_path(), password(), u(number));
+    EXPECT_TRUE(row.has_value());
+    return customer_form_from_row(row.value_or(QStringList{}));
+  }
+
+  QList<QPointer<platform::ui::FormWindow>> windows_;
+  platform::ui::DialogScript script_;
+};
+
+// Each rename reaches the kept documents' partner name, number and area, in the
+// change that renames the record.
+TEST_F(PartnerReferencesTest, ARenameReachesTheKeptDocumentsThatNameTheRecord) {
+  keep("xsk", "XS080820001", u("0$王丽华$800002$主仓库$张晓燕$yyy$ $1$401$城东片区$ "), u("王丽华"));
+  keep("xsk", "XS080820002", u("0$陈志远$800003$主仓库$张晓燕$yyy$ $1$401$城西片区$ "), u("陈志远"));
+  keep("cgk", "CG080820001", u("1$义乌帽饰商行$900004$主仓库$张晓燕$yyy$ $1$401$ $ "), u("义乌帽饰商行"));
+  const struct {
+    const char* what;
+    std::function<QString()> rename;  // the refusal, empty when done
+    const char* folder;
+    QStringList expected;
+  } cases[] = {
+      {"a customer's name",
+       [this] {
+         CustomerForm form = stored_customer("800002");
+         form.name = u("王丽花");
+         const CustomerOutcome out = modify_customer(customer_tables(), {"800002", u("王丽华")}, form, std::nullopt);
+         return out.ok ? QString() : out.messages.value(0).text;
+       },
+       "xsk",
+       {u("0$王丽花$800002$主仓库$张晓燕$yyy$ $1$401$城东片区$ |王丽花"),
+        u("0$陈志远$800003$主仓库$张晓燕$yyy$ $1$401$城西片区$ |陈志远")}},
+      {"a sales area's name",
+       [] {
+         const SaveResult out = rename_area(sales_area_tables(), {"10001", u("城东片区")}, u("城东新区"));
+         return out.ok ? QString() : out.error;
+       },
+       "xsk",
+       {u("0$王丽花$800002$主仓库$张晓燕$yyy$ $1$401$城东新区$ |王丽花"),
+        u("0$陈志远$800003$主仓库$张晓燕$yyy$ $1$401$城西片区$ |陈志远")}},
+      {"a supplier's name and number",
+       [] {
+         const PartnerOutcome out = modify_partner(PartnerKind::kSupplier, supplier_tables(),
+                                                   {"900004", u("义乌帽饰商行")}, "900009", u("义乌帽饰行"), {});
+         return out.ok ? QString() : out.messages.value(0).text;
+       },
+       "cgk",
+       {u("1$义乌帽饰行$900009$主仓库$张晓燕$yyy$ $1$401$ $ |义乌帽饰行")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.rename(), QString());
+    EXPECT_EQ(kept(c.folder), c.expected);
+  }
+}
+
+// A kept document that names the partner or the area refuses its delete, naming
+// what holds it, and nothing is written.
+TEST_F(PartnerReferencesTest, ADeleteIsRefusedWhileAKeptDocumentNamesTheRecord) {
+  {
+    // 城南片区's only customer moves, so only the kept sale holds the area.
+    Table customers(customers_table_path(), password());
+    ASSERT_TRUE(customers.replace(platform::db::eq(u("单位名称"), u("刘雅婷")), u("所属区域"), u("城东片区")));
+  }
+  keep("xsk", "XS080820001", u("0$周晓敏$800006$主仓库$张晓燕$yyy$ $1$401$城南片区$ "), u("周晓敏"));
+  keep("cgk", "CG080820001", u("1$温州鹿城鞋业有限公司$900003$主仓库$张晓燕$yyy$ $1$401$ $ "),
+       u("温州鹿城鞋业有限公司"));
+  const struct {
+    const char* what;
+    std::function<QString()> remove;  // the refusal, empty when deleted
+    const char* table;
+    QString refusal;
+  } cases[] = {
+      {"a customer a kept sale names",
+       [] {
+         const CustomerOutcome out = delete_customer(customer_tables(), {"800006", u("周晓敏")}, std::nullopt);
+         return out.ok ? QString() : out.messages.value(0).text;
+       },
+       "khk/khsz.edb", u("客户“周晓敏”仍被保留的销售单据使用，不能删除")},
+      {"a supplier a kept purchase names",
+       [] {
+         const PartnerOutcome out =
+             delete_partner(PartnerKind::kSupplier, supplier_tables(), {"900003", u("温州鹿城鞋业有限公司")});
+         return out.ok ? QString() : out.messages.value(0).text;
+       },
+       "gyk/gysz.edb", u("供应商“温州鹿城鞋业有限公司”仍被保留的采购和仓储单据使用，不能删除")},
+      {"an area a kept sale names",
+       [] {
+         const SaveResult out = delete_area(sales_area_tables(), {"10003", u("城南片区")});
+         return out.ok ? QString() : out.error;
+       },
+       "khk/fqsz.edb", u("销售区域“城南片区”仍被保留的销售单据使用，不能删除")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList before = rows_of(c.table);
+    const QStringList details = rows_of("hsk/slkm.edb");
+    EXPECT_EQ(c.remove(), c.refusal);
+    EXPECT_EQ(rows_of(c.table), before);
+    EXPECT_EQ(rows_of("hsk/slkm.edb"), details);
+  }
+}
+
+// A supplier deleted while a posted purchase names its number: 新增 proposes the
+// next number, and the freed one typed again is refused; so for a customer whose
+// number a kept sale still holds.
+TEST_F(PartnerReferencesTest, AFreedNumberDocumentsStillNameIsNeitherProposedNorTaken) {
+  post("cgk", "CG080820001", u("900004"));
+  ASSERT_TRUE(delete_partner(PartnerKind::kSupplier, supplier_tables(), {"900004", u("义乌帽饰商行")}).ok);
+  auto* hub = new SupplierHubWindow;
+  hub->open_non_modal(nullptr);
+  windows_ << hub;
+  hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
+  EXPECT_EQ(hub->编号编辑框11->text(), "900006");
+  const QStringList suppliers = rows_of("gyk/gysz.edb");
+  hub->编号编辑框11->setText("900004");
+  hub->名称编辑框11->setText(u("石狮男装厂"));
+  script_.press(MessageAnswer::kOk);
+  hub->供应工具条1->button(SupplierHubWindow::kSaveButton)->click();
+  ASSERT_FALSE(script_.shown_texts().isEmpty());
+  EXPECT_EQ(script_.shown_texts().last(), u("编号900004仍被采购和仓储单据使用，请换一个编号"));
+  EXPECT_EQ(rows_of("gyk/gysz.edb"), suppliers);
+
+  // 李秀英 gone from the list (another program removed her) while a kept sale holds her number.
+  keep("xsk", "XS080820001", u("0$李秀英$800008$主仓库$张晓燕$yyy$ $1$401$城西片区$ "), u("李秀英"));
+  {
+    Table customers(customers_table_path(), password());
+    ASSERT_TRUE(customers.remove(platform::db::eq(u("单位编号"), 800008.0)));
+  }
+  EXPECT_TRUE(partner_number_still_named(PartnerKind::kCustomer, "800008", password()));
+  CustomerForm form;
+  form.number = "800008";
+  form.name = u("赵敏");
+  form.level = u("普通会员");
+  const CustomerOutcome out = save_new_customer(customer_tables(), form);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.messages.value(0).text, u("编号800008仍被保留的销售单据使用，请换一个编号"));
+}
+
+}  // namespace
