@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QTest>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
+#include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/settings_frame.h"
 #include "accounting_test_support.h"
@@ -106,6 +108,72 @@ TEST_F(SettingsWindowTest, AddAndChangeAndDeleteKeepTheGridInStep) {
   // Each save says it is done, as an information.
   ASSERT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("修改完成")}));
   for (const platform::ui::DialogRecord& shown : script_.shown()) EXPECT_EQ(shown.icon, MessageIcon::kInformation);
+}
+
+// A shortcut typed over a subject, then the arrow key to the next row, a find, or
+// closing: one box asks. 保存 changes the subject typed over (not the row moved
+// to), 不保存 lets the typing go, 取消 keeps the grid on the subject with it.
+TEST_F(SettingsWindowTest, LeavingASubjectWithTypingAsksSaveDiscardOrStay) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  platform::ui::Grid* grid = w->科目表;
+  const QString question = u("一级科目有未保存的修改，是否保存？");
+  // Two subjects of the user's own (the shipped ones are not changed).
+  for (const char* name : {"预付账款", "待摊费用"}) {
+    w->编辑框1->setText(u(name));
+    w->编辑框14->setText(u(name) == u("预付账款") ? u("yfzk2") : u("dtfy2"));
+    w->单选框1->click();
+    script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    w->add_subject();
+  }
+  const auto stored_shortcut = [](const QString& name) {
+    for (const FirstLevelSubject& subject : read_first_level_subjects())
+      if (subject.name == name) return subject.shortcut;
+    return u("(none)");
+  };
+  int n = 0;
+  for (const MessageAnswer answer : {MessageAnswer::kSave, MessageAnswer::kDiscard, MessageAnswer::kCancel}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    const int row = row_of(w, u("预付账款"));
+    ASSERT_GT(row, 0);
+    grid->set_current_cell(row, 0);
+    ASSERT_EQ(w->编辑框1->text(), u("预付账款"));
+    const QString before = stored_shortcut(u("预付账款"));
+    const QString next = grid->text(row + 1, 0);
+    const QString next_before = stored_shortcut(next);
+    const QString typed = u("yh") + QString::number(++n);
+    QTest::mouseClick(w->编辑框14, Qt::LeftButton);
+    w->编辑框14->selectAll();
+    QTest::keyClicks(w->编辑框14, typed);
+    script_.press_on(question, answer);
+    if (answer == MessageAnswer::kSave) script_.press_on(u("修改完成"), MessageAnswer::kOk);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(stored_shortcut(u("预付账款")), answer == MessageAnswer::kSave ? typed : before);
+    EXPECT_EQ(stored_shortcut(next), next_before);
+    if (answer == MessageAnswer::kCancel) {
+      EXPECT_EQ(grid->current_row(), row);
+      EXPECT_EQ(w->编辑框1->text(), u("预付账款"));
+      EXPECT_EQ(w->编辑框14->text(), typed);
+      // A find asks as well; closing too, and 不保存 closes.
+      w->编辑框37->setText(u("现金"));
+      script_.press_on(question, MessageAnswer::kCancel);
+      w->find_subject();
+      EXPECT_EQ(grid->current_row(), row);
+      EXPECT_EQ(w->编辑框14->text(), typed);
+      script_.press_on(question, MessageAnswer::kCancel);
+      EXPECT_FALSE(w->close());
+      EXPECT_TRUE(w->isVisible());
+      script_.press_on(question, MessageAnswer::kDiscard);
+      EXPECT_TRUE(w->close());
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(stored_shortcut(u("预付账款")), before);
+    } else {
+      EXPECT_EQ(grid->current_row(), row + 1);
+      EXPECT_EQ(w->编辑框1->text(), next);
+    }
+  }
 }
 
 // In mode 1 each page needs the right named by its caption: a page without it
