@@ -118,9 +118,9 @@ TEST_F(SettingsWindowTest, LeavingASubjectWithTypingAsksSaveDiscardOrStay) {
   platform::ui::Grid* grid = w->科目表;
   const QString question = u("一级科目有未保存的修改，是否保存？");
   // Two subjects of the user's own (the shipped ones are not changed).
-  for (const char* name : {"预付账款", "待摊费用"}) {
+  for (const char* name : {"门店装修", "门店押金"}) {
     w->编辑框1->setText(u(name));
-    w->编辑框14->setText(u(name) == u("预付账款") ? u("yfzk2") : u("dtfy2"));
+    w->编辑框14->setText(u(name) == u("门店装修") ? u("mdzx") : u("mdyj"));
     w->单选框1->click();
     script_.press_on(u("保存完成"), MessageAnswer::kOk);
     w->add_subject();
@@ -133,11 +133,12 @@ TEST_F(SettingsWindowTest, LeavingASubjectWithTypingAsksSaveDiscardOrStay) {
   int n = 0;
   for (const MessageAnswer answer : {MessageAnswer::kSave, MessageAnswer::kDiscard, MessageAnswer::kCancel}) {
     SCOPED_TRACE(static_cast<int>(answer));
-    const int row = row_of(w, u("预付账款"));
+    const int row = row_of(w, u("门店装修"));
     ASSERT_GT(row, 0);
+    grid->set_current_cell(1, 0);
     grid->set_current_cell(row, 0);
-    ASSERT_EQ(w->编辑框1->text(), u("预付账款"));
-    const QString before = stored_shortcut(u("预付账款"));
+    ASSERT_EQ(w->编辑框1->text(), u("门店装修"));
+    const QString before = stored_shortcut(u("门店装修"));
     const QString next = grid->text(row + 1, 0);
     const QString next_before = stored_shortcut(next);
     const QString typed = u("yh") + QString::number(++n);
@@ -150,11 +151,11 @@ TEST_F(SettingsWindowTest, LeavingASubjectWithTypingAsksSaveDiscardOrStay) {
     QTest::keyClick(grid, Qt::Key_Down);
     QApplication::processEvents();
     EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-    EXPECT_EQ(stored_shortcut(u("预付账款")), answer == MessageAnswer::kSave ? typed : before);
+    EXPECT_EQ(stored_shortcut(u("门店装修")), answer == MessageAnswer::kSave ? typed : before);
     EXPECT_EQ(stored_shortcut(next), next_before);
     if (answer == MessageAnswer::kCancel) {
       EXPECT_EQ(grid->current_row(), row);
-      EXPECT_EQ(w->编辑框1->text(), u("预付账款"));
+      EXPECT_EQ(w->编辑框1->text(), u("门店装修"));
       EXPECT_EQ(w->编辑框14->text(), typed);
       // A find asks as well; closing too, and 不保存 closes.
       w->编辑框37->setText(u("现金"));
@@ -168,7 +169,7 @@ TEST_F(SettingsWindowTest, LeavingASubjectWithTypingAsksSaveDiscardOrStay) {
       script_.press_on(question, MessageAnswer::kDiscard);
       EXPECT_TRUE(w->close());
       EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-      EXPECT_EQ(stored_shortcut(u("预付账款")), before);
+      EXPECT_EQ(stored_shortcut(u("门店装修")), before);
     } else {
       EXPECT_EQ(grid->current_row(), row + 1);
       EXPECT_EQ(w->编辑框1->text(), next);
