@@ -166,7 +166,7 @@ bool CommissionRatesWindow::settle_typed_rates() {
   // A rate still being typed is typing too.
   商品表->finish_edit(true);
   if (!rates_typed(shown_rows_, grid_rows())) return true;
-  return platform::ui::settle_pending_typing(kRatesUnsavedQuestion, kDropRatesQuestion, QString(),
+  return platform::ui::settle_pending_typing(kRatesUnsavedQuestion, QString(),
                                             [this] { return save_typed_rates(); });
 }
 

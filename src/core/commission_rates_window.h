@@ -13,7 +13,6 @@
 namespace core {
 
 inline const QString kRatesUnsavedQuestion = QStringLiteral("提成比例有未保存的修改，是否保存？");
-inline const QString kDropRatesQuestion = QStringLiteral("放弃未保存的提成比例修改，关闭窗口？");
 
 // "按商品与区域制定提成比例": the rates of tcb.edb as a grid of goods by sales
 // areas, for all goods or one goods class. Works on core::commission_settings.

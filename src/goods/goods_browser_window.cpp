@@ -250,9 +250,7 @@ void GoodsBrowserWindow::open_goods_editor_from_browser() {
   }
   // One editor at a time: it shows the row the browser hands it. Typing not yet
   // saved there is not dropped without a word.
-  if (editor_ && editor_->has_unsaved_typing() &&
-      platform::ui::message_box(kDropEditorTypingQuestion, QString(), MessageIcon::kQuestion,
-                                MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+  if (editor_ && !editor_->settle_goods_typing()) {
     editor_->raise();
     editor_->activateWindow();
     return;

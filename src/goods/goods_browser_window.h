@@ -16,8 +16,7 @@
 namespace goods {
 
 inline const QString kGoodsBrowserTitle = QStringLiteral("商品预览");
-inline const QString kDropEditorTypingQuestion =
-    QStringLiteral("商品编辑窗口中有未保存的修改，继续将放弃这些修改，是否继续？");
+inline const QString kEditorTypingQuestion = QStringLiteral("商品编辑窗口中有未保存的修改，是否保存？");
 
 class GoodsEditorWindow;
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <tuple>
 
 #include "core/shared/messages.h"
 #include "core/shared/tree_table.h"
@@ -564,7 +565,16 @@ void GoodsEditorWindow::new_goods() {
   remember_shown();
 }
 
-void GoodsEditorWindow::save_goods() {
+bool GoodsEditorWindow::settle_goods_typing() {
+  if (!has_unsaved_typing()) return true;
+  return platform::ui::settle_pending_typing(kEditorTypingQuestion, QString(), [this] {
+    return state_.loaded_number.isEmpty() ? store_new_goods() : store_goods_changes();
+  });
+}
+
+void GoodsEditorWindow::save_goods() { std::ignore = store_new_goods(); }
+
+bool GoodsEditorWindow::store_new_goods() {
   // The toolbar takes no focus: a unit still being chosen or typed would be lost.
   计量明细表->finish_edit(true);
   分类框->setFocus();
@@ -583,12 +593,15 @@ void GoodsEditorWindow::save_goods() {
     remember_shown();
   }
   show_messages(outcome);
+  return outcome.ok;
 }
 
-void GoodsEditorWindow::modify_goods_clicked() {
+void GoodsEditorWindow::modify_goods_clicked() { std::ignore = store_goods_changes(); }
+
+bool GoodsEditorWindow::store_goods_changes() {
   if (platform::ui::message_box("即将修改商品，原商品将被替换，请确认操作！", QString(),
                                 MessageIcon::kQuestion, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
-    return;
+    return false;
   }
   计量明细表->finish_edit(true);
   分类框->setFocus();
@@ -604,6 +617,7 @@ void GoodsEditorWindow::modify_goods_clicked() {
     show_goods_record(saved);
   }
   show_messages(outcome);
+  return outcome.ok;
 }
 
 void GoodsEditorWindow::delete_goods_clicked() {
@@ -665,6 +679,7 @@ void GoodsEditorWindow::previous_goods() {
     platform::ui::message_box("到顶了", QString(), MessageIcon::kInformation);
     return;
   }
+  if (!settle_goods_typing()) return;
   browser_->导航表->set_current_cell(row - 1, std::max(0, browser_->导航表->current_column()));
   load_goods();
 }
@@ -676,6 +691,7 @@ void GoodsEditorWindow::next_goods() {
     platform::ui::message_box("到底了", QString(), MessageIcon::kInformation);
     return;
   }
+  if (!settle_goods_typing()) return;
   const int next = std::max(row + 1, static_cast<int>(GoodsBrowserWindow::kFirstGoodsRow));
   browser_->导航表->set_current_cell(next, std::max(0, browser_->导航表->current_column()));
   load_goods();

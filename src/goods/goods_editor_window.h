@@ -72,6 +72,10 @@ class GoodsEditorWindow : public platform::ui::FormWindow {
   // Whether the boxes or the chosen colours and sizes differ from what the window
   // showed after its last load, new goods or save.
   bool has_unsaved_typing() const;
+  // Typing not saved, before another goods is shown or the window closes: asked
+  // (kEditorTypingQuestion); 保存 stores a new goods or modifies the one loaded.
+  // True when the editor may go on.
+  bool settle_goods_typing();
 
   platform::ui::ToolBar* 工具条1;
   QPushButton* 按钮1;
@@ -115,8 +119,12 @@ class GoodsEditorWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool may_close() override { return settle_goods_typing(); }
 
  private:
+  // 保存 and 修改 (its confirmation included); false when refused or not confirmed.
+  bool store_new_goods();
+  bool store_goods_changes();
   void build_basic_area();
   void build_advanced_area();
   void set_up_unit_grid();

@@ -67,12 +67,22 @@ WarehouseListWindow::WarehouseListWindow(QWidget* parent)
   仓库表->set_editable(false);
   仓库表->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-  connect(新建仓库, &QPushButton::clicked, this, [this] { new_warehouse(); });
+  row_leave_ = new platform::ui::RowLeave(
+      仓库表, platform::ui::pending_typing_question(windowTitle()),
+      [this](int row) { return row >= 1 ? modify_warehouse_at(row) : add_from_boxes(); }, this);
+  for (QLineEdit* box : {仓库编号框, 仓库名称框, 保管框->lineEdit()})
+    connect(box, &QLineEdit::textEdited, row_leave_, &platform::ui::RowLeave::typed);
+  connect(保管框, &QComboBox::activated, row_leave_, &platform::ui::RowLeave::typed);
+  connect(新建仓库, &QPushButton::clicked, this, [this] {
+    if (row_leave_->settle()) new_warehouse();
+  });
   connect(保存仓库, &QPushButton::clicked, this, [this] { save_warehouse(); });
   connect(修改仓库, &QPushButton::clicked, this, [this] { modify_warehouse(); });
   connect(删除仓库, &QPushButton::clicked, this, [this] { delete_warehouse(); });
   connect(仓库表, &platform::ui::Grid::current_cell_changed, this,
-          [this](int row, int, int, int) { row_selected(row); });
+          [this](int row, int, int previous_row, int) {
+            if (row_leave_->may_move(row, previous_row)) row_selected(row);
+          });
 }
 
 void WarehouseListWindow::set_column_widths(int keeper_percent) {
@@ -111,7 +121,9 @@ void WarehouseListWindow::on_size_changed() {
 }
 
 bool WarehouseListWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == 仓库名称框 && event->type() == QEvent::FocusIn && 仓库编号框->text().isEmpty())
+  // Coming back to boxes being typed in keeps them.
+  if (watched == 仓库名称框 && event->type() == QEvent::FocusIn && 仓库编号框->text().isEmpty() &&
+      !row_leave_->pending())
     new_warehouse();
   return FormWindow::eventFilter(watched, event);
 }
@@ -127,6 +139,7 @@ void WarehouseListWindow::row_selected(int row) {
   仓库编号框->setText(仓库表->text(row, 0));
   仓库名称框->setText(仓库表->text(row, 1));
   保管框->setEditText(仓库表->text(row, 2));
+  row_leave_->shown(row);
 }
 
 quint64 WarehouseListWindow::read_at(const QString& code) const {
@@ -140,9 +153,12 @@ void WarehouseListWindow::new_warehouse() {
   const QString code = next_unnamed_warehouse_code(&used_up);
   if (used_up) platform::ui::message_box(kCodesUsedUpMessage, QString(), MessageIcon::kQuestion);
   仓库编号框->setText(code);
+  row_leave_->shown(-1);
 }
 
-void WarehouseListWindow::save_warehouse() {
+void WarehouseListWindow::save_warehouse() { std::ignore = add_from_boxes(); }
+
+bool WarehouseListWindow::add_from_boxes() {
   const QString code = 仓库编号框->text();
   const QString name = 仓库名称框->text();
   const QString keeper = 保管框->currentText();
@@ -150,14 +166,15 @@ void WarehouseListWindow::save_warehouse() {
   const Refusal refusal = check_new_warehouse(cksz, code, name, keeper);
   if (refusal.refused()) {
     show_refusal(refusal);
-    return;
+    return false;
   }
   cksz.close();
   QString error;
   if (!add_warehouse_with_goods_fields(code, name, keeper, &error)) {
     platform::ui::message_box(kAddFailed + QStringLiteral("：") + error, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
+  row_leave_->settled();
   const int row = 仓库表->append_row();
   仓库表->set_text(row, 0, QString::number(platform::text::to_number(code)));
   row_read_at_[仓库表->text(row, 0)] = warehouse.warehouse_history.now();
@@ -165,14 +182,17 @@ void WarehouseListWindow::save_warehouse() {
   仓库表->set_text(row, 2, keeper);
   仓库表->set_current_cell(row, 0);
   clear_boxes();
+  row_leave_->shown(-1);
   platform::ui::message_box(kAdded, QString(), MessageIcon::kInformation);
+  return true;
 }
 
-void WarehouseListWindow::modify_warehouse() {
-  const int row = 仓库表->current_row();
-  if (row < 1) {
+void WarehouseListWindow::modify_warehouse() { std::ignore = modify_warehouse_at(仓库表->current_row()); }
+
+bool WarehouseListWindow::modify_warehouse_at(int row) {
+  if (row < 1 || row >= 仓库表->row_count()) {
     platform::ui::message_box(kChooseToModify, QString(), MessageIcon::kWarning);
-    return;
+    return false;
   }
   const QString code = 仓库表->text(row, 0);
   const QString name = 仓库名称框->text();
@@ -187,12 +207,12 @@ void WarehouseListWindow::modify_warehouse() {
   if (!stored_warehouse(cksz, code) ||
       !warehouse.warehouse_history.followed({code, shown.name, read_at(code)})) {
     platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   const Refusal refusal = check_modify_warehouse(cksz, code, name, keeper);
   if (refusal.refused()) {
     show_refusal(refusal);
-    return;
+    return false;
   }
   const QString name_before = stored_warehouse(cksz, code).value_or(shown).name;
   cksz.close();
@@ -201,7 +221,7 @@ void WarehouseListWindow::modify_warehouse() {
   const bool ok = rename_warehouse_with_its_books(code, name, keeper, &error, shown, &changed_elsewhere);
   if (changed_elsewhere) {
     platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   if (ok) {
     // The row and the boxes show the warehouse as stored now, with what other
@@ -213,13 +233,19 @@ void WarehouseListWindow::modify_warehouse() {
     row_read_at_[code] = warehouse.warehouse_history.now();
     仓库表->set_text(row, 1, now.name);
     仓库表->set_text(row, 2, now.keeper);
-    仓库名称框->setText(now.name);
-    保管框->setEditText(now.keeper);
+    if (row == 仓库表->current_row()) {
+      仓库名称框->setText(now.name);
+      保管框->setEditText(now.keeper);
+      row_leave_->shown(row);
+    } else {
+      row_leave_->settled();
+    }
     platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
   } else {
     platform::ui::message_box(kAddFailed + QStringLiteral("：") + error, QString(), MessageIcon::kError);
   }
   load_warehouse_list();
+  return ok;
 }
 
 void WarehouseListWindow::delete_warehouse() {
@@ -247,6 +273,8 @@ void WarehouseListWindow::delete_warehouse() {
   }
   warehouse.warehouse_history.deleted(code, shown.name);
   row_read_at_.remove(code);
+  // What was typed over the warehouse went with it.
+  row_leave_->settled();
   clear_boxes();
   仓库表->delete_row(row);
 }

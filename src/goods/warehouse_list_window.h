@@ -6,6 +6,7 @@
 
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/units.h"
 
 namespace goods {
@@ -39,6 +40,9 @@ class WarehouseListWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  // Typing over a warehouse or a new one not stored yet: asked here, before another
+  // row and before 新建.
+  bool may_close() override { return row_leave_->settle(); }
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -46,6 +50,9 @@ class WarehouseListWindow : public platform::ui::FormWindow {
   void set_column_widths(int keeper_percent);
   void row_selected(int row);
   void clear_boxes();
+  // 保存 and 修改 of the row typed over; false when refused (said why).
+  bool add_from_boxes();
+  bool modify_warehouse_at(int row);
 
   quint64 read_at(const QString& code) const;
 
@@ -54,6 +61,7 @@ class WarehouseListWindow : public platform::ui::FormWindow {
   // window renamed since is still that warehouse.
   quint64 rows_read_at_ = 0;
   QHash<QString, quint64> row_read_at_;
+  platform::ui::RowLeave* row_leave_;
 };
 
 }  // namespace goods

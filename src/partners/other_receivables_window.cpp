@@ -10,6 +10,7 @@
 #include "partners/hub_rights.h"
 #include "partners/number_proposal.h"
 #include "partners/partner_list_support.h"
+#include "partners/pending_typing.h"
 #include "partners/supplier_records.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
@@ -74,14 +75,21 @@ OtherReceivablesWindow::OtherReceivablesWindow(QWidget* parent)
   应收查询表 = unit<platform::ui::Grid>(this, "应收查询表", QRect(492, 350, 300, 200));
 
   名称编辑框11->installEventFilter(this);
-  connect(应收新增按钮, &QPushButton::clicked, this, [this] { new_receivable(); });
+  row_leave_ = new platform::ui::RowLeave(
+      应收高级表, save_typing_question(kReceivablesTitle),
+      [this](int row) { return row >= 1 ? modify_receivable_at(row) : add_from_boxes(); }, this);
+  for (QLineEdit* box : {编号编辑框11, 名称编辑框11, 快捷编辑框11, 电话编辑框11, 账款编辑框11})
+    connect(box, &QLineEdit::textEdited, row_leave_, &platform::ui::RowLeave::typed);
+  connect(应收新增按钮, &QPushButton::clicked, this, [this] {
+    if (row_leave_->settle()) new_receivable();
+  });
   connect(应收保存按钮, &QPushButton::clicked, this, [this] { add_receivable_from_boxes(); });
   connect(应收修改按钮, &QPushButton::clicked, this, [this] { modify_selected_receivable(); });
   connect(应收删除按钮, &QPushButton::clicked, this, [this] { delete_selected_receivable(); });
   connect(应收打印设置按钮, &QPushButton::clicked, this, [this] { open_print_setup(); });
   connect(应收打印按钮, &QPushButton::clicked, this, [this] { print_list(); });
-  connect(应收高级表, &platform::ui::Grid::current_cell_changed, this, [this] {
-    if (selected_row() < 1) return;
+  connect(应收高级表, &platform::ui::Grid::current_cell_changed, this, [this](int row, int, int previous_row) {
+    if (selected_row() < 1 || !row_leave_->may_move(row, previous_row)) return;
     show_receivable_row();
     remembered_row_ = selected_row();
   });
@@ -96,8 +104,12 @@ OtherReceivablesWindow::OtherReceivablesWindow(QWidget* parent)
   connect(编号框, &QComboBox::activated, this, [this](int index) { choose_staff(index); });
   connect(姓名框, &QComboBox::activated, this, [this](int index) { choose_staff(index); });
   connect_quick_search(this, 应收查询编辑框, 应收查询表, 应收高级表, receivable_tables().partner_table,
-                       [this](const platform::db::Condition& condition) { list_receivables(condition); },
-                       [this] { show_receivable_row(); });
+                       [this](const platform::db::Condition& condition) {
+                         if (row_leave_->settle()) list_receivables(condition);
+                       },
+                       [this] {
+                         if (!row_leave_->pending()) show_receivable_row();
+                       });
 }
 
 void OtherReceivablesWindow::on_created() {
@@ -132,8 +144,9 @@ void OtherReceivablesWindow::on_size_changed() {
 }
 
 bool OtherReceivablesWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Coming back to boxes being typed in keeps them.
   if (watched == 名称编辑框11 && event->type() == QEvent::FocusIn && 编号编辑框11->text().isEmpty() &&
-      !proposing_)
+      !proposing_ && !row_leave_->pending())
     new_receivable();
   return FormWindow::eventFilter(watched, event);
 }
@@ -173,6 +186,7 @@ void OtherReceivablesWindow::show_receivable_row() {
   电话编辑框11->setText(应收高级表->text(row, 2));
   快捷编辑框11->setText(应收高级表->text(row, 3));
   账款编辑框11->setText(应收高级表->text(row, 5));
+  row_leave_->shown(row);
 }
 
 ReceivableForm OtherReceivablesWindow::form() const {
@@ -192,6 +206,7 @@ void OtherReceivablesWindow::new_receivable() {
       [](const QString& number) {
         return partner_number_still_named(PartnerKind::kOtherDebtor, number, customers.table_password);
       })));
+  row_leave_->shown(-1);
   if (!名称编辑框11->hasFocus()) 名称编辑框11->setFocus();
   proposing_ = false;
 }
@@ -200,15 +215,19 @@ void OtherReceivablesWindow::choose_staff(int index) {
   if (index < 0 || index >= staff_.size()) return;
   编号编辑框11->setText(staff_[index].file_number);
   名称编辑框11->setText(staff_[index].name);
+  row_leave_->typed();
 }
 
-void OtherReceivablesWindow::add_receivable_from_boxes() {
+void OtherReceivablesWindow::add_receivable_from_boxes() { std::ignore = add_from_boxes(); }
+
+bool OtherReceivablesWindow::add_from_boxes() {
   platform::ui::set_wait_cursor();
   const ReceivableForm boxes = form();
   const PartnerOutcome added = add_receivable(receivable_tables(), boxes);
   platform::ui::set_normal_cursor();
   say_partner_outcome(added, true);
-  if (!added.ok) return;
+  if (!added.ok) return false;
+  row_leave_->settled();
   const int row = 应收高级表->append_row();
   // The row shows the debtor as stored (an empty balance box is 0).
   const QStringList stored =
@@ -217,10 +236,12 @@ void OtherReceivablesWindow::add_receivable_from_boxes() {
   for (int c = 0; c < stored.size(); ++c) 应收高级表->set_text(row, c, stored[c]);
   应收高级表->set_current_cell(row, 0);
   new_receivable();
+  return true;
 }
 
-void OtherReceivablesWindow::modify_selected_receivable() {
-  const int row = selected_row();
+void OtherReceivablesWindow::modify_selected_receivable() { std::ignore = modify_receivable_at(selected_row()); }
+
+bool OtherReceivablesWindow::modify_receivable_at(int row) {
   const PartnerKey key = row >= 1 ? PartnerKey{应收高级表->text(row, 0), 应收高级表->text(row, 1)} : PartnerKey{};
   const PartnerTables tables = receivable_tables();
   const ReceivableForm boxes = form();
@@ -231,13 +252,15 @@ void OtherReceivablesWindow::modify_selected_receivable() {
                            应收高级表->text(row, 3), 应收高级表->text(row, 5)};
   const PartnerOutcome modified = modify_receivable(tables, key, boxes, shown);
   say_partner_outcome(modified);
-  if (!modified.ok) return;
+  if (!modified.ok) return false;
+  row_leave_->settled();
   // The row shows the debtor as stored now, balance and last document included.
   if (const auto stored = read_receivable(tables.partner_table, tables.password, {boxes.number, boxes.name})) {
     for (int c = 0; c < stored->size(); ++c) 应收高级表->set_text(row, c, stored->at(c));
     // The boxes too, so the next 修改 writes only what its user changes from there.
-    show_receivable_row();
+    if (row == selected_row()) show_receivable_row();
   }
+  return true;
 }
 
 void OtherReceivablesWindow::delete_selected_receivable() {
@@ -254,10 +277,13 @@ void OtherReceivablesWindow::delete_selected_receivable() {
     say_partner_outcome(deleted);
     return;
   }
+  // What was typed over the debtor went with it.
+  row_leave_->settled();
   应收高级表->delete_row(row);
   remembered_row_ = row_after_delete(row, 应收高级表->row_count() - 1);
   if (remembered_row_ >= 1) 应收高级表->set_current_cell(remembered_row_, 0);
   clear_boxes();
+  row_leave_->shown(-1);
 }
 
 void OtherReceivablesWindow::print_list() { print_partner_list(应收高级表, kReceivableListPrint, this); }

@@ -8,6 +8,7 @@
 #include "partners/other_receivables.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/units.h"
 
 namespace partners {
@@ -54,9 +55,13 @@ class OtherReceivablesWindow : public platform::ui::FormWindow {
   // The debtor row current in the grid (≥ 1), or -1.
   int selected_row() const;
   const QList<StaffMember>& staff() const { return staff_; }
+  // Typing in the boxes not stored yet: asked before another row, 新增, a new list
+  // or closing.
+  bool typing_pending() const { return row_leave_->pending(); }
 
  protected:
   void on_created() override;
+  bool may_close() override { return row_leave_->settle(); }
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,10 +69,15 @@ class OtherReceivablesWindow : public platform::ui::FormWindow {
   ReceivableForm form() const;
   void clear_boxes();
   void list_receivables(const platform::db::Condition& condition);
+  // The boxes stored: a new debtor added (`row` < 1), else the debtor of `row`
+  // modified. False when refused (said why).
+  bool add_from_boxes();
+  bool modify_receivable_at(int row);
 
   QList<StaffMember> staff_;
   int remembered_row_ = 0;
   bool proposing_ = false;
+  platform::ui::RowLeave* row_leave_;
 };
 
 }  // namespace partners

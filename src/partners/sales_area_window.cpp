@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <tuple>
 
 #include "partners/hub_rights.h"
 #include "partners/customer_records.h"
 #include "partners/number_proposal.h"
+#include "partners/pending_typing.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 
@@ -32,10 +34,24 @@ SalesAreaWindow::SalesAreaWindow(const SalesAreaTables& tables, QWidget* parent)
   按钮4->setText(QStringLiteral("删除"));
   名称框->installEventFilter(this);
 
-  connect(按钮1, &QPushButton::clicked, this, [this] { propose_number(); });
+  // A name typed is a rename of the area whose row was current, as 修改 makes it.
+  row_leave_ = new platform::ui::RowLeave(区域设置高级表, save_typing_question(kAreasTitle),
+                                          [this](int row) { return rename_area_at(row); }, this);
+  connect(名称框, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const int row = row_leave_->pending() ? row_leave_->shown_row() : 区域设置高级表->current_row();
+    row_leave_->shown(row);
+    // Typed back to the name stored, nothing is pending.
+    const std::optional<SalesArea> area = area_at(row);
+    if (!area || text != area->name) row_leave_->typed();
+  });
+  connect(按钮1, &QPushButton::clicked, this, [this] {
+    if (row_leave_->settle()) propose_number();
+  });
   connect(按钮6, &QPushButton::clicked, this, [this] { modify_area(); });
   connect(按钮4, &QPushButton::clicked, this, [this] { delete_selected_area(); });
-  connect(区域设置高级表, &platform::ui::Grid::current_cell_changed, this, [this] { show_area_row(); });
+  connect(区域设置高级表, &platform::ui::Grid::current_cell_changed, this, [this](int row, int, int previous_row) {
+    if (row_leave_->may_move(row, previous_row)) show_area_row();
+  });
 }
 
 void SalesAreaWindow::on_created() {
@@ -60,7 +76,8 @@ void SalesAreaWindow::on_created() {
 }
 
 bool SalesAreaWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == 名称框 && event->type() == QEvent::FocusIn) propose_number();
+  // Coming back to a name being typed keeps it.
+  if (watched == 名称框 && event->type() == QEvent::FocusIn && !row_leave_->pending()) propose_number();
   return FormWindow::eventFilter(watched, event);
 }
 
@@ -71,8 +88,9 @@ void SalesAreaWindow::propose_number() {
   if (!名称框->hasFocus()) 名称框->setFocus();
 }
 
-std::optional<SalesArea> SalesAreaWindow::selected_area() const {
-  const int row = 区域设置高级表->current_row();
+std::optional<SalesArea> SalesAreaWindow::selected_area() const { return area_at(区域设置高级表->current_row()); }
+
+std::optional<SalesArea> SalesAreaWindow::area_at(int row) const {
   if (row < 1 || row >= 区域设置高级表->row_count()) return std::nullopt;
   return SalesArea{区域设置高级表->text(row, 0), 区域设置高级表->text(row, 1)};
 }
@@ -82,24 +100,35 @@ void SalesAreaWindow::show_area_row() {
   if (!area) return;
   编号框->setText(area->number);
   名称框->setText(area->name);
+  row_leave_->shown(区域设置高级表->current_row());
 }
 
-void SalesAreaWindow::modify_area() {
-  const std::optional<SalesArea> area = selected_area();
+void SalesAreaWindow::modify_area() { std::ignore = rename_area_at(区域设置高级表->current_row()); }
+
+bool SalesAreaWindow::rename_area_at(int row) {
+  const std::optional<SalesArea> area = area_at(row);
   if (!area) {
     platform::ui::message_box(kChooseModifyMessage);
-    return;
+    return false;
   }
   const SaveResult renamed = rename_area(tables_, *area, 名称框->text());
   if (renamed.ok) {
-    区域设置高级表->set_text(区域设置高级表->current_row(), 1, 名称框->text());
+    区域设置高级表->set_text(row, 1, 名称框->text());
     // The number stays the area's.
-    编号框->setText(area->number);
-  } else if (renamed.error == kAreaNameTakenMessage || renamed.error.startsWith(kAreaNameCaption)) {
+    if (row == 区域设置高级表->current_row()) {
+      编号框->setText(area->number);
+      row_leave_->shown(row);
+    } else {
+      row_leave_->settled();
+    }
+    return true;
+  }
+  if (renamed.error == kAreaNameTakenMessage || renamed.error.startsWith(kAreaNameCaption)) {
     platform::ui::message_box(renamed.error);
   } else {
     platform::ui::message_box(kModifyFailed, renamed.error, MessageIcon::kError);
   }
+  return false;
 }
 
 void SalesAreaWindow::delete_selected_area() {
@@ -118,9 +147,12 @@ void SalesAreaWindow::delete_selected_area() {
     platform::ui::message_box(kDeleteFailedMessage, deleted.error, MessageIcon::kError);
     return;
   }
+  // What was typed over the area goes with it.
+  row_leave_->settled();
   区域设置高级表->delete_row(区域设置高级表->current_row());
   名称框->clear();
   编号框->clear();
+  row_leave_->shown(-1);
 }
 
 }  // namespace partners

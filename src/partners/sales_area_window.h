@@ -6,6 +6,7 @@
 #include "partners/sales_areas.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 
 namespace partners {
 
@@ -29,16 +30,23 @@ class SalesAreaWindow : public platform::ui::FormWindow {
   void show_area_row();
   void modify_area();
   void delete_selected_area();
+  // A name typed and not saved yet: asked before another row, 新建 or closing.
+  bool typing_pending() const { return row_leave_->pending(); }
 
  protected:
   void on_created() override;
+  bool may_close() override { return row_leave_->settle(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The area of the current row; nullopt when no area row is current.
   std::optional<SalesArea> selected_area() const;
+  std::optional<SalesArea> area_at(int row) const;
+  // Renames the area of `row` to the name typed; false when refused (said why).
+  bool rename_area_at(int row);
 
   SalesAreaTables tables_;
+  platform::ui::RowLeave* row_leave_;
 };
 
 }  // namespace partners

@@ -1,6 +1,7 @@
 #include "partners/stored_value_card_window.h"
 
 #include <QLabel>
+#include <tuple>
 
 #include "core/shared/grid_print.h"
 #include "partners/card_passwords.h"
@@ -71,9 +72,21 @@ StoredValueCardWindow::StoredValueCardWindow(const CardWindowInputs& inputs, QWi
   按钮4 = unit<QPushButton>(this, "按钮4", QRect(375, button_top, 100, 30), kChangePasswordCaption);
   按钮5 = unit<QPushButton>(this, "按钮5", QRect(490, button_top, 100, 30), QStringLiteral("打印"));
 
-  connect(组合框1, &QComboBox::activated, this, [this](int index) { choose_card_holder(index); });
-  connect(储值卡表, &platform::ui::Grid::current_cell_changed, this, [this] { show_card_row(); });
-  connect(按钮1, &QPushButton::clicked, this, [this] { clear_card_boxes(); });
+  row_leave_ = new platform::ui::RowLeave(
+      储值卡表, platform::ui::pending_typing_question(windowTitle()),
+      [this](int) { return password_card_ ? save_typed_password() : open_card_from_boxes(); }, this);
+  for (QLineEdit* box : {储值编号框, 储值卡号框, 储值卡人框, 密码框, 储值当前余额框})
+    connect(box, &QLineEdit::textEdited, row_leave_, &platform::ui::RowLeave::typed);
+  connect(组合框1, &QComboBox::activated, this, [this](int index) {
+    choose_card_holder(index);
+    row_leave_->typed();
+  });
+  connect(储值卡表, &platform::ui::Grid::current_cell_changed, this, [this](int row, int, int previous_row) {
+    if (row_leave_->may_move(row, previous_row)) show_card_row();
+  });
+  connect(按钮1, &QPushButton::clicked, this, [this] {
+    if (row_leave_->settle()) clear_card_boxes();
+  });
   connect(按钮3, &QPushButton::clicked, this, [this] { open_new_card(); });
   connect(按钮4, &QPushButton::clicked, this, [this] { change_password(); });
   connect(按钮2, &QPushButton::clicked, this, [this] { open_top_up_window(); });
@@ -150,21 +163,26 @@ void StoredValueCardWindow::show_card_row() {
   储值卡人框->setText(储值卡表->text(row, 2));
   密码框->setText(储值卡表->text(row, 3));
   储值当前余额框->setText(储值卡表->text(row, 4));
+  row_leave_->shown(row);
 }
 
 void StoredValueCardWindow::clear_card_boxes() {
   end_password_typing();
   for (QLineEdit* box : {储值编号框, 储值卡号框, 储值卡人框, 密码框, 储值当前余额框}) box->clear();
   set_boxes_enabled(true);
+  row_leave_->shown(-1);
 }
 
-void StoredValueCardWindow::open_new_card() {
+void StoredValueCardWindow::open_new_card() { std::ignore = open_card_from_boxes(); }
+
+bool StoredValueCardWindow::open_card_from_boxes() {
   const CardOpening opening{储值编号框->text(), 储值卡号框->text(), 储值卡人框->text(), 密码框->text(),
                             储值当前余额框->text()};
   const QDateTime now = platform::text::now();
   const CardOutcome outcome = open_card(inputs_.tables, opening, inputs_.clerk, now.date());
   show_messages(outcome.messages);
-  if (!outcome.ok) return;
+  if (!outcome.ok) return false;
+  row_leave_->settled();
   储值卡人框->setText(outcome.holder);
   loaded_passwords_.insert(opening.number, outcome.password);
   append_card_row({opening.number, opening.card, outcome.holder, shown_card_password(opening.password),
@@ -173,10 +191,11 @@ void StoredValueCardWindow::open_new_card() {
   booked.balance = platform::text::to_text(outcome.balance);
   if (platform::ui::message_box(kPrintReceiptQuestion, windowTitle(), MessageIcon::kQuestion,
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk)
-    return;
+    return true;
   QString error;
   if (!print_card_receipt(opening_receipt_lines(booked, outcome.holder, inputs_.clerk, now), QString(), &error))
     platform::ui::message_box(error, QString(), MessageIcon::kError);
+  return true;
 }
 
 void StoredValueCardWindow::change_password() {
@@ -192,6 +211,10 @@ void StoredValueCardWindow::change_password() {
     按钮4->setText(kSavePasswordCaption);
     return;
   }
+  std::ignore = save_typed_password();
+}
+
+bool StoredValueCardWindow::save_typed_password() {
   const CardRow card = *password_card_;
   const QString typed = 密码框->text();
   QString written;
@@ -200,9 +223,10 @@ void StoredValueCardWindow::change_password() {
   if (!saved.ok) {
     // Refused, nothing written: the password typed stays, as the user left it.
     platform::ui::message_box(saved.error, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   end_password_typing();
+  row_leave_->settled();
   loaded_passwords_.insert(card.number, written);
   // The changed customer's row shows the new password, masked.
   const QString shown = shown_card_password(typed);
@@ -210,6 +234,7 @@ void StoredValueCardWindow::change_password() {
   for (int row = 1; row < 储值卡表->row_count(); ++row) {
     if (储值卡表->text(row, 0) == card.number) 储值卡表->set_text(row, 3, shown);
   }
+  return true;
 }
 
 void StoredValueCardWindow::end_password_typing() {
@@ -219,6 +244,8 @@ void StoredValueCardWindow::end_password_typing() {
 }
 
 void StoredValueCardWindow::open_top_up_window() {
+  // The list is read again after the top-up: typing is settled first.
+  if (!row_leave_->settle()) return;
   const int row = 储值卡表->current_row();
   if (row < 1 || row >= 储值卡表->row_count()) {
     platform::ui::message_box(kChooseTopUpMessage);
@@ -266,6 +293,7 @@ void StoredValueCardWindow::fill_query_list() {
 void StoredValueCardWindow::query_cards() {
   const int kind = 组合框2->currentIndex();
   if ((kind != kQueryLevel && kind != kQueryArea) || !列表框2->currentItem()) return;
+  if (!row_leave_->settle()) return;
   show_cards(kind == kQueryArea ? CardFilter::kArea : CardFilter::kLevel, 列表框2->currentItem()->text(), true);
 }
 

@@ -10,6 +10,7 @@
 #include "core/shared/rights.h"
 #include "partners/stored_value_cards.h"
 #include "platform/ui/form_window.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/grid.h"
 
 namespace partners {
@@ -68,8 +69,15 @@ class StoredValueCardWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_size_changed() override;
+  // A new card or a password typed and not stored yet: asked here, before another
+  // row, 开户, a query or a top-up.
+  bool may_close() override { return row_leave_->settle(); }
 
  private:
+  // 保存 of the new card in the boxes, 保存密码 of the card whose password is typed;
+  // false when refused (said why).
+  bool open_card_from_boxes();
+  bool save_typed_password();
   // Fills the list (and, with `holders`, the holder choice) with the customers the
   // filter keeps.
   void show_cards(CardFilter filter, const QString& chosen, bool holders);
@@ -80,11 +88,12 @@ class StoredValueCardWindow : public platform::ui::FormWindow {
 
   CardWindowInputs inputs_;
   // The card whose new password is being typed (修改密码 pressed on it): the save
-  // writes it, and a move to another card ends the typing.
+  // writes it, and a move to another card asks first.
   std::optional<CardRow> password_card_;
   // The card passwords as stored when the list was read (hashed), by customer
   // number: a change is refused when another window changed the password since.
   QMap<QString, QString> loaded_passwords_;
+  platform::ui::RowLeave* row_leave_;
 };
 
 }  // namespace partners

@@ -11,6 +11,7 @@
 #include "partners/hub_rights.h"
 #include "partners/number_proposal.h"
 #include "partners/partner_list_support.h"
+#include "partners/pending_typing.h"
 #include "partners/supplier_class_window.h"
 #include "partners/supplier_classes.h"
 #include "platform/db/table.h"
@@ -82,7 +83,14 @@ SupplierHubWindow::SupplierHubWindow(QWidget* parent) : FormWindow(kSupplierHubT
   供应选择夹->hide();
 
   名称编辑框11->installEventFilter(this);
-  供应工具条->set_handler(kNewButton, [this] { new_supplier(); });
+  row_leave_ = new platform::ui::RowLeave(
+      供应高级表, save_typing_question(kSupplierHubTitle),
+      [this](int row) { return row >= 1 ? modify_supplier_at(row) : add_from_boxes(); }, this);
+  for (QLineEdit* box : {编号编辑框11, 名称编辑框11, 地址编辑框11, 快捷编辑框11, 人编辑框11, 电话编辑框11, 账款编辑框11})
+    connect(box, &QLineEdit::textEdited, row_leave_, &platform::ui::RowLeave::typed);
+  供应工具条->set_handler(kNewButton, [this] {
+    if (row_leave_->settle()) new_supplier();
+  });
   供应工具条->set_handler(kOpenAllButton, [this] { open_all(); });
   供应工具条->set_handler(kPrintButton, [this] { print_list(); });
   供应工具条->set_handler(kPrintSetupButton, [this] { open_print_setup(); });
@@ -96,8 +104,8 @@ SupplierHubWindow::SupplierHubWindow(QWidget* parent) : FormWindow(kSupplierHubT
   // The blank buttons between them only keep the others in their places.
   for (int index = 0; index < 供应工具条1->button_count(); ++index)
     if (!供应工具条1->has_handler(index)) 供应工具条1->set_without_action(index);
-  connect(供应高级表, &platform::ui::Grid::current_cell_changed, this, [this] {
-    if (selected_row() >= 1) show_supplier_row();
+  connect(供应高级表, &platform::ui::Grid::current_cell_changed, this, [this](int row, int, int previous_row) {
+    if (selected_row() >= 1 && row_leave_->may_move(row, previous_row)) show_supplier_row();
   });
   connect(供应高级表, &platform::ui::Grid::double_clicked, this, [this] { show_tab_page(1); });
   connect(供应分类框, &platform::ui::Tree::selection_changed, this, [this](int index, int cause) {
@@ -108,11 +116,14 @@ SupplierHubWindow::SupplierHubWindow(QWidget* parent) : FormWindow(kSupplierHubT
     customers.supplier_class_path = core::tree_item_path(显示分类框);
     编辑框1->setText(customers.supplier_class_path);
     picked_class_ = customers.supplier_class_path;
+    row_leave_->typed();
   });
   connect(超级按钮1, &QPushButton::clicked, 供应选择夹, &QWidget::hide);
   connect_quick_search(this, 供应查询编辑框, 供应查询表, 供应高级表, supplier_tables().partner_table,
                        [this](const platform::db::Condition& condition) { list_suppliers(condition); },
-                       [this] { show_supplier_row(); });
+                       [this] {
+                         if (!row_leave_->pending()) show_supplier_row();
+                       });
 }
 
 void SupplierHubWindow::on_created() {
@@ -153,8 +164,9 @@ void SupplierHubWindow::on_size_changed() {
 }
 
 bool SupplierHubWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Coming back to boxes being typed in keeps them.
   if (watched == 名称编辑框11 && event->type() == QEvent::FocusIn && 编号编辑框11->text().isEmpty() &&
-      !proposing_)
+      !proposing_ && !row_leave_->pending())
     new_supplier();
   return FormWindow::eventFilter(watched, event);
 }
@@ -180,17 +192,19 @@ void SupplierHubWindow::load_class_trees() {
   }
 }
 
-void SupplierHubWindow::list_suppliers(const platform::db::Condition& condition) {
+bool SupplierHubWindow::list_suppliers(const platform::db::Condition& condition) {
+  if (!row_leave_->settle()) return false;
   platform::ui::set_wait_cursor();
   QString error;
   const PartnerTables tables = supplier_tables();
   if (!write_query_result(tables.partner_table, tables.password, partner_work_table_path(), condition, &error)) {
     platform::ui::set_normal_cursor();
     platform::ui::message_box(error, QString(), MessageIcon::kError);
-    return;
+    return true;
   }
   fill_supplier_grid();
   platform::ui::set_normal_cursor();
+  return true;
 }
 
 void SupplierHubWindow::fill_supplier_grid() {
@@ -207,11 +221,14 @@ void SupplierHubWindow::fill_supplier_grid() {
 }
 
 void SupplierHubWindow::open_all() {
+  if (!row_leave_->settle()) return;
   供应选择夹->hide();
   list_suppliers({});
 }
 
 void SupplierHubWindow::filter_by_class(int index) {
+  // The record page hides with the list: typing on it is settled first.
+  if (!row_leave_->settle()) return;
   供应选择夹->hide();
   customers.supplier_class_path = core::tree_item_path(供应分类框);
   list_suppliers(suppliers_of_class(customers.supplier_class_path));
@@ -242,6 +259,7 @@ void SupplierHubWindow::show_supplier_row() {
   账款编辑框11->setText(supplier.cells.value(7));
   编辑框1->setText(supplier.class_path);
   picked_class_.reset();
+  row_leave_->shown(row);
 }
 
 SupplierForm SupplierHubWindow::form() const {
@@ -267,19 +285,23 @@ void SupplierHubWindow::new_supplier() {
         return partner_number_still_named(PartnerKind::kSupplier, number, customers.table_password);
       })));
   show_tab_page(1);
+  row_leave_->shown(-1);
   if (!名称编辑框11->hasFocus()) 名称编辑框11->setFocus();
   proposing_ = false;
 }
 
-void SupplierHubWindow::add_supplier_from_boxes() {
+void SupplierHubWindow::add_supplier_from_boxes() { std::ignore = add_from_boxes(); }
+
+bool SupplierHubWindow::add_from_boxes() {
   platform::ui::set_wait_cursor();
   const SupplierForm boxes = form();
   const PartnerOutcome added = add_supplier(supplier_tables(), boxes);
   platform::ui::set_normal_cursor();
   if (!added.ok) {
     say_partner_outcome(added, true);
-    return;
+    return false;
   }
+  row_leave_->settled();
   const int row = 供应高级表->append_row();
   // The row shows the supplier as stored (an empty balance box is 0).
   rows_.append(read_supplier(supplier_tables().partner_table, customers.table_password, {boxes.number, boxes.name})
@@ -289,13 +311,15 @@ void SupplierHubWindow::add_supplier_from_boxes() {
   set_row(row, rows_.last());
   供应高级表->set_current_cell(row, 0);
   new_supplier();
+  return true;
 }
 
-void SupplierHubWindow::modify_selected_supplier() {
-  const int row = selected_row();
-  if (row < 1) {
+void SupplierHubWindow::modify_selected_supplier() { std::ignore = modify_supplier_at(selected_row()); }
+
+bool SupplierHubWindow::modify_supplier_at(int row) {
+  if (row < 1 || row > rows_.size()) {
     platform::ui::message_box(kChooseModifyMessage);
-    return;
+    return false;
   }
   const SupplierForm boxes = form();
   const PartnerTables tables = supplier_tables();
@@ -306,15 +330,17 @@ void SupplierHubWindow::modify_selected_supplier() {
   const PartnerOutcome modified = modify_supplier(tables, row_key(row), boxes, picked_class_, shown);
   if (!modified.ok) {
     say_partner_outcome(modified);
-    return;
+    return false;
   }
+  row_leave_->settled();
   // The row and the boxes show the supplier as stored now (what others changed
   // meanwhile too), so the next 修改 writes only what its user changes from there.
   if (const auto stored = read_supplier(tables.partner_table, tables.password, {boxes.number, boxes.name})) {
     set_row(row, *stored);
-    show_supplier_row();
+    if (row == selected_row()) show_supplier_row();
   }
   picked_class_.reset();
+  return true;
 }
 
 void SupplierHubWindow::delete_selected_supplier() {
@@ -328,6 +354,8 @@ void SupplierHubWindow::delete_selected_supplier() {
     say_partner_outcome(deleted);
     return;
   }
+  // What was typed over the supplier went with it.
+  row_leave_->settled();
   供应高级表->delete_row(row);
   rows_.removeAt(row - 1);
   const int next = row_after_delete(row, 供应高级表->row_count() - 1);
@@ -335,6 +363,7 @@ void SupplierHubWindow::delete_selected_supplier() {
   for (QLineEdit* box : {编号编辑框11, 名称编辑框11, 人编辑框11, 电话编辑框11, 地址编辑框11, 快捷编辑框11, 账款编辑框11})
     box->clear();
   picked_class_.reset();
+  row_leave_->shown(-1);
 }
 
 void SupplierHubWindow::step_row(int step) {
@@ -344,7 +373,8 @@ void SupplierHubWindow::step_row(int step) {
   if (current < 1) target = step > 0 ? 1 : -1;
   if (target < 1 || target >= 供应高级表->row_count()) return;
   供应高级表->set_current_cell(target, column);
-  show_supplier_row();
+  // Stayed with typing: the grid is back on the row typed over.
+  if (供应高级表->current_row() == target) show_supplier_row();
 }
 
 void SupplierHubWindow::open_class_window() {

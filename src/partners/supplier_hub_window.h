@@ -8,6 +8,7 @@
 #include "partners/supplier_records.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
@@ -81,9 +82,13 @@ class SupplierHubWindow : public platform::ui::FormWindow {
   // The supplier row current in the grid (≥ 1), or -1.
   int selected_row() const;
   const QList<SupplierRow>& rows() const { return rows_; }
+  // Typing in the record's boxes not stored yet: asked before another row, 新建, a
+  // new list or closing.
+  bool typing_pending() const { return row_leave_->pending(); }
 
  protected:
   void on_created() override;
+  bool may_close() override { return row_leave_->settle(); }
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -92,13 +97,19 @@ class SupplierHubWindow : public platform::ui::FormWindow {
   PartnerKey row_key(int row) const;
   void set_row(int row, const SupplierRow& supplier);
   // Writes the suppliers meeting `condition` into the work table and lists them.
-  void list_suppliers(const platform::db::Condition& condition);
+  // False when the user stayed with typing not saved (nothing listed).
+  bool list_suppliers(const platform::db::Condition& condition);
+  // The boxes stored: a new supplier added (`row` < 1), else the supplier of `row`
+  // modified. False when refused (said why).
+  bool add_from_boxes();
+  bool modify_supplier_at(int row);
 
   QList<SupplierRow> rows_;  // row k of the grid is rows_[k - 1]
   // The class picked in 显示分类框 for the supplier shown; none keeps its stored class.
   std::optional<QString> picked_class_;
   bool proposing_ = false;      // a number is being proposed: the name box's focus asks for none
   bool syncing_trees_ = false;  // the picker follows the class filter: no pick of the user's
+  platform::ui::RowLeave* row_leave_;
 };
 
 }  // namespace partners

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "accounting/setup/accounting_state.h"
+#include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/settings_frame.h"
 #include "accounting_test_support.h"
@@ -113,6 +114,73 @@ TEST_F(SettingsWindowTest, AddAndChangeAndDeleteKeepTheGridInStep) {
   // Each save says it is done, as an information.
   ASSERT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("修改完成")}));
   for (const platform::ui::DialogRecord& shown : script_.shown()) EXPECT_EQ(shown.icon, MessageIcon::kInformation);
+}
+
+// A shortcut typed over a subject, then the arrow key to the next row, a find, or
+// closing: one box asks. 保存 changes the subject typed over (not the row moved
+// to), 不保存 lets the typing go, 取消 keeps the grid on the subject with it.
+TEST_F(SettingsWindowTest, LeavingASubjectWithTypingAsksSaveDiscardOrStay) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  platform::ui::Grid* grid = w->科目表;
+  const QString question = u("一级科目有未保存的修改，是否保存？");
+  // Two subjects of the user's own (the shipped ones are not changed).
+  for (const char* name : {"门店装修", "门店押金"}) {
+    w->编辑框1->setText(u(name));
+    w->编辑框14->setText(u(name) == u("门店装修") ? u("mdzx") : u("mdyj"));
+    w->单选框1->click();
+    script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    w->add_subject();
+  }
+  const auto stored_shortcut = [](const QString& name) {
+    for (const FirstLevelSubject& subject : read_first_level_subjects())
+      if (subject.name == name) return subject.shortcut;
+    return u("(none)");
+  };
+  int n = 0;
+  for (const MessageAnswer answer : {MessageAnswer::kSave, MessageAnswer::kDiscard, MessageAnswer::kCancel}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    const int row = row_of(w, u("门店装修"));
+    ASSERT_GT(row, 0);
+    grid->set_current_cell(1, 0);
+    grid->set_current_cell(row, 0);
+    ASSERT_EQ(w->编辑框1->text(), u("门店装修"));
+    const QString before = stored_shortcut(u("门店装修"));
+    const QString next = grid->text(row + 1, 0);
+    const QString next_before = stored_shortcut(next);
+    const QString typed = u("yh") + QString::number(++n);
+    QTest::mouseClick(w->编辑框14, Qt::LeftButton);
+    w->编辑框14->selectAll();
+    QTest::keyClicks(w->编辑框14, typed);
+    script_.press_on(question, answer);
+    if (answer == MessageAnswer::kSave) script_.press_on(u("修改完成"), MessageAnswer::kOk);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(stored_shortcut(u("门店装修")), answer == MessageAnswer::kSave ? typed : before);
+    EXPECT_EQ(stored_shortcut(next), next_before);
+    if (answer == MessageAnswer::kCancel) {
+      EXPECT_EQ(grid->current_row(), row);
+      EXPECT_EQ(w->编辑框1->text(), u("门店装修"));
+      EXPECT_EQ(w->编辑框14->text(), typed);
+      // A find asks as well; closing too, and 不保存 closes.
+      w->编辑框37->setText(u("现金"));
+      script_.press_on(question, MessageAnswer::kCancel);
+      w->find_subject();
+      EXPECT_EQ(grid->current_row(), row);
+      EXPECT_EQ(w->编辑框14->text(), typed);
+      script_.press_on(question, MessageAnswer::kCancel);
+      EXPECT_FALSE(w->close());
+      EXPECT_TRUE(w->isVisible());
+      script_.press_on(question, MessageAnswer::kDiscard);
+      EXPECT_TRUE(w->close());
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(stored_shortcut(u("门店装修")), before);
+    } else {
+      EXPECT_EQ(grid->current_row(), row + 1);
+      EXPECT_EQ(w->编辑框1->text(), next);
+    }
+  }
 }
 
 // A subject an older program stored with a name no new subject may take ("/" in

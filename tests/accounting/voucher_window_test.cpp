@@ -261,9 +261,9 @@ struct LeaveCase {
 class VoucherLeaveTest : public VoucherWindowTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Answers, VoucherLeaveTest,
-                         ::testing::Values(LeaveCase{"save", {MessageAnswer::kYes, MessageAnswer::kOk}, "60.0|0.0,0.0|60.0", false},
-                                           LeaveCase{"drop", {MessageAnswer::kNo, MessageAnswer::kOk}, "1.0|0.0,0.0|1.0", false},
-                                           LeaveCase{"stay", {MessageAnswer::kNo, MessageAnswer::kCancel}, "1.0|0.0,0.0|1.0", true}),
+                         ::testing::Values(LeaveCase{"save", {MessageAnswer::kSave, MessageAnswer::kOk}, "60.0|0.0,0.0|60.0", false},
+                                           LeaveCase{"drop", {MessageAnswer::kDiscard}, "1.0|0.0,0.0|1.0", false},
+                                           LeaveCase{"stay", {MessageAnswer::kCancel}, "1.0|0.0,0.0|1.0", true}),
                          [](const ::testing::TestParamInfo<LeaveCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST_P(VoucherLeaveTest, LeavingAVoucherWithTypingAsksToSaveDropOrStay) {
@@ -300,7 +300,6 @@ TEST_P(VoucherLeaveTest, LeavingAVoucherWithTypingAsksToSaveDropOrStay) {
       EXPECT_EQ(g->text(2, accounting::kColDebit), "60");
       EXPECT_EQ(g->text(3, accounting::kColCredit), "60");
       // Another month clicked asks too; staying keeps the month chosen.
-      script.press(MessageAnswer::kNo);
       script.press(MessageAnswer::kCancel);
       QListWidget* months = w->电子月列表框;
       QTest::mouseClick(months->viewport(), Qt::LeftButton, {}, months->visualItemRect(months->item(1)).center());
@@ -311,14 +310,12 @@ TEST_P(VoucherLeaveTest, LeavingAVoucherWithTypingAsksToSaveDropOrStay) {
       EXPECT_EQ(numbers->count(), 2);
       EXPECT_EQ(g->text(3, accounting::kColCredit), "60");
       // Closing asks too; staying keeps the window and the typing.
-      script.press(MessageAnswer::kNo);
       script.press(MessageAnswer::kCancel);
       w->close();
       QApplication::processEvents();
       EXPECT_TRUE(w->isVisible());
       EXPECT_EQ(g->text(3, accounting::kColCredit), "60");
-      script.press(MessageAnswer::kNo);
-      script.press(MessageAnswer::kOk);
+      script.press(MessageAnswer::kDiscard);
       w->close();
       QApplication::processEvents();
       EXPECT_FALSE(w->isVisible());

@@ -73,13 +73,13 @@ TEST_F(CommissionRatesTypingTest, AnAreaRenamedMeanwhileStillTakesItsTypedRate) 
 TEST_F(CommissionRatesTypingTest, LeavingTypedRatesAsksSaveLeaveOrStay) {
   struct Case {
     const char* what;
-    QList<MessageAnswer> answers;  // to the save question, then to the leave question
+    MessageAnswer answer;  // to the one question: 保存, 不保存 or 取消
     bool left;                     // the window closed (or shows the other goods)
     bool saved;
   };
-  const Case cases[] = {{"stay", {MessageAnswer::kNo, MessageAnswer::kCancel}, false, false},
-                        {"save", {MessageAnswer::kYes}, true, true},
-                        {"leave", {MessageAnswer::kNo, MessageAnswer::kOk}, true, false}};
+  const Case cases[] = {{"stay", MessageAnswer::kCancel, false, false},
+                        {"save", MessageAnswer::kSave, true, true},
+                        {"leave", MessageAnswer::kDiscard, true, false}};
   const QString shipped = rate_of("21102");
   for (const bool by_class : {false, true}) {
     for (const Case& c : cases) {
@@ -92,8 +92,7 @@ TEST_F(CommissionRatesTypingTest, LeavingTypedRatesAsksSaveLeaveOrStay) {
       const int r = row_of(w, "21102");
       ASSERT_GE(r, 2);
       type_rate(w, r, 3, "0.09");
-      script.press_on(core::kRatesUnsavedQuestion, c.answers[0]);
-      if (c.answers.size() > 1) script.press_on(core::kDropRatesQuestion, c.answers[1]);
+      script.press_on(core::kRatesUnsavedQuestion, c.answer);
       if (c.saved) script.press_on("保存成功！", MessageAnswer::kOk);
       if (by_class) {
         w.show_all_goods();

@@ -24,6 +24,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
+#include "support/typing.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -214,19 +215,49 @@ TEST_F(GoodsBrowserWindowTest, OpeningTheEditorAgainAsksBeforeDroppingTyping) {
   EXPECT_EQ(second->编号框->text(), u("21102"));
   EXPECT_TRUE(script_.shown_texts().isEmpty());
 
-  second->名称框->setText(u("改过的名称"));
+  second->名称框->selectAll();
+  tessaro_test::type_text(second->名称框, u("改过的名称"));
   grid()->set_current_cell(4, 0);
-  script_.press_on(kDropEditorTypingQuestion, MessageAnswer::kCancel);
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kCancel);
   browser_->open_goods_editor_from_browser();
   EXPECT_EQ(browser_->editor(), second);
   EXPECT_EQ(second->名称框->text(), u("改过的名称"));
   EXPECT_EQ(second->state().loaded_number, u("21102"));
 
-  script_.press_on(kDropEditorTypingQuestion, MessageAnswer::kOk);
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kDiscard);
   browser_->open_goods_editor_from_browser();
   ASSERT_NE(browser_->editor(), nullptr);
   EXPECT_EQ(browser_->editor()->编号框->text(), u("21103"));
-  EXPECT_EQ(script_.shown_texts(), QStringList({kDropEditorTypingQuestion, kDropEditorTypingQuestion}));
+  EXPECT_EQ(script_.shown_texts(), QStringList({kEditorTypingQuestion, kEditorTypingQuestion}));
+  EXPECT_EQ(script_.shown().back().buttons, platform::ui::MessageButtons::kSaveDiscardCancel);
+}
+
+// 上一条/下一条 of the editor and its closing ask before typing gives way: 取消
+// stays on the goods with the typing, 不保存 shows the next goods, 保存 modifies the
+// goods typed over (its confirmation too) before the move.
+TEST_F(GoodsBrowserWindowTest, TheEditorsNextAndCloseAskBeforeTypingGivesWay) {
+  browser_->属性分类框->select(kMensWear);
+  grid()->set_current_cell(2, 0);
+  browser_->open_goods_editor_from_browser();
+  QPointer<GoodsEditorWindow> editor = browser_->editor();
+  ASSERT_NE(editor, nullptr);
+  const QString first = editor->state().loaded_number;
+  editor->名称框->selectAll();
+  tessaro_test::type_text(editor->名称框, u("新名称"));
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kCancel);
+  editor->按钮2->click();
+  EXPECT_EQ(editor->state().loaded_number, first);
+  EXPECT_EQ(editor->名称框->text(), u("新名称"));
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kCancel);
+  EXPECT_FALSE(editor->close());
+  EXPECT_EQ(editor->名称框->text(), u("新名称"));
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kSave)
+      .press_on(u("即将修改商品，原商品将被替换，请确认操作！"), MessageAnswer::kOk)
+      .press_on(u("修改成功"), MessageAnswer::kOk);
+  editor->按钮2->click();
+  EXPECT_NE(editor->state().loaded_number, first);
+  EXPECT_EQ(grid()->text(2, 1), u("新名称"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogue) {

@@ -27,6 +27,7 @@
 #include "platform/print/printing.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
+#include "support/typing.h"
 #include "support/text_literal.h"
 
 namespace warehouse_as_shown_test {
@@ -325,6 +326,89 @@ TEST_F(WarehouseAsShownTest, ANameTakenButForBlanksAtItsEndsIsRefused) {
   script_.press_on(u("内容不能为空"), MessageAnswer::kOk);
   click(w->保存仓库);
   EXPECT_EQ(script_.shown().back().text, u("内容不能为空"));
+}
+
+// A keeper typed over a warehouse, then another row chosen with the arrow key or
+// the mouse, 新建, or the window closed: one box asks. 保存 writes the keeper to the
+// warehouse typed over (not to the row chosen), 不保存 lets it go, 取消 keeps the
+// list on that row with the typing.
+TEST_F(WarehouseAsShownTest, LeavingAWarehouseWithTypingAsksSaveDiscardOrStay) {
+  WarehouseListWindow* w = open_list();
+  enum class Move { kArrow, kClick, kNew };
+  struct Leave {
+    const char* what;
+    MessageAnswer answer;
+    Move move;
+  };
+  const Leave cases[] = {{"save by arrow", MessageAnswer::kSave, Move::kArrow},
+                         {"discard by click", MessageAnswer::kDiscard, Move::kClick},
+                         {"stay by arrow", MessageAnswer::kCancel, Move::kArrow},
+                         {"stay by click", MessageAnswer::kCancel, Move::kClick},
+                         {"stay on 新建", MessageAnswer::kCancel, Move::kNew}};
+  Grid* grid = w->仓库表;
+  int n = 0;
+  for (const Leave& c : cases) {
+    SCOPED_TRACE(c.what);
+    click_row(w, grid->text(1, 0));
+    const QString code = grid->text(1, 0);
+    const QString other = grid->text(2, 0);
+    const QString before = stored_keeper(code);
+    const QString other_before = stored_keeper(other);
+    const QString typed = u("赵云") + QString::number(++n);
+    QLineEdit* keeper = w->保管框->lineEdit();
+    click(keeper);
+    keeper->selectAll();
+    tessaro_test::type_text(keeper, typed);
+    {
+      tessaro_test::RealDialogs dialogs;
+      dialogs.press(c.answer);
+      if (c.answer == MessageAnswer::kSave) dialogs.press(MessageAnswer::kOk);  // 修改成功
+      switch (c.move) {
+        case Move::kArrow:
+          grid->setFocus();
+          QTest::keyClick(grid, Qt::Key_Down);
+          break;
+        case Move::kClick: {
+          const QRect r = grid->visualRect(grid->model()->index(2, 1));
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+          break;
+        }
+        case Move::kNew:
+          click(w->新建仓库);
+          break;
+      }
+      QApplication::processEvents();
+      ASSERT_GE(dialogs.shown().size(), 1u);
+      EXPECT_EQ(dialogs.shown()[0].text, u("增减仓库设置有未保存的修改，是否保存？"));
+      EXPECT_EQ(dialogs.shown()[0].buttons, platform::ui::MessageButtons::kSaveDiscardCancel);
+    }
+    EXPECT_EQ(stored_keeper(code), c.answer == MessageAnswer::kSave ? typed : before);
+    EXPECT_EQ(stored_keeper(other), other_before);
+    if (c.answer == MessageAnswer::kCancel) {
+      EXPECT_EQ(grid->current_row(), 1);
+      EXPECT_FALSE(grid->selectionModel()->isSelected(grid->model()->index(2, 1)));
+      EXPECT_EQ(w->保管框->currentText(), typed);
+      EXPECT_EQ(w->仓库编号框->text(), code);
+      tessaro_test::RealDialogs dialogs;
+      dialogs.press(MessageAnswer::kDiscard);
+      grid->setFocus();
+      QTest::keyClick(grid, Qt::Key_Down);
+      QApplication::processEvents();
+    } else {
+      EXPECT_EQ(grid->current_row(), 2);
+      EXPECT_EQ(w->仓库名称框->text(), grid->text(2, 1));
+    }
+    EXPECT_EQ(grid->current_row(), 2);
+  }
+  // Closing asks too: 取消 keeps the window and the typing, 不保存 closes.
+  click_row(w, grid->text(1, 0));
+  click(w->仓库名称框);
+  tessaro_test::type_text(w->仓库名称框, u("新"));
+  tessaro_test::RealDialogs dialogs;
+  dialogs.press(MessageAnswer::kCancel).press(MessageAnswer::kDiscard);
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->close());
 }
 
 }  // namespace warehouse_as_shown_test

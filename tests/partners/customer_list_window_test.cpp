@@ -455,14 +455,13 @@ TEST_F(CustomerListWindowTest, TypingInTheEditorIsNotClosedAwayByAnotherOpening)
     CustomerEditorWindow* editor = editor_on_new_customer(name.constData());
     ASSERT_TRUE(editor);
     // Stay: nothing is stored, the editor keeps the typing.
-    script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kNo)
-        .press_on(drop_typing_question(kCustomerEditorTyping), MessageAnswer::kCancel);
+    script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kCancel);
     way.leave();
     EXPECT_EQ(list_->editor(), editor);
     EXPECT_EQ(editor->名称编辑框->text(), u(name.constData()));
     EXPECT_EQ(stored(name.constData()), 0);
     // Save: the customer is stored, and the row chosen opens.
-    script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kYes)
+    script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kSave)
         .press_on(kCustomerSavedMessage, MessageAnswer::kOk);
     way.leave();
     EXPECT_EQ(stored(name.constData()), 1);
@@ -473,8 +472,7 @@ TEST_F(CustomerListWindowTest, TypingInTheEditorIsNotClosedAwayByAnotherOpening)
   // Let go: the typing is dropped and nothing stored.
   CustomerEditorWindow* editor = editor_on_new_customer("不要的客户");
   ASSERT_TRUE(editor);
-  script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kNo)
-      .press_on(drop_typing_question(kCustomerEditorTyping), MessageAnswer::kOk);
+  script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kDiscard);
   double_click_row(3);
   EXPECT_EQ(stored("不要的客户"), 0);
   ASSERT_TRUE(list_->editor());
@@ -496,7 +494,7 @@ TEST_F(CustomerListWindowTest, ChangesSavedOnLeavingGoToTheCustomerShown) {
   const QString other = grid->text(3, 1);
   editor->电话编辑框->setText("0571-2222");
   grid->set_current_cell(3, 0);
-  script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kYes);
+  script_.press_on(save_typing_question(kCustomerEditorTyping), MessageAnswer::kSave);
   list_->客户工具条->button(CustomerListWindow::kModifyButton)->click();
   Table khsz(path("khk/khsz.edb"), platform::settings::table_password());
   ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), u("王丽华"))));

@@ -481,12 +481,10 @@ TEST_F(CustomerWindowsTest, ClosingTheLevelOrPointsWindowWithTypingAsks) {
       QPointer<platform::ui::FormWindow> w = window.open_and_type();
       const QString where = w->windowTitle();
       const bool save = std::string(choice) == "save";
-      script_.press_on(save_typing_question(where), save ? MessageAnswer::kYes : MessageAnswer::kNo);
-      if (save)
-        script_.press_on(window.saved_message, MessageAnswer::kOk);
-      else
-        script_.press_on(drop_typing_question(where),
-                         std::string(choice) == "stay" ? MessageAnswer::kCancel : MessageAnswer::kOk);
+      script_.press_on(save_typing_question(where), save                              ? MessageAnswer::kSave
+                                                    : std::string(choice) == "stay" ? MessageAnswer::kCancel
+                                                                                      : MessageAnswer::kDiscard);
+      if (save) script_.press_on(window.saved_message, MessageAnswer::kOk);
       const bool closed = w->close();
       EXPECT_EQ(closed, std::string(choice) != "stay");
       EXPECT_EQ(window.stored(), save ? u("0.77") : before);

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
 
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
+#include "support/typing.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
 
@@ -42,9 +44,96 @@ class SalesAreaWindowTest : public tessaro_test::ProgramDirTest {
     return lists;
   }
 
+  QStringList area_names() {
+    QStringList names;
+    Table areas(path("khk/fqsz.edb"), platform::settings::table_password());
+    for (areas.first(); !areas.eof(); areas.next()) names << areas.text(u("区域名称"));
+    return names;
+  }
+
+  void click_row(int row) {
+    platform::ui::Grid* grid = window_->区域设置高级表;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+    QApplication::processEvents();
+  }
+
   platform::ui::DialogScript script_;
   QPointer<partners::SalesAreaWindow> window_;
 };
+
+// A name typed over an area (the box clicked, as the user comes to it), then
+// another row chosen with the arrow key or the mouse: one box asks. 保存 renames
+// the area typed over, not the row chosen; 不保存 lets the name go; 取消 keeps the
+// list on the row typed over, with the name. Closing asks the same.
+TEST_F(SalesAreaWindowTest, LeavingANameTypedAsksSaveDiscardOrStay) {
+  struct Case {
+    const char* what;
+    MessageAnswer answer;
+    bool by_click;
+  };
+  const Case cases[] = {{"save by arrow", MessageAnswer::kSave, false},
+                        {"discard by click", MessageAnswer::kDiscard, true},
+                        {"stay by arrow", MessageAnswer::kCancel, false},
+                        {"stay by click", MessageAnswer::kCancel, true}};
+  platform::ui::Grid* grid = window_->区域设置高级表;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString typed = u("城北片区") + QString::number(++n);
+    click_row(1);
+    const QStringList before = area_names();
+    const QString shown = grid->text(1, 1);
+    ASSERT_EQ(window_->名称框->text(), shown);
+    QTest::mouseClick(window_->名称框, Qt::LeftButton);
+    window_->名称框->selectAll();
+    tessaro_test::type_text(window_->名称框, typed);
+    {
+      tessaro_test::RealDialogs dialogs;
+      dialogs.press(c.answer);
+      if (c.by_click) {
+        click_row(2);
+      } else {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+      }
+      QApplication::processEvents();
+      ASSERT_EQ(dialogs.shown().size(), 1u);
+      EXPECT_EQ(dialogs.shown()[0].text, u("销售区域设置有未保存的修改，是否保存？"));
+      EXPECT_EQ(dialogs.shown()[0].buttons, platform::ui::MessageButtons::kSaveDiscardCancel);
+    }
+    QStringList expected = before;
+    if (c.answer == MessageAnswer::kSave) expected[0] = typed;
+    EXPECT_EQ(area_names(), expected);
+    EXPECT_EQ(grid->text(1, 1), expected[0]);
+    if (c.answer == MessageAnswer::kCancel) {
+      EXPECT_EQ(grid->current_row(), 1);
+      EXPECT_FALSE(grid->selectionModel()->isSelected(grid->model()->index(2, 1)));
+      EXPECT_EQ(window_->名称框->text(), typed);
+      // Closing asks too: 取消 keeps the window and the name, 不保存 closes.
+      {
+        tessaro_test::RealDialogs dialogs;
+        dialogs.press(MessageAnswer::kCancel);
+        EXPECT_FALSE(window_->close());
+      }
+      EXPECT_TRUE(window_->isVisible());
+      EXPECT_EQ(window_->名称框->text(), typed);
+      EXPECT_EQ(area_names(), before);
+      // The name box taken again keeps the name, no number proposed over it.
+      QTest::mouseClick(window_->编号框, Qt::LeftButton);
+      QTest::mouseClick(window_->名称框, Qt::LeftButton);
+      EXPECT_EQ(window_->名称框->text(), typed);
+      window_->名称框->setText(shown);  // typed back as stored: nothing to ask
+      QTest::keyClick(window_->名称框, Qt::Key_End);
+      QTest::keyClick(window_->名称框, Qt::Key_Backspace);
+      tessaro_test::type_text(window_->名称框, shown.right(1));
+    } else {
+      EXPECT_EQ(grid->current_row(), 2);
+      EXPECT_EQ(window_->名称框->text(), grid->text(2, 1));
+    }
+  }
+  // Nothing typed: the window closes without a question.
+  EXPECT_TRUE(window_->close());
+}
 
 TEST_F(SalesAreaWindowTest, DeletingTheSecondAreaShortensEveryRateList) {
   platform::ui::Grid* grid = window_->区域设置高级表;

@@ -124,6 +124,8 @@ TEST_F(CardWindowTest, AfterAQueryTheHolderChoiceGivesThatHoldersOwnNumber) {
   emit w->组合框2->activated(0);
   const QList<QListWidgetItem*> silver = w->列表框2->findItems(u("银卡会员"), Qt::MatchExactly);
   ASSERT_EQ(silver.size(), 1);
+  // The card being opened is left for the query: asked, and let go.
+  script_.press_on(w->windowTitle() + u("有未保存的修改，是否保存？"), MessageAnswer::kDiscard);
   w->列表框2->setCurrentItem(silver[0]);
   EXPECT_EQ(column(0), (QStringList{u("800004"), u("800007")}));
 }
@@ -158,9 +160,10 @@ TEST_F(CardWindowTest, TheKeysChooseTheCardsListedAndTheCardChanged) {
 }
 
 // A new password is typed for the card 修改密码 was pressed on: a move of the grid
-// (here by key) shows the next card and ends the typing, so no card takes a
-// password typed for another; the save names the card it loaded.
-TEST_F(CardWindowTest, AMoveWhileANewPasswordIsTypedEndsItAndNoOtherCardTakesIt) {
+// (here by key) asks first. 取消 stays on the card with the typing; 不保存 shows the
+// next card and ends the typing, so no card takes a password typed for another;
+// 保存 stores it for the card it was typed for. The save names the card it loaded.
+TEST_F(CardWindowTest, AMoveWhileANewPasswordIsTypedAsksAndNoOtherCardTakesIt) {
   const auto stored_hash = [this](int number) {
     Table t(path("khk/khsz.edb"), platform::settings::table_password());
     return t.find(eq(u("单位编号"), number)) ? t.text(u("储值卡密码")) : QString();
@@ -168,21 +171,41 @@ TEST_F(CardWindowTest, AMoveWhileANewPasswordIsTypedEndsItAndNoOtherCardTakesIt)
   const QString first_before = stored_hash(800002);
   const QString second_before = stored_hash(800004);
   StoredValueCardWindow* w = open_window();
+  const QString question = w->windowTitle() + u("有未保存的修改，是否保存？");
   w->储值卡表->set_current_cell(1, 0);
   w->储值卡表->setFocus();
   w->按钮4->click();
-  w->密码框->setText(u("1111"));
+  QTest::keyClicks(w->密码框, "1111");
+  script_.press_on(question, MessageAnswer::kCancel);
+  QTest::keyClick(w->储值卡表, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(w->储值卡表->current_row(), 1);
+  EXPECT_EQ(w->储值编号框->text(), u("800002"));
+  EXPECT_EQ(w->密码框->text(), u("1111"));
+  EXPECT_EQ(w->按钮4->text(), u("保存密码"));
+  script_.press_on(question, MessageAnswer::kDiscard);
   QTest::keyClick(w->储值卡表, Qt::Key_Down);
   EXPECT_EQ(w->储值编号框->text(), u("800004"));
   EXPECT_EQ(w->按钮4->text(), u("修改密码"));
   EXPECT_FALSE(w->密码框->isEnabled());
+  EXPECT_EQ(stored_hash(800002), first_before);
+  EXPECT_EQ(stored_hash(800004), second_before);
+  // Back on 800002, a password typed and saved on leaving goes to 800002 alone.
+  QTest::keyClick(w->储值卡表, Qt::Key_Up);
+  w->按钮4->click();
+  QTest::keyClicks(w->密码框, "5555");
+  script_.press_on(question, MessageAnswer::kSave);
+  QTest::keyClick(w->储值卡表, Qt::Key_Down);
+  EXPECT_EQ(w->储值编号框->text(), u("800004"));
+  EXPECT_TRUE(verify_card_password(stored_hash(800002), u("5555")));
+  EXPECT_EQ(stored_hash(800004), second_before);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   w->按钮4->click();  // typing begins for 800004, nothing saved
   EXPECT_EQ(w->按钮4->text(), u("保存密码"));
-  EXPECT_EQ(stored_hash(800002), first_before);
   EXPECT_EQ(stored_hash(800004), second_before);
   w->密码框->setText(u("2222"));
   w->按钮4->click();
-  EXPECT_EQ(stored_hash(800002), first_before);
+  EXPECT_TRUE(verify_card_password(stored_hash(800002), u("5555")));
   EXPECT_TRUE(verify_card_password(stored_hash(800004), u("2222")));
 
   // A card no longer the customer's is refused, nothing written.

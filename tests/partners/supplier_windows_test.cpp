@@ -334,6 +334,128 @@ TEST_F(SupplierWindowsTest, ADeleteActsOnlyOnThePartnerItsRowShows) {
   }
 }
 
+// A phone typed over a supplier or a debtor, then the arrow key or a click on
+// another row, 新建/新增, or closing: one box asks. 保存 writes the phone to the
+// partner typed over (not to the row chosen), 不保存 lets it go, 取消 keeps the list
+// on the row typed over with the typing.
+TEST_F(SupplierWindowsTest, LeavingAPartnerWithTypingAsksSaveDiscardOrStay) {
+  for (const ReceivableForm& debtor : {ReceivableForm{"700002", u("押金"), "", "YJ", "0"},
+                                       ReceivableForm{"700003", u("借款"), "", "JK", "0"}})
+    ASSERT_TRUE(add_receivable(receivable_tables(), debtor).ok);
+  struct Window {
+    const char* what;
+    const char* table;
+    std::function<platform::ui::FormWindow*()> open;
+    std::function<platform::ui::Grid*(platform::ui::FormWindow*)> grid;
+    std::function<QLineEdit*(platform::ui::FormWindow*)> phone;
+    std::function<void(platform::ui::FormWindow*)> new_record;
+  };
+  const Window windows[] = {
+      {"suppliers", "gyk/gysz.edb",
+       [this]() -> platform::ui::FormWindow* {
+         auto* hub = open<SupplierHubWindow>();
+         hub->show_tab_page(1);
+         return hub;
+       },
+       [](platform::ui::FormWindow* w) { return static_cast<SupplierHubWindow*>(w)->供应高级表; },
+       [](platform::ui::FormWindow* w) { return static_cast<SupplierHubWindow*>(w)->电话编辑框11; },
+       [](platform::ui::FormWindow* w) {
+         static_cast<SupplierHubWindow*>(w)->供应工具条->button(SupplierHubWindow::kNewButton)->click();
+       }},
+      {"debtors", "gyk/yssz.edb", [this]() -> platform::ui::FormWindow* { return open<OtherReceivablesWindow>(); },
+       [](platform::ui::FormWindow* w) { return static_cast<OtherReceivablesWindow*>(w)->应收高级表; },
+       [](platform::ui::FormWindow* w) { return static_cast<OtherReceivablesWindow*>(w)->电话编辑框11; },
+       [](platform::ui::FormWindow* w) { static_cast<OtherReceivablesWindow*>(w)->应收新增按钮->click(); }},
+  };
+  const auto stored_phone = [this](const char* table, const QString& name) {
+    Table t(path(table), password());
+    return t.find(platform::db::eq("单位名称", name)) ? t.text("联系电话") : u("(none)");
+  };
+  enum class Move { kArrow, kClick, kNew };
+  struct Case {
+    const char* what;
+    MessageAnswer answer;
+    Move move;
+  };
+  const Case cases[] = {{"save by arrow", MessageAnswer::kSave, Move::kArrow},
+                        {"discard by click", MessageAnswer::kDiscard, Move::kClick},
+                        {"stay by arrow", MessageAnswer::kCancel, Move::kArrow},
+                        {"stay by click", MessageAnswer::kCancel, Move::kClick},
+                        {"stay on new", MessageAnswer::kCancel, Move::kNew}};
+  for (const Window& window : windows) {
+    platform::ui::FormWindow* w = window.open();
+    platform::ui::Grid* grid = window.grid(w);
+    QLineEdit* phone = window.phone(w);
+    const auto click_row = [grid](int row) {
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                        grid->visualRect(grid->model()->index(row, 1)).center());
+      QApplication::processEvents();
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(window.what) + " " + c.what);
+      click_row(1);
+      const QString name = grid->text(1, 1);
+      const QString before = stored_phone(window.table, name);
+      const QString other_phone = stored_phone(window.table, grid->text(2, 1));
+      const QString typed = QStringLiteral("0571-88%1").arg(++n);
+      QTest::mouseClick(phone, Qt::LeftButton);
+      phone->selectAll();
+      QTest::keyClicks(phone, typed);
+      {
+        tessaro_test::RealDialogs dialogs;
+        dialogs.press(c.answer);
+        switch (c.move) {
+          case Move::kArrow:
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Down);
+            break;
+          case Move::kClick:
+            click_row(2);
+            break;
+          case Move::kNew:
+            window.new_record(w);
+            break;
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, w->windowTitle() + u("有未保存的修改，是否保存？"));
+        EXPECT_EQ(dialogs.shown()[0].buttons, platform::ui::MessageButtons::kSaveDiscardCancel);
+      }
+      EXPECT_EQ(stored_phone(window.table, name), c.answer == MessageAnswer::kSave ? typed : before);
+      EXPECT_EQ(stored_phone(window.table, grid->text(2, 1)), other_phone);
+      if (c.answer == MessageAnswer::kCancel) {
+        EXPECT_EQ(grid->current_row(), 1);
+        EXPECT_FALSE(grid->selectionModel()->isSelected(grid->model()->index(2, 1)));
+        EXPECT_EQ(phone->text(), typed);
+        // Typed back as shown, the next case starts from nothing typed.
+        {
+          tessaro_test::RealDialogs dialogs;
+          dialogs.press(MessageAnswer::kDiscard);
+          grid->setFocus();
+          QTest::keyClick(grid, Qt::Key_Down);
+          QApplication::processEvents();
+        }
+        EXPECT_EQ(grid->current_row(), 2);
+      } else {
+        EXPECT_EQ(grid->current_row(), 2);
+        EXPECT_EQ(phone->text(), stored_phone(window.table, grid->text(2, 1)));
+      }
+    }
+    // Closing with typing asks too: 取消 keeps the window, 不保存 closes it.
+    click_row(1);
+    QTest::mouseClick(phone, Qt::LeftButton);
+    QTest::keyClicks(phone, "9");
+    {
+      tessaro_test::RealDialogs dialogs;
+      dialogs.press(MessageAnswer::kCancel).press(MessageAnswer::kDiscard);
+      EXPECT_FALSE(w->close());
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_TRUE(w->close());
+    }
+  }
+}
+
 TEST_F(SupplierWindowsTest, TheBalanceBoxesStoreTheAmountTheyShow) {
   SupplierHubWindow* hub = open<SupplierHubWindow>();
   hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <optional>
 #include <tuple>
 
 #include "platform/ui/dialog_script.h"
@@ -245,6 +248,71 @@ TEST(UiDialogs, AMessageBoxShowsTheIconOfWhatItSaysAndItsWholeTitle) {
     EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromUtf8(c.title)) + 120);
     EXPECT_TRUE(no_unexpected_dialog(script));
   }
+}
+
+// Typing about to be left: one box asks, with 保存, 不保存 and 取消. Only 保存 saves,
+// and a refused save stays; 不保存 lets the typing go; 取消, Escape and the box's
+// close button stay.
+TEST(UiDialogs, PendingTypingIsSettledByOneBoxOfThreeButtons) {
+  struct Case {
+    const char* what;
+    std::optional<MessageAnswer> button;  // else a key on the box
+    Qt::Key key;
+    bool save_succeeds;
+    bool go_on;
+    int saves;
+  };
+  const Case cases[] = {
+      {"保存", MessageAnswer::kSave, Qt::Key_unknown, true, true, 1},
+      {"保存, refused", MessageAnswer::kSave, Qt::Key_unknown, false, false, 1},
+      {"不保存", MessageAnswer::kDiscard, Qt::Key_unknown, true, true, 0},
+      {"取消", MessageAnswer::kCancel, Qt::Key_unknown, true, false, 0},
+      {"Escape", std::nullopt, Qt::Key_Escape, true, false, 0},
+      {"Enter", std::nullopt, Qt::Key_Return, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogScript script(DialogMode::kReal);
+    if (c.button) {
+      script.answer_after(200).press(*c.button);
+    } else {
+      // The key comes first; the script would only answer a box still open.
+      script.answer_after(5000);
+    }
+    QStringList captions;
+    int boxes = 0;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      ++boxes;
+      for (QAbstractButton* button : box->buttons()) captions << button->text();
+      if (!c.button) QTest::keyClick(box, c.key);
+    });
+    int saves = 0;
+    EXPECT_EQ(settle_pending_typing(QStringLiteral("当前凭证的修改尚未保存，是否保存？"), QStringLiteral("询问?"),
+                                    [&] {
+                                      ++saves;
+                                      return c.save_succeeds;
+                                    }),
+              c.go_on);
+    EXPECT_EQ(saves, c.saves);
+    EXPECT_EQ(boxes, 1);
+    QStringList expected{QStringLiteral("不保存"), QStringLiteral("保存"), QStringLiteral("取消")};
+    expected.sort();
+    captions.sort();
+    EXPECT_EQ(captions, expected);
+    ASSERT_EQ(script.shown().size(), c.button ? 1u : 0u);
+    if (c.button) {
+      EXPECT_EQ(script.shown()[0].buttons, MessageButtons::kSaveDiscardCancel);
+    }
+    EXPECT_TRUE(no_unexpected_dialog(script));
+    EXPECT_TRUE(all_answers_used(script));
+  }
+  // Scripted: the button a test presses is one of the box's; Yes is not.
+  DialogScript script;
+  script.press(MessageAnswer::kYes);
+  EXPECT_FALSE(settle_pending_typing(QStringLiteral("有未保存的修改"), QString(), [] { return true; }));
+  EXPECT_TRUE(script.failed());
 }
 
 }  // namespace

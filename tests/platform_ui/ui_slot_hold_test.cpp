@@ -150,9 +150,13 @@ TEST(SlotHold, ABoxThatIsGoneAnswersNo) {
   };
   for (const GoneCase& c : {GoneCase{MessageButtons::kOk, MessageAnswer::kCancel},
                             GoneCase{MessageButtons::kOkCancel, MessageAnswer::kCancel},
-                            GoneCase{MessageButtons::kYesNo, MessageAnswer::kNo}}) {
+                            GoneCase{MessageButtons::kYesNo, MessageAnswer::kNo},
+                            // Typing about to be left stays: neither saved nor dropped.
+                            GoneCase{MessageButtons::kSaveDiscardCancel, MessageAnswer::kCancel}}) {
     DialogScript script(DialogMode::kReal);
-    script.press(c.buttons == MessageButtons::kYesNo ? MessageAnswer::kYes : MessageAnswer::kOk);
+    script.press(c.buttons == MessageButtons::kYesNo              ? MessageAnswer::kYes
+                 : c.buttons == MessageButtons::kSaveDiscardCancel ? MessageAnswer::kSave
+                                                                   : MessageAnswer::kOk);
     auto* window = new QWidget;
     window->setWindowTitle(QStringLiteral("零售散客"));
     window->show();

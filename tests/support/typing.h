@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QString>
 #include <QTest>
@@ -9,8 +10,9 @@
 namespace tessaro_test {
 
 // Types `text` key by key into `widget`: an ASCII key as the keyboard sends it,
-// any other character (full-width digits, Chinese) as a key event carrying it, as
-// an input method sends it (QTest has no key for such a character).
+// any other character (full-width digits, Chinese) as a key event carrying it
+// (QTest has no key for such a character). A grid, which starts its cell editor
+// on a key, hears it this way.
 inline void type_keys(QWidget* widget, const QString& text) {
   for (const QChar c : text) {
     if (c.unicode() < 0x80) {
@@ -22,6 +24,28 @@ inline void type_keys(QWidget* widget, const QString& text) {
       QApplication::sendEvent(widget, &release);
     }
   }
+}
+
+// Text typed as the user types it into a box: plain keys for ASCII, and what an
+// input method commits for the rest (Chinese is never a key of its own). The box
+// hears each as typing (textEdited), as it hears a user.
+inline void type_text(QWidget* box, const QString& text) {
+  QString keys;
+  const auto flush_keys = [&] {
+    if (!keys.isEmpty()) QTest::keyClicks(box, keys);
+    keys.clear();
+  };
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      keys += c;
+      continue;
+    }
+    flush_keys();
+    QInputMethodEvent committed;
+    committed.setCommitString(QString(c));
+    QApplication::sendEvent(box, &committed);
+  }
+  flush_keys();
 }
 
 }  // namespace tessaro_test

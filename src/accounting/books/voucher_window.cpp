@@ -696,7 +696,7 @@ bool VoucherWindow::may_leave_voucher() {
   凭证表->finish_edit(true);
   read_header();
   if (!state_.typed) return true;
-  return platform::ui::settle_pending_typing(kKeepTypingQuestion, kDropTypingQuestion, kTypingQuestionTitle, [this] {
+  return platform::ui::settle_pending_typing(kKeepTypingQuestion, kTypingQuestionTitle, [this] {
     return store_voucher(state_.buttons.save ? &save_voucher : &modify_voucher);
   });
 }

@@ -35,7 +35,6 @@ inline const QString kVoucherWindowTitle = QStringLiteral("会计凭证");
 // Asked before a voucher with typing not yet saved is left.
 inline const QString kTypingQuestionTitle = QStringLiteral("询问?");
 inline const QString kKeepTypingQuestion = QStringLiteral("当前凭证的修改尚未保存，是否保存？");
-inline const QString kDropTypingQuestion = QStringLiteral("放弃对当前凭证的修改？\n取消则留在当前凭证。");
 
 // A year box whose spin buttons say that they were pressed (typing does not).
 class YearSpinBox : public QSpinBox {

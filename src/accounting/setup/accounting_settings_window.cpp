@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <tuple>
 
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
@@ -135,7 +136,20 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
   按钮2 = make_button(外形框7, "按钮2", "添加", QRect(8, 104, 60, 24));
   按钮3 = make_button(外形框7, "按钮3", "保存", QRect(76, 104, 60, 24));
 
-  connect(科目表, &platform::ui::Grid::current_cell_changed, this, [this] { show_subject_row(); });
+  // What is typed over a subject is 修改 of its row; typed into the emptied boxes, 保存 of a new one.
+  subject_leave_ = new platform::ui::RowLeave(
+      科目表, platform::ui::pending_typing_question(QStringLiteral("一级科目")),
+      [this](int row) {
+        return row >= 1 ? change_subject_at(row, 科目表->current_row()) : add_subject_at(科目表->current_row());
+      },
+      this);
+  for (QLineEdit* box : {编辑框1, 编辑框14})
+    connect(box, &QLineEdit::textEdited, subject_leave_, &platform::ui::RowLeave::typed);
+  for (QRadioButton* box : {单选框1, 单选框2})
+    connect(box, &QRadioButton::clicked, subject_leave_, &platform::ui::RowLeave::typed);
+  connect(科目表, &platform::ui::Grid::current_cell_changed, this, [this](int row, int, int previous_row) {
+    if (subject_leave_->may_move(row, previous_row)) show_subject_row();
+  });
   connect(按钮1, &QPushButton::clicked, this, [this] { add_subject(); });
   connect(按钮14, &QPushButton::clicked, this, [this] { change_subject(); });
   connect(按钮4, &QPushButton::clicked, this, [this] { delete_subject(); });
@@ -339,6 +353,7 @@ void AccountingSettingsWindow::show_subject_row() {
     编辑框1->setText(科目表->text(row, 0));
     编辑框14->setText(科目表->text(row, 1));
     show_fund_type(科目表->text(row, 2));
+    subject_leave_->shown(row);
   }
   // With no subject current the detail lists are empty, never another subject's.
   list_multi_column_details();
@@ -358,13 +373,16 @@ void AccountingSettingsWindow::list_three_column_details() {
     列表框7->addItems(read_detail_names(core::kDetailSubjectTableName, *subject));
 }
 
-void AccountingSettingsWindow::add_subject() {
+void AccountingSettingsWindow::add_subject() { std::ignore = add_subject_at(-1); }
+
+bool AccountingSettingsWindow::add_subject_at(int current) {
   const SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
   const SubjectOutcome outcome = add_first_level_subject(rights_, entry);
   if (outcome.notice) show_settings_notice(*outcome.notice);
-  if (!outcome.done) return;
+  if (!outcome.done) return false;
   const int row = 科目表->append_row();
-  show_saved_subject(row, entry, outcome, row);
+  show_saved_subject(row, entry, outcome, current >= 1 ? current : row);
+  return true;
 }
 
 void AccountingSettingsWindow::show_saved_subject(int row, const SubjectEntry& entry, const SubjectOutcome& outcome,
@@ -374,6 +392,7 @@ void AccountingSettingsWindow::show_saved_subject(int row, const SubjectEntry& e
   科目表->set_text(row, 2, fund_type_caption(outcome.direction));
   编辑框1->clear();
   编辑框14->clear();
+  subject_leave_->shown(-1);
   {
     // The row becomes current without filling the boxes just emptied...
     const QSignalBlocker quiet(科目表);
@@ -386,17 +405,24 @@ void AccountingSettingsWindow::show_saved_subject(int row, const SubjectEntry& e
 }
 
 void AccountingSettingsWindow::change_subject() {
-  const int row = 科目表->current_row();
-  if (rights_.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (row < 1) return;
+  std::ignore = change_subject_at(科目表->current_row(), 科目表->row_count() - 1);
+}
+
+bool AccountingSettingsWindow::change_subject_at(int row, int current) {
+  if (rights_.may_change_settings == 0) {
+    show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+    return false;
+  }
+  if (row < 1) return false;
   const SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
   SubjectOutcome outcome;
   if (!core::run_with_busy_window(时钟1, this,
                                   [&] { outcome = change_first_level_subject(rights_, 科目表->text(row, 0), entry); }))
-    return;
+    return false;
   if (outcome.notice) show_settings_notice(*outcome.notice);
-  if (!outcome.done) return;
-  show_saved_subject(row, entry, outcome, 科目表->row_count() - 1);
+  if (!outcome.done) return false;
+  show_saved_subject(row, entry, outcome, current);
+  return true;
 }
 
 void AccountingSettingsWindow::delete_subject() {
@@ -408,11 +434,14 @@ void AccountingSettingsWindow::delete_subject() {
     return;
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
+  // What was typed over the subject went with it.
+  subject_leave_->settled();
   科目表->delete_row(row);
   // The row that became current showed its details (the grid's event); the boxes
   // start empty for the next entry.
   编辑框1->clear();
   编辑框14->clear();
+  subject_leave_->shown(-1);
 }
 
 void AccountingSettingsWindow::find_subject() {
@@ -421,6 +450,7 @@ void AccountingSettingsWindow::find_subject() {
   const QString shortcut = 编辑框38->text();
   if (name.isEmpty() && shortcut.isEmpty())
     return show_settings_notice({QStringLiteral("请填写查找科目的完整名称或快捷方式")});
+  if (!subject_leave_->settle()) return;
   const int column = name.isEmpty() ? 1 : 0;
   const QString sought = name.isEmpty() ? shortcut : name;
   for (int row = 1; row < 科目表->row_count(); ++row) {

@@ -18,6 +18,7 @@
 #include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/units.h"
 
 class QGroupBox;
@@ -171,6 +172,9 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void show_saved_subject(int row, const SubjectEntry& entry, const SubjectOutcome& outcome, int current);
   void delete_subject();
   void find_subject();
+  // A subject typed in the boxes and not stored yet: asked before another row of
+  // 科目表, a find, or closing.
+  bool subject_typing_pending() const { return subject_leave_->pending(); }
   void print_subjects();
   void open_subject_print_setup();
   // "导入": another unit's chart of subjects, the grid refilled when the import
@@ -229,8 +233,13 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void on_created() override;
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool may_close() override { return subject_leave_->settle(); }
 
  private:
+  // The subject typed over `row` (< 1: a new one) stored, `current` the row made
+  // current after; false when refused (said why).
+  bool add_subject_at(int current);
+  bool change_subject_at(int row, int current);
   void build_subject_page(QWidget* page);
   void build_first_level_balance_page(QWidget* page);
   void build_detail_balance_page(QWidget* page);
@@ -252,6 +261,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   bool detail_page_refused();
   void clear_detail_lists(bool with_subjects);
   QList<QLineEdit*> partner_boxes() const;
+
+  platform::ui::RowLeave* subject_leave_ = nullptr;
 
   // The figure boxes of the balance pages: what the page filled a box with passes
   // as stored, only a text typed over it is held to the money rule

@@ -22,6 +22,7 @@ DialogScript*& current_script() {
 MessageAnswer cancel_button(MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::kOkCancel:
+    case MessageButtons::kSaveDiscardCancel:
       return MessageAnswer::kCancel;
     case MessageButtons::kYesNo:
       return MessageAnswer::kNo;
@@ -39,6 +40,8 @@ bool has_button(MessageButtons buttons, MessageAnswer button) {
       return button == MessageAnswer::kOk || button == MessageAnswer::kCancel;
     case MessageButtons::kYesNo:
       return button == MessageAnswer::kYes || button == MessageAnswer::kNo;
+    case MessageButtons::kSaveDiscardCancel:
+      return button == MessageAnswer::kSave || button == MessageAnswer::kDiscard || button == MessageAnswer::kCancel;
   }
   return false;
 }

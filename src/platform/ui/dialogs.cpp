@@ -160,6 +160,10 @@ QMessageBox::StandardButton qt_button(MessageAnswer answer) {
       return QMessageBox::Yes;
     case MessageAnswer::kNo:
       return QMessageBox::No;
+    case MessageAnswer::kSave:
+      return QMessageBox::Save;
+    case MessageAnswer::kDiscard:
+      return QMessageBox::Discard;
   }
   return QMessageBox::Ok;
 }
@@ -257,6 +261,14 @@ MessageAnswer message_box(const QString& text, const QString& title, MessageIcon
       first = MessageAnswer::kYes;
       escape = MessageAnswer::kNo;
       break;
+    case MessageButtons::kSaveDiscardCancel:
+      box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+      box->button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+      box->button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
+      box->button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+      first = MessageAnswer::kSave;
+      escape = MessageAnswer::kCancel;
+      break;
   }
   const MessageAnswer preset = default_button.value_or(first);
   if (box->button(qt_button(preset))) box->setDefaultButton(qt_button(preset));
@@ -271,6 +283,7 @@ MessageAnswer message_box(const QString& text, const QString& title, MessageIcon
           });
   // A box that went without an answer said nothing: never OK, so no slot goes on
   // as if its user had agreed.
+  // Typing about to be left stays (Cancel): neither saved nor dropped unasked.
   if (!box) return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kCancel;
   switch (box->standardButton(box->clickedButton())) {
     case QMessageBox::Ok:
@@ -281,16 +294,28 @@ MessageAnswer message_box(const QString& text, const QString& title, MessageIcon
       return MessageAnswer::kYes;
     case QMessageBox::No:
       return MessageAnswer::kNo;
+    case QMessageBox::Save:
+      return MessageAnswer::kSave;
+    case QMessageBox::Discard:
+      return MessageAnswer::kDiscard;
     default:
       return escape;
   }
 }
 
-bool settle_pending_typing(const QString& save_question, const QString& drop_question, const QString& title,
-                           const std::function<bool()>& save) {
-  if (message_box(save_question, title, MessageIcon::kQuestion, MessageButtons::kYesNo) == MessageAnswer::kYes)
-    return save();
-  return message_box(drop_question, title, MessageIcon::kQuestion, MessageButtons::kOkCancel) == MessageAnswer::kOk;
+bool settle_pending_typing(const QString& question, const QString& title, const std::function<bool()>& save) {
+  switch (message_box(question, title, MessageIcon::kQuestion, MessageButtons::kSaveDiscardCancel)) {
+    case MessageAnswer::kSave:
+      return save();
+    case MessageAnswer::kDiscard:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString pending_typing_question(const QString& where) {
+  return where + QStringLiteral("有未保存的修改，是否保存？");
 }
 
 void about_box(const QString& title, const QString& text) {

@@ -13,23 +13,26 @@ class QWidget;
 namespace platform::ui {
 
 enum class MessageIcon { kNone, kInformation, kQuestion, kWarning, kError };
-enum class MessageButtons { kOk, kOkCancel, kYesNo };
-enum class MessageAnswer { kOk, kCancel, kYes, kNo };
+// kSaveDiscardCancel: 保存 / 不保存 / 取消, for typing about to be left (kSave,
+// kDiscard, kCancel).
+enum class MessageButtons { kOk, kOkCancel, kYesNo, kSaveDiscardCancel };
+enum class MessageAnswer { kOk, kCancel, kYes, kNo, kSave, kDiscard };
 
 // Shows a message box over the active window and returns the button chosen. Closing the
-// box without a button counts as Cancel (OK/Cancel), No (Yes/No) or OK (OK alone).
+// box without a button counts as Cancel (OK/Cancel, Save/Discard/Cancel), No (Yes/No)
+// or OK (OK alone); so does a box that went with its window before an answer.
 // `default_button` is the button that Enter presses; without it the first button.
 MessageAnswer message_box(const QString& text, const QString& title = QString(),
                           MessageIcon icon = MessageIcon::kNone, MessageButtons buttons = MessageButtons::kOk,
                           std::optional<MessageAnswer> default_button = std::nullopt);
 
-// Typing not saved yet, on leaving its record or its window: asks whether to save
-// it (`save_question`; Yes runs `save`) and, when not, whether to let it go
-// (`drop_question`; OK). True when the caller may go on; false to stay, also when
-// the save was refused (it has said why). Two questions, as the boxes offer no
-// third button.
-bool settle_pending_typing(const QString& save_question, const QString& drop_question, const QString& title,
-                           const std::function<bool()>& save);
+// Typing not saved yet, on leaving its record or its window: one box asks `question`
+// with 保存 (runs `save`), 不保存 (the typing goes) and 取消 (stay with it). True when
+// the caller may go on; false to stay: 取消, Escape, the box closed or gone without
+// an answer, or a save that was refused (it has said why).
+bool settle_pending_typing(const QString& question, const QString& title, const std::function<bool()>& save);
+// The question of a window that holds one record's typing: "<where>有未保存的修改，是否保存？".
+QString pending_typing_question(const QString& where);
 
 // The icon a message box shows, from what the caller says the box is, never from
 // its words. A box with a choice asks: the question icon, unless the caller gave a

@@ -1,0 +1,56 @@
+#include "platform/ui/row_leave.h"
+
+#include <QAbstractItemView>
+#include <QTimer>
+#include <utility>
+
+#include "platform/ui/dialogs.h"
+
+namespace platform::ui {
+
+RowLeave::RowLeave(QAbstractItemView* list, QString question, std::function<bool(int)> save, QObject* parent)
+    : QObject(parent), list_(list), question_(std::move(question)), save_(std::move(save)) {}
+
+void RowLeave::shown(int row) {
+  shown_row_ = row;
+  typed_ = false;
+}
+
+void RowLeave::typed() { typed_ = true; }
+
+bool RowLeave::settle() {
+  if (!typed_) return true;
+  // A second move while the box is open (a key held down) waits for its answer.
+  if (asking_) return false;
+  asking_ = true;
+  const bool go_on = settle_pending_typing(question_, QString(), [this] { return save_(shown_row_); });
+  asking_ = false;
+  if (go_on) typed_ = false;
+  return go_on;
+}
+
+bool RowLeave::may_move(int row, int previous_row) {
+  if (putting_back_) return false;
+  // The window's own move while it saves (a new record's row made current).
+  if (asking_) return true;
+  if (!typed_ || row == shown_row_) return true;
+  const int column = list_ ? list_->currentIndex().column() : 0;
+  if (settle()) return true;
+  put_back(shown_row_ >= 0 ? shown_row_ : previous_row, column);
+  return false;
+}
+
+void RowLeave::put_back(int row, int column) {
+  const auto back = [this, row, column] {
+    if (!list_ || !list_->model()) return;
+    const QModelIndex index = list_->model()->index(row, column < 0 ? 0 : column, list_->rootIndex());
+    if (!index.isValid()) return;
+    putting_back_ = true;
+    list_->setCurrentIndex(index);
+    putting_back_ = false;
+  };
+  back();
+  QTimer::singleShot(0, this, back);
+}
+
+}  // namespace platform::ui
