@@ -9,6 +9,7 @@
 #include "accounting/reports/period_boxes.h"
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "core/shared/money_total.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -198,7 +199,7 @@ void compute_subject_formulas(const ColumnFigures& figures, const FigureSources&
   };
   for (int k = 1; k <= formulas.size(); ++k) {
     const std::optional<double> total = subject_formula_total(formulas[k - 1], figures, book_sum);
-    if (total && !is_zero(*total)) sheet->set_text(k, column, platform::text::sum_text(*total));
+    if (total && !is_zero(*total)) sheet->set_text(k, column, core::money_total_text(*total));
   }
 }
 
@@ -213,7 +214,7 @@ void compute_in_table_sums(StatementSheet* sheet, const QStringList& formulas, i
       const int row = platform::text::clamped_whole(platform::text::to_number(term.mid(1, 2)), -9, 99);
       total += signed_value(term.front(), platform::text::to_number(sheet->text(row, column)));
     }
-    if (!is_zero(total)) sheet->set_text(k, column, platform::text::sum_text(total));
+    if (!is_zero(total)) sheet->set_text(k, column, core::money_total_text(total));
   }
   for (int r = 1; r <= formulas.size(); ++r) {
     const QString text = sheet->text(r, column);

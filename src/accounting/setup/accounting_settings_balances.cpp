@@ -10,6 +10,7 @@
 #include "accounting/setup/opening_balances.h"
 #include "core/shared/grid_report.h"
 #include "core/shared/messages.h"
+#include "core/shared/money_total.h"
 #include "core/shared/print_settings.h"
 #include "core/shared/print_setup_window.h"
 #include "core/shared/voucher_line.h"
@@ -23,7 +24,7 @@
 
 namespace accounting {
 
-using platform::text::sum_text;
+using core::money_total_text;
 using platform::text::to_text;
 using platform::ui::unit;
 
@@ -163,9 +164,9 @@ void AccountingSettingsWindow::open_first_level_period() {
   上年借方表->set_row_count(rows + 2);
   const auto show = [this](int row, int column, const std::optional<Figures>& f) {
     if (!f) return;
-    上年借方表->set_text(row, column + 1, sum_text(f->debit));
-    上年借方表->set_text(row, column + 2, sum_text(f->credit));
-    上年借方表->set_text(row, column + 3, sum_text(f->balance));
+    上年借方表->set_text(row, column + 1, money_total_text(f->debit));
+    上年借方表->set_text(row, column + 2, money_total_text(f->credit));
+    上年借方表->set_text(row, column + 3, money_total_text(f->balance));
   };
   for (int i = 0; i < sheet.left.size(); ++i) {
     上年借方表->set_text(i + 1, kAssetColumn, sheet.left[i]);
@@ -218,7 +219,7 @@ void AccountingSettingsWindow::compute_balance_box(BalanceSide side) {
   QLineEdit* debit = side == BalanceSide::kAsset ? 编辑框31 : 编辑框34;
   QLineEdit* credit = side == BalanceSide::kAsset ? 编辑框32 : 编辑框35;
   QLineEdit* balance = side == BalanceSide::kAsset ? 编辑框6 : 编辑框7;
-  fill_figure_box(balance, sum_text(side_balance(side, figure_of(debit), figure_of(credit))));
+  fill_figure_box(balance, money_total_text(side_balance(side, figure_of(debit), figure_of(credit))));
 }
 
 void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
@@ -253,7 +254,7 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   for (int b = 0; b < 3; ++b) {
     const int cell = column + 1 + b;
     const double total = 上年借方表->number(last, cell) - 上年借方表->number(row, cell) + stored[b];
-    上年借方表->set_text(last, cell, sum_text(total));
+    上年借方表->set_text(last, cell, money_total_text(total));
     上年借方表->set_text(row, cell, to_text(stored[b]));
   }
   for (QLineEdit* box : boxes) fill_figure_box(box, QString());
@@ -433,9 +434,9 @@ void AccountingSettingsWindow::load_detail_subject() {
   if (!load.ok) return say(load.notice);
   for (const DetailBalanceRow& row : load.rows) {
     明细列表框->addItem(row.detail);
-    借方列表框->addItem(sum_text(row.figures.debit));
-    贷方列表框->addItem(sum_text(row.figures.credit));
-    余额列表框->addItem(sum_text(row.figures.balance));
+    借方列表框->addItem(money_total_text(row.figures.debit));
+    贷方列表框->addItem(money_total_text(row.figures.credit));
+    余额列表框->addItem(money_total_text(row.figures.balance));
   }
   opened_detail_ = period;
   if (load.from_table) total_detail_balances();
@@ -456,8 +457,10 @@ void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
 
 void AccountingSettingsWindow::compute_detail_balance() {
   const double debit = figure_of(编辑框51), credit = figure_of(编辑框52);
-  if (detail_balance_direction_ == kAssetDirection) fill_figure_box(编辑框53, sum_text(debit - credit));
-  if (detail_balance_direction_ == kLiabilityDirection) fill_figure_box(编辑框53, sum_text(credit - debit));
+  if (detail_balance_direction_ == kAssetDirection)
+    fill_figure_box(编辑框53, money_total_text(debit - credit));
+  if (detail_balance_direction_ == kLiabilityDirection)
+    fill_figure_box(编辑框53, money_total_text(credit - debit));
 }
 
 void AccountingSettingsWindow::save_detail_row() {
@@ -483,9 +486,9 @@ void AccountingSettingsWindow::save_detail_row() {
                                                      明细列表框->item(row)->text(), detail_balance_direction_, figures,
                                                      &detail_subjects_loaded_, shown, &written);
   if (!outcome.done) return say(outcome.notice);
-  借方列表框->item(row)->setText(sum_text(written.debit));
-  贷方列表框->item(row)->setText(sum_text(written.credit));
-  余额列表框->item(row)->setText(sum_text(written.balance));
+  借方列表框->item(row)->setText(money_total_text(written.debit));
+  贷方列表框->item(row)->setText(money_total_text(written.credit));
+  余额列表框->item(row)->setText(money_total_text(written.balance));
   sync_detail_balance_rows(row + 1 < 明细列表框->count() ? row + 1 : -1);
   for (QLineEdit* box : {编辑框51, 编辑框52, 编辑框53}) fill_figure_box(box, QString());
   编辑框51->setFocus();
@@ -498,7 +501,7 @@ void AccountingSettingsWindow::total_detail_balances() {
   if (detail_page_refused()) return;
   QStringList balances;
   for (int i = 0; i < 余额列表框->count(); ++i) balances << 余额列表框->item(i)->text();
-  合计编辑框->setText(sum_text(total_of(balances)));
+  合计编辑框->setText(money_total_text(total_of(balances)));
 }
 
 }  // namespace accounting
