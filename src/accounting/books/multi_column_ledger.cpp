@@ -261,7 +261,8 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
       } else if (f == 6 || f == 7) {
         cells << money_total_text(f == 6 ? debit : credit);
       } else if (f > kFixedFields) {
-        cells << platform::text::number_to_formatted_text(columns[f - kFixedFields - 1], 2, false);
+        cells << platform::text::number_to_formatted_text(core::money_total(columns[f - kFixedFields - 1]), 2,
+                                                          false);
       } else {
         cells << (f <= kReadAsTextFields ? QStringLiteral("0") : QStringLiteral("0.00"));
       }
@@ -300,7 +301,8 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
     double running = year_balance - column_amount(direction, month_debit, month_credit);
     for (int r = 0; r < entry_amounts.size(); ++r) {
       running += entry_amounts[r];
-      page.rows[r][balance_at] = platform::text::number_to_formatted_text(running, 2, false);
+      page.rows[r][balance_at] =
+          platform::text::number_to_formatted_text(core::money_total(running), 2, false);
     }
   }
   const int last = static_cast<int>(page.rows.size()) - 1;

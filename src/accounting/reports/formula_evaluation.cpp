@@ -199,7 +199,7 @@ void compute_subject_formulas(const ColumnFigures& figures, const FigureSources&
   };
   for (int k = 1; k <= formulas.size(); ++k) {
     const std::optional<double> total = subject_formula_total(formulas[k - 1], figures, book_sum);
-    if (total && !is_zero(*total)) sheet->set_text(k, column, core::money_total_text(*total));
+    if (total && !is_zero(*total)) sheet->set_text(k, column, platform::text::sum_text(*total));
   }
 }
 
@@ -214,12 +214,14 @@ void compute_in_table_sums(StatementSheet* sheet, const QStringList& formulas, i
       const int row = platform::text::clamped_whole(platform::text::to_number(term.mid(1, 2)), -9, 99);
       total += signed_value(term.front(), platform::text::to_number(sheet->text(row, column)));
     }
-    if (!is_zero(total)) sheet->set_text(k, column, core::money_total_text(total));
+    if (!is_zero(total)) sheet->set_text(k, column, platform::text::sum_text(total));
   }
   for (int r = 1; r <= formulas.size(); ++r) {
     const QString text = sheet->text(r, column);
     if (!text.isEmpty())
-      sheet->set_text(r, column, platform::text::number_to_formatted_text(platform::text::to_number(text), 2, true));
+      sheet->set_text(r, column,
+                      platform::text::number_to_formatted_text(
+                          core::money_total(platform::text::to_number(text)), 2, true));
   }
 }
 

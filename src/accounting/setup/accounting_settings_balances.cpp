@@ -25,6 +25,7 @@
 namespace accounting {
 
 using core::money_total_text;
+using platform::text::sum_text;
 using platform::text::to_text;
 using platform::ui::unit;
 
@@ -162,11 +163,14 @@ void AccountingSettingsWindow::open_first_level_period() {
   const FirstLevelBalanceSheet sheet = open_first_level_balances(period);
   const int rows = static_cast<int>(std::max(sheet.left.size(), sheet.right.size()));
   上年借方表->set_row_count(rows + 2);
-  const auto show = [this](int row, int column, const std::optional<Figures>& f) {
+  // A row's figures show as stored (the save keeps what it did not change); the
+  // totals are money totals.
+  const auto show = [this](int row, int column, const std::optional<Figures>& f,
+                           QString (*text)(double) = &platform::text::sum_text) {
     if (!f) return;
-    上年借方表->set_text(row, column + 1, money_total_text(f->debit));
-    上年借方表->set_text(row, column + 2, money_total_text(f->credit));
-    上年借方表->set_text(row, column + 3, money_total_text(f->balance));
+    上年借方表->set_text(row, column + 1, text(f->debit));
+    上年借方表->set_text(row, column + 2, text(f->credit));
+    上年借方表->set_text(row, column + 3, text(f->balance));
   };
   for (int i = 0; i < sheet.left.size(); ++i) {
     上年借方表->set_text(i + 1, kAssetColumn, sheet.left[i]);
@@ -179,8 +183,8 @@ void AccountingSettingsWindow::open_first_level_period() {
   const int last = rows + 1;
   上年借方表->set_text(last, kAssetColumn, kAssetTotal);
   上年借方表->set_text(last, kLiabilityColumn, kLiabilityTotal);
-  show(last, kAssetColumn, sheet.left_total);
-  show(last, kLiabilityColumn, sheet.right_total);
+  show(last, kAssetColumn, sheet.left_total, &money_total_text);
+  show(last, kLiabilityColumn, sheet.right_total, &money_total_text);
   上年借方表->set_range_alignment(1, kAssetColumn, last, kAssetColumn, 1);
   上年借方表->set_range_alignment(1, kLiabilityColumn, last, kLiabilityColumn, 1);
   opened_first_level_ = period;
@@ -219,7 +223,7 @@ void AccountingSettingsWindow::compute_balance_box(BalanceSide side) {
   QLineEdit* debit = side == BalanceSide::kAsset ? 编辑框31 : 编辑框34;
   QLineEdit* credit = side == BalanceSide::kAsset ? 编辑框32 : 编辑框35;
   QLineEdit* balance = side == BalanceSide::kAsset ? 编辑框6 : 编辑框7;
-  fill_figure_box(balance, money_total_text(side_balance(side, figure_of(debit), figure_of(credit))));
+  fill_figure_box(balance, sum_text(side_balance(side, figure_of(debit), figure_of(credit))));
 }
 
 void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
@@ -434,9 +438,9 @@ void AccountingSettingsWindow::load_detail_subject() {
   if (!load.ok) return say(load.notice);
   for (const DetailBalanceRow& row : load.rows) {
     明细列表框->addItem(row.detail);
-    借方列表框->addItem(money_total_text(row.figures.debit));
-    贷方列表框->addItem(money_total_text(row.figures.credit));
-    余额列表框->addItem(money_total_text(row.figures.balance));
+    借方列表框->addItem(sum_text(row.figures.debit));
+    贷方列表框->addItem(sum_text(row.figures.credit));
+    余额列表框->addItem(sum_text(row.figures.balance));
   }
   opened_detail_ = period;
   if (load.from_table) total_detail_balances();
@@ -457,10 +461,8 @@ void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
 
 void AccountingSettingsWindow::compute_detail_balance() {
   const double debit = figure_of(编辑框51), credit = figure_of(编辑框52);
-  if (detail_balance_direction_ == kAssetDirection)
-    fill_figure_box(编辑框53, money_total_text(debit - credit));
-  if (detail_balance_direction_ == kLiabilityDirection)
-    fill_figure_box(编辑框53, money_total_text(credit - debit));
+  if (detail_balance_direction_ == kAssetDirection) fill_figure_box(编辑框53, sum_text(debit - credit));
+  if (detail_balance_direction_ == kLiabilityDirection) fill_figure_box(编辑框53, sum_text(credit - debit));
 }
 
 void AccountingSettingsWindow::save_detail_row() {
@@ -486,9 +488,9 @@ void AccountingSettingsWindow::save_detail_row() {
                                                      明细列表框->item(row)->text(), detail_balance_direction_, figures,
                                                      &detail_subjects_loaded_, shown, &written);
   if (!outcome.done) return say(outcome.notice);
-  借方列表框->item(row)->setText(money_total_text(written.debit));
-  贷方列表框->item(row)->setText(money_total_text(written.credit));
-  余额列表框->item(row)->setText(money_total_text(written.balance));
+  借方列表框->item(row)->setText(sum_text(written.debit));
+  贷方列表框->item(row)->setText(sum_text(written.credit));
+  余额列表框->item(row)->setText(sum_text(written.balance));
   sync_detail_balance_rows(row + 1 < 明细列表框->count() ? row + 1 : -1);
   for (QLineEdit* box : {编辑框51, 编辑框52, 编辑框53}) fill_figure_box(box, QString());
   编辑框51->setFocus();

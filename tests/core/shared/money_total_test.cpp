@@ -28,6 +28,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{0.125, "0.13"}, Case{1.004999, "1"}, Case{12.3449, "12.34"},
         // Sums of three-decimal amounts.
         Case{1.125 + 2.333, "3.46"}, Case{0.333 * 3, "1"}, Case{19.999 + 0.002, "20"},
+        // A long addition leaves its leftover below the half cent it sums to.
+        Case{3.458 + 10.1 + 20.2 - 30.3 - 0.333, "3.13"},
+        Case{-(3.458 + 10.1 + 20.2 - 30.3 - 0.333), "-3.13"},
         // Float leftovers: amounts that cancel show 0, never "-0"; 0.1 + 0.2 is 0.3.
         Case{10.1 + 20.2 - 30.3, "0"}, Case{-3.5527136788005e-15, "0"}, Case{-0.004, "0"},
         Case{0.1 + 0.2, "0.3"},
