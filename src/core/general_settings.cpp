@@ -12,6 +12,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/section_edits.h"
 #include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace core {
@@ -145,8 +146,12 @@ bool read_number(const QString& text, double* value) {
 }
 
 // The limit is an amount of money the checkout holds gifts and write-offs to: kept
-// as typed to the fen, or refused.
-std::optional<SettingsMessage> refused_write_off_limit(const QString& limit) {
+// as typed to the fen (in its plain form: "１００" or "1,000" as people type them),
+// or refused. A limit still as the window showed it passes as stored, whatever its
+// form; `limit` is then left as it is.
+std::optional<SettingsMessage> refused_write_off_limit(QString& limit, const QString& shown) {
+  if (limit == shown) return std::nullopt;
+  limit = platform::text::plain_number_text(limit);
   const QString box = QStringLiteral("赠送与抹尾限额");
   if (limit.trimmed().isEmpty()) return refusal(box + QStringLiteral("不能为空"));
   const platform::text::MoneyEntry money =
@@ -249,11 +254,13 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kInformation};
 }
 
-SettingsMessage save_document_settings(const DocumentSettings& d, const GeneralSettings* shown) {
+SettingsMessage save_document_settings(const DocumentSettings& typed, const GeneralSettings* shown) {
+  DocumentSettings d = typed;
   if (auto refused = refused_text(QStringLiteral("仓库表格横向参数命名"), d.column_caption)) return *refused;
   if (auto refused = refused_text(QStringLiteral("仓库表格纵向参数命名"), d.row_caption)) return *refused;
-  if (auto refused = refused_write_off_limit(d.write_off_limit)) return *refused;
   const GeneralSettings before = shown_or_stored(shown);
+  if (auto refused = refused_write_off_limit(d.write_off_limit, before.documents.write_off_limit))
+    return *refused;
   // The windows show the captions the file holds: a failed write keeps the old ones.
   if (auto failed = write(document_values(d), document_values(before.documents),
                           [] { return document_values(read_general_settings().documents); })) {
@@ -265,12 +272,19 @@ SettingsMessage save_document_settings(const DocumentSettings& d, const GeneralS
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kInformation};
 }
 
-SettingsMessage save_currency_settings(const QStringList& names, const QStringList& ratios,
-                                       const QString& write_off_limit, const GeneralSettings* shown) {
+SettingsMessage save_currency_settings(const QStringList& names, const QStringList& typed_ratios,
+                                       const QString& typed_write_off_limit, const GeneralSettings* shown) {
+  const GeneralSettings before = shown_or_stored(shown);
+  QStringList ratios = typed_ratios;
   // The two lists are read back by position, so every currency needs both, and
   // neither may hold the bar that joins them. Amounts are converted with the ratio.
+  // A row still as the window showed it passes as stored, whatever its form.
   for (qsizetype i = 0; i < names.size(); ++i) {
     const QString& name = names[i];
+    if (i < before.currency_names.size() && name == before.currency_names[i] &&
+        ratios.value(i) == before.currency_ratios.value(i))
+      continue;
+    if (i < ratios.size()) ratios[i] = platform::text::plain_number_text(ratios[i]);
     const QString ratio = ratios.value(i);
     if (name.trimmed().isEmpty() || ratio.trimmed().isEmpty()) {
       return refusal(QStringLiteral("货币名称和兑换比例不能为空"));
@@ -283,15 +297,15 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
     if (value < kLeastRatio || value > kGreatestRatio) return refusal(kRatioRangeMessage);
   }
   // Stored as a number in its one plain form ("1", never "1.0" or "1e0"): the
-  // readers find the base currency by it.
+  // readers find the base currency by it. A stored text that is no number stays.
   QStringList plain_ratios = ratios;
   for (qsizetype i = 0; i < names.size() && i < plain_ratios.size(); ++i) {
     double value = 0;
-    read_number(plain_ratios[i], &value);
-    plain_ratios[i] = platform::text::to_text(value);
+    if (read_number(plain_ratios[i], &value)) plain_ratios[i] = platform::text::to_text(value);
   }
-  if (auto refused = refused_write_off_limit(write_off_limit)) return *refused;
-  const GeneralSettings before = shown_or_stored(shown);
+  QString write_off_limit = typed_write_off_limit;
+  if (auto refused = refused_write_off_limit(write_off_limit, before.documents.write_off_limit))
+    return *refused;
   if (auto failed = write(currency_values(names, plain_ratios, write_off_limit), currency_values(before),
                           [] { return currency_values(read_general_settings()); })) {
     return *failed;

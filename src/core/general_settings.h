@@ -98,10 +98,14 @@ struct SettingsMessage {
 inline const QString kSettingsChangedMessage = QStringLiteral("综合设置已在别处修改，请关闭本窗口后重新打开");
 SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase,
                                         const GeneralSettings* shown = nullptr);
-// Also replaces the captions of the module state.
+// Also replaces the captions of the module state. Only what the user typed is
+// judged: a 赠送与抹尾限额 still as shown passes as stored (three decimals an older
+// program wrote), a typed one is stored in its plain form ("１００" is 100).
 SettingsMessage save_document_settings(const DocumentSettings& documents, const GeneralSettings* shown = nullptr);
 // No currency at all stores the base currency "元" at "1". Ratios are stored in
-// their plain number form; one outside kLeastRatio..kGreatestRatio is refused.
+// their plain number form ("７.１" is 7.1); a typed one outside
+// kLeastRatio..kGreatestRatio is refused. A row still as shown, and the limit
+// still as shown, pass as stored.
 inline constexpr double kLeastRatio = 1e-6;
 inline constexpr double kGreatestRatio = 1e6;
 inline const QString kRatioRangeMessage = QStringLiteral("兑换比例必须在0.000001与1000000之间");

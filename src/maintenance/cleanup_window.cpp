@@ -6,6 +6,7 @@
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
 
 namespace maintenance {
@@ -73,7 +74,10 @@ CleanupWindow::CleanupWindow(const QString& books_folder, const QString& passwor
   resize(design_size());
 
   connect(组合框8, &platform::ui::ComboBox::aboutToDropDown, this, &CleanupWindow::fill_detail_subjects);
-  connect(日期框4, &QDateEdit::dateChanged, this, &CleanupWindow::end_date_changed);
+  // The end is judged once the user has chosen it (Enter, a day picked, the box
+  // left), never at an arrow key in its calendar or a digit of a year being typed.
+  connect(platform::ui::take_dates(日期框4), &platform::ui::DateTaking::taken, this,
+          [this] { keep_end_in_start_year(); });
   connect(按钮3, &QPushButton::clicked, this, &CleanupWindow::clean_documents);
   connect(大清理按钮, &QPushButton::clicked, this, &CleanupWindow::initialise);
   connect(按钮1, &QPushButton::clicked, this, &CleanupWindow::undo);
@@ -103,15 +107,18 @@ void CleanupWindow::fill_detail_subjects() {
                    });
 }
 
-void CleanupWindow::end_date_changed() {
+bool CleanupWindow::keep_end_in_start_year() {
   const QDate start = 日期框3->date();
   const QDate end = 日期框4->date();
-  if (start.year() == end.year()) return;
+  if (start.year() == end.year()) return true;
   platform::ui::message_box(QString::fromUtf8(kSingleYearRefusal), QString(), platform::ui::MessageIcon::kWarning);
-  日期框4->setDate(end_in_start_year(start, end));
+  platform::ui::show_stored_date(日期框4, end_in_start_year(start, end));
+  return false;
 }
 
 void CleanupWindow::clean_documents() {
+  // The start may have moved to another year since the end was chosen.
+  if (!keep_end_in_start_year()) return;
   if (platform::ui::message_box(QString::fromUtf8(kDocumentsQuestion), QString(), platform::ui::MessageIcon::kQuestion,
                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk) {
     return;

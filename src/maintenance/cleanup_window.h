@@ -55,7 +55,9 @@ class CleanupWindow : public platform::ui::FormWindow {
 
  private:
   void fill_detail_subjects();
-  void end_date_changed();
+  // True when the documents range lies in one year; else says so and moves the
+  // end into the start's year.
+  bool keep_end_in_start_year();
   void clean_documents();
   void initialise();
   void undo();

@@ -25,6 +25,8 @@ constexpr int kGridWidth = 740;
 constexpr int kGridHeight = 300;
 // The name a row's level had in the table, on its name cell; above the grid's own roles.
 constexpr int kLoadedNameRole = Qt::UserRole + 64;
+// The text a cell had in the table, on each cell of a row loaded or saved.
+constexpr int kLoadedTextRole = Qt::UserRole + 65;
 }  // namespace
 
 LevelWindow::LevelWindow(const QString& level_table_path, const QString& customer_table_path,
@@ -103,7 +105,7 @@ void LevelWindow::on_created() {
     for (int column = 0; column < kLevelColumnCount; ++column)
       级别高级表->set_text(r, column, row.value(column));
   }
-  remember_loaded_names();
+  remember_loaded_cells();
   lock_date_cells();
   shown_rows_ = grid_rows();
 }
@@ -115,12 +117,31 @@ bool LevelWindow::may_close() {
                                [this] { return save_levels_from_grid(QStringLiteral("保存")); });
 }
 
-void LevelWindow::remember_loaded_names() {
+void LevelWindow::remember_loaded_cells() {
   for (int r = 1; r < 级别高级表->row_count(); ++r) {
-    if (!级别高级表->item(r, kLevelNameColumn)) 级别高级表->set_text(r, kLevelNameColumn, QString());
-    if (QTableWidgetItem* name = 级别高级表->item(r, kLevelNameColumn))
-      name->setData(kLoadedNameRole, 级别高级表->text(r, kLevelNameColumn));
+    for (int column = 0; column < kLevelColumnCount; ++column) {
+      if (!级别高级表->item(r, column)) 级别高级表->set_text(r, column, QString());
+      if (QTableWidgetItem* item = 级别高级表->item(r, column)) {
+        item->setData(kLoadedTextRole, 级别高级表->text(r, column));
+        if (column == kLevelNameColumn) item->setData(kLoadedNameRole, 级别高级表->text(r, column));
+      }
+    }
   }
+}
+
+QList<LevelRow> LevelWindow::loaded_rows() const {
+  QList<LevelRow> rows;
+  for (int r = 1; r < 级别高级表->row_count(); ++r) {
+    const QVariant name = 级别高级表->cell_data(r, kLevelNameColumn, kLoadedTextRole);
+    LevelRow row;
+    // A row added since shows nothing as stored.
+    if (name.isValid()) {
+      for (int column = 0; column < kLevelColumnCount; ++column)
+        row << 级别高级表->cell_data(r, column, kLoadedTextRole).toString();
+    }
+    rows << row;
+  }
+  return rows;
 }
 
 QStringList LevelWindow::loaded_names() const {
@@ -155,17 +176,18 @@ bool LevelWindow::save_levels_from_grid(const QString& label) {
   // A value still being typed belongs to the save.
   级别高级表->finish_edit(true);
   const QList<LevelRow> rows = grid_rows();
-  if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names()); refused.row > 0) {
+  if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names(), loaded_rows());
+      refused.row > 0) {
     platform::ui::message_box(refused.text, QString(), MessageIcon::kWarning);
     级别高级表->set_current_cell(refused.row, refused.column);
     return false;
   }
-  const SaveResult saved =
-      save_levels(level_table_path_, customer_table_path_, password_, rows, &loaded_, loaded_names());
+  const SaveResult saved = save_levels(level_table_path_, customer_table_path_, password_, rows, &loaded_,
+                                       loaded_names(), loaded_rows());
   if (saved.ok) {
     // The grid holds what was just written.
     loaded_.take_again();
-    remember_loaded_names();
+    remember_loaded_cells();
     shown_rows_ = rows;
     platform::ui::message_box(label + QStringLiteral("成功"), QString(), MessageIcon::kInformation);
     return true;

@@ -65,9 +65,11 @@ class LevelWindow : public platform::ui::FormWindow {
   platform::db::LoadedCounts loaded_;
   // Per grid row, the name the table held for it (empty for a row added since),
   // kept on the row's name cell so it moves with the row: a level renamed takes
-  // its customers along.
+  // its customers along. Each cell keeps the text the table held too: a cell that
+  // still shows it passes the save's checks as stored.
   QStringList loaded_names() const;
-  void remember_loaded_names();
+  QList<LevelRow> loaded_rows() const;
+  void remember_loaded_cells();
   int grid_top_ = 0;
   // The grid's rows as loaded or last saved: anything else is typing not saved.
   QList<LevelRow> shown_rows_;

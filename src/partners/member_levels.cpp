@@ -32,7 +32,8 @@ QVariantList level_values(const LevelRow& row) {
           cell(row, 2),
           to_number(cell(row, kDiscountColumn)),
           cell(row, 4),
-          platform::text::read_money(cell(row, kCreditLimitColumn), QString()).amount.value_or(0),
+          // A typed limit was held to the money rule; one shown as stored keeps its form.
+          platform::text::parse_number(cell(row, kCreditLimitColumn)).value_or(0),
           cell(row, kPointsRightColumn),
           to_date(cell(row, kPointsStartColumn)),
           to_date(cell(row, kPointsEndColumn))};
@@ -202,14 +203,19 @@ LevelCellRefusal refused_level_name(const QList<LevelRow>& rows, const QStringLi
 
 }  // namespace
 
-LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringList& loaded_names) {
+LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringList& loaded_names,
+                                    const QList<LevelRow>& shown_rows) {
   const QStringList captions = level_column_captions();
   for (int i = 0; i < rows.size(); ++i) {
     const QString name = cell(rows[i], kLevelNameColumn);
     const QString row_name = QStringLiteral("第%1行%2").arg(i + 1).arg(
         name.isEmpty() ? QString() : QStringLiteral("（%1）").arg(name));
+    const LevelRow shown = shown_rows.value(i);
     for (int column = 0; column < kLevelColumnCount; ++column) {
       const QString text = cell(rows[i], column).trimmed();
+      // The ratio is judged even as stored: a sale must not price by a ratio of 0.
+      const bool as_stored = shown.size() == kLevelColumnCount && shown[column] == cell(rows[i], column);
+      if (as_stored && column != kDiscountColumn) continue;
       if (column == kDiscountColumn && level_ratio_refused(text))
         return {i + 1, column, row_name + QStringLiteral("的折扣比例应大于0且不大于1，不折扣填1")};
       // The limit is money: "1,000" would be a limit of 1.
@@ -229,8 +235,9 @@ LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringLi
 
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
-                       const platform::db::LoadedCounts* loaded, const QStringList& loaded_names) {
-  if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names); refused.row > 0)
+                       const platform::db::LoadedCounts* loaded, const QStringList& loaded_names,
+                       const QList<LevelRow>& shown_rows) {
+  if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names, shown_rows); refused.row > 0)
     return SaveResult::failure(refused.text);
   platform::db::AtomicChange change({level_table_path, customer_table_path});
   if (!change.ok()) return SaveResult::failure(change.error());

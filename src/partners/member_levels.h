@@ -89,27 +89,34 @@ struct LevelCellRefusal {
 // it is stored in. Given `loaded_names` (as save_levels takes them), a row that
 // still bears the name the table held for it is not judged again (two rows a table
 // held under one name stay savable); the refusal names the row that took the name.
-LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringList& loaded_names = {});
+// Given `shown_rows` (`shown_rows[i]` the cells row i showed when the grid was
+// filled, empty for a row added since), a 挂账限额 or a 可/否 cell that still shows
+// what the table held passes as stored, whatever its form (a limit of three
+// decimals an older program wrote): only what the user typed is judged.
+LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringList& loaded_names = {},
+                                    const QList<LevelRow>& shown_rows = {});
 // Whether a 折扣比例 as the level table holds it is one the save refuses. A table
 // written before the save checked its ratios may hold 0: a sale must not price by it.
 bool level_ratio_refused(const QString& ratio);
 
 // Replaces every level of the table with `rows` (in their order; a limit that is
-// no number is stored as 0, a date that is no date as the empty date), then sets
+// no number is stored as 0, a date that is no date as the empty date; a limit
+// shown as stored is stored as it was), then sets
 // 折扣 of every customer whose 级别 is a row's name to that row's ratio, row by row,
 // so a later row of the same name wins. `loaded_names[i]` is the name row i had
 // when the grid was filled (empty for a row added since): a level renamed takes
 // its customers along, their 级别 set to the new name, unless some row still
 // carries the old name. One atomic change: when any write fails, both tables are
 // as they were. Refused, nothing written: a cell refused_level_cell refuses (a name
-// another row bears included); a
+// another row bears included; given `shown_rows`, cells shown as stored pass); a
 // stored level no row keeps (neither by name nor renamed) that customers still
 // hold (level_held_message); with
 // `loaded` (the level table's change count taken when the grid was filled), a
 // level table changed since (another window saved, kLevelsChangedMessage).
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
-                       const platform::db::LoadedCounts* loaded = nullptr, const QStringList& loaded_names = {});
+                       const platform::db::LoadedCounts* loaded = nullptr,
+                       const QStringList& loaded_names = {}, const QList<LevelRow>& shown_rows = {});
 
 // The refusal of deleting the level `name` that `customers` customers hold.
 QString level_held_message(const QString& name, int customers);

@@ -1,18 +1,24 @@
+#include "accounting/setup/accounting_settings_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QTest>
 
-#include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/settings_frame.h"
 #include "accounting_test_support.h"
 #include "core/shared/busy_window.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
 #include "platform/print/printing.h"
 #include "platform/print/report.h"
 #include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
 #include "support/busy_closes.h"
 #include "support/dialog_script_check.h"
 
@@ -106,6 +112,55 @@ TEST_F(SettingsWindowTest, AddAndChangeAndDeleteKeepTheGridInStep) {
   // Each save says it is done, as an information.
   ASSERT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("修改完成")}));
   for (const platform::ui::DialogRecord& shown : script_.shown()) EXPECT_EQ(shown.icon, MessageIcon::kInformation);
+}
+
+// A subject an older program stored with a name no new subject may take ("/" in
+// it) and no shortcut: turned to the other fund type with
+// the keys and a click, it is saved as shown; only the boxes the user typed in
+// are judged, and a name typed so is still refused.
+TEST_F(SettingsWindowTest, ASubjectChangedAsShownIsNotJudgedForItsStoredNameAndShortcut) {
+  const QString name = u("工程/物资");
+  const QString shortcut;
+  {
+    platform::db::Table zzkm(path("hsk") + u("\\zzkm.edb"), platform::settings::table_password());
+    ASSERT_TRUE(zzkm.append({name, u("真"), shortcut}));
+  }
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  const int row = row_of(w, name);
+  ASSERT_GT(row, 0);
+  w->科目表->set_current_cell(1, 0);
+  w->科目表->setFocus();
+  for (int r = 1; r < row; ++r) QTest::keyClick(w->科目表, Qt::Key_Down);
+  ASSERT_EQ(w->编辑框1->text(), name);
+  ASSERT_EQ(w->编辑框14->text(), shortcut);
+  QTest::mouseClick(w->单选框2, Qt::LeftButton);
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮14, Qt::LeftButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("修改完成")});
+  {
+    platform::db::Table zzkm(path("hsk") + u("\\zzkm.edb"), state.table_password);
+    ASSERT_TRUE(zzkm.find(platform::db::eq(u("总账科目"), name)));
+    EXPECT_EQ(zzkm.text(u("方向")), u("假"));
+    EXPECT_EQ(zzkm.text(u("快捷方式")), shortcut);
+  }
+
+  // Typed, the same form is judged: a new name with "/" in it.
+  w->科目表->setFocus();
+  QTest::keyClick(w->科目表, Qt::Key_Up);
+  QTest::keyClick(w->科目表, Qt::Key_Down);
+  ASSERT_EQ(w->编辑框1->text(), name);
+  w->编辑框1->setFocus();
+  w->编辑框1->selectAll();
+  for (const QChar c : u("工程/材料")) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w->编辑框1, &key);
+  }
+  ASSERT_EQ(w->编辑框1->text(), u("工程/材料"));
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮14, Qt::LeftButton);
+  EXPECT_TRUE(script_.shown_texts().last().startsWith(u("科目名称")))
+      << script_.shown_texts().last().toStdString();
+  EXPECT_EQ(row_of(w, name), row);
 }
 
 // In mode 1 each page needs the right named by its caption: a page without it

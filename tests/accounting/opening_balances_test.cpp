@@ -1,11 +1,16 @@
+#include "accounting/setup/opening_balances.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTime>
-#include <QList>
-#include <QVariant>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QList>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
+#include <QVariant>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -14,7 +19,6 @@
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
-#include "accounting/setup/opening_balances.h"
 #include "accounting_test_support.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -123,6 +127,26 @@ TEST_F(OpeningBalancesTest, FirstLevelFiguresStoredElsewhereSinceAreNotOverwritt
   EXPECT_EQ(stored(), u("5000/300/4700"));
   EXPECT_EQ(save(later, "6000", nullptr), u("保存完成"));
   EXPECT_EQ(stored(), u("6000/300/5700"));
+}
+
+// A period typed with a Chinese input method (full-width digits) names the period
+// its digits say: the figures of December 2007 are shown, nothing refused.
+TEST_F(OpeningBalancesTest, APeriodTypedInFullWidthDigitsIsItsDigits) {
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->上总单选框->click();
+  for (const auto& [box, text] : {std::pair{w->编辑框4, u("２００７")}, std::pair{w->编辑框5, u("１２")}}) {
+    box->setFocus();
+    box->selectAll();
+    for (const QChar c : text) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &key);
+    }
+  }
+  QTest::mouseClick(w->按钮9, Qt::LeftButton);
+  EXPECT_TRUE(script_.shown_texts().isEmpty()) << script_.shown_texts().join(u("；")).toStdString();
+  platform::ui::Grid* g = w->上年借方表;
+  EXPECT_EQ(g->text(row_of(g, 0, u("银行存款")), 3), u("56000"));
 }
 
 TEST_F(OpeningBalancesTest, TheKindsProposeTheirPeriods) {

@@ -1,9 +1,11 @@
 #include "core/general_settings_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -514,6 +516,73 @@ TEST_F(GeneralSettingsWindowTest, CurrencyRatiosAreStoredInTheirPlainForm) {
     });
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
     EXPECT_EQ(read(keys::kCurrencyRatios), QString::fromUtf8(stored));
+  }
+}
+
+// Only what the user typed is judged. A limit an older program stored with three
+// decimals, and a ratio below the range, pass as stored when another setting of
+// their page changes; typed as people type them ("１００" from a Chinese input
+// method, "7,100"), the limit and a ratio are stored in their plain form.
+TEST_F(GeneralSettingsWindowTest, StoredFormsPassAndTypedFormsAreStoredPlain) {
+  write(keys::kWriteOffLimit, "10.125");
+  write(keys::kCurrencyNames, "元|旧币");
+  write(keys::kCurrencyRatios, "1|0.0000001");
+  const auto type_keys = [](QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    for (const QChar c : text) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &key);
+    }
+  };
+  {
+    DialogScript script;
+    script.press_on("完成", MessageAnswer::kOk);
+    open(script, [&](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(1);
+      type_keys(w.横向编辑框, "型号");
+      click(w.其他设置按钮);
+    });
+    expect_done(script, "提示", MessageButtons::kOk);
+    EXPECT_EQ(read(keys::kMatrixColumnCaption), "型号");
+    EXPECT_EQ(read(keys::kWriteOffLimit), "10.125");
+  }
+  {
+    DialogScript script;
+    script.press_on("完成", MessageAnswer::kYes);
+    open(script, [&](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(2);
+      w.货币表格->set_text(1, 0, "人民币");
+      click(w.其他设置按钮1);
+    });
+    expect_done(script, "提示", MessageButtons::kYesNo);
+    EXPECT_EQ(read(keys::kCurrencyNames), "人民币|旧币");
+    EXPECT_EQ(read(keys::kCurrencyRatios), "1|0.0000001");
+    EXPECT_EQ(read(keys::kWriteOffLimit), "10.125");
+  }
+  {
+    DialogScript script;
+    script.press_on("完成", MessageAnswer::kOk);
+    open(script, [&](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(1);
+      type_keys(w.抹尾框, "１００");
+      click(w.其他设置按钮);
+    });
+    expect_done(script, "提示", MessageButtons::kOk);
+    EXPECT_EQ(read(keys::kWriteOffLimit), "100");
+  }
+  {
+    DialogScript script;
+    script.press_on("完成", MessageAnswer::kYes);
+    open(script, [&](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(2);
+      w.货币表格->set_text(2, 1, "７.１");
+      type_keys(w.抹尾框, "1,000");
+      click(w.其他设置按钮1);
+    });
+    expect_done(script, "提示", MessageButtons::kYesNo);
+    EXPECT_EQ(read(keys::kCurrencyRatios), "1|7.1");
+    EXPECT_EQ(read(keys::kWriteOffLimit), "1000");
   }
 }
 

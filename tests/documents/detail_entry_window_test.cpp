@@ -315,7 +315,8 @@ TEST_F(DetailEntryWindowTest, ATypedSeparatorIsRefusedAndTheCellKeepsItsValue) {
 
 // A quantity, price or discount is a plain number or refused as it is typed,
 // naming its cell: never stored as typed but computed as some other number
-// ("1,000" read as 1, "12abc" as 12, "1e3" as 1000).
+// ("1,00" read as 1, "12abc" as 12, "1e3" as 1000). A number as people write it
+// ("1,000", full-width digits) stands in its plain form.
 TEST_F(DetailEntryWindowTest, ANumberCellTakesAPlainNumberOnly) {
   s.price_editable = true;
   s.discount_editable = true;
@@ -339,9 +340,9 @@ TEST_F(DetailEntryWindowTest, ANumberCellTakesAPlainNumberOnly) {
     const char* typed;
     const char* refusal;
   } cases[] = {
-      {kQuantity, "1,000", "数量只能填写数字"}, {kQuantity, "1e3", "数量只能填写数字"},
+      {kQuantity, "1,00", "数量只能填写数字"},  {kQuantity, "1e3", "数量只能填写数字"},
       {kQuantity, "12abc", "数量只能填写数字"}, {kQuantity, "-", "数量只能填写数字"},
-      {kPrice, "90元", "单价只能填写数字"},     {kPrice, "1,000", "单价只能填写数字"},
+      {kPrice, "90元", "单价只能填写数字"},     {kPrice, "10,00", "单价只能填写数字"},
       {kDiscount, "0.9.1", "折扣只能填写数字"}, {kDiscount, "-0.5", "折扣不能为负数"},
   };
   for (const auto& c : cases) {
@@ -359,6 +360,11 @@ TEST_F(DetailEntryWindowTest, ANumberCellTakesAPlainNumberOnly) {
   EXPECT_EQ(s.detail.lines[0][kAmount], u("250"));
   type(kDiscount, u("0.9"));
   EXPECT_EQ(s.detail.lines[0][kAmount], u("225"));
+  type(kQuantity, u("1,000"));
+  EXPECT_EQ(s.detail.lines[0][kQuantity], u("1000"));
+  type(kQuantity, u("２"));
+  EXPECT_EQ(s.detail.lines[0][kQuantity], u("2"));
+  EXPECT_EQ(s.detail.lines[0][kAmount], u("180"));
 }
 
 }  // namespace

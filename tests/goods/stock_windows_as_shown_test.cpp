@@ -23,6 +23,7 @@
 #include "goods/warehouse_table.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/text/number_entry.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
@@ -173,14 +174,33 @@ struct RefusedTyping {
 
 const RefusedTyping kRefusedTypings[] = {
     {"单价编辑框", "-", "综合单价只能填写数字"},
-    {"单价编辑框", "1,000", "综合单价只能填写数字"},
-    {"单价编辑框", "３０", "综合单价只能填写数字"},
     {"单价编辑框", "1e3", "综合单价只能填写数字"},
     {"单价编辑框", "30.125", "综合单价最多只能有两位小数"},
-    {"金额编辑框", "1,000", "本库金额只能填写数字"},
+    {"金额编辑框", "1,00", "本库金额只能填写数字"},
     {"数量编辑框", ".", "本库数量只能填写数字"},
-    {"数量编辑框", "１２", "本库数量只能填写数字"},
 };
+
+// A number pasted as people write it ("1,000", full-width digits from a Chinese
+// input method) stands in the box in its plain form, and is saved so.
+TEST_F(StockAsShownTest, ANumberPastedAsPeopleWriteItStandsInItsPlainForm) {
+  add_plain_goods(u("24104"), QString());
+  StockMatrixWindow* e = open_editor(list_all(), u("24104"));
+  ASSERT_NE(e, nullptr);
+  const std::pair<const char*, const char*> pasted[] = {
+      {"金额编辑框", "1,000"}, {"数量编辑框", "１２"}, {"单价编辑框", "３０"}};
+  for (const auto& [name, text] : pasted) {
+    auto* box = e->findChild<QLineEdit*>(QString::fromUtf8(name));
+    ASSERT_NE(box, nullptr);
+    box->setText(QString::fromUtf8(text));
+    EXPECT_EQ(box->text(), platform::text::plain_number_text(QString::fromUtf8(text))) << text;
+  }
+  auto* price = e->findChild<QLineEdit*>(u("单价编辑框"));
+  script_.press_on(kStockSaveDoneMessage, MessageAnswer::kOk);
+  save_with_keys(e, price);
+  ASSERT_FALSE(script_.shown().empty());
+  EXPECT_EQ(script_.shown().back().text, kStockSaveDoneMessage);
+  EXPECT_EQ(stored(u("24104")).price, u("30"));
+}
 
 TEST_F(StockAsShownTest, ABoxThatHoldsNoNumberOfItsKindIsRefusedNamingIt) {
   add_plain_goods(u("24104"), QString());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -493,6 +494,110 @@ TEST_F(CustomerWindowsTest, ClosingTheLevelOrPointsWindowWithTypingAsks) {
       QApplication::processEvents();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Keys as a Chinese input method sends them: a character with no key of its own
+// arrives as a key event carrying the character.
+void type_as_input_method(QWidget* box, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &release);
+  }
+}
+
+// Full-width digits are the user's number: the points boxes and the level grid's
+// number cells take them as their digits, and the save stores that number.
+TEST_F(CustomerWindowsTest, FullWidthDigitsTypedIntoPointsAndLevelBoxesAreStoredAsTheirNumber) {
+  auto* rule_window = new PointsRuleWindow(path("khk/jfsz.edb"), password());
+  windows_ << rule_window;
+  rule_window->open_non_modal(nullptr);
+  const std::pair<QLineEdit*, const char*> typed[] = {{rule_window->编辑框1, "５０"},
+                                                      {rule_window->编辑框2, "２"},
+                                                      {rule_window->编辑框3, "１２．５"},
+                                                      {rule_window->编辑框4, "２００"}};
+  for (const auto& [box, text] : typed) {
+    box->setFocus();
+    box->selectAll();
+    type_as_input_method(box, u(text));
+  }
+  EXPECT_EQ(rule_window->编辑框1->text(), u("50"));
+  script_.press(MessageAnswer::kOk);
+  rule_window->按钮1->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{kPointsSavedMessage});
+  const PointsRuleLoad stored = load_points_rule(path("khk/jfsz.edb"), password());
+  ASSERT_TRUE(stored.rule.has_value());
+  EXPECT_EQ(stored.rule->sales_amount, 50);
+  EXPECT_EQ(stored.rule->sales_points, 2);
+  EXPECT_EQ(stored.rule->cash_value, 12.5);
+  EXPECT_EQ(stored.rule->cash_points, 200);
+
+  auto* level_window = new LevelWindow(path("khk/khjb.edb"), path("khk/khsz.edb"), password());
+  windows_ << level_window;
+  level_window->open_non_modal(nullptr);
+  platform::ui::Grid* grid = level_window->级别高级表;
+  grid->set_current_cell(2, kCreditLimitColumn);
+  ASSERT_TRUE(grid->open_editor(2, kCreditLimitColumn));
+  auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  type_as_input_method(line, u("３０００"));
+  QTest::keyClick(line, Qt::Key_Return);
+  script_.press(MessageAnswer::kOk);
+  level_window->工具条1->button(LevelWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+  Table khjb(path("khk/khjb.edb"), password());
+  ASSERT_TRUE(khjb.go(2));
+  EXPECT_EQ(khjb.number(u("挂账限额")), 3000);
+}
+
+// A limit an older program stored with three decimals is shown as stored and
+// passes as stored: a change of another cell saves, and keeps the limit. Typed,
+// the same form is refused, naming its cell.
+TEST_F(CustomerWindowsTest, ALimitStoredWithThreeDecimalsDoesNotBlockTheSave) {
+  {
+    Table khjb(path("khk/khjb.edb"), password());
+    ASSERT_TRUE(khjb.go(2));
+    ASSERT_TRUE(khjb.set(u("挂账限额"), 1000.125));
+  }
+  auto* w = new LevelWindow(path("khk/khjb.edb"), path("khk/khsz.edb"), password());
+  windows_ << w;
+  w->open_non_modal(nullptr);
+  platform::ui::Grid* grid = w->级别高级表;
+  ASSERT_EQ(grid->text(2, kCreditLimitColumn), u("1000.125"));
+  const auto type_cell = [grid](int row, int column, const char* text) {
+    grid->set_current_cell(row, column);
+    ASSERT_TRUE(grid->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, u(text));
+    QTest::keyClick(line, Qt::Key_Return);
+  };
+  type_cell(3, kDiscountColumn, "0.75");
+  script_.press(MessageAnswer::kOk);
+  w->工具条1->button(LevelWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("保存成功")});
+  {
+    Table khjb(path("khk/khjb.edb"), password());
+    ASSERT_TRUE(khjb.go(2));
+    EXPECT_EQ(khjb.number(u("挂账限额")), 1000.125);
+    ASSERT_TRUE(khjb.go(3));
+    EXPECT_EQ(khjb.number(u("折扣比例")), 0.75);
+  }
+
+  type_cell(2, kCreditLimitColumn, "2000.125");
+  script_.press(MessageAnswer::kOk);
+  w->工具条1->button(LevelWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("第2行（银卡会员）的挂账限额最多只能有两位小数"));
+  Table khjb(path("khk/khjb.edb"), password());
+  ASSERT_TRUE(khjb.go(2));
+  EXPECT_EQ(khjb.number(u("挂账限额")), 1000.125);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
@@ -55,21 +56,75 @@ TEST(AmountBox, TypedKeysLeaveOnlyAnAmountAndARefusalNamesTheBox) {
   }
 }
 
-// A paste is held to the same rule: "1,000" never stands as the start of a number.
-TEST(AmountBox, APasteThatIsNoAmountIsRefused) {
+// A paste is held to the same rule: "1,000" never stands as the start of a number
+// (it would be read as 1); a number as people write it stands in its plain form.
+TEST(AmountBox, APasteStandsInItsPlainFormOrIsRefused) {
   QLineEdit box;
   platform::ui::take_money_only(&box, u("期末余额"));
   box.show();
-  for (const char* pasted : {"1,000", "1e6", "+100", "12元"}) {
+  const std::pair<const char*, const char*> pastes[] = {
+      {"1e6", ""},       {"12元", ""},    {"1,00", ""},           {"1.005", ""},
+      {"1,000", "1000"}, {"+100", "100"}, {" 1000.5 ", "1000.5"}, {"１２，３４５．６", "12345.6"}};
+  for (const auto& [pasted, shown] : pastes) {
     SCOPED_TRACE(pasted);
     box.clear();
     QApplication::clipboard()->setText(u(pasted));
     box.paste();
-    EXPECT_EQ(box.text(), QString());
+    EXPECT_EQ(box.text(), u(shown));
   }
-  QApplication::clipboard()->setText(u("1000.5"));
-  box.paste();
-  EXPECT_EQ(box.text(), u("1000.5"));
+}
+
+// Keys as a Chinese input method sends them (a character with no key of its own)
+// are their digits in every number box: the amount box, the whole-number box and
+// the grid's number cell.
+TEST(NumberBoxes, FullWidthDigitsAreTakenAsTheirDigits) {
+  const auto type_as_input_method = [](QWidget* box, const QString& text) {
+    for (const QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &release);
+    }
+  };
+  const struct {
+    const char* what;
+    void (*hold)(QLineEdit*);
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"amount", [](QLineEdit* b) { platform::ui::take_money_only(b, u("期初余额")); }, "８００．５",
+       "800.5"},
+      {"amount not below zero",
+       [](QLineEdit* b) { platform::ui::take_money_only(b, u("期初余额"), MoneySign::kNotNegative); },
+       "－５０", "50"},
+      {"amount, a third decimal", [](QLineEdit* b) { platform::ui::take_money_only(b, u("期初余额")); },
+       "１.２３４", "1.23"},
+      {"points", [](QLineEdit* b) { platform::ui::take_whole_numbers_only(b, u("累计积分")); }, "１２０",
+       "120"},
+      {"number", [](QLineEdit* b) { platform::ui::take_numbers_only(b); }, "－１.１２５", "-1.125"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QLineEdit box;
+    c.hold(&box);
+    box.show();
+    type_as_input_method(&box, u(c.typed));
+    EXPECT_EQ(box.text(), u(c.shown));
+  }
+}
+
+TEST(PlainNumberText, NumbersAsPeopleTypeThemInOnePlainForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1,000", "1000"},  {"１，０００", "1000"},
+      {" 2000 ", "2000"}, {"+50", "50"},
+      {"８００", "800"},  {"-1,234.5", "-1234.5"},
+      {"1,00", "1,00"},   {"1e3", "1e3"},
+      {"十元", "十元"},   {"  ", "  "},
+      {"", ""},           {"12.", "12."},
+  };
+  for (const auto& [typed, plain] : cases) {
+    EXPECT_EQ(platform::text::plain_number_text(u(typed)), u(plain)) << typed;
+  }
 }
 
 // Points and counts take digits only.

@@ -91,6 +91,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"

@@ -1080,10 +1080,10 @@ class CommissionRatesInstance : public Instance {
     auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
     RC_ASSERT(line != nullptr);
     line->selectAll();
-    QTest::keyClicks(line, q(value));
+    type_keys(line, q(value));
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
-    RC_ASSERT(grid->text(row, column) == q(value));
+    RC_ASSERT(grid->text(row, column) == platform::text::plain_number_text(q(value)));
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -1155,10 +1155,10 @@ class LevelInstance : public Instance {
     auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
     RC_ASSERT(line != nullptr);
     line->selectAll();
-    QTest::keyClicks(line, q(value));
+    type_keys(line, q(value));
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
-    RC_ASSERT(grid->text(row, column) == q(value));
+    RC_ASSERT(grid->text(row, column) == platform::text::plain_number_text(q(value)));
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -1193,6 +1193,12 @@ WindowKind level_kind() {
   k.fields = {{"silver", true, false, {"0.95", "0.9", "0.85"}, {}},
               {"limit", true, false, {"1000", "2000"}, {}},
               {"gold", true, false, {"0.88", "0.8"}, {}}};
+  // Numbers as people type them, full-width digits from a Chinese input method too.
+  k.fields[1].typed_forms = {{"２０００", "2000"}};
+  k.fields[2].typed_forms = {{"０.８", "0.8"}};
+  // A limit of three decimals an older program stored: a save that did not type
+  // it keeps it, and is not refused for it.
+  k.fields[1].stored_forms = {"1000.125"};
   k.read = stored_levels;
   const Fields start = k.read();
   k.reset = [start] {
@@ -1262,11 +1268,10 @@ WindowKind points_rule_kind() {
               {"points", true, false, {"1", "2"}, {}},
               {"value", true, false, {"10", "20"}, {}},
               {"cash_points", true, false, {"100", "200"}, {}}};
-  // Numbers as people type them.
-  // Full-width digits ("５０") are left out: the box refuses them key by key
-  // (its tip says so) and the save keeps the stored amount; waits for the points
-  // boxes to take full-width digits as digits.
-  k.fields[0].typed_forms = {{" 10", "10"}};
+  // Numbers as people type them, full-width digits from a Chinese input method too.
+  k.fields[0].typed_forms = {{" 10", "10"}, {"５０", "50"}};
+  k.fields[1].typed_forms = {{"２", "2"}};
+  k.fields[3].typed_forms = {{"２００", "200"}};
   // A rule stored with 1.5 points: a save that did not type the points keeps them.
   k.fields[1].stored_forms = {"1.5"};
   k.read = stored_points_rule;
@@ -2382,10 +2387,9 @@ WindowKind accounting_settings_kind() {
   k.name = "会计设置";
   k.window = "accounting::AccountingSettingsWindow";
   k.fields = {{"debit", true, false, {"452000", "500", "800"}, {}}, {"credit", true, false, {"416000", "100", "300"}, {}}};
-  // Amounts as people type them. Full-width digits ("８００") are left out: the
-  // box refuses them key by key and the save keeps the stored amount; waits for
-  // the amount boxes to take full-width digits as digits.
-  k.fields[0].typed_forms = {{"452,000", "452000"}};
+  // Amounts as people type them, full-width digits from a Chinese input method too.
+  k.fields[0].typed_forms = {{"452,000", "452000"}, {"８００", "800"}};
+  k.fields[1].typed_forms = {{"３００", "300"}};
   // A balance of three decimals an older book holds: a save that did not type it
   // keeps it.
   k.fields[1].stored_forms = {"100.125"};

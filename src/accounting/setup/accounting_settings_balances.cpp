@@ -47,10 +47,14 @@ const char* const kBalanceBoxCaptions[3] = {"借方金额", "贷方金额", "余
 
 // The period the year and month boxes name: a year of 2000 to 3000 and a month of
 // 1 to 12. Any other (a year "2OO7" read as 2, a month 13) is a period no ledger
-// or report reads: refused naming the box, so no figure goes there.
+// or report reads: refused naming the box, so no figure goes there. Typed as people
+// type them ("２００７" from a Chinese input method), they are read in their plain form.
 std::optional<BalancePeriod> period_of(BalancePeriodKind kind, const QLineEdit* year, const QLineEdit* month) {
-  const platform::text::WholeEntry y = platform::text::read_whole(year->text(), QStringLiteral("年度"), 2000, 3000, false);
-  const platform::text::WholeEntry m = platform::text::read_whole(month->text(), QStringLiteral("月份"), 1, 12, false);
+  using platform::text::plain_number_text;
+  const platform::text::WholeEntry y =
+      platform::text::read_whole(plain_number_text(year->text()), QStringLiteral("年度"), 2000, 3000, false);
+  const platform::text::WholeEntry m =
+      platform::text::read_whole(plain_number_text(month->text()), QStringLiteral("月份"), 1, 12, false);
   if (!y.number || !m.number) {
     say(y.number ? m.refusal : y.refusal);
     return std::nullopt;

@@ -27,14 +27,21 @@ const QString kShortcutCaption = QStringLiteral("快捷方式");
 SubjectOutcome refused(const Notice& notice) { return {false, notice, {}}; }
 
 // The checks add and change share after the right: the three entries, then the name.
-std::optional<Notice> entry_refusal(const SubjectEntry& entry) {
-  if (entry.name.isEmpty()) return plain_notice("请填写科目名称");
+// A change judges only what the user typed: a name or a shortcut still as the chart
+// holds it (`stored`) passes as stored, whatever an older program let it be.
+std::optional<Notice> entry_refusal(const SubjectEntry& entry, const FirstLevelSubject* stored = nullptr) {
+  const bool name_typed = !stored || entry.name != stored->name;
+  const bool shortcut_typed = !stored || entry.shortcut != stored->shortcut;
+  if (name_typed && entry.name.isEmpty()) return plain_notice("请填写科目名称");
   if (!entry.asset && !entry.liability) return plain_notice("请选择资金类型");
-  if (entry.shortcut.isEmpty()) return plain_notice("请输入快捷方式");
-  if (QString refusal = subject_name_refusal(entry.name); !refusal.isEmpty()) return Notice{refusal};
+  if (shortcut_typed && entry.shortcut.isEmpty()) return plain_notice("请输入快捷方式");
+  if (QString refusal = name_typed ? subject_name_refusal(entry.name) : QString(); !refusal.isEmpty())
+    return Notice{refusal};
   const QString table = book_file(kFirstLevelSubjectTableName);
-  if (QString refusal = platform::db::text_refusal(table, state.table_password, field::kShortcut, entry.shortcut,
-                                                   kShortcutCaption);
+  if (QString refusal = shortcut_typed
+                            ? platform::db::text_refusal(table, state.table_password, field::kShortcut,
+                                                         entry.shortcut, kShortcutCaption)
+                            : QString();
       !refusal.isEmpty())
     return Notice{refusal};
   return std::nullopt;
@@ -145,7 +152,14 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
                                           const SubjectEntry& entry) {
   if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (is_builtin_first_level(rights, old_name)) return refused(plain_notice("系统内置项目不能修改"));
-  if (auto refusal = entry_refusal(entry)) return refused(*refusal);
+  std::optional<FirstLevelSubject> stored;
+  for (const FirstLevelSubject& subject : read_first_level_subjects()) {
+    if (subject.name == old_name) {
+      stored = subject;
+      break;
+    }
+  }
+  if (auto refusal = entry_refusal(entry, stored ? &*stored : nullptr)) return refused(*refusal);
   const QString direction = entry.asset ? kAssetDirection : kLiabilityDirection;
   const Notice failed{QStringLiteral("修改失败"), NoticeIcon::kError};
   const bool renamed = entry.name != old_name;

@@ -12,6 +12,17 @@ bool is_number_entry(const QString& text) {
 
 QString number_entry_refusal(const QString& name) { return name + QStringLiteral("只能填写数字"); }
 
+QString plain_number_text(const QString& typed) {
+  QString text = typed.normalized(QString::NormalizationForm_KC).trimmed();
+  static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+  if (grouped.match(text).hasMatch()) text.remove(u',');
+  if (text.startsWith(u'+')) text.remove(0, 1);
+  // "-" or "." alone are entries on their way to a number, as a box takes them.
+  static const QRegularExpression kPlain(
+      QRegularExpression::anchoredPattern(QStringLiteral("-?\\d*\\.?\\d*")));
+  return !text.isEmpty() && kPlain.match(text).hasMatch() ? text : typed;
+}
+
 WholeEntry read_whole(const QString& text, const QString& box, qint64 low, qint64 high, bool empty_is_zero) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty() && empty_is_zero && low <= 0 && high >= 0) return {0, QString()};

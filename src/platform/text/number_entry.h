@@ -18,6 +18,15 @@ bool is_number_entry(const QString& text);
 // What a box named `name` says of a text that is no such entry.
 QString number_entry_refusal(const QString& name);
 
+// A number as people type it ("1,000", "８００", " 2000 ", "+50", "１２．５" from a
+// Chinese input method) in the one plain form a box shows and a table stores
+// ("1000"): full-width forms as their ASCII characters, blanks at the ends gone,
+// group separators gone where they group thousands, a leading "+" gone. A text
+// that is then no entry of "-", digits and one decimal point (letters, an
+// exponent, a blank text) stays as typed, for the check that reads it to refuse
+// naming its box.
+QString plain_number_text(const QString& typed);
+
 // What a text says as a whole number (points, a count).
 struct WholeEntry {
   std::optional<qint64> number;  // set when the text is a whole number within the bounds

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 #include "platform/text/number_entry.h"
 #include "platform/ui/units.h"
@@ -11,6 +12,35 @@ namespace platform::ui {
 
 namespace {
 
+// A key or a paste the box's rule refuses may still be a number as people type it
+// (full-width digits from a Chinese input method, "1,000" pasted): the box takes
+// its plain form instead, when its rule takes that.
+template <typename Takes>
+bool take_plain_form(QString& input, int& position, const Takes& takes) {
+  const QString plain = platform::text::plain_number_text(input);
+  if (plain == input || !takes(plain)) return false;
+  position =
+      std::clamp(position - static_cast<int>(input.size() - plain.size()), 0, static_cast<int>(plain.size()));
+  input = plain;
+  return true;
+}
+
+// The grid's number cells and the boxes of plain numbers: the entry pattern.
+class NumberEntryRule : public QRegularExpressionValidator {
+ public:
+  using QRegularExpressionValidator::QRegularExpressionValidator;
+  State validate(QString& input, int& position) const override {
+    const State state = QRegularExpressionValidator::validate(input, position);
+    if (state != Invalid) return state;
+    int ignored = 0;
+    if (take_plain_form(input, position, [this, &ignored](QString plain) {
+          return QRegularExpressionValidator::validate(plain, ignored) != Invalid;
+        }))
+      return QRegularExpressionValidator::validate(input, position);
+    return Invalid;
+  }
+};
+
 // Holds a box to an entry on the way to a number of the money or whole-number rule
 // and keeps why it refused the last text, for the tip.
 class EntryRule : public QValidator {
@@ -18,8 +48,11 @@ class EntryRule : public QValidator {
   EntryRule(QLineEdit* box, const QString& caption, int decimals, bool negative)
       : QValidator(box), caption_(caption), decimals_(decimals), negative_(negative) {}
 
-  State validate(QString& input, int&) const override {
+  State validate(QString& input, int& position) const override {
     refusal_ = why_not(input);
+    if (!refusal_.isEmpty() &&
+        take_plain_form(input, position, [this](const QString& plain) { return why_not(plain).isEmpty(); }))
+      refusal_.clear();
     return refusal_.isEmpty() ? Acceptable : Invalid;
   }
   const QString& refusal() const { return refusal_; }
@@ -60,7 +93,7 @@ void hold_to(QLineEdit* box, EntryRule* rule) {
 
 void take_numbers_only(QLineEdit* box, const QString& name) {
   static const QRegularExpression kEntry{QString::fromLatin1(platform::text::kNumberEntryPattern)};
-  box->setValidator(new QRegularExpressionValidator(kEntry, box));
+  box->setValidator(new NumberEntryRule(kEntry, box));
   if (name.isEmpty()) return;
   QObject::connect(box, &QLineEdit::inputRejected, box, [box, name] {
     show_balloon_tip(box, QString(), platform::text::number_entry_refusal(name));

@@ -11,6 +11,10 @@ namespace platform::ui {
 // A number box of the grid: it takes only what platform::text::is_number_entry
 // allows, so a letter never stands in it. With a `name`, a key it refuses is said in
 // a tip beside the box (platform::text::number_entry_refusal).
+//
+// Each box of this file takes a number as people type it in its plain form
+// (platform::text::plain_number_text): full-width digits from a Chinese input
+// method ("８００" is 800), a pasted "1,000" or " 12 ".
 void take_numbers_only(QLineEdit* box, const QString& name = QString());
 
 // The amount box: every box where money is typed. A key or a paste that would make

@@ -1,9 +1,5 @@
 #include "wages/payroll/wage_sheet.h"
 
-#include <QRegularExpression>
-
-#include "platform/text/money_entry.h"
-
 #include <QHash>
 #include <QVariant>
 #include <cmath>
@@ -224,16 +220,6 @@ WageSheet sheet_from_texts(const QVector<QStringList>& cells) {
   sheet.pay = deductions_from - 1;
   sheet.deductions = net - deductions_from;
   return sheet;
-}
-
-QString plain_amount_text(const QString& typed) {
-  QString text = typed.normalized(QString::NormalizationForm_KC).trimmed();
-  // Group separators only where they group thousands.
-  static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-  if (grouped.match(text).hasMatch()) text.remove(u',');
-  if (text.startsWith(u'+')) text.remove(0, 1);
-  if (text.isEmpty() || !platform::text::read_money(text, QString()).amount) return typed;
-  return text;
 }
 
 }  // namespace wages

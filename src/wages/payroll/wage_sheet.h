@@ -44,11 +44,6 @@ struct WageSheet {
   QString caption(int column) const;
 };
 
-// An amount as people type it ("1,000", "８００", " 2000 ", "+50") in the one
-// plain form the sheet stores ("1000"); a text that is no amount stays as typed,
-// for the save to refuse naming its cell.
-QString plain_amount_text(const QString& typed);
-
 // The empty sheet of a structure with these items and members.
 WageSheet build_sheet_layout(const QList<WageItem>& items, const QStringList& members);
 // The merged header cells of a sheet of A pay and D deduction columns.

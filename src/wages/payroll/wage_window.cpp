@@ -18,6 +18,7 @@
 #include "platform/print/printing.h"
 #include "platform/text/numbers.h"
 #include "platform/text/dates.h"
+#include "platform/text/number_entry.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
@@ -126,7 +127,7 @@ void WageWindow::build_units() {
     connect(grid, &Grid::end_edit, this, [grid](int row, int column, bool accepted) {
       if (!accepted || row < kSheetHeaderRows || column < 1) return;
       const QString typed = grid->text(row, column);
-      const QString plain = plain_amount_text(typed);
+      const QString plain = platform::text::plain_number_text(typed);
       if (plain != typed) grid->set_text(row, column, plain);
     });
   }
