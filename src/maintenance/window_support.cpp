@@ -1,6 +1,5 @@
 #include "maintenance/window_support.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 
 #include "core/shared/busy_window.h"
@@ -31,7 +30,7 @@ void show_outcome(const Outcome& outcome, QWidget* owner) {
 
 Outcome run_busy(QTimer* flag_timer, QWidget* window, const std::function<Outcome(const std::function<void()>&)>& work) {
   Outcome outcome;
-  const auto pump = [] { QCoreApplication::processEvents(); };
+  const auto pump = [] { platform::ui::process_events(); };
   core::run_with_busy_window(flag_timer, window, [&] { outcome = work(pump); });
   return outcome;
 }

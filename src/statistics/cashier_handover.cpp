@@ -1,10 +1,11 @@
 #include "statistics/cashier_handover.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 
+#include "core/shared/money_total.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -15,10 +16,10 @@
 
 namespace statistics {
 
+using core::money_total_text;
 using platform::db::Record;
 using platform::db::Table;
 using platform::text::is_zero;
-using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -105,8 +106,14 @@ bool cashier_summary(const QString& table_path, const QString& password, QList<C
 }
 
 QStringList summary_row_texts(const CashierSums& s) {
-  return {s.cashier,        sum_text(s.due),    sum_text(s.balance()), sum_text(s.credit),
-          sum_text(s.card),  sum_text(s.points), sum_text(s.gift),      sum_text(s.carried)};
+  return {s.cashier,
+          money_total_text(s.due),
+          money_total_text(s.balance()),
+          money_total_text(s.credit),
+          money_total_text(s.card),
+          money_total_text(s.points),
+          money_total_text(s.gift),
+          money_total_text(s.carried)};
 }
 
 QStringList distinct_field_texts(const QString& table_path, const QString& password, const QString& field) {
@@ -241,8 +248,14 @@ bool history_summary(const QString& work_table, const QString& password, QList<C
 }
 
 QStringList history_row_texts(const CashierSums& s) {
-  return {s.cashier,        QString(),         sum_text(s.due), sum_text(s.cash), sum_text(s.credit),
-          sum_text(s.card),  sum_text(s.points), sum_text(s.gift)};
+  return {s.cashier,
+          QString(),
+          money_total_text(s.due),
+          money_total_text(s.cash),
+          money_total_text(s.credit),
+          money_total_text(s.card),
+          money_total_text(s.points),
+          money_total_text(s.gift)};
 }
 
 QString history_print_title(const QString& title, const QDate& start, const QDate& end) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/shared/grid_print.h"
+#include "core/shared/money_total.h"
 #include "core/shared/operator_password.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -76,7 +77,8 @@ CashierDetailWindow::CashierDetailWindow(const QString& table_path, bool receive
   show_rows(g, detail.rows);
   const int total = g->append_row();
   g->set_text(total, 0, QStringLiteral("合计"));
-  for (int c = 0; c < detail.totals.size(); ++c) g->set_text(total, 4 + c, platform::text::sum_text(detail.totals[c]));
+  for (int c = 0; c < detail.totals.size(); ++c)
+    g->set_text(total, 4 + c, core::money_total_text(detail.totals[c]));
   set_column_widths();
   connect(按钮1, &QPushButton::clicked, this, [this] { print_detail(); });
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/shared/money_total.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
@@ -9,6 +10,7 @@
 
 namespace statistics {
 
+using core::money_total_text;
 using platform::db::Record;
 using platform::db::Table;
 using platform::text::sum_text;
@@ -141,12 +143,12 @@ bool fill_colour_size_detail(const QString& detail_table_path, const QString& pa
     // The average is taken from the texts shown, as a reader of the grid would.
     row[5] = sum_text(item.quantity);
     row[6] = item.cells[4];
-    row[8] = sum_text(item.amount);
+    row[8] = money_total_text(item.amount);
     const double q = platform::text::to_number(row[5]);
     if (q > 0.0000001) row[7] = to_text(platform::text::round_to(platform::text::to_number(row[8]) / q, 2));
     if (!purchase) {
-      row[9] = sum_text(item.amount - item.profit);
-      row[10] = sum_text(item.profit);
+      row[9] = money_total_text(item.amount - item.profit);
+      row[10] = money_total_text(item.profit);
       total_cost += item.amount - item.profit;
       total_profit += item.profit;
     }
@@ -159,10 +161,10 @@ bool fill_colour_size_detail(const QString& detail_table_path, const QString& pa
   QStringList totals(kDetailColumns);
   totals[2] = kTotalsCaption;
   totals[5] = sum_text(total_quantity);
-  totals[8] = sum_text(total_amount);
+  totals[8] = money_total_text(total_amount);
   if (!purchase) {
-    totals[9] = sum_text(total_cost);
-    totals[10] = sum_text(total_profit);
+    totals[9] = money_total_text(total_cost);
+    totals[10] = money_total_text(total_profit);
   }
   rows->append(totals);
   return true;
@@ -200,9 +202,9 @@ bool fill_single_goods_summary(const SummaryRequest& request, const QString& pas
     row[2] = platform::text::date_time_text(r.date(QStringLiteral("日期")));
     row[5] = sum_text(quantity);
     row[6] = r.text(kUnitField);
-    row[7] = sum_text(amount);
-    row[8] = sum_text(amount - profit);
-    row[9] = sum_text(profit);
+    row[7] = money_total_text(amount);
+    row[8] = money_total_text(amount - profit);
+    row[9] = money_total_text(profit);
     total_quantity += quantity;
     total_amount += amount;
     total_cost += amount - profit;
@@ -215,9 +217,9 @@ bool fill_single_goods_summary(const SummaryRequest& request, const QString& pas
   QStringList totals(kSummaryColumns);
   totals[2] = kTotalsCaption;
   totals[5] = sum_text(total_quantity);
-  totals[7] = sum_text(total_amount);
-  totals[8] = sum_text(total_cost);
-  totals[9] = sum_text(total_profit);
+  totals[7] = money_total_text(total_amount);
+  totals[8] = money_total_text(total_cost);
+  totals[9] = money_total_text(total_profit);
   rows->append(totals);
   return true;
 }

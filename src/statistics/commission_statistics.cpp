@@ -3,6 +3,7 @@
 #include <QHash>
 #include <tuple>
 
+#include "core/shared/money_total.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -13,10 +14,10 @@
 
 namespace statistics {
 
+using core::money_total_text;
 using platform::db::Condition;
 using platform::db::Record;
 using platform::db::Table;
-using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -141,7 +142,8 @@ bool run_summary(const CommissionPeriod& period, CommissionMethod method, const 
     QList<ReportRow> rows;
     double amount = 0, commission = 0;
     for (const KeySums& key : sums.keys) {
-      rows << ReportRow{ReportRowKind::kRecord, {key.key, sum_text(key.amount), sum_text(key.commission)}};
+      rows << ReportRow{ReportRowKind::kRecord,
+                        {key.key, money_total_text(key.amount), money_total_text(key.commission)}};
       amount += key.amount;
       commission += key.commission;
     }
@@ -306,8 +308,8 @@ CommissionGridLayout commission_grid_layout(int layout, const QString& first_cap
 ReportRow total_row(const CommissionGridLayout& layout, double amount, double commission) {
   ReportRow row{ReportRowKind::kTotal, QStringList(layout.columns)};
   row.cells[0] = kTotalRowCaption;
-  row.cells[layout.amount_column] = sum_text(amount);
-  row.cells[layout.columns - 1] = sum_text(commission);
+  row.cells[layout.amount_column] = money_total_text(amount);
+  row.cells[layout.columns - 1] = money_total_text(commission);
   return row;
 }
 

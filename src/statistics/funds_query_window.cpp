@@ -1,12 +1,12 @@
 #include "statistics/funds_query_window.h"
 
-#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <algorithm>
 
 #include "core/shared/busy_window.h"
 #include "core/shared/grid_print.h"
 #include "platform/text/dates.h"
+#include "platform/ui/windows.h"
 #include "statistics/hub_actions.h"
 #include "statistics/statistics_tables.h"
 #include "statistics/statistics_window.h"
@@ -164,7 +164,7 @@ void FundsQueryWindow::cut_grid() {
   商品头表->set_row_count(1);
   单据列表框->clear();
   // The emptied grid shows before a long copy starts.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  platform::ui::process_events_except_input();
 }
 
 void FundsQueryWindow::add_grid_row(const QStringList& cells) {

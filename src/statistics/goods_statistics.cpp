@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/shared/money_total.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
@@ -10,6 +11,7 @@
 
 namespace statistics {
 
+using core::money_total_text;
 using platform::db::Table;
 using platform::text::sum_text;
 using platform::text::to_text;
@@ -108,10 +110,10 @@ bool fill_goods_statistics_table(const StatisticsFiles& files, StatisticsKind ki
         row[6] = goods.text(QStringLiteral("单位"));
         // Sales and returns that cancel out, or returns beyond the sales, have no price.
         if (quantity > platform::text::kTolerance) row[7] = to_text(platform::text::round_to(amount / quantity, 2));
-        row[8] = sum_text(amount);
+        row[8] = money_total_text(amount);
         if (sales) {
-          row[9] = sum_text(cost);
-          row[10] = sum_text(profit);
+          row[9] = money_total_text(cost);
+          row[10] = money_total_text(profit);
           row[11] = goods.text(QStringLiteral("实际编号"));
         }
         grid->rows << row;
@@ -125,10 +127,10 @@ bool fill_goods_statistics_table(const StatisticsFiles& files, StatisticsKind ki
   QStringList totals(columns);
   totals[1] = QStringLiteral("累计");
   totals[5] = sum_text(total_quantity);
-  totals[8] = sum_text(total_amount);
+  totals[8] = money_total_text(total_amount);
   if (sales) {
-    totals[9] = sum_text(total_cost);
-    totals[10] = sum_text(total_profit);
+    totals[9] = money_total_text(total_cost);
+    totals[10] = money_total_text(total_profit);
   }
   grid->rows << totals;
   return true;
@@ -154,12 +156,12 @@ bool fill_partner_ranking(const StatisticsFiles& files, StatisticsKind kind, Sta
         QStringList row(columns);
         row[0] = QString::number(grid->rows.size());
         row[1] = partner.text(kPartnerField);
-        row[2] = sum_text(amount);
+        row[2] = money_total_text(amount);
         total_amount += amount;
         if (sales) {
           const double profit = partner.number(kProfitField);
-          row[3] = sum_text(amount - profit);
-          row[4] = sum_text(profit);
+          row[3] = money_total_text(amount - profit);
+          row[4] = money_total_text(profit);
           total_cost += amount - profit;
           total_profit += profit;
         }
@@ -169,10 +171,10 @@ bool fill_partner_ranking(const StatisticsFiles& files, StatisticsKind kind, Sta
   if (!read) return false;
   QStringList totals(columns);
   totals[1] = QStringLiteral("累计");
-  totals[2] = sum_text(total_amount);
+  totals[2] = money_total_text(total_amount);
   if (sales) {
-    totals[3] = sum_text(total_cost);
-    totals[4] = sum_text(total_profit);
+    totals[3] = money_total_text(total_cost);
+    totals[4] = money_total_text(total_profit);
   }
   grid->rows << totals;
   return true;

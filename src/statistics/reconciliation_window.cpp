@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shared/grid_print.h"
+#include "core/shared/money_total.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
@@ -132,7 +133,7 @@ void ReconciliationWindow::run_summary() {
   if (!rows.rows.isEmpty()) {
     const int row = 对账查询表->append_row();
     对账查询表->set_text(row, 0, kReconciliationTotalCaption);
-    对账查询表->set_text(row, 3, platform::text::sum_text(rows.total));
+    对账查询表->set_text(row, 3, core::money_total_text(rows.total));
   }
   对账查询表->end_update();
 }

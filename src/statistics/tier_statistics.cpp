@@ -3,6 +3,7 @@
 #include <QHash>
 #include <functional>
 
+#include "core/shared/money_total.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
@@ -11,9 +12,9 @@
 
 namespace statistics {
 
+using core::money_total_text;
 using platform::text::is_zero;
 using platform::text::to_number;
-using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -34,7 +35,8 @@ void append_group_block(const CommissionGridLayout& layout, const std::optional<
   for (const KeySums& key : sums.keys) {
     if (is_zero(key.amount)) continue;
     rows << ReportRow{ReportRowKind::kRecord,
-                      {key.key, sum_text(key.amount), stored_commission ? sum_text(key.commission) : QString()}};
+                      {key.key, money_total_text(key.amount),
+                       stored_commission ? money_total_text(key.commission) : QString()}};
     total += key.amount;
   }
   if (rows.isEmpty()) return;
@@ -110,7 +112,7 @@ bool run_tier_report(const CommissionPeriod& period, CommissionMethod method, co
       const double total = owner_total(sums);
       if (is_zero(total)) continue;
       const QString shown = tier(total);
-      out->rows << ReportRow{ReportRowKind::kRecord, {sums.owner, sum_text(total), shown}};
+      out->rows << ReportRow{ReportRowKind::kRecord, {sums.owner, money_total_text(total), shown}};
       amount += total;
       commission += to_number(shown);
     }
@@ -184,7 +186,8 @@ bool run_share_report(const CommissionPeriod& period, CommissionMethod method, c
     if (by_link) {
       const double total = owner_total(*sums);
       if (is_zero(total)) continue;
-      ReportRow row{ReportRowKind::kTotal, {link.name, sum_text(total), link_share(total, link.method, ratios)}};
+      ReportRow row{ReportRowKind::kTotal,
+                    {link.name, money_total_text(total), link_share(total, link.method, ratios)}};
       out->rows << row;
     } else {
       append_group_block(out->layout, link.name, *sums, false,

@@ -86,6 +86,11 @@ TEST_F(FinanceDocsTest, TheSerialFollowsTheLargestOfTheDayAndSkipsNumbersInUse) 
   EXPECT_EQ(next_finance_serial(year_table(), password_, day, u("SH")), 5);
   EXPECT_EQ(next_finance_serial(year_table(), password_, day, u("FH")), 4);
   EXPECT_EQ(next_finance_serial(year_table(), password_, QDate(2026, 3, 7), u("SH")), 1);
+  // A serial beyond any count (typed so) counts as none: one past the largest int is
+  // no serial.
+  add(day, u("SH260305t2147483647"));
+  add(day, u("SH260305t99999999999"));
+  EXPECT_EQ(next_finance_serial(year_table(), password_, day, u("SH")), 5);
 }
 
 TEST(FinanceCurrencyLabel, TheFirstNameAtParNamesTheAmount) {
@@ -186,6 +191,19 @@ TEST_F(FinanceDocsTest, MakeOutWorksOutTheBalanceAndNumbersTheDocument) {
   });
   EXPECT_EQ(receipt.new_balance, u("-80"));
   EXPECT_EQ(receipt.counterpart_number, u("800002"));
+}
+
+// The balance after the document is money: to the cent, never the leftover of the
+// subtraction (100.3 - 100.2 is 0.0999999999999943 as doubles).
+TEST_F(FinanceDocsTest, TheNewBalanceIsToTheCent) {
+  add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 100.3);
+  const FinanceDraft d = made_out(kFinanceSettlement, u("王丽"), u("40.2"), [](FinanceDraft& f) {
+    f.funds_balance = kBalanceReturned;
+    f.expense_amount = u("60");
+    f.expense_subject = u("房租");
+  });
+  EXPECT_EQ(d.new_balance, u("0.1"));
+  EXPECT_TRUE(d.statement.endsWith(u("尚有往来余额：0.1。"))) << d.statement.toStdString();
 }
 
 TEST_F(FinanceDocsTest, MakeOutRefusesWhatTheBooksCannotTakeAndChangesNothing) {

@@ -94,6 +94,29 @@ TEST_F(BillReportTest, WithoutStatementOrCompanyBlockABlockIsRowsPlusSeven) {
   EXPECT_EQ(bill.report.text(sign, 10), u("第1页/共1页"));
 }
 
+// The page's subtotal and the running total print to the cent, whatever the
+// lines' amounts: three-decimal amounts and a return that cancels the sales.
+TEST_F(BillReportTest, PrintedTotalsAreRoundedToTheCent) {
+  struct Case {
+    std::vector<const char*> amounts;
+    const char* shown;
+  };
+  const Case cases[] = {{{"10.1", "20.2", "-30.3"}, "0"},
+                        {{"1.125", "2.333"}, "3.46"},
+                        {{"1.005"}, "1.01"},
+                        {{"0.1", "0.2"}, "0.3"},
+                        {{"-2.675"}, "-2.68"}};
+  for (const Case& c : cases) {
+    DocumentPrintSnapshot d = print_test::wholesale_document(static_cast<int>(c.amounts.size()));
+    for (size_t k = 0; k < c.amounts.size(); ++k) d.lines[k][8] = u(c.amounts[k]);
+    const BillLayout bill = build_document_bill(d, d.statement_hint, settings_);
+    ASSERT_EQ(bill.pages, 1);
+    const int subtotal = bill.rows_per_page + 5;
+    EXPECT_EQ(bill.report.text(subtotal, 10), u(c.shown)) << c.amounts.front();
+    EXPECT_EQ(bill.report.text(subtotal + 1, 10), u(c.shown)) << c.amounts.front();
+  }
+}
+
 // 300 rows a page and 301 lines: two pages, the last line on the second.
 TEST_F(BillReportTest, ThreeHundredRowsAndThreeHundredAndOneLinesGiveTwoPagesWithTheLastLine) {
   set(kBillSection, "行数", "300");

@@ -190,6 +190,14 @@ TEST_F(CheckoutTest, ReturnsNothingToPayAndThePurchaseFamilyOpenAsTheirTypesSay)
   EXPECT_EQ(checkout_split(purchase).checkout_total, 100);
 }
 
+// The balances of the statement hint are money: to the cent, never the leftover of
+// the subtraction (100.3 - 100.2 is 0.0999999999999943 as doubles).
+TEST_F(CheckoutTest, TheStatementHintShowsBalancesToTheCent) {
+  const Checkout c = open_for(4, 100.2, false, true, 0, 0, 500, 100.3);
+  ASSERT_EQ(c.boxes[kCreditBox], u("100.2"));
+  EXPECT_EQ(c.hint, u("\r\n上次单据号：LS260301t1，上次应收账：100.3元，应收账累计：0.1元，\r\n"));
+}
+
 TEST_F(CheckoutTest, SettlingChecksTheSplitAgainAndCarriesTheStatementHint) {
   Checkout c = open_for(1, 100, true, true, 30, 10, 500, 400);
   EXPECT_EQ(c.hint, u("\r\n上次单据号：LS260301t1，上次应收账：400元，应收账累计：460元，\r\n"));

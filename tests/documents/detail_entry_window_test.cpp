@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 
 #include "detail_test_support.h"
@@ -206,6 +207,64 @@ TEST_F(DetailEntryWindowTest, WhatOthersWriteMeanwhileStaysAndTheSaveWritesOnlyI
   ASSERT_EQ(stored.size(), 1);
   EXPECT_EQ(stored[0][kGoodsNumber], u("9001"));
   EXPECT_EQ(stored[0][kQuantity], u("3"));
+}
+
+// Leaving the window with a quantity still being typed asks: yes saves the lines,
+// no and OK let them go, no and cancel stay with the typing; a window without edits
+// closes without a question.
+TEST_F(DetailEntryWindowTest, LeavingWithTypingPendingAsks) {
+  const auto stored_quantities = [this] {
+    Table table(s.retained_table_path, s.table_password);
+    table.first();
+    QStringList quantities;
+    if (table.find(eq(u("单据号"), s.form.editing_number)))
+      for (const QStringList& line : split_lines_text(table.text(u("内容"))))
+        quantities << line.value(kQuantity);
+    return quantities;
+  };
+  {
+    DetailEntryWindow* w = open_window();
+    w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(window_.isNull()) << "nothing typed, nothing asked";
+  }
+  struct Case {
+    const char* name;
+    std::vector<MessageAnswer> answers;
+    bool closed;
+    QStringList stored;
+  };
+  const Case cases[] = {
+      {"no, cancel: stays", {MessageAnswer::kNo, MessageAnswer::kCancel}, false, {}},
+      {"no, OK: let go", {MessageAnswer::kNo, MessageAnswer::kOk}, true, {}},
+      {"yes: saved", {MessageAnswer::kYes}, true, {u("4")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DetailEntryWindow* w = open_window();
+    scan("R2");
+    platform::ui::Grid* g = w->单据编辑表;
+    g->setFocus();
+    g->set_current_cell(1, kQuantity);
+    ASSERT_TRUE(g->open_editor(1, kQuantity));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, u("4"));
+    const size_t before = script_.shown().size();
+    for (MessageAnswer answer : c.answers) script_.press(answer);
+    w->close();
+    QApplication::processEvents();
+    ASSERT_EQ(script_.shown().size() - before, c.answers.size());
+    EXPECT_EQ(script_.shown()[before].text, kDetailUnsavedQuestion);
+    EXPECT_EQ(window_.isNull(), c.closed);
+    EXPECT_EQ(stored_quantities(), c.stored);
+    if (!c.closed) {
+      EXPECT_EQ(s.detail.lines.value(0).value(kQuantity), u("4")) << "the typing stays";
+      window_->force_close();
+      QApplication::processEvents();
+    }
+  }
 }
 
 TEST_F(DetailEntryWindowTest, AFailedSaveKeepsTheWindowOpen) {

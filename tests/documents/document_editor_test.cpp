@@ -205,6 +205,16 @@ TEST(BalanceNote, NamesTheLastDocumentAndBothBalances) {
   for (int type : {1, 7, 8, 10, 11, 12}) EXPECT_EQ(balance_note(type, u("X"), 1, 1, defaults), QString()) << type;
 }
 
+// The balances are money: to the cent, never the leftover of the subtraction
+// (100.3 - 100.2 is 0.0999999999999943 as doubles, 0.1 + 0.2 0.30000000000000004).
+TEST(BalanceNote, BalancesShowToTheCent) {
+  const BalanceNoteSettings balance_only{QString(), false, false, true};
+  EXPECT_EQ(balance_note(4, u("X"), 100.3, 100.2, balance_only), u("应收账款累计余额为：0.1元。"));
+  EXPECT_EQ(balance_note(2, u("X"), -30.3, 10.1 + 20.2, balance_only), u("应收账款累计余额为：0元。"));
+  EXPECT_EQ(balance_note(5, u("X"), 1.125, 2.333, {QString(), false, true, true}),
+            u("，上次应付账款为：1.13元，应付账款累计余额为：3.46元。"));
+}
+
 TEST_F(DocumentEditorTest, TheBalanceNoteFollowsTheDisplaySettings) {
   open(DocumentFamily::kSales);
   DocumentsState& s = documents::documents;

@@ -119,6 +119,47 @@ TEST_F(DocumentNumbering, TypedNumbersAreReplacedOrCheckedForUniqueness) {
   EXPECT_EQ(s.form.header[0][3], u("PFMINE1"));
 }
 
+// A typed number holds anything after its "t": only the digits there are a serial.
+// An exponent or a run of digits no serial has never makes the next automatic
+// number: one past "t1e20" or "t99999999999" is longer than a number field holds,
+// so every new document of the day was refused.
+TEST_F(DocumentNumbering, OnlyTheDigitsAfterTheTAreASerial) {
+  store_headers({{"LS110325t1e20", QDate(2011, 3, 25)},
+                 {"PF110325t99999999999", QDate(2011, 3, 25)},
+                 {"PF110325t3abc", QDate(2011, 3, 25)},
+                 {"PF110325t-7", QDate(2011, 3, 25)}});
+  const QString table = path("xsk") + "\\" + document_header_table_name(QDate(2011, 1, 1));
+  EXPECT_EQ(next_document_serial(table, password(), u("单据号"), QDate(2011, 3, 25)), u("4"));
+  const std::pair<const char*, double> serials[] = {{"PF110325t12", 12}, {"t12t5", 12}, {"t1e20", 1},
+                                                    {"t99999999999", 0}, {"t-7", 0},    {"t", 0},
+                                                    {"t１２", 0},        {"PF8813", 0}};
+  for (const auto& [number, serial] : serials) EXPECT_EQ(document_serial_of(u(number)), serial) << number;
+  start(1, "2011-03-25");
+  ASSERT_TRUE(make_document_number(documents::documents));
+  EXPECT_EQ(documents::documents.form.header[0][3], u("LS110325t4"));
+}
+
+// A typed number is the number it shows: blanks around it and full-width digits
+// and letters (an input method left on) are read as the plain number, so a number
+// taken is refused however it was typed; a cell of blanks is an empty one.
+TEST_F(DocumentNumbering, ATypedNumberIsReadAsItShows) {
+  store_headers({{"PF8813", QDate(2011, 3, 20)}});
+  DocumentsState& s = documents::documents;
+  start(2, "2011-03-25");
+  s.auto_numbering = false;
+  for (const char* taken : {" 8813", "8813 ", "８８１３", "ＰＦ8813", "\t8813\u3000"}) {
+    s.form.header[0][3] = u(taken);
+    EXPECT_FALSE(make_document_number(s)) << taken;
+    EXPECT_EQ(prefixed_document_number(s, u(taken)), u("PF8813")) << taken;
+  }
+  s.form.header[0][3] = u("  ");
+  EXPECT_TRUE(make_document_number(s));
+  EXPECT_EQ(s.form.header[0][3], u("PF110325t1"));
+  s.form.header[0][3] = u(" ＭＩＮＥ２ ");
+  EXPECT_TRUE(make_document_number(s));
+  EXPECT_EQ(s.form.header[0][3], u("PFMINE2"));
+}
+
 TEST_F(DocumentNumbering, IncompleteRowsStopTheEntryAtTheirRow) {
   DocumentsState& s = documents::documents;
   start(1, "2011-03-25");

@@ -98,6 +98,30 @@ TEST_F(DocumentSummaryTest, TheWindowShowsTheRowsWithTheSumsInTheRowAfterThem) {
   w.force_close();
 }
 
+// The 合计 row is money: a return that cancels two sales sums to 0, and amounts of
+// three decimals sum to the cent, never the leftover of the doubles.
+TEST_F(DocumentSummaryTest, TheTotalsAreToTheCent) {
+  {
+    platform::db::Table t(table_, password_);
+    add(t, "LS260311t1", "张三", "10.1$10.1$0$0$0$1.125");
+    add(t, "LS260311t2", "张三", "20.2$20.2$0$0$0$2.333");
+    add(t, "LS260311t3", "张三", "-30.3$-30.3$0$0$0$0");
+    ASSERT_TRUE(t.close());
+  }
+  DocumentSummaryJob job;
+  job.numbers = {u("LS260311t1"), u("LS260311t2"), u("LS260311t3")};
+  job.header_table_path = table_;
+  job.table_password = password_;
+  job.settings_file = path("xsk/dycc.ini");
+  DocumentSummaryWindow w(job);
+  w.show();
+  const platform::ui::Grid& g = *w.商品头表;
+  const QStringList totals = {u("0"), u("0"), u("0"), u("0"), u("0"), u("3.46")};
+  for (int c = kSummaryFirstAmountColumn; c < kSummaryColumns; ++c)
+    EXPECT_EQ(g.text(4, c), totals[c - kSummaryFirstAmountColumn]) << c;
+  w.force_close();
+}
+
 TEST_F(DocumentSummaryTest, WithNothingTickedOnlyTheHeadingAndTotalRowsStand) {
   DocumentSummaryJob job;
   job.header_table_path = table_;

@@ -105,6 +105,25 @@ TEST_F(ReceiptTest, TheCheckoutReceiptDiffersInDateRatioAndHeading) {
             u("销售时间：三月十日"));
 }
 
+// The discount is a difference of two totals: it prints to the cent, never the
+// leftover of the binary subtraction (100.3 - 100.2 is 0.0999999999999943).
+TEST_F(ReceiptTest, TheDiscountAmountPrintsToTheCent) {
+  struct Case {
+    const char* original;
+    const char* after;
+    const char* line;
+  };
+  for (const Case& c : {Case{"100.3", "100.2", "折扣金额：0.1元"}, Case{"30.3", "30.3", "折扣金额：0元"},
+                        Case{"10.005", "5", "折扣金额：5.01元"}}) {
+    DocumentPrintSnapshot d = retail_document();
+    d.original_total = u(c.original);
+    d.total_after_discount = u(c.after);
+    const ReceiptContent r =
+        make_receipt_content(d, d.payment, read_receipt_settings(settings_), ReceiptSource::kDocumentWindow);
+    EXPECT_EQ(r.payment_lines.value(1), u(c.line)) << c.original;
+  }
+}
+
 TEST_F(ReceiptTest, PaperItems) {
   struct Case {
     const char* paper;

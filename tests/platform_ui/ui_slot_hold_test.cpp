@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 
+#include "platform/files/files.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_window.h"
@@ -133,6 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
                    return MessageAnswer::kOk;
                  },
                  false, MessageAnswer::kOk},
+        WaitCase{"PumpsWithoutInput", [](DialogScript&) {},
+                 [] {
+                   // A progress text repainted during long work.
+                   for (int round = 0; round < 3; ++round) process_events_except_input();
+                   return MessageAnswer::kOk;
+                 },
+                 false, MessageAnswer::kOk},
         WaitCase{"Pause", [](DialogScript&) {},
                  [] {
                    pause_ms(30);
@@ -140,6 +151,29 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  false, MessageAnswer::kOk}),
     [](const ::testing::TestParamInfo<WaitCase>& param) { return std::string(param.param.name); });
+
+// A folder copy handles window messages as it goes: through the pump that frees no
+// window, so a window closed meanwhile goes only after the slot that copies.
+TEST(SlotHold, AFolderCopyPumpsWithoutFreeingWindows) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString from = dir.filePath(QStringLiteral("from"));
+  ASSERT_TRUE(QDir().mkpath(from + QStringLiteral("/sub")));
+  QFile file(from + QStringLiteral("/sub/a.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("a");
+  file.close();
+  bool pumped = false;
+  bool held = false;
+  QTimer::singleShot(0, [&] {
+    pumped = true;
+    held = FreeingDeferred::active();
+  });
+  ASSERT_TRUE(platform::files::copy_folder_tree(from, dir.filePath(QStringLiteral("to"))));
+  EXPECT_TRUE(pumped);
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("to/sub/a.txt"))));
+}
 
 // A box that goes without being answered (its window deleted outright under it)
 // answers as the user who declined: never OK or yes.

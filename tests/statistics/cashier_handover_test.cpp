@@ -95,7 +95,7 @@ class CashierTest : public statistics_test::WindowTest {
 };
 
 // Who gets a summary row: a cash balance beyond 1e-7, negative included; names
-// compare as whole texts.
+// compare as whole texts. The amounts show to the cent.
 TEST_F(CashierTest, SummaryListsEveryCashBalance) {
   EXPECT_TRUE(summary().isEmpty());
   sale("LS1", u("张三"), 100, 80, 20);
@@ -108,7 +108,7 @@ TEST_F(CashierTest, SummaryListsEveryCashBalance) {
   QStringList rows;
   for (const CashierSums& s : summary()) rows << summary_row_texts(s).join(u'|');
   EXPECT_EQ(rows, (QStringList{u("张三|110|90|20|0|0|0|0"), u("赵六|0|-30|0|0|0|0|0"),
-                               u("孙八|1|0.0000002|0|0|0|0|0"), u("张三 |10|10|0|0|0|0|0")}));
+                               u("孙八|1|0|0|0|0|0|0"), u("张三 |10|10|0|0|0|0|0")}));
 }
 
 TEST(CashierRulesTest, RefusalsAndTheHandoverDate) {

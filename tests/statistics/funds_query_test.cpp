@@ -1,18 +1,21 @@
 // "资金单据查询": a year's finance documents by month, day, type, number and unit in
 // the window's own work tables; every query shows its own result or nothing.
+#include "statistics/funds_query.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "core/shared/busy_window.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
-#include "statistics/funds_query.h"
+#include "platform/ui/form_window.h"
 #include "statistics/funds_query_window.h"
 #include "statistics_test_support.h"
 #include "support/busy_closes.h"
@@ -342,6 +345,40 @@ TEST_F(FundsQueryTest, ByNumberAndTheDocumentsDetails) {
   EXPECT_EQ(w->商品头表->text(1, 3), "100");
   EXPECT_EQ(w->商品头表->column_width(4), 0);
   EXPECT_EQ(w->商品头表->column_width(5), 0);
+}
+
+// The window the search by number empties repaints before the search goes on: the
+// hub under it closed meanwhile (a size change of the main window closes the hubs)
+// takes the window with it only once the click's slot has returned, never while the
+// slot still writes the found document into its grid.
+TEST_F(FundsQueryTest, TheWindowIsNotFreedWhileItsSearchRepaints) {
+  auto* hub = new platform::ui::FormWindow(u("统计管理综合"), QSize(400, 300));
+  hub->setAttribute(Qt::WA_DeleteOnClose);
+  hub->show();
+  QPointer<platform::ui::FormWindow> hub_alive(hub);
+  QPointer<FundsQueryWindow> w = new FundsQueryWindow(session_);
+  w->open_non_modal(hub);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  bool in_slot = false;
+  bool freed_in_slot = false;
+  QObject::connect(w, &QObject::destroyed, [&] { freed_in_slot = in_slot; });
+  w->指定编号框->setText("SH0008");
+  // The close runs in the repaint of the search, and so does the delete it posts.
+  QTimer::singleShot(0, hub, [hub] {
+    hub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+  in_slot = true;
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  in_slot = false;
+  EXPECT_FALSE(freed_in_slot);
+  ASSERT_TRUE(w) << "the window went under its own slot";
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(grid_numbers(w), QStringList{"SH0008"});
+  QTest::qWait(20);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(w.isNull());
+  EXPECT_TRUE(hub_alive.isNull());
 }
 
 // Two windows side by side query other months into tables of their own; closing

@@ -80,6 +80,27 @@ TEST_F(GoodsStatisticsTest, SalesTableHasOneLinePerGoodsWithItsSums) {
                                 u("金额"), u("利润"), u("日期"), u("单据号")}));
 }
 
+// Amounts are money and show to the cent, each goods' sums and the 累计 line alike:
+// stored three-decimal amounts and sales a return cancels. A quantity is no money:
+// a fraction of a unit shows as summed.
+TEST_F(GoodsStatisticsTest, AmountsShowToTheCentAndQuantitiesAsSummed) {
+  gather({
+      {at(2026, 3, 1), "LS260301t1", 1.125, 1.125, 0.333, "A001"},
+      {at(2026, 3, 1), "LS260301t1", 2, 2.333, 0, "A001"},
+      {at(2026, 3, 2), "PF260302t1", 1, 10.1, 0.1, "B002"},
+      {at(2026, 3, 2), "PF260302t1", 1, 20.2, 0.2, "B002"},
+      {at(2026, 3, 3), "XT260303t1", -2, -30.3, -0.3, "B002"},
+  });
+  const StatisticsGrid grid = goods_table(StatisticsKind::kSales);
+  ASSERT_EQ(grid.rows.size(), 4);
+  const auto money = [](const QStringList& row) { return QStringList{row[5], row[8], row[9], row[10]}; };
+  EXPECT_EQ(money(grid.rows[1]), (QStringList{"3.125", "3.46", "3.13", "0.33"}));
+  EXPECT_EQ(money(grid.rows[2]), (QStringList{"0", "0", "0", "0"}));
+  EXPECT_EQ(money(grid.rows[3]), (QStringList{"3.125", "3.46", "3.13", "0.33"}));
+  const StatisticsGrid partners = ranking(StatisticsKind::kSales);
+  EXPECT_EQ(partners.rows.last(), (QStringList{"", u("累计"), "3.46", "3.13", "0.33"}));
+}
+
 // The purchase table stops after 金额: no cost, profit or 实际编号, and the 累计
 // line carries the quantity and the amount only.
 TEST_F(GoodsStatisticsTest, PurchaseTableHasNineColumns) {

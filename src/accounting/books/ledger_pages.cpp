@@ -6,6 +6,7 @@
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "core/shared/money_total.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -17,6 +18,7 @@
 
 namespace accounting {
 
+using core::money_total_text;
 using platform::db::eq;
 using platform::db::le;
 using platform::db::lt;
@@ -24,7 +26,6 @@ using platform::db::ne;
 using platform::db::Table;
 using platform::text::is_zero;
 using platform::text::to_number;
-using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -150,13 +151,13 @@ LedgerPage frame_page(const PageFrame& f, std::vector<LedgerRow> lines, bool bla
   page.opening_balance = f.opening;
   page.month_debit = f.month.debit;
   page.month_credit = f.month.credit;
-  page.earlier_debit = sum_text(f.earlier.debit);
-  page.earlier_credit = sum_text(f.earlier.credit);
+  page.earlier_debit = money_total_text(f.earlier.debit);
+  page.earlier_credit = money_total_text(f.earlier.credit);
   // The panel's texts are what the page counts on, as the bookkeeper reads them.
   const double d2 = to_number(page.earlier_debit);
   const double d3 = to_number(page.earlier_credit);
   if (const std::optional<double> earlier = side_amount(f.direction, d2, d3)) {
-    page.start_balance = sum_text(f.opening + *earlier);
+    page.start_balance = money_total_text(f.opening + *earlier);
     page.month_end_balance =
         to_number(page.start_balance) + *side_amount(f.direction, f.month.debit, f.month.credit);
   }
@@ -167,7 +168,7 @@ LedgerPage frame_page(const PageFrame& f, std::vector<LedgerRow> lines, bool bla
   };
 
   LedgerRow carried = summary_row(LedgerRow::Kind::kCarriedOver, kCarriedOverText);
-  carried.cells[6] = sum_text(f.opening);
+  carried.cells[6] = money_total_text(f.opening);
   page.rows.push_back(carried);
   for (LedgerRow& line : lines) page.rows.push_back(std::move(line));
   LedgerRow month = summary_row(LedgerRow::Kind::kMonthTotal, kMonthTotalText);
@@ -328,7 +329,9 @@ platform::db::HeldTables hold_ledger_sources(const LedgerFiles& files) {
                                   files.password);
 }
 
-QString ledger_amount_text(double value) { return platform::text::number_to_formatted_text(value, 2, true); }
+QString ledger_amount_text(double value) {
+  return platform::text::number_to_formatted_text(core::money_total(value), 2, true);
+}
 
 QString ledger_amount_or_blank(double value) {
   return is_zero(value) ? QString() : ledger_amount_text(value);

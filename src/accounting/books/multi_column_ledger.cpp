@@ -7,6 +7,7 @@
 #include "accounting/books/subject_files.h"
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
+#include "core/shared/money_total.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -14,6 +15,7 @@
 
 namespace accounting {
 
+using core::money_total_text;
 using platform::db::eq;
 using platform::db::FieldDef;
 using platform::db::FieldList;
@@ -21,7 +23,6 @@ using platform::db::FieldType;
 using platform::db::le;
 using platform::db::ne;
 using platform::db::Table;
-using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -258,9 +259,10 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
       if (f == 5) {
         cells << summary;
       } else if (f == 6 || f == 7) {
-        cells << sum_text(f == 6 ? debit : credit);
+        cells << money_total_text(f == 6 ? debit : credit);
       } else if (f > kFixedFields) {
-        cells << platform::text::number_to_formatted_text(columns[f - kFixedFields - 1], 2, false);
+        cells << platform::text::number_to_formatted_text(core::money_total(columns[f - kFixedFields - 1]), 2,
+                                                          false);
       } else {
         cells << (f <= kReadAsTextFields ? QStringLiteral("0") : QStringLiteral("0.00"));
       }
@@ -294,12 +296,13 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   // after it, from the year's balance before the month, so the month's last entry
   // shows what 本月合计 shows.
   const double year_balance = column_amount(direction, year_debit, year_credit);
-  const QString balance = sum_text(year_balance);
+  const QString balance = money_total_text(year_balance);
   if (balance_at >= 0) {
     double running = year_balance - column_amount(direction, month_debit, month_credit);
     for (int r = 0; r < entry_amounts.size(); ++r) {
       running += entry_amounts[r];
-      page.rows[r][balance_at] = platform::text::number_to_formatted_text(running, 2, false);
+      page.rows[r][balance_at] =
+          platform::text::number_to_formatted_text(core::money_total(running), 2, false);
     }
   }
   const int last = static_cast<int>(page.rows.size()) - 1;

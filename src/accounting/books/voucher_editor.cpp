@@ -5,6 +5,7 @@
 
 #include "accounting/books/subject_files.h"
 #include "core/shared/detail_subjects.h"
+#include "core/shared/money_total.h"
 #include "core/shared/voucher_line.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
@@ -17,10 +18,10 @@
 
 namespace accounting {
 
+using core::money_total_text;
 using platform::db::eq;
 using platform::db::Table;
 using platform::text::to_number;
-using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
@@ -608,16 +609,16 @@ VoucherMessages balance_check(VoucherEditorState& s) {
     credit += l.amount(kColCredit);
   }
   // Summed to the fen: the amounts have two decimals at most.
-  debit = platform::text::round_to(debit, 2);
-  credit = platform::text::round_to(credit, 2);
-  s.debit_total = sum_text(debit);
-  s.credit_total = sum_text(credit);
+  debit = core::money_total(debit);
+  credit = core::money_total(credit);
+  s.debit_total = money_total_text(debit);
+  s.credit_total = money_total_text(credit);
   // A header shows the sums of the detail lines below it, up to the next header.
   int header = -1;
   const auto show = [](VoucherEntryLine& h, int column, double value) {
     std::optional<double>& amount = column == kColDebit ? h.debit : h.credit;
-    amount = platform::text::round_to(value, 2);
-    h[column] = sum_text(*amount);
+    amount = core::money_total(value);
+    h[column] = money_total_text(*amount);
   };
   for (int i = 0; i < static_cast<int>(s.lines.size()); ++i) {
     VoucherEntryLine& l = s.lines[i];

@@ -1,11 +1,12 @@
 #include "accounting/finance_docs/finance_documents.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 #include <tuple>
 
 #include "core/shared/general_settings_keys.h"
+#include "core/shared/money_total.h"
 #include "core/shared/year_letters.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -394,7 +395,9 @@ int next_finance_serial(const QString& document_table, const QString& password, 
       if (r.date(QStringLiteral("日期")).date() != day) return true;
       bool whole = false;
       const int serial = number.mid(number.lastIndexOf(u't') + 1).toInt(&whole);
-      if (whole && number.contains(u't') && serial > largest) largest = serial;
+      // A serial beyond any count (a typed number) is none: one past it would leave int.
+      if (whole && number.contains(u't') && serial > largest && serial <= kLargestFinanceSerial)
+        largest = serial;
       return true;
     });
   }
@@ -520,7 +523,8 @@ FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook
       return {{error, error == kCounterpartMissingMessage ? FinanceIcon::kNone : FinanceIcon::kError}};
     made.last_number = account.last_number;
     made.last_balance = account.balance;
-    made.new_balance = to_text(to_number(made.last_balance) + counterpart_balance_change(made));
+    made.new_balance =
+        core::money_total_text(to_number(made.last_balance) + counterpart_balance_change(made));
   }
   made.statement = finance_statement_text(made);
   if (automatic_numbering) {

@@ -217,9 +217,13 @@ void choose_counterpart(FinanceDraft& draft, const CounterpartLists& lists, int 
 // The statement text of the type from the draft's figures (new balance included).
 QString finance_statement_text(const FinanceDraft& draft);
 
+// The largest serial a finance number counts with; a larger one counts as none.
+inline constexpr int kLargestFinanceSerial = 999999999;
+
 // The serial of the next finance document of `day`: one past the largest serial
-// (the number after the last "t") of that day's documents of every type, moved on
-// while prefix + day + serial is a number the year's table already holds.
+// (the number after the last "t", at most kLargestFinanceSerial) of that day's
+// documents of every type, moved on while prefix + day + serial is a number the
+// year's table already holds.
 int next_finance_serial(const QString& document_table, const QString& password, const QDate& day,
                         const QString& prefix);
 // prefix + yy + MM + dd + "t" + serial.

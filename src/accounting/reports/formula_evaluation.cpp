@@ -9,6 +9,7 @@
 #include "accounting/reports/period_boxes.h"
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "core/shared/money_total.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -218,7 +219,9 @@ void compute_in_table_sums(StatementSheet* sheet, const QStringList& formulas, i
   for (int r = 1; r <= formulas.size(); ++r) {
     const QString text = sheet->text(r, column);
     if (!text.isEmpty())
-      sheet->set_text(r, column, platform::text::number_to_formatted_text(platform::text::to_number(text), 2, true));
+      sheet->set_text(r, column,
+                      platform::text::number_to_formatted_text(
+                          core::money_total(platform::text::to_number(text)), 2, true));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "accounting/setup/first_level_subjects.h"
+#include "core/shared/money_total.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -120,11 +121,11 @@ PartnerReport build_partner_detail(const VoucherFiles& files, const LedgerPeriod
     // A detail whose first record is on neither side has no balance and no row.
     if (d.direction != kAssetDirection && d.direction != kLiabilityDirection) continue;
     const double balance = d.direction == kAssetDirection ? d.debit - d.credit : d.credit - d.debit;
-    report.rows.push_back({subject, d.detail, platform::text::sum_text(balance), false});
+    report.rows.push_back({subject, d.detail, core::money_total_text(balance), false});
     total += balance;
   }
   if (!platform::text::is_zero(total))
-    report.rows.push_back({QString(), kPartnerTotalText, platform::text::sum_text(total), true});
+    report.rows.push_back({QString(), kPartnerTotalText, core::money_total_text(total), true});
   return report;
 }
 

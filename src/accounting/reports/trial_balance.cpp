@@ -6,6 +6,7 @@
 
 #include "accounting/reports/period_boxes.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "core/shared/money_total.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/numbers.h"
@@ -14,12 +15,12 @@ namespace accounting {
 
 namespace {
 
+using core::money_total_text;
 using platform::db::Condition;
 using platform::db::eq;
 using platform::db::le;
 using platform::db::ne;
 using platform::db::Table;
-using platform::text::sum_text;
 using platform::text::to_text;
 
 Condition period_lines(const LedgerPeriod& period, BalanceKind kind) {
@@ -149,9 +150,9 @@ QStringList balance_row_cells(const TrialBalance& table, int row) {
   QStringList cells(kBalanceCaptions.size());
   auto put = [&cells](const TrialBalanceRow& r, int column) {
     cells[column] = r.subject;
-    cells[column + 1] = sum_text(r.debit);
-    cells[column + 2] = sum_text(r.credit);
-    cells[column + 3] = sum_text(r.balance);
+    cells[column + 1] = money_total_text(r.debit);
+    cells[column + 2] = money_total_text(r.credit);
+    cells[column + 3] = money_total_text(r.balance);
   };
   const bool last = row == table.row_count - 1;
   const std::pair<const TrialBalanceSide*, int> sides[] = {{&table.left, 0}, {&table.right, kBalanceRightColumn}};

@@ -10,6 +10,7 @@
 #include "accounting/setup/opening_balances.h"
 #include "core/shared/grid_report.h"
 #include "core/shared/messages.h"
+#include "core/shared/money_total.h"
 #include "core/shared/print_settings.h"
 #include "core/shared/print_setup_window.h"
 #include "core/shared/voucher_line.h"
@@ -23,6 +24,7 @@
 
 namespace accounting {
 
+using core::money_total_text;
 using platform::text::sum_text;
 using platform::text::to_text;
 using platform::ui::unit;
@@ -165,11 +167,14 @@ void AccountingSettingsWindow::open_first_level_period() {
   const FirstLevelBalanceSheet sheet = open_first_level_balances(period);
   const int rows = static_cast<int>(std::max(sheet.left.size(), sheet.right.size()));
   上年借方表->set_row_count(rows + 2);
-  const auto show = [this](int row, int column, const std::optional<Figures>& f) {
+  // A row's figures show as stored (the save keeps what it did not change); the
+  // totals are money totals.
+  const auto show = [this](int row, int column, const std::optional<Figures>& f,
+                           QString (*text)(double) = &platform::text::sum_text) {
     if (!f) return;
-    上年借方表->set_text(row, column + 1, sum_text(f->debit));
-    上年借方表->set_text(row, column + 2, sum_text(f->credit));
-    上年借方表->set_text(row, column + 3, sum_text(f->balance));
+    上年借方表->set_text(row, column + 1, text(f->debit));
+    上年借方表->set_text(row, column + 2, text(f->credit));
+    上年借方表->set_text(row, column + 3, text(f->balance));
   };
   for (int i = 0; i < sheet.left.size(); ++i) {
     上年借方表->set_text(i + 1, kAssetColumn, sheet.left[i]);
@@ -182,8 +187,8 @@ void AccountingSettingsWindow::open_first_level_period() {
   const int last = rows + 1;
   上年借方表->set_text(last, kAssetColumn, kAssetTotal);
   上年借方表->set_text(last, kLiabilityColumn, kLiabilityTotal);
-  show(last, kAssetColumn, sheet.left_total);
-  show(last, kLiabilityColumn, sheet.right_total);
+  show(last, kAssetColumn, sheet.left_total, &money_total_text);
+  show(last, kLiabilityColumn, sheet.right_total, &money_total_text);
   上年借方表->set_range_alignment(1, kAssetColumn, last, kAssetColumn, 1);
   上年借方表->set_range_alignment(1, kLiabilityColumn, last, kLiabilityColumn, 1);
   opened_first_level_ = period;
@@ -257,7 +262,7 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   for (int b = 0; b < 3; ++b) {
     const int cell = column + 1 + b;
     const double total = 上年借方表->number(last, cell) - 上年借方表->number(row, cell) + stored[b];
-    上年借方表->set_text(last, cell, sum_text(total));
+    上年借方表->set_text(last, cell, money_total_text(total));
     上年借方表->set_text(row, cell, to_text(stored[b]));
   }
   for (QLineEdit* box : boxes) fill_figure_box(box, QString());
@@ -502,7 +507,7 @@ void AccountingSettingsWindow::total_detail_balances() {
   if (detail_page_refused()) return;
   QStringList balances;
   for (int i = 0; i < 余额列表框->count(); ++i) balances << 余额列表框->item(i)->text();
-  合计编辑框->setText(sum_text(total_of(balances)));
+  合计编辑框->setText(money_total_text(total_of(balances)));
 }
 
 }  // namespace accounting

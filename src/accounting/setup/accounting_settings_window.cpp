@@ -1,6 +1,5 @@
 #include "accounting/setup/accounting_settings_window.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <array>
 #include <QEvent>
@@ -26,6 +25,7 @@
 #include "platform/print/report.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
 
 namespace accounting {
 
@@ -615,7 +615,7 @@ void AccountingSettingsWindow::save_multi_column_structure() {
       rights_, chosen_subject(), details,
       [progress](int step, int steps) {
         progress->setText(QStringLiteral("正在建立多栏账簿：%1/%2").arg(step).arg(steps));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        platform::ui::process_events_except_input();
       },
       &multi_column_loaded_);
   core::set_timer_period(时钟1, 0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/shared/matrix_text.h"
+#include "core/shared/money_total.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/line_commission.h"
@@ -243,6 +244,8 @@ const DetailMessage kNoMatrixCell{QStringLiteral("没有设置扩展尺码信息
 bool allocate_document_number(DocumentsState& s) {
   DocumentForm& f = s.form;
   QString& cell = f.header[0][3];
+  // A cell of blanks is an empty one: no document is numbered by its prefix alone.
+  if (platform::text::trim_blanks(cell).isEmpty()) cell.clear();
   auto settle = [&](const QString& number) {
     f.editing_number = number;
     cell = number;
@@ -297,6 +300,7 @@ void start_detail_entry(DocumentsState& s) {
   DetailState& d = s.detail;
   d.class_filter_table_path = in_folder(platform::files::program_dir(), kDetailWorkTableName);
   d.lines = split_lines_text(s.lines_text);
+  d.saved_lines = d.lines;
   d.total_text = s.form.bottom[0][3];
   s.expansion_flags.clear();
 }
@@ -883,7 +887,7 @@ void recalculate_line(DocumentsState& s, int r, int column, DetailMessages* mess
 double commission_total_of(const QVector<QStringList>& lines) {
   double total = 0;
   for (const QStringList& line : lines) total += cell_number(line, kCommissionAmount);
-  return round_to(total, 2);
+  return core::money_total(total);
 }
 
 double line_amount(double quantity, double price, double discount) {
@@ -900,8 +904,8 @@ void update_detail_totals(DocumentsState& s) {
   DetailState& d = s.detail;
   double amount = 0;
   for (const QStringList& line : d.lines) amount += cell_number(line, kAmount);
-  amount = round_to(amount, 2);
-  d.total_text = to_text(amount);
+  amount = core::money_total(amount);
+  d.total_text = core::money_total_text(amount);
   s.form.bottom[0][3] = d.total_text;
   s.form.bottom[0][1] = platform::text::to_capital_amount(amount);
   s.form.commission_total = to_text(commission_total_of(d.lines));
@@ -947,8 +951,11 @@ bool save_detail_lines(DocumentsState& s, QString* refusal) {
             table.replace(numbered, kRetainedLines, s.lines_text) && table.commit();
   table.close();
   s.step_ok = ok;
+  if (ok) s.detail.saved_lines = s.detail.lines;
   return ok;
 }
+
+bool detail_lines_unsaved(const DocumentsState& s) { return s.detail.lines != s.detail.saved_lines; }
 
 void hand_back_detail_lines(DocumentsState& s) {
   s.detail.goods_table.reset();

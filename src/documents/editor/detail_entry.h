@@ -160,6 +160,8 @@ void add_line_from_navigation(DocumentsState& s, int row);
 // else changed in the table) when that write failed, or, with `refusal` set,
 // when a cell holds a separator of the lines text and nothing was written.
 bool save_detail_lines(DocumentsState& s, QString* refusal = nullptr);
+// The lines hold edits the last save did not write.
+bool detail_lines_unsaved(const DocumentsState& s);
 // The document window after the detail window went away: its lines from
 // documents.lines_text, its totals, commission total and balance note.
 void hand_back_detail_lines(DocumentsState& s);

@@ -597,7 +597,7 @@ void DetailEntryWindow::detail_hotkey(int id) {
   }
 }
 
-bool DetailEntryWindow::save_detail_lines() {
+bool DetailEntryWindow::store_detail_lines() {
   // A cell still being edited ends its edit first, so its line is recalculated.
   单据编辑表->finish_edit(true);
   QString refusal;
@@ -606,8 +606,20 @@ bool DetailEntryWindow::save_detail_lines() {
                               refusal.isEmpty() ? MessageIcon::kError : MessageIcon::kWarning);
     return false;
   }
+  return true;
+}
+
+bool DetailEntryWindow::save_detail_lines() {
+  if (!store_detail_lines()) return false;
   close();
   return true;
+}
+
+bool DetailEntryWindow::may_close() {
+  单据编辑表->finish_edit(true);
+  if (!documents::detail_lines_unsaved(documents::documents)) return true;
+  return platform::ui::settle_pending_typing(kDetailUnsavedQuestion, kDropDetailQuestion, kDetailTypingTitle,
+                                             [this] { return store_detail_lines(); });
 }
 
 void DetailEntryWindow::on_about_to_destroy() {

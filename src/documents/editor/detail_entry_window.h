@@ -35,6 +35,12 @@ struct DetailWindowHost {
   std::function<void()> redraw_document;
 };
 
+// Leaving the window with lines not saved: save them (yes), else let them go (OK).
+inline const QString kDetailTypingTitle = QStringLiteral("商品明细");
+inline const QString kDetailUnsavedQuestion = QStringLiteral("商品明细有未保存的修改，是否保存？");
+inline const QString kDropDetailQuestion =
+    QStringLiteral("放弃商品明细中未保存的修改？\n取消则留在商品明细。");
+
 class DetailEntryWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -55,6 +61,8 @@ class DetailEntryWindow : public platform::ui::FormWindow {
   void remove_current_line();
   // False (after "保存失败") when the lines could not be written; the window stays.
   bool save_detail_lines();
+  // The same without closing: the save that leaving the window with edits offers.
+  bool store_detail_lines();
   // Redraws 单据编辑表 and the totals from documents.detail.
   void draw_lines();
 
@@ -92,6 +100,9 @@ class DetailEntryWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  // Leaving with edits not saved (a cell still being typed in included) asks
+  // whether to save them or let them go.
+  bool may_close() override;
   void on_about_to_destroy() override;
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;

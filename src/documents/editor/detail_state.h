@@ -19,6 +19,9 @@ namespace documents {
 struct DetailState {
   // Data rows of 单据编辑表, 31 cells each; line i stands in grid row i + 1.
   QVector<QStringList> lines;
+  // The lines as the window opened with them or last saved them: lines that differ
+  // hold edits not saved yet.
+  QVector<QStringList> saved_lines;
   // The grid's current cell: line index and column, -1 when there is none.
   int current_line = -1;
   int current_column = -1;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/shared/general_settings_keys.h"
+#include "core/shared/money_total.h"
 #include "core/shared/year_letters.h"
 #include "documents/editor/detail_entry.h"
 #include "documents/editor/document_lookups.h"
@@ -466,11 +467,11 @@ void recalculate_document_totals(DocumentsState& s) {
     total += to_number(line.value(kAmount));
     cost += line_stock_cost(to_number(line.value(kBaseQuantity)), to_number(line.value(kBaseCost)));
   }
-  total = platform::text::round_to(total, 2);
-  f.bottom[0][3] = to_text(total);
-  f.original_amount = to_text(platform::text::round_to(undiscounted, 2));
-  f.stock_cost = to_text(platform::text::round_to(cost, 2));
-  f.gross_profit = to_text(platform::text::round_to(total - cost, 2));
+  total = core::money_total(total);
+  f.bottom[0][3] = core::money_total_text(total);
+  f.original_amount = core::money_total_text(undiscounted);
+  f.stock_cost = core::money_total_text(cost);
+  f.gross_profit = core::money_total_text(total - cost);
   f.bottom[0][1] = platform::text::to_capital_amount(to_number(f.bottom[0][3]));
   f.amount_due = f.bottom[0][3];
   f.amount_received = f.bottom[0][3];
@@ -490,9 +491,12 @@ QString balance_note(int type, const QString& last_number, double owed, double t
   const double balance = type == 4 || type == 9 ? owed - total : owed + total;
   QString note = settings.title;
   if (settings.last_number) note += QStringLiteral("上次单据编号为：") + last_number;
-  if (settings.last_balance) note += QStringLiteral("，上次应") + word + QStringLiteral("账款为：") + to_text(owed) + QStringLiteral("元，");
+  if (settings.last_balance)
+    note += QStringLiteral("，上次应") + word + QStringLiteral("账款为：") + core::money_total_text(owed) +
+            QStringLiteral("元，");
   if (settings.new_balance)
-    note += QStringLiteral("应") + word + QStringLiteral("账款累计余额为：") + to_text(balance) + QStringLiteral("元。");
+    note += QStringLiteral("应") + word + QStringLiteral("账款累计余额为：") +
+            core::money_total_text(balance) + QStringLiteral("元。");
   return note;
 }
 
@@ -503,7 +507,7 @@ void show_profit_and_balance_note(DocumentsState& s) {
     for (const QStringList& line : f.lines) profit += to_number(line.value(kProfit));
     profit = platform::text::round_to(profit, 2);
     f.gross_profit = to_text(profit);
-    f.stock_cost = to_text(platform::text::round_to(to_number(f.bottom[0][3]) - profit, 2));
+    f.stock_cost = core::money_total_text(to_number(f.bottom[0][3]) - profit);
   }
   f.bottom[2][1] = balance_note(s.document_type, f.panel.last_number, to_number(f.panel.owed),
                                 to_number(f.bottom[0][3]), read_balance_note_settings(s));

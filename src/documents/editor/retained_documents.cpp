@@ -203,7 +203,7 @@ Notices save_retained_document(DocumentsState& s) {
       return notices;
     }
   }
-  if (f.header[0][3].isEmpty()) {
+  if (platform::text::trim_blanks(f.header[0][3]).isEmpty()) {
     notices.append({kEmptyNumberMessage, QString(), false});
     return notices;
   }
@@ -308,7 +308,16 @@ Notices modify_retained_document(DocumentsState& s, const QStringList& executed_
 
 QString prefixed_document_number(const DocumentsState& s, const QString& typed) {
   const QString prefix = s.document_types.value(s.document_type - 1).prefix;
-  return typed.left(2) == prefix ? typed : prefix + typed;
+  // The number as the user meant it: blanks around it dropped and full-width
+  // letters and digits ("８８１３", typed with the input method on) read as the
+  // plain ones, so a typed number never passes for another than the one it shows.
+  QString number = platform::text::trim_blanks(typed);
+  for (QChar& c : number) {
+    const char16_t u = c.unicode();
+    if ((u >= u'０' && u <= u'９') || (u >= u'Ａ' && u <= u'Ｚ') || (u >= u'ａ' && u <= u'ｚ'))
+      c = QChar(static_cast<char16_t>(u - 0xFEE0));
+  }
+  return number.left(2) == prefix ? number : prefix + number;
 }
 
 std::optional<int> retained_review_state(const DocumentsState& s, const QString& number) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/shared/money_total.h"
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
@@ -18,7 +19,7 @@ using platform::text::round_to;
 using platform::text::to_number;
 using platform::text::to_text;
 
-double money(double x) { return round_to(x, 2); }
+double money(double x) { return core::money_total(x); }
 
 bool is_sale(int type) { return type >= 1 && type <= 3; }
 
@@ -333,12 +334,12 @@ QString checkout_statement_hint(const DocumentsState& s, const Checkout& c) {
   QString parts;
   if (settings.hint_last_number == kSettingYes) parts += QStringLiteral("上次单据号：") + p.last_number;
   if (settings.hint_last_balance == kSettingYes) {
-    parts += (c.sales_family ? QStringLiteral("，上次应收账：") : QStringLiteral("，上次应付账：")) + to_text(owed) +
-             QStringLiteral("元，");
+    parts += (c.sales_family ? QStringLiteral("，上次应收账：") : QStringLiteral("，上次应付账：")) +
+             core::money_total_text(owed) + QStringLiteral("元，");
   }
   if (settings.hint_new_balance == kSettingYes) {
-    parts += (c.sales_family ? QStringLiteral("应收账累计：") : QStringLiteral("应付账累计：")) + to_text(balance) +
-             QStringLiteral("元，");
+    parts += (c.sales_family ? QStringLiteral("应收账累计：") : QStringLiteral("应付账累计：")) +
+             core::money_total_text(balance) + QStringLiteral("元，");
   }
   return settings.hint_title + "\r\n" + parts + "\r\n" + settings.hint_end;
 }

@@ -13,6 +13,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -87,6 +88,8 @@ QString new_document_number(const DocumentsState& s) {
 
 bool make_document_number(DocumentsState& s) {
   QString& cell = s.form.header[0][3];
+  // A cell of blanks is an empty one: no document is numbered by its prefix alone.
+  if (platform::text::trim_blanks(cell).isEmpty()) cell.clear();
   // Deposits, statements and the order lists find a saved document by its number.
   const bool saved = !cell.isEmpty() && cell == s.form.editing_number;
   if (!saved && (s.auto_numbering || cell.isEmpty())) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/shared/money_total.h"
 #include "core/shared/print_settings.h"
 #include "platform/print/printing.h"
 #include "platform/text/numbers.h"
@@ -94,7 +95,7 @@ class BillWriter {
       const int row = subtotal_row + i;
       table_row(row, {{1, 5}});
       r_.set_text(row, 1, rows[i].first);
-      r_.set_text(row, kBillAmountColumn, platform::text::to_text(rows[i].second));
+      r_.set_text(row, kBillAmountColumn, core::money_total_text(rows[i].second));
       r_.set_bold(row, 1, 1, kBillColumns, true);
       r_.set_alignment(row, kBillAmountColumn, 1, 1, 5);
     }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/shared/grid_report.h"
+#include "core/shared/money_total.h"
 #include "documents/printing/document_summary.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
@@ -61,8 +62,10 @@ void DocumentSummaryWindow::fill_summary() {
   for (int c = kSummaryFirstAmountColumn; c < kSummaryColumns; ++c) {
     grid.set_column_kind(c, platform::ui::CellKind::kNumber);
     grid.set_range_alignment(1, c, t + 1, c, platform::ui::kAlignRight);
-    // The sums follow the cells above them.
-    if (t > 0) grid.set_sum_cell(t + 1, c, c, 1, t);
+    // The grid takes no typing: the sums are the summary's, to the cent.
+    if (t > 0)
+      grid.set_text(t + 1, c,
+                    core::money_total_text(summary.sums[static_cast<size_t>(c - kSummaryFirstAmountColumn)]));
   }
   grid.end_update();
   // Column 10 keeps the width it starts with; it starts at its share of the grid.

@@ -1,5 +1,6 @@
 #include "documents/printing/receipt_content.h"
 
+#include "core/shared/money_total.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
@@ -52,7 +53,9 @@ ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const Paymen
     c.payment_lines << QStringLiteral("折扣比例：") + to_text(tenths) + QStringLiteral("折");
   }
   if (s.discount_amount == kSettingTrue) {
-    c.payment_lines << QStringLiteral("折扣金额：") + to_text(to_number(d.original_total) - to_number(d.total_after_discount)) +
+    c.payment_lines << QStringLiteral("折扣金额：") +
+                           core::money_total_text(to_number(d.original_total) -
+                                                  to_number(d.total_after_discount)) +
                            yuan;
   }
   const std::pair<const QString*, const QString*> amounts[] = {

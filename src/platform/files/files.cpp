@@ -237,14 +237,27 @@ bool copy_plain(const QString& src, const QString& dst) {
   return out.commit();
 }
 
+void (*g_event_pump)() = nullptr;
+
+// Handles the waiting events when called on the program's thread: through the
+// window layer's pump when it set one.
+void pump_events() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return;
+  if (g_event_pump) {
+    g_event_pump();
+  } else {
+    QCoreApplication::processEvents();
+  }
+}
+
 class EventPump {
  public:
   EventPump() { timer_.start(); }
   void maybe_pump() {
     if (timer_.elapsed() < 50) return;
     timer_.restart();
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
+    pump_events();
   }
 
  private:
@@ -450,12 +463,13 @@ bool sync_folder(const QString& real_folder) {
   return ok || fail(QStringLiteral("无法写入文件夹 %1").arg(real_folder));
 }
 
+void set_event_pump(void (*pump)()) { g_event_pump = pump; }
+
 bool copy_folder_tree(const QString& from, const QString& to) {
   const QString src = resolve_path(from);
   if (!QFileInfo(src).isDir()) return fail(QStringLiteral("源文件夹不存在：%1").arg(src));
   EventPump pump;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
+  pump_events();
   if (!make_folder(to)) return false;
   return copy_tree(src, to, QFileInfo(resolve_path(to)).canonicalFilePath(), pump);
 }

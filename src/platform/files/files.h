@@ -67,9 +67,16 @@ enum class WriteStep { kCreate, kWrite, kSyncFile, kClose, kRename, kSyncFolder 
 using WriteFault = std::function<int(WriteStep step)>;
 void set_write_fault(WriteFault fault);
 
+// What the program's thread runs now and then during long file work so that
+// windows stay responsive. The window layer sets its pump, which keeps every
+// window from being freed while it runs (a window closed meanwhile goes after the
+// slot that started the work has returned); without one, events are handled plainly.
+void set_event_pump(void (*pump)());
+
 // Copies every file and, recursively, every sub-folder whose name does not begin
 // with "." from `from` into `to`, creating folders and replacing files. Pending
-// window events are handled now and then so windows stay responsive. False when
+// window events are handled now and then (through the pump above) so windows stay
+// responsive. False when
 // any file or folder could not be copied (the rest is still copied). Folders that
 // are symbolic links are left out.
 [[nodiscard]] bool copy_folder_tree(const QString& from, const QString& to);

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "platform/files/files.h"
 #include "platform/ui/form_window.h"
 
 namespace platform::ui {
@@ -16,6 +17,10 @@ namespace platform::ui {
 namespace {
 
 constexpr const char* kTransientProperty = "tessaro_transient_window";
+
+// The long file work of the layer below (a folder copy) pumps through this
+// layer's pump: no window is freed under the slot that started it.
+[[maybe_unused]] const bool kFilePumpSet = (platform::files::set_event_pump(&process_events), true);
 
 // The window the last dialog or transient window to go covered.
 QPointer<QWidget>& last_covered_window() {
@@ -141,6 +146,11 @@ bool close_window_by_title(const QString& title) {
 void process_events() {
   const FreeingDeferred deferred;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void process_events_except_input() {
+  const FreeingDeferred deferred;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void pause_ms(int ms) {

@@ -64,8 +64,14 @@ class DialogOwnerScope {
 // the system puts on a window without one.
 QString dialog_caption(const QString& title);
 
-// Handles the events waiting now (input, timers, repaints).
+// Handles the events waiting now (input, timers, repaints). No window is freed
+// while it runs (FreeingDeferred): a window closed meanwhile goes once the slot
+// that pumps has returned. Every pump of the program goes through these two or
+// pause_ms, never QCoreApplication::processEvents itself.
 void process_events();
+// The same without the user's input: a repaint or a progress text during long
+// work, while typing and clicks wait until the work is done.
+void process_events_except_input();
 
 // Waits `ms` milliseconds while handling events.
 void pause_ms(int ms);
