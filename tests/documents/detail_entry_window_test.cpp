@@ -235,9 +235,9 @@ TEST_F(DetailEntryWindowTest, LeavingWithTypingPendingAsks) {
     QStringList stored;
   };
   const Case cases[] = {
-      {"no, cancel: stays", {MessageAnswer::kNo, MessageAnswer::kCancel}, false, {}},
-      {"no, OK: let go", {MessageAnswer::kNo, MessageAnswer::kOk}, true, {}},
-      {"yes: saved", {MessageAnswer::kYes}, true, {u("4")}},
+      {"取消: stays", {MessageAnswer::kCancel}, false, {}},
+      {"不保存: let go", {MessageAnswer::kDiscard}, true, {}},
+      {"保存: saved", {MessageAnswer::kSave}, true, {u("4")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

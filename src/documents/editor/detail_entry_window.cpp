@@ -618,7 +618,7 @@ bool DetailEntryWindow::save_detail_lines() {
 bool DetailEntryWindow::may_close() {
   单据编辑表->finish_edit(true);
   if (!documents::detail_lines_unsaved(documents::documents)) return true;
-  return platform::ui::settle_pending_typing(kDetailUnsavedQuestion, kDropDetailQuestion, kDetailTypingTitle,
+  return platform::ui::settle_pending_typing(kDetailUnsavedQuestion, QString(),
                                              [this] { return store_detail_lines(); });
 }
 

@@ -35,11 +35,8 @@ struct DetailWindowHost {
   std::function<void()> redraw_document;
 };
 
-// Leaving the window with lines not saved: save them (yes), else let them go (OK).
-inline const QString kDetailTypingTitle = QStringLiteral("商品明细");
+// Leaving the window with lines not saved: save them, let them go, or stay.
 inline const QString kDetailUnsavedQuestion = QStringLiteral("商品明细有未保存的修改，是否保存？");
-inline const QString kDropDetailQuestion =
-    QStringLiteral("放弃商品明细中未保存的修改？\n取消则留在商品明细。");
 
 class DetailEntryWindow : public platform::ui::FormWindow {
   Q_OBJECT
