@@ -165,11 +165,14 @@ void StoredValueCardWindow::open_new_card() {
   const CardOutcome outcome = open_card(inputs_.tables, opening, inputs_.clerk, now.date());
   show_messages(outcome.messages);
   if (!outcome.ok) return;
+  // The card as stored: its number without the blanks typed around it.
+  CardOpening booked = opening;
+  booked.card = opening.card.trimmed();
+  储值卡号框->setText(booked.card);
   储值卡人框->setText(outcome.holder);
   loaded_passwords_.insert(opening.number, outcome.password);
-  append_card_row({opening.number, opening.card, outcome.holder, shown_card_password(opening.password),
+  append_card_row({opening.number, booked.card, outcome.holder, shown_card_password(opening.password),
                    platform::text::to_text(outcome.balance)});
-  CardOpening booked = opening;
   booked.balance = platform::text::to_text(outcome.balance);
   if (platform::ui::message_box(kPrintReceiptQuestion, windowTitle(), MessageIcon::kQuestion,
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk)

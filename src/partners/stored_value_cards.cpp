@@ -183,11 +183,17 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
     // same number takes none of it.
     if (holder.trimmed() != booking.card.holder.trimmed())
       return refused(kCardHolderDiffersMessage.arg(booking.number.trimmed(), holder, booking.card.holder.trimmed()));
-    if (!blank(customers.text(f::kCardNumber)) || customers.count(eq(f::kCardNumber, booking.card.card)) > 0)
-      return refused(kCardExistsMessage);
+    // A card number is the card it shows: blanks around it make no second card.
+    const QString card = booking.card.card.trimmed();
+    const platform::db::Condition holds_card =
+        platform::db::where([&card](const platform::db::Record& r) { return r.text(f::kCardNumber).trimmed() == card; });
+    if (!blank(customers.text(f::kCardNumber))) return refused(kCardExistsMessage);
+    const int holders = customers.count(holds_card);
+    if (!customers.error().isEmpty()) return failed(customers.error(), not_done);
+    if (holders > 0) return refused(kCardExistsMessage);
     customers.go(record);
     opened_password = stored_card_password(booking.card.password);
-    if (!customers.set_values({{f::kCardNumber, booking.card.card},
+    if (!customers.set_values({{f::kCardNumber, card},
                                {f::kCardPassword, opened_password},
                                {f::kCardBalance, balance}}))
       return failed(customers.error(), not_done);
