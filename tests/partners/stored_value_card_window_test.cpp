@@ -308,11 +308,13 @@ TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
     EXPECT_EQ(top_up.充值编号->text(), u("800002"));
     EXPECT_EQ(top_up.充值卡号->text(), u("VIP0001"));
     EXPECT_EQ(top_up.充值卡人->text(), u("王丽华"));
-    EXPECT_EQ(top_up.充值当前余额->text(), u("500"));
+    // The balance stored now, not the one the list read before the checkout: the
+    // balance after the top-up the clerk reads out is the one booked.
+    EXPECT_EQ(top_up.充值当前余额->text(), u("400"));
     EXPECT_FALSE(top_up.充值当前余额->isEnabled());
     QTest::keyClicks(top_up.编辑框5, u("50"));
     top_up.show_balance_after();
-    EXPECT_EQ(top_up.充值后金额->text(), u("550"));
+    EXPECT_EQ(top_up.充值后金额->text(), u("450"));
     top_up.按钮1->click();
     after_first = top_up.充值后金额->text();
     top_up.按钮1->click();  // the same amount again: nothing happens
