@@ -482,3 +482,30 @@ TEST_F(CardWindowTest, TheListShowsTheBalanceOfNowRightAfterATopUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The receipt names the amount booked as money is written, whatever form of it
+// the box took ("050." booked 50 and printed "050.").
+TEST_F(CardWindowTest, TheTopUpReceiptPrintsTheAmountBooked) {
+  if (QStandardPaths::findExecutable(u("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+  platform::print::set_fallback_pdf_folder(path("lsk"));
+  StoredValueCardWindow* w = open_window();
+  w->储值卡表->set_current_cell(1, 0);
+  ASSERT_EQ(w->储值卡表->text(1, 0), u("800002"));
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    QTest::keyClicks(top_up.编辑框5, u("050."));
+    top_up.按钮1->click();
+  });
+  script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kYes);
+  w->按钮2->click();
+  const QString pdf = platform::print::last_output_pdf();
+  platform::print::set_fallback_pdf_folder(QString());
+  ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
+  const QString text = print_test::pdf_text(pdf);
+  EXPECT_TRUE(text.contains(u("充值金额：50元"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(u("当前余额：550元"))) << text.toStdString();
+  EXPECT_EQ(stored_balance(800002), 550);
+}
+
+}  // namespace
