@@ -8,7 +8,17 @@
 #   -DEXE=<test executable> -DNAME=<its target> -DOUT=<ctest file to write>
 #   -DALONE=<regex over suite names> -DDIR=<working folder> -DTIMEOUT=<s a test> -DSUITE_TIMEOUT=<s a suite>
 cmake_minimum_required(VERSION 3.20)
-execute_process(COMMAND "${EXE}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE failed TIMEOUT 60)
+# A ctest started beside a build that is linking the binary waits for the link to
+# end (a minute at most) instead of leaving its tests unlisted: the linker writes a
+# new file, holding it open for writing ("Text file busy") and making it executable
+# only at its end ("Permission denied").
+foreach(attempt RANGE 60)
+  execute_process(COMMAND "${EXE}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE failed TIMEOUT 60)
+  if(NOT failed MATCHES "Text file busy|Permission denied")
+    break()
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+endforeach()
 if(failed)
   message(FATAL_ERROR "${NAME}: listing its tests failed: ${failed}")
 endif()

@@ -12,7 +12,8 @@ ColourClassWindow::ColourClassWindow(QWidget* parent)
                         QStringLiteral("修改颜色"), QStringLiteral("删除颜色")},
                        false,
                        &warehouse.class_windows.colour_class_path,
-                       kColourClassesChangedMessage},
+                       kColourClassesChangedMessage,
+                       core::RecordKind::kColourClass},
                       QSize(560, 400), parent) {
   添加表头按钮->setText(QStringLiteral("添加表头(&A)"));
   修改表头按钮->setText(QStringLiteral("修改表头(&S)"));

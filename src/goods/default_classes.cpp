@@ -1,7 +1,9 @@
 #include "goods/default_classes.h"
 
+#include <QSet>
 #include <utility>
 
+#include "core/shared/references.h"
 #include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
@@ -299,6 +301,18 @@ bool write_default_tables(const DefaultTemplates& templates, const DefaultClassT
   for (const auto& [path, image] : images) ok = ok && write_table_image(path, *image, tables.password);
   ok = ok && (!also || also());
   return ok && change.commit();
+}
+
+QString sizes_in_use_refusal(const TableImage& sizes, const QString& password) {
+  QSet<QString> kept;
+  for (const QVariantList& row : sizes.rows) kept.insert(row.value(1).toString().trimmed());
+  QList<core::RecordKey> gone;
+  for (const QString& name : core::stored_names(core::RecordKind::kSize, password)) {
+    if (!kept.contains(name)) gone.append({.name = name});
+  }
+  const std::optional<core::StillNamed> named =
+      core::first_still_named(core::RecordKind::kSize, gone, {password, warehouse.settings_password});
+  return named ? core::still_named_message(core::RecordKind::kSize, named->key.name, named->holders) : QString();
 }
 
 QString classes_in_use_refusal(const TableImage& classes, const QString& goods_table,

@@ -62,6 +62,10 @@ struct DefaultClassTables {
 QString classes_in_use_refusal(const TableImage& classes, const QString& goods_table,
                                const QString& rates_table, const QString& password);
 
+// Why the default sizes `sizes` cannot replace the shop's: the first size the
+// default set lacks that a kept document still names. Empty when none is.
+QString sizes_in_use_refusal(const TableImage& sizes, const QString& password);
+
 // Writes default_templates over the three tables, with `also` in the same change,
 // and reports "恢复完成" or "恢复失败" (then nothing changed). On success `reload`
 // reloads the caller's trees from their table; `reopen` (both cases) lets the

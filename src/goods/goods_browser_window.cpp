@@ -8,6 +8,7 @@
 #include "core/shared/messages.h"
 #include "core/shared/tree_table.h"
 #include "goods/goods_browser.h"
+#include "goods/goods_classes.h"
 #include "goods/goods_editor.h"
 #include "goods/goods_editor_window.h"
 #include "goods/warehouse_module.h"
@@ -297,6 +298,10 @@ void GoodsBrowserWindow::delete_goods_from_browser() {
   if (!platform::text::is_zero(matrix_grand_total(record.total_quantity)) &&
       platform::ui::message_box("发现该条商品有数量，如果一定要删除，请按确认，否则按取消", QString(),
                                 MessageIcon::kNone, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    return;
+  }
+  if (const QString refusal = goods_delete_refusal_of(class_tables(), record.number); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
   }
   if (!delete_goods_records(record.number)) {

@@ -12,6 +12,7 @@
 #include "core/shared/busy_window.h"
 #include "core/shared/document_separators.h"
 #include "core/shared/messages.h"
+#include "core/shared/references.h"
 #include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
 #include "goods/goods_table.h"
@@ -288,6 +289,11 @@ void GoodsClassWindow::delete_class() {
   if (goods_exist_under(tables.goods, tables.password, path)) {
     const int parent = 分类设置框->parent_index(selected);
     if (parent < 0) {
+      // Goods a kept document names stay, and so does their class.
+      if (const QString refusal = goods_delete_refusal(tables, path); !refusal.isEmpty()) {
+        platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+        return;
+      }
       if (platform::ui::message_box(QStringLiteral("分类中有商品，删除分类将删除分类中的商品，继续删除吗？"),
                                     QString(), MessageIcon::kWarning,
                                     MessageButtons::kYesNo) != MessageAnswer::kYes) {
@@ -353,6 +359,10 @@ bool GoodsClassWindow::save_class_change(const std::function<bool(const ClassTab
   const ClassTables& tables = class_tables();
   QStringList files{tables.classes, tables.goods};
   if (platform::db::table_file_exists(tables.rates)) files << tables.rates;
+  // The tables the map says name the classes take part in every class edit.
+  for (const QString& table : core::reference_files(core::RecordKind::kGoodsClass, false)) {
+    if (!files.contains(table)) files << table;
+  }
   QString why;
   switch (write_tree_change(files, &loaded_, kGoodsClassesChangedMessage,
                             [&](QString* failure) { return (!carry || carry(tables)) && save_class_tree(failure); },
@@ -385,6 +395,10 @@ void GoodsClassWindow::clear_class_tree() {
   const QString text = QStringList{QStringLiteral("将要清空："), QStringLiteral("1、商品分类"),
                                    QStringLiteral("2、仓库所有商品"), QStringLiteral("确认要清空吗？")}
                            .join(QStringLiteral("\r\n"));
+  if (const QString refusal = goods_delete_refusal(class_tables()); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   if (platform::ui::message_box(text, QStringLiteral("危险操作，请慎重"), MessageIcon::kWarning,
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
@@ -400,6 +414,10 @@ void GoodsClassWindow::restore_defaults() {
       QStringList{QStringLiteral("将要清空"), QStringLiteral("1、商品分类"), QStringLiteral("2、型号设置"),
                   QStringLiteral("3、仓库所有商品"), QStringLiteral("且不可恢复，请确认！")}
           .join(QStringLiteral("\r\n"));
+  if (const QString refusal = goods_delete_refusal(class_tables()); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   if (platform::ui::message_box(text, QStringLiteral("危险操作，请慎重！"), MessageIcon::kNone,
                                 MessageButtons::kYesNo) != MessageAnswer::kYes) {
     return;
@@ -410,6 +428,12 @@ void GoodsClassWindow::restore_defaults() {
   if (!alive) return;
   const ClassTables tables = class_tables();
   load_default_templates(tables.industry);
+  // The sizes are replaced too: none a kept document names may go.
+  if (const QString refusal = sizes_in_use_refusal(warehouse.default_templates.sizes, tables.password);
+      !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   // The goods (and their commission rates) go with the classes they stood under,
   // in the same change: never classes of the default set over goods of the old.
   QStringList goods_files{tables.goods};

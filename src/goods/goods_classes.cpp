@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/shared/references.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 
 namespace goods {
@@ -321,6 +323,39 @@ bool delete_class_goods(const ClassTables& tables, const QString& class_path) {
   return delete_goods_under(tables.goods, tables.password, class_path) && delete_rates_of(tables, numbers);
 }
 
+namespace {
+
+QString goods_refusal(const ClassTables& tables, const std::function<bool(const Record&)>& removed) {
+  QList<core::RecordKey> keys;
+  Table goods;
+  if (!goods.open(tables.goods, tables.password)) return goods.error();
+  goods.for_each({}, [&](const Record& r) {
+    if (removed(r)) keys.append({r.text(kFieldGoodsNumber), r.text(kFieldGoodsName), {}});
+    return true;
+  });
+  goods.close();
+  const std::optional<core::StillNamed> named =
+      core::first_still_named(core::RecordKind::kGoods, keys, {tables.password, warehouse.settings_password});
+  if (!named) return QString();
+  return core::still_named_message(core::RecordKind::kGoods,
+                                   platform::text::trim_blanks(named->key.code) + u' ' + named->key.name,
+                                   named->holders);
+}
+
+}  // namespace
+
+QString goods_delete_refusal(const ClassTables& tables, const QString& class_path) {
+  return goods_refusal(tables, [&class_path](const Record& r) {
+    return class_path.isEmpty() || lies_under_class(r.text(kFieldClassPath), class_path, kGoodsPathSeparator);
+  });
+}
+
+QString goods_delete_refusal_of(const ClassTables& tables, const QString& number) {
+  return goods_refusal(tables, [&number](const Record& r) {
+    return platform::text::trim_blanks(r.text(kFieldGoodsNumber)) == platform::text::trim_blanks(number);
+  });
+}
+
 bool delete_all_goods(const ClassTables& tables) {
   const QSet<QString> numbers = goods_numbers(tables, [](const QString&) { return true; });
   return Table(tables.goods, tables.password).zap() && delete_rates_of(tables, numbers);
@@ -387,10 +422,13 @@ bool class_path_exists(const QString& class_table, const QString& password, cons
 }
 
 bool carry_class_path(const ClassTables& tables, const QString& old_path, const QString& new_path) {
-  if (!move_goods_class(tables.goods, tables.password, old_path, new_path)) return false;
-  // The rates window selects a class's goods by this path.
-  return !platform::db::table_file_exists(tables.rates) ||
-         move_goods_class(tables.rates, tables.password, old_path, new_path);
+  // Every table the map says files things by class path: the goods, the rates
+  // window's rows (it selects a class's goods by this path), and any holder the
+  // map gains.
+  if (old_path == new_path) return true;
+  QString why;
+  return core::carry_rename(core::RecordKind::kGoodsClass, {.name = old_path}, {.name = new_path}, tables.password,
+                            &why);
 }
 
 bool carry_into_child(const ClassTables& tables, const QString& parent_path, const QString& child_name) {

@@ -184,6 +184,12 @@ bool goods_exist_under(const QString& goods_table, const QString& password, cons
 [[nodiscard]] bool delete_class_goods(const ClassTables& tables, const QString& class_path);
 // Every goods and the commission rates of every goods removed.
 [[nodiscard]] bool delete_all_goods(const ClassTables& tables);
+// Why goods cannot be removed: the first of them a kept document still names
+// ("商品“21101 男式衬衫”仍被保留的销售单据使用，不能删除"). Empty when none is
+// named. `class_path` empty: every goods; else the goods under that class.
+QString goods_delete_refusal(const ClassTables& tables, const QString& class_path = QString());
+// The same for the one goods of that number.
+QString goods_delete_refusal_of(const ClassTables& tables, const QString& number);
 // Every goods under `old_path` gets the new path in place of the old one.
 [[nodiscard]] bool move_goods_class(const QString& goods_table, const QString& password, const QString& old_path,
                       const QString& new_path);

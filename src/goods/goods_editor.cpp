@@ -8,6 +8,7 @@
 
 #include "core/shared/document_separators.h"
 #include "core/shared/matrix_text.h"
+#include "core/shared/references.h"
 #include "goods/goods_classes.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
@@ -15,6 +16,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
@@ -523,6 +525,17 @@ std::optional<QString> goods_class_path_now(const GoodsForm& form) {
   return path;
 }
 
+namespace {
+
+// Whether the size class path a window chose is one the size classes hold now:
+// a window opened before a rename still shows the old one.
+bool size_class_path_stands(const QString& path) {
+  const QString wanted = platform::text::trim_blanks(path);
+  return wanted.isEmpty() || core::stored_names(core::RecordKind::kSizeClass, password()).contains(wanted);
+}
+
+}  // namespace
+
 EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, GoodsRecord* saved) {
   EditorOutcome out;
   auto refuse = [&out](const QString& text, MessageIcon icon) {
@@ -536,6 +549,8 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, G
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
   if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
+  if (!size_class_path_stands(form.size_class_path))
+    return refuse(kSizeClassGoneMessage.arg(form.size_class_path), MessageIcon::kError);
   if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
@@ -613,6 +628,10 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
     return refuse(kGoodsClassGoneMessage.arg(form.class_path), MessageIcon::kError);
   if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
+  // A size class the goods was given here must be there; the one it was loaded
+  // with stays as stored (the merge keeps a rename carried since).
+  if (form.size_class_path != s->loaded_record.size_class_path && !size_class_path_stands(form.size_class_path))
+    return refuse(kSizeClassGoneMessage.arg(form.size_class_path), MessageIcon::kError);
   if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);

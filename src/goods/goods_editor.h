@@ -45,6 +45,8 @@ inline const QString kBarcodesDifferMessage =
 // A goods is filed only under a class the class table has.
 inline const QString kGoodsClassGoneMessage =
     QStringLiteral("商品分类“%1”已不存在，请关闭本窗口，在商品预览中重新选择分类");
+// The size class the window chose (小分类) was renamed or deleted since.
+inline const QString kSizeClassGoneMessage = QStringLiteral("型号分类“%1”已不存在，请重新选择型号");
 inline const QString kModifyDoneMessage = QStringLiteral("修改成功");
 inline const QString kDeleteDoneMessage = QStringLiteral("删除成功");
 

@@ -623,6 +623,11 @@ void GoodsEditorWindow::delete_goods_clicked() {
                                 MessageIcon::kNone, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
+  // A goods a kept document names stays: the document would resume without it.
+  if (const QString refusal = goods_delete_refusal_of(class_tables(), number); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   if (!delete_goods_records(number)) {
     platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
     return;

@@ -349,23 +349,6 @@ QString fixed_warehouse_refusal(const QString& code) {
       .arg(uses.join(QStringLiteral("和")));
 }
 
-namespace {
-
-// The detail subject table's 存货 detail of the warehouse takes the new name.
-bool carry_stock_detail(const QString& subject_table, const QString& old_name, const QString& new_name,
-                        QString* error) {
-  namespace field = core::detail_subject_field;
-  Table table;
-  if (table.open(subject_table, warehouse.table_password) &&
-      table.replace(platform::db::eq(field::kSubject, kStockSubject) && platform::db::eq(field::kDetail, old_name),
-                    field::kDetail, new_name))
-    return true;
-  *error = table.error();
-  return false;
-}
-
-}  // namespace
-
 bool rename_warehouse_with_its_books(const QString& code, const QString& typed_name, const QString& keeper,
                                      QString* error, const std::optional<ShownWarehouse>& shown,
                                      bool* changed_elsewhere) {
@@ -383,19 +366,16 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& typed_n
   // A name the window showed and its user left is the name stored now.
   const QString name = shown && typed_name == shown->name ? old_name : typed_name;
   const bool renamed = old_name != name;
+  // Every table the map says names a warehouse takes part: the books' 存货 details
+  // of its name are carried, and so is any holder the map gains.
   QStringList files{w.warehouse_table_path};
-  QList<core::DetailHistoryFile> history;
-  QString subject_table;
-  if (renamed && !w.books_folder.isEmpty()) {
-    subject_table = core::detail_subject_table_path(w.books_folder);
-    const QString books = subject_table.chopped(core::kDetailSubjectTableName.size());
-    history = core::detail_history_files(books, books + QStringLiteral("pz.edb"));
-    for (const core::DetailHistoryFile& file : history) files << file.path;
-    if (platform::db::table_file_exists(subject_table)) files << subject_table;
-    else subject_table.clear();
+  if (renamed) {
+    for (const QString& file : core::reference_files(core::RecordKind::kWarehouse, false)) {
+      if (!files.contains(file)) files << file;
+    }
   }
   // Two warehouses' stock under one detail could no longer be told apart.
-  if (!subject_table.isEmpty() && stock_detail_taken(name, error)) return false;
+  if (renamed && stock_detail_taken(name, error)) return false;
   QList<core::SettingsEntry> settings_before, settings_after;
   if (renamed) settings_before = fixed_warehouse_names(code);
   for (core::SettingsEntry entry : settings_before) {
@@ -414,10 +394,9 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& typed_n
     return false;
   }
   if (!ok && error->isEmpty()) *error = change.error().isEmpty() ? cksz.error() : change.error();
-  for (const core::DetailHistoryFile& file : history) {
-    ok = ok && core::carry_detail_name(file, w.table_password, {kStockSubject}, old_name, name, error);
-  }
-  if (ok && !subject_table.isEmpty()) ok = carry_stock_detail(subject_table, old_name, name, error);
+  if (ok && renamed)
+    ok = core::carry_rename(core::RecordKind::kWarehouse, {code, old_name, {}}, {code, name, {}}, w.table_password,
+                            error);
   // The settings file is no table: it is written last before the commit, and put
   // back should the commit fail, so that it never names what the tables do not.
   if (ok && !settings_after.isEmpty() &&

@@ -130,9 +130,11 @@ bool AxisClassWindow::write_class_change(const std::function<bool()>& carry, con
   const QString password = class_tables().password;
   const QList<ClassItem> items = tree_class_items(分类树型框);
   QString why;
+  // Every table the map says names these classes takes part, so a holder the map
+  // gains is carried by every rename.
   QStringList files{setup_.class_table, setup_.entry_table};
-  for (const QString& table : setup_.holder_tables) {
-    if (platform::db::table_file_exists(table)) files << table;
+  for (const QString& table : core::reference_files(setup_.kind, false)) {
+    if (!files.contains(table)) files << table;
   }
   switch (write_tree_change(
       files, &loaded_, setup_.changed_message,
@@ -344,7 +346,9 @@ void AxisClassWindow::carry_rename(int index, const QString& old_title, const QS
   // title stays as stored.
   if (!write_class_change(
           [&] {
-            return move_entry_paths(setup_.entry_table, class_tables().password, old_path, new_path) &&
+            QString why;
+            return core::carry_rename(setup_.kind, {.name = old_path}, {.name = new_path}, class_tables().password,
+                                      &why) &&
                    carry_class_holders(old_path, new_path, old_title, new_title);
           },
           core::kModifyFailed)) {
@@ -368,6 +372,10 @@ void AxisClassWindow::delete_class() {
   }
   分类树型框->remove(current);
   write_class_change();
+}
+
+QString AxisClassWindow::delete_holders_refusal(const QString& path) const {
+  return core::delete_refusal(setup_.kind, {.name = path}, {class_tables().password, warehouse.settings_password});
 }
 
 void AxisClassWindow::add_entry() {
@@ -442,6 +450,10 @@ void AxisClassWindow::rename_entry_name() {
     platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
     return;
   }
+  if (const QString refusal = entry_still_named_refusal(item->text(), true); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
   if (!rename_entry(setup_.entry_table, class_tables().password, class_path_, item->text(), name)) {
     platform::ui::message_box(core::kModifyFailed, QString(), MessageIcon::kError);
     return;
@@ -455,6 +467,21 @@ QString AxisClassWindow::name_refusal(const QString& name) const {
                                     kEntryNameCaption);
 }
 
+QString AxisClassWindow::entry_still_named_refusal(const QString& name, bool rename) const {
+  const core::RecordKind kind =
+      setup_.kind == core::RecordKind::kColourClass ? core::RecordKind::kColour : core::RecordKind::kSize;
+  const QString password = class_tables().password;
+  // The documents name a size or colour by its name alone: while another class
+  // still lists the name, what they name is still there.
+  const QStringList stored = core::stored_names(kind, password);
+  if (stored.count(name.trimmed()) > 1) return QString();
+  const core::RecordKey key{.name = name, .scope = class_path_};
+  const core::ReferencePasswords passwords{password, warehouse.settings_password};
+  // A kept document holds the name as the goods' matrix gave it, and the matrices
+  // keep their names: a rename cannot be carried there, so it is refused as a delete is.
+  return rename ? core::rename_refusal(kind, key, passwords) : core::delete_refusal(kind, key, passwords);
+}
+
 void AxisClassWindow::delete_entry_name() {
   QListWidgetItem* item = 三级显示框->currentItem();
   if (item == nullptr) {
@@ -464,6 +491,10 @@ void AxisClassWindow::delete_entry_name() {
   // Deleting a name renamed elsewhere would delete nothing and only take it off the list.
   if (!list_class_entries(setup_.entry_table, class_tables().password, class_path_).contains(item->text())) {
     platform::ui::message_box(kEntryChangedMessage, QString(), MessageIcon::kError);
+    return;
+  }
+  if (const QString refusal = entry_still_named_refusal(item->text(), false); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
   }
   if (!delete_entries(setup_.entry_table, class_tables().password, class_path_, item->text())) {
@@ -499,7 +530,7 @@ SizeClassWindow::SizeClassWindow(QWidget* parent)
                        true,
                        &warehouse.class_windows.size_class_path,
                        kSizeClassesChangedMessage,
-                       {class_tables().goods}},
+                       core::RecordKind::kSizeClass},
                       QSize(640, 480), parent) {
   明细标签 = platform::ui::unit<QLabel>(this, "明细标签", QRect(), "横向表头明细参数");
   尺码明细 = new platform::ui::Grid(this);
@@ -603,11 +634,8 @@ QString SizeClassWindow::rename_holders_refusal(int index, const QString& old_ti
   return QString();
 }
 
-bool SizeClassWindow::carry_class_holders(const QString& old_path, const QString& new_path,
+bool SizeClassWindow::carry_class_holders(const QString& /*old_path*/, const QString& /*new_path*/,
                                           const QString& old_title, const QString& new_title) {
-  const ClassTables& tables = class_tables();
-  // The goods name their size class in 小分类.
-  if (!move_goods_size_class(tables.goods, tables.password, old_path, new_path)) return false;
   titles_before_rename_.reset();
   const std::optional<QString> own = stored_detail_titles(old_title);
   if (!own) return true;
@@ -624,10 +652,6 @@ void SizeClassWindow::put_back_class_holders() {
   titles_before_rename_.reset();
 }
 
-QString SizeClassWindow::delete_holders_refusal(const QString& path) const {
-  return core::delete_refusal(core::RecordKind::kSizeClass, {.name = path},
-                              {class_tables().password, warehouse.settings_password});
-}
 
 void SizeClassWindow::save_size_details() {
   QListWidgetItem* item = 三级显示框->currentItem();
@@ -729,6 +753,8 @@ void SizeClassWindow::restore_defaults() {
     refusal = size_classes_in_use_refusal(class_paths(size_classes, kAxisPathSeparator), QString(),
                                           tables.goods, tables.password);
   }
+  // The sizes are replaced too: none a kept document names may go.
+  if (refusal.isEmpty()) refusal = sizes_in_use_refusal(warehouse.default_templates.sizes, tables.password);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/shared/references.h"
 #include "goods/goods_classes.h"
 #include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
@@ -42,8 +43,9 @@ class AxisClassWindow : public platform::ui::FormWindow {
     bool rename_after_add = false;
     QString* class_path = nullptr;
     QString changed_message;  // a class edit refused over classes changed elsewhere
-    // Tables that name the classes by path and take part in every class edit.
-    QStringList holder_tables = {};
+    // The kind of the classes in the map of references: the tables that name them
+    // take part in every class edit, a rename carries them, a delete asks them.
+    core::RecordKind kind = core::RecordKind::kSizeClass;
   };
   AxisClassWindow(const Setup& setup, QSize design_size, QWidget* parent);
 
@@ -119,7 +121,7 @@ class AxisClassWindow : public platform::ui::FormWindow {
   virtual void put_back_class_holders() {}
   // Why the class at the path cannot be deleted while something names it; empty
   // when it can.
-  virtual QString delete_holders_refusal(const QString& /*path*/) const { return QString(); }
+  QString delete_holders_refusal(const QString& path) const;
 
   Setup setup_;
 
@@ -146,6 +148,9 @@ class AxisClassWindow : public platform::ui::FormWindow {
   // path would part the names from their class).
   QString path_refusal(const QString& path) const;
   QString name_refusal(const QString& name) const;
+  // Why the entry `name` of the current class may not be deleted (or renamed): a
+  // kept document names it and no other class lists it. Empty when it may.
+  QString entry_still_named_refusal(const QString& name, bool rename) const;
   // Says why and returns false when a class titled `title` under `parent` (-1:
   // the top level) would have a path too long; true when it fits.
   bool new_class_fits_under(int parent, const QString& title);
@@ -192,7 +197,6 @@ class SizeClassWindow : public AxisClassWindow {
   bool carry_class_holders(const QString& old_path, const QString& new_path, const QString& old_title,
                            const QString& new_title) override;
   void put_back_class_holders() override;
-  QString delete_holders_refusal(const QString& path) const override;
 
  private:
   void keep_title_row_only();

@@ -4,11 +4,13 @@
 #include <QVBoxLayout>
 
 #include "core/shared/document_separators.h"
+#include "core/shared/references.h"
 #include "core/shared/tree_table.h"
 #include "goods/goods_class_window.h"
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
 #include "goods/size_classes.h"
+#include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
@@ -64,7 +66,18 @@ void UnitsBrandsWindow::entry_named(int index, const QString& name) {
   if (refusal.isEmpty() &&
       sibling_named(tree_class_items(树型框1), 树型框1->parent_index(index), name, index))
     refusal = duplicate_class_name_message(name);
-  if (refusal.isEmpty()) return;
+  if (refusal.isEmpty()) {
+    const QString from = 树型框1->renamed_from();
+    if (!unit || from == name) return;
+    for (auto& [stored, now] : unit_renames_) {
+      if (now == from) {
+        now = name;
+        return;
+      }
+    }
+    unit_renames_.append({from, name});
+    return;
+  }
   树型框1->set_text(index, 树型框1->renamed_from());
   if (!closing_) platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kQuestion);
 }
@@ -106,9 +119,33 @@ void UnitsBrandsWindow::add_entry() {
   树型框1->rename(added);
 }
 
+bool UnitsBrandsWindow::is_unit_entry(int index) const {
+  int group = index;
+  while (树型框1->parent_index(group) >= 0) group = 树型框1->parent_index(group);
+  return group != index && 树型框1->text(group) == kUnitsGroupTitle;
+}
+
+QString UnitsBrandsWindow::stored_unit_name(const QString& name) const {
+  for (const auto& [stored, now] : unit_renames_) {
+    if (now == name) return stored;
+  }
+  return name;
+}
+
 void UnitsBrandsWindow::remove_entry() {
   const int selected = 树型框1->selected();
   if (selected < 0 || 树型框1->parent_index(selected) < 0) return;
+  // A unit a kept document still names stays in the list.
+  if (is_unit_entry(selected)) {
+    const QString stored = stored_unit_name(树型框1->text(selected));
+    const QString refusal =
+        core::delete_refusal(core::RecordKind::kUnit, {.name = stored},
+                             {class_tables().password, warehouse.settings_password});
+    if (!refusal.isEmpty()) {
+      platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kError);
+      return;
+    }
+  }
   树型框1->remove(selected);
 }
 
@@ -117,16 +154,36 @@ void UnitsBrandsWindow::save_units_and_brands() {
   const QList<ClassItem> items = tree_class_items(树型框1);
   // An untouched tree would put back what it read over what another window saved.
   if (items == loaded_items_) return;
-  if (!loaded_.unchanged()) {
+  // The renamed units are carried to everything the map says names them (the
+  // goods' units texts, the kept documents' lines) in the change that writes the tree.
+  const ClassTables& tables = class_tables();
+  QStringList files{tables.units};
+  if (!unit_renames_.isEmpty()) {
+    for (const QString& file : core::reference_files(core::RecordKind::kUnit, false)) {
+      if (!files.contains(file)) files << file;
+    }
+  }
+  QString why;
+  const TreeChangeOutcome outcome = write_tree_change(
+      files, &loaded_, kUnitsBrandsChangedMessage,
+      [&](QString* failure) {
+        for (const auto& [stored, now] : unit_renames_) {
+          if (stored != now &&
+              !core::carry_rename(core::RecordKind::kUnit, {.name = stored}, {.name = now}, tables.password, failure))
+            return false;
+        }
+        return write_tree_table(tables.units, tables.password, items, nullptr, failure);
+      },
+      &why);
+  if (outcome == TreeChangeOutcome::kMovedElsewhere) {
     platform::ui::message_box(kUnitsBrandsChangedMessage, QString(), platform::ui::MessageIcon::kError);
     return;
   }
-  QString why;
-  if (!write_tree_table(class_tables().units, class_tables().password, items, nullptr, &why)) {
+  if (outcome == TreeChangeOutcome::kFailed) {
     platform::ui::message_box(tree_save_failed_message(why), QString(), platform::ui::MessageIcon::kError);
     return;
   }
-  loaded_.take_again();
+  unit_renames_.clear();
   loaded_items_ = items;
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include <QList>
+#include <utility>
 
 #include "goods/goods_classes.h"
 #include "platform/db/change_counts.h"
@@ -48,6 +49,13 @@ class UnitsBrandsWindow : public platform::ui::FormWindow {
   void entry_named(int index, const QString& name);
 
   bool closing_ = false;
+  // The stored name of a unit this window shows as `name` (renamed here, not yet saved).
+  QString stored_unit_name(const QString& name) const;
+  bool is_unit_entry(int index) const;
+
+  // The units renamed here since the last save, stored name first: the save
+  // carries each to everything that names it.
+  QList<std::pair<QString, QString>> unit_renames_;
   // The table's records and the tree as read: what a save must find unchanged.
   platform::db::LoadedCounts loaded_;
   QList<ClassItem> loaded_items_;

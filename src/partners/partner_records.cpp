@@ -205,6 +205,11 @@ PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, con
   if (books_hold_partner(kind, tables.subject_table, tables.password, selected.name, &error))
     return partner_refused(kPartnerHasBooksMessage.arg(selected.name));
   if (!error.isEmpty()) return {false, {{error, true}, {kPartnerDeleteFailedMessage, true}}};
+  // Nor while a kept document names it: the document would resume for a partner no list holds.
+  if (const QString named = core::delete_refusal(record_kind(kind), {selected.number, selected.name, {}},
+                                                 {tables.password, {}});
+      !named.isEmpty())
+    return partner_refused(named);
   const SaveResult deleted = run_partner_change(
       tables.partner_table, tables.subject_table,
       [&] { return delete_partner_sub_account(tables.subject_table, tables.password, kind, selected.name); },

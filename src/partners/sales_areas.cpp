@@ -1,5 +1,6 @@
 #include "partners/sales_areas.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include "core/shared/area_rates.h"
@@ -55,7 +56,13 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
       [&wanted](const platform::db::Record& r) { return r.text(kAreaNameField).trimmed() == wanted; });
   if (areas.find(same_name) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
 
-  platform::db::AtomicChange change({tables.area_table, tables.customer_table});
+  // The kept sales documents name the area in their header text too.
+  QStringList files{tables.area_table, tables.customer_table};
+  for (const QString& file : core::reference_files(core::RecordKind::kSalesArea, false)) {
+    if (QFileInfo(file).absoluteFilePath() != QFileInfo(tables.customer_table).absoluteFilePath())
+      files << file;
+  }
+  platform::db::AtomicChange change(files);
   Table customer_file;
   if (!change.ok()) return SaveResult::failure(change.error());
   areas.first();
@@ -65,6 +72,11 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
   if (!customer_file.open(tables.customer_table, tables.password) ||
       !customer_file.replace(eq(customer_field::kArea, selected.name), customer_field::kArea, new_name))
     return SaveResult::failure(customer_file.error());
+  customer_file.close();
+  QString error;
+  if (!core::carry_rename(core::RecordKind::kSalesArea, {selected.number, selected.name, {}},
+                          {selected.number, new_name, {}}, tables.password, &error))
+    return SaveResult::failure(error);
   if (!change.commit()) return SaveResult::failure(change.error());
   return SaveResult::success();
 }
@@ -97,6 +109,11 @@ SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected)
     if (const int held = customers.count(eq(customer_field::kArea, selected.name)); held > 0)
       return SaveResult::failure(area_held_message(selected.name, held));
   }
+  // Nor while a kept sales document names it: it would resume in an area no list holds.
+  if (const QString named = core::delete_refusal(core::RecordKind::kSalesArea,
+                                                 {selected.number, selected.name, {}}, {tables.password, {}});
+      !named.isEmpty())
+    return SaveResult::failure(named);
   // The area's place in record order is its element in every rate list.
   const int position = areas.recno();
   if (!areas.remove() || !areas.pack()) return SaveResult::failure(areas.error());

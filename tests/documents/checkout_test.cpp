@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
+#include "properties/property_run.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -380,7 +382,7 @@ TEST_F(CheckoutTest, TheShortfallInAnotherCurrencyIsWhatStillCoversTheCash) {
   EXPECT_EQ(said_short(c, 15.38), 0.01);
   EXPECT_EQ(said_short(c, 15.39), std::nullopt);
 
-  EXPECT_TRUE(rc::check("a cash part, a ratio and an amount received short of it", [&] {
+  property_run::check("CheckoutTest/a cash part, a ratio and an amount received short of it", 100, 0, [&] {
     const int64_t cash_cents = *rc::gen::inRange<int64_t>(1, 10000000000LL);
     const char* const ratios[] = {"6.5", "0.13", "7.1234", "3", "1", "0.0007", "1234.5", "0.333"};
     Checkout k = opened;
@@ -396,7 +398,7 @@ TEST_F(CheckoutTest, TheShortfallInAnotherCurrencyIsWhatStillCoversTheCash) {
     const double enough = platform::text::round_to(received + *shortfall, 2);
     RC_ASSERT(!said_short(k, enough));
     RC_ASSERT(said_short(k, platform::text::round_to(enough - 0.01, 2)).has_value());
-  }));
+  });
 }
 
 // Any run of edits of the parts, each typed in cents: every part the boxes show is
@@ -405,14 +407,24 @@ TEST_F(CheckoutTest, TheShortfallInAnotherCurrencyIsWhatStillCoversTheCash) {
 // and a split whose cash part is not negative settles.
 TEST_F(CheckoutTest, EditsInAnyOrderKeepTheSplitWholeAndWithinItsLimits) {
   set_setting("金额控制", "抹尾限额", "20");
-  EXPECT_TRUE(rc::check("edits of the parts of a sale or a return", [&] {
+  // A case costs about 10 ms: a thousand of them stand well above the cases a part
+  // left short of the fen needed to show (docs/architecture.md, "Tests").
+  property_run::check("CheckoutTest/edits of the parts of a sale or a return", 1000, 0, [&] {
     const int type = *rc::gen::element(1, 2, 4);
-    const double amount = static_cast<double>(*rc::gen::inRange(0, 100000)) / 100;
+    const int amount_cents = *rc::gen::inRange(0, 100000);
+    const double amount = static_cast<double>(amount_cents) / 100;
     const bool points = *rc::gen::arbitrary<bool>();
     const bool credit = *rc::gen::arbitrary<bool>();
-    const double card = static_cast<double>(*rc::gen::inRange(0, 60000)) / 100;
-    const double points_cash = static_cast<double>(*rc::gen::inRange(0, 60000)) / 100;
-    const double limit = static_cast<double>(*rc::gen::inRange(0, 100000)) / 100;
+    // A balance or limit within a yuan of the amount half the time, else any: the
+    // bounds that are the amount less another part are met only when they bind.
+    const auto balance = [amount_cents](int most_cents) {
+      const int cents = *rc::gen::arbitrary<bool>() ? amount_cents + *rc::gen::inRange(-100, 101)
+                                                    : *rc::gen::inRange(0, most_cents);
+      return static_cast<double>(std::max(0, cents)) / 100;
+    };
+    const double card = balance(60000);
+    const double points_cash = balance(60000);
+    const double limit = balance(100000);
     const double owed = static_cast<double>(*rc::gen::inRange(0, 100000)) / 100;
     Checkout c = open_for(type, amount, points, credit, card, points_cash, limit, owed);
     const auto cents = [](const QString& text) { return std::llround(platform::text::to_number(text) * 100); };
@@ -434,9 +446,17 @@ TEST_F(CheckoutTest, EditsInAnyOrderKeepTheSplitWholeAndWithinItsLimits) {
     for (int i = 0; i < edits && c.amounts_enabled; ++i) {
       const auto box = static_cast<CheckoutBox>(*rc::gen::inRange(static_cast<int>(kPointsBox), kCashBox + 1));
       if (!c.open[box]) continue;
-      const QString typed = platform::text::to_text(static_cast<double>(*rc::gen::inRange(0, 120000)) / 100);
+      // Half the edits type a figure the checkout holds (the amount, a part, a
+      // limit: where the bounds are met) or a cent beside it, else any amount.
+      const double held[] = {c.value(kDueBox), c.value(kPointsBox), c.value(kCardBox), c.value(kCreditBox),
+                             c.value(kCashBox), c.points_value, c.card_cap, c.credit_cap};
+      const int64_t typed_cents =
+          *rc::gen::arbitrary<bool>()
+              ? std::max<int64_t>(0, std::llround(held[*rc::gen::inRange(0, 8)] * 100) + *rc::gen::inRange(-1, 2))
+              : *rc::gen::inRange(0, 120000);
+      const QString typed = platform::text::to_text(static_cast<double>(typed_cents) / 100);
       edit_checkout_amount(c, box, typed);
       check(qPrintable(checkout_box_name(c, box) + u(" ") + typed));
     }
-  }));
+  });
 }

@@ -1,7 +1,10 @@
 // Random sequences of adds, renames (onto a sibling's name, with a separator of
-// the documents' texts, blanks around) and deletes of the records others name,
-// an import of a chart, interleaved with kept documents, vouchers, wage saves and
-// carry-forwards, each through the routine its window calls. After every step,
+// the documents' texts, blanks around) and deletes of the records others name —
+// warehouses, subjects, goods, size, colour and supplier classes, sizes, colours,
+// member levels, sales areas, customers —, the class windows' restores, 清空重填
+// and imports, and an import of a chart, interleaved with kept documents (with a
+// line of goods), vouchers, wage saves and carry-forwards, each through the
+// routines its window calls. After every step,
 // over the reference map (core/shared/references.h): every reference that must
 // name a stored record does, no two siblings share a name, every voucher line and
 // wage structure names a subject the chart holds; a refused step wrote nothing.
@@ -19,6 +22,7 @@
 #include <QMap>
 #include <QSet>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "accounting/books/carry_forward.h"
@@ -27,18 +31,31 @@
 #include "accounting/setup/accounting_module.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/settings_import.h"
+#include "core/shared/document_separators.h"
 #include "core/shared/references.h"
+#include "core/shared/tree_table.h"
+#include "documents/editor/document_form.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
+#include "goods/default_classes.h"
+#include "goods/goods_classes.h"
+#include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
+#include "goods/size_classes.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
+#include "partners/customer_records.h"
+#include "partners/member_levels.h"
+#include "partners/sales_areas.h"
+#include "partners/supplier_classes.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
+#include "platform/ui/dialog_script.h"
 #include "sample_shop.h"
 #include "support/sqlite_rows.h"
 #include "wages/payroll/wage_posting.h"
@@ -77,7 +94,7 @@ core::ReferencePasswords passwords(const Shop& shop) { return {shop.password, sh
 QMap<QString, QByteArray> folder_bytes(const Shop& shop) {
   QMap<QString, QByteArray> files;
   platform::db::close_all_tables();
-  for (const char* folder : {"spk", "hsk", "cgk", "xsk", "gzk", "khk", "gyk"}) {
+  for (const char* folder : {"spk", "hsk", "cgk", "xsk", "gzk", "khk", "gyk", "tck"}) {
     QDir dir(shop.path(QString::fromUtf8(folder)));
     for (const QString& name : dir.entryList(QDir::Files)) {
       QFile f(dir.filePath(name));
@@ -285,6 +302,24 @@ struct DeleteWarehouse : Command {
   void show(std::ostream& os) const override { os << "删除仓库 " << s(code); }
 };
 
+// The lines text of a kept document: one line of a goods of now (by `pick`), its
+// number, name, a colour, a size and a unit in the cells the line keeps them in;
+// empty when the shop holds no goods.
+QString kept_lines(const Shop& shop, int pick) {
+  const QStringList goods = tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"),
+                                                      "SELECT 商品编号, 商品名称 FROM data ORDER BY rowid");
+  if (goods.isEmpty()) return {};
+  const QString row = goods[pick % goods.size()];
+  QStringList cells(documents::kLineColumns);
+  cells[0] = row.section('|', 0, 0);
+  cells[1] = row.section('|', 1);
+  cells[2] = QStringLiteral("黑色");
+  cells[3] = QStringLiteral("M");
+  cells[4] = QStringLiteral("1");
+  cells[5] = QStringLiteral("件");
+  return documents::join_lines_text({cells});
+}
+
 // A purchase order saved and kept for a warehouse of now, as the document window
 // keeps it (its header text made by the documents' own composer); or the oldest
 // kept document taken away, as its posting or its deletion does.
@@ -320,8 +355,9 @@ struct KeepOrder : Command {
     h.person = QStringLiteral("张晓燕");
     h.maker = kClerk;
     h.discount = QStringLiteral("1");
-    RC_ASSERT(kept.append({QDateTime(kToday, QTime()), QStringLiteral("CD") + QString::number(kept.count() + 1),
-                           documents::compose_retained_header_text(h), QString(), h.partner_name}));
+    RC_ASSERT(
+        kept.append({QDateTime(kToday, QTime()), QStringLiteral("CD") + QString::number(kept.count() + 1),
+                     documents::compose_retained_header_text(h), kept_lines(shop, pick), h.partner_name}));
     kept.close();
     check_references(shop);
   }
@@ -510,7 +546,633 @@ struct ImportChart : Command {
   void show(std::ostream& os) const override { os << (foreign_layout ? "导入别的表格" : "导入科目表"); }
 };
 
-constexpr int kCiCases = 15;
+// ---- the records of the goods and the partners -----------------------------------
+
+// A new name for a record: a fresh one, a sibling's (as stored, or with blanks
+// around), or a fresh one holding a separator of the documents' texts.
+struct NameChoice {
+  int way = 0;
+  int pick = 0;
+  NameChoice() {
+    way = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}, {1, 3}, {1, 4}});
+    pick = *any_in(0, 16);
+  }
+  QString name(const QString& fresh, const QStringList& siblings) const {
+    if ((way == 1 || way == 2) && !siblings.isEmpty()) {
+      const QString sibling = siblings[pick % siblings.size()].trimmed();
+      return way == 1 ? sibling : QStringLiteral(" ") + sibling + QStringLiteral(" ");
+    }
+    if (way == 3) return fresh + QStringLiteral("$");
+    if (way == 4) return fresh + QStringLiteral("￥");
+    return fresh;
+  }
+};
+
+// What every change of a record must keep: a name the map refuses (a sibling's,
+// a separator of a text it is stored in) is refused, a refused change wrote
+// nothing, and afterwards every reference resolves.
+// How often each kind of step went through and was refused, printed after the run:
+// a step that is always refused tries nothing.
+std::map<std::string, std::pair<int, int>>& tally() {
+  static std::map<std::string, std::pair<int, int>> counts;
+  return counts;
+}
+
+void check_change(const Shop& shop, const QMap<QString, QByteArray>& before, bool done, bool must_refuse,
+                  const std::string& step) {
+  (done ? tally()[step].first : tally()[step].second) += 1;
+  if (must_refuse) RC_ASSERT_FALSE(done);
+  if (!done) RC_ASSERT(folder_bytes(shop) == before);
+  check_references(shop);
+}
+
+goods::ClassTables class_tables_of(const Shop& shop) {
+  goods::ClassTables t;
+  t.goods = shop.path("spk/spkc.edb");
+  t.classes = shop.path("spk/spxl.edb");
+  t.units = shop.path("spk/flsz.edb");
+  t.size_classes = shop.path("spk/cmfl.edb");
+  t.sizes = shop.path("spk/spcm.edb");
+  t.colour_classes = shop.path("spk/ysfl.edb");
+  t.colours = shop.path("spk/spys.edb");
+  t.rates = shop.path("tck/tcb.edb");
+  t.password = shop.password;
+  t.industry = 1;
+  return t;
+}
+
+// The titles of the children of `parent` (-1: the top level) but `except`.
+QStringList child_titles(const QList<goods::ClassItem>& items, int parent, int except) {
+  QStringList titles;
+  for (int j = 0; j < items.size(); ++j) {
+    if (j != except && goods::parent_of(items, j) == parent) titles << items[j].text;
+  }
+  return titles;
+}
+
+// A class tree written as its window writes it: the tree and what `carry` writes
+// into the other tables in one change over the tree as read.
+bool write_tree(const QString& class_table, const QStringList& other_tables, const QString& password,
+                const QList<goods::ClassItem>& items, const QStringList* codes,
+                const std::function<bool()>& carry) {
+  QStringList files{class_table};
+  for (const QString& t : other_tables) {
+    if (platform::db::table_file_exists(t)) files << t;
+  }
+  platform::db::LoadedCounts loaded(QStringList{class_table});
+  loaded.rely_on_rows(class_table, password);
+  QStringList written = codes ? *codes : QStringList();
+  QString why;
+  const goods::TreeChangeOutcome out = goods::write_tree_change(
+      files, &loaded, QStringLiteral("changed elsewhere"),
+      [&](QString* failure) {
+        return (!carry || carry()) &&
+               goods::write_tree_table(class_table, password, items, codes ? &written : nullptr, failure);
+      },
+      &why);
+  RC_LOG() << "tree: " << s(why) << "\n";
+  return out == goods::TreeChangeOutcome::kWritten;
+}
+
+QList<goods::ClassItem> without_subtree(QList<goods::ClassItem> items, int index,
+                                        QStringList* codes = nullptr) {
+  const int end = goods::subtree_end(items, index);
+  items.remove(index, end - index);
+  if (codes) codes->remove(index, std::min<int>(end - index, static_cast<int>(codes->size()) - index));
+  return items;
+}
+
+// A goods class renamed, deleted or given a sub-class in the goods class window:
+// the window's checks, then the tree and the goods (and their commission rates)
+// in one change — a rename carries the class path, a delete lifts the goods of
+// the class and its sub-classes to the parent (at the top level they go with it),
+// a new sub-class takes the goods filed in its parent.
+struct ChangeGoodsClass : Command {
+  int what = 0;  // 0 rename, 1 delete, 2 add a sub-class
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeGoodsClass(const Model&) {
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    pick = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const goods::ClassTables t = class_tables_of(shop);
+    QStringList codes;
+    const QList<goods::ClassItem> items = goods::read_class_items(t.classes, t.password, &codes);
+    if (items.isEmpty()) return;
+    const int i = pick % static_cast<int>(items.size());
+    const int parent = what == 2 ? i : goods::parent_of(items, i);
+    const QString path = goods::class_path_at(items, i, goods::kGoodsPathSeparator);
+    const QString parent_path =
+        goods::class_path_at(items, goods::parent_of(items, i), goods::kGoodsPathSeparator);
+    const QStringList siblings = child_titles(items, parent, what == 0 ? i : -1);
+    const QString name = choice.name(QStringLiteral("类") + QString::number(m.serial), siblings);
+    const auto before = folder_bytes(shop);
+    QString refusal;
+    bool done = false;
+    if (what != 1) {
+      if (!goods::is_valid_axis_name(name)) refusal = QStringLiteral("invalid");
+      if (refusal.isEmpty()) refusal = core::tree_title_refusal(name);
+      if (refusal.isEmpty()) refusal = core::document_separator_refusal(name, goods::kClassNameCaption);
+      if (refusal.isEmpty() && goods::sibling_named(items, parent, name, what == 0 ? i : -1))
+        refusal = goods::duplicate_class_name_message(name);
+    }
+    if (refusal.isEmpty()) {
+      QList<goods::ClassItem> after = items;
+      QStringList after_codes = codes;
+      std::function<bool()> carry;
+      if (what == 0) {
+        after[i].text = name;
+        const QString new_path = goods::class_path_at(after, i, goods::kGoodsPathSeparator);
+        carry = [&t, path, new_path] { return goods::carry_class_path(t, path, new_path); };
+      } else if (what == 1) {
+        after = without_subtree(items, i, &after_codes);
+        if (goods::goods_exist_under(t.goods, t.password, path)) {
+          if (goods::parent_of(items, i) < 0) {
+            refusal = goods::goods_delete_refusal(t, path);
+            carry = [&t, path] { return goods::delete_class_goods(t, path); };
+          } else {
+            carry = [&t, path, parent_path] { return goods::lift_class_goods(t, path, parent_path); };
+          }
+        }
+      } else {
+        const int at = goods::subtree_end(items, i);
+        after.insert(at, goods::ClassItem{name, 0, 0, 0, items[i].depth + 1});
+        QList<goods::ClassItem> comparison;
+        for (int j = 0; j < items.size(); ++j)
+          comparison << goods::ClassItem{codes.value(j), 0, 0, 0, items[j].depth};
+        comparison.insert(at, goods::ClassItem{QStringLiteral("新"), 0, 0, 0, items[i].depth + 1});
+        after_codes = goods::class_codes_to_save(after, comparison);
+        carry = [&t, path, name] { return goods::carry_into_child(t, path, name); };
+      }
+      if (refusal.isEmpty())
+        done = write_tree(t.classes, {t.goods, t.rates}, t.password, after, &after_codes, carry);
+    }
+    RC_LOG() << "goods class " << what << " " << s(path) << " → " << s(name) << ": " << s(refusal) << "\n";
+    const bool map_refuses =
+        what != 1 &&
+        !core::name_refusal(RecordKind::kGoodsClass, name, siblings, goods::kClassNameCaption).isEmpty();
+    check_change(shop, before, done, map_refuses, "goods class " + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"商品分类改名", "删除商品分类", "添加商品下级分类"};
+    os << names[what] << " " << pick << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
+// The size or colour class window: a class renamed (its sizes or colours, and for
+// sizes the goods' 小分类, carried in the same change) or deleted (refused while
+// it owns names or anything of the map names it).
+template <RecordKind kKind>
+struct ChangeAxisClass : Command {
+  bool rename = true;
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeAxisClass(const Model&) {
+    rename = *rc::gen::weightedElement<bool>({{2, true}, {1, false}});
+    pick = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const goods::ClassTables t = class_tables_of(shop);
+    const bool sizes = kKind == RecordKind::kSizeClass;
+    const QString class_table = sizes ? t.size_classes : t.colour_classes;
+    const QString entry_table = sizes ? t.sizes : t.colours;
+    const QList<goods::ClassItem> items = goods::read_class_items(class_table, t.password);
+    if (items.isEmpty()) return;
+    const int i = pick % static_cast<int>(items.size());
+    const QString path = goods::class_path_at(items, i, goods::kAxisPathSeparator);
+    const QStringList siblings = child_titles(items, goods::parent_of(items, i), i);
+    const QString name = choice.name(
+        (sizes ? QStringLiteral("码类") : QStringLiteral("色类")) + QString::number(m.serial), siblings);
+    const auto before = folder_bytes(shop);
+    QString refusal;
+    bool done = false;
+    QList<goods::ClassItem> after = items;
+    std::function<bool()> carry;
+    if (rename) {
+      if (!goods::is_valid_axis_name(name)) refusal = QStringLiteral("invalid");
+      if (refusal.isEmpty()) refusal = core::document_separator_refusal(name, goods::kClassNameCaption);
+      if (refusal.isEmpty() && (name.contains(u'=') || name.trimmed().startsWith(u'[')))
+        refusal = QStringLiteral("=");
+      if (refusal.isEmpty()) refusal = core::tree_title_refusal(name);
+      if (refusal.isEmpty()) {
+        QList<goods::ClassItem> trimmed = items;
+        for (goods::ClassItem& item : trimmed) item.text = item.text.trimmed();
+        if (goods::sibling_named(trimmed, goods::parent_of(items, i), name.trimmed(), i))
+          refusal = goods::duplicate_class_name_message(name);
+      }
+      after[i].text = name;
+      const QString new_path = goods::class_path_at(after, i, goods::kAxisPathSeparator);
+      carry = [&t, entry_table, path, new_path, sizes] {
+        return goods::move_entry_paths(entry_table, t.password, path, new_path) &&
+               (!sizes || goods::move_goods_size_class(t.goods, t.password, path, new_path));
+      };
+    } else {
+      if (goods::class_tree_owns_entries(entry_table, t.password, path))
+        refusal = goods::kClassOwnsEntriesMessage;
+      if (refusal.isEmpty()) refusal = core::delete_refusal(kKind, {.name = path}, passwords(shop));
+      after = without_subtree(items, i);
+    }
+    if (refusal.isEmpty())
+      done = write_tree(class_table, {entry_table, t.goods}, t.password, after, nullptr, carry);
+    RC_LOG() << (sizes ? "size" : "colour") << " class " << rename << " " << s(path) << " → " << s(name)
+             << ": " << s(refusal) << "\n";
+    bool must_refuse = false;
+    if (rename)
+      must_refuse = !core::name_refusal(kKind, name, siblings, goods::kClassNameCaption).isEmpty();
+    else
+      must_refuse = !core::holders_naming(kKind, {.name = path}, passwords(shop)).isEmpty();
+    check_change(shop, before, done, must_refuse,
+                 std::string(sizes ? "size class " : "colour class ") + (rename ? "rename" : "delete"));
+  }
+  void show(std::ostream& os) const override {
+    os << (kKind == RecordKind::kSizeClass ? "尺码分类" : "颜色分类") << (rename ? "改名 " : "删除 ") << pick
+       << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
+// A size or colour added, renamed or deleted under its class in the class window.
+template <RecordKind kKind>
+struct ChangeAxisName : Command {
+  int what = 0;  // 0 rename, 1 delete, 2 add
+  int pick = 0;
+  int which = 0;
+  NameChoice choice;
+  explicit ChangeAxisName(const Model&) {
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    pick = *any_in(0, 40);
+    which = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const goods::ClassTables t = class_tables_of(shop);
+    const bool sizes = kKind == RecordKind::kSize;
+    const QString table = sizes ? t.sizes : t.colours;
+    QStringList paths = tessaro_test::sqlite_rows(table, "SELECT DISTINCT 一 FROM data ORDER BY 一");
+    if (paths.isEmpty()) return;
+    const QString path = paths[pick % paths.size()];
+    const QStringList stored = goods::list_class_entries(table, t.password, path);
+    if (stored.isEmpty() && what != 2) return;
+    const QString old = what == 2 ? QString() : stored[which % stored.size()];
+    QStringList others = stored;
+    others.removeOne(old);
+    const QString name = choice.name(
+        (sizes ? QStringLiteral("码") : QStringLiteral("色")) + QString::number(m.serial), others);
+    const auto before = folder_bytes(shop);
+    QString refusal;
+    bool done = false;
+    if (what == 2) {
+      refusal = goods::check_add_entry(true, false, name, false).message;
+    } else if (what == 0) {
+      if (!goods::is_valid_axis_name(name)) refusal = QStringLiteral("invalid");
+      if (refusal.isEmpty()) refusal = core::document_separator_refusal(name, goods::kEntryBoxCaption);
+    }
+    if (what != 1 && refusal.isEmpty() && goods::entry_named(stored, name, old))
+      refusal = goods::duplicate_entry_message(name);
+    if (refusal.isEmpty()) {
+      if (what == 0) done = goods::rename_entry(table, t.password, path, old, name);
+      if (what == 1) done = goods::delete_entries(table, t.password, path, old);
+      if (what == 2) done = goods::append_entry(table, t.password, path, name);
+    }
+    RC_LOG() << (sizes ? "size " : "colour ") << what << " " << s(path) << " " << s(old) << " → " << s(name)
+             << ": " << s(refusal) << "\n";
+    const bool must_refuse =
+        what != 1 && !core::name_refusal(kKind, name, others, goods::kEntryBoxCaption).isEmpty();
+    check_change(shop, before, done, must_refuse,
+                 std::string(sizes ? "size " : "colour ") + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"改名 ", "删除 ", "添加 "};
+    os << (kKind == RecordKind::kSize ? "尺码" : "颜色") << names[what] << pick << "/" << which << " way "
+       << choice.way << "/" << choice.pick;
+  }
+};
+
+// The goods class window's 恢复默认 (the default classes and sizes, the goods gone
+// with their classes in the same change) and 清空重填 (no class, no goods), the
+// size class window's 恢复默认参数 (refused while a goods or a size would be left
+// under a class the default set lacks) and its import of the goods classes as
+// size classes (refused the same way).
+struct ResetClasses : Command {
+  int what = 0;  // 0 goods window restore, 1 clear and refill, 2 size window restore, 3 size class import
+  ResetClasses() { what = *any_in(0, 4); }
+  void run(const Model&, Shop& shop) const override {
+    const goods::ClassTables t = class_tables_of(shop);
+    goods::set_warehouse_session(shop.session);
+    goods::load_default_templates(t.industry);
+    const auto before = folder_bytes(shop);
+    QString refusal;
+    bool done = false;
+    platform::ui::DialogScript answers;
+    answers.press(platform::ui::MessageAnswer::kOk);
+    const goods::DefaultClassTables defaults{t.classes, t.size_classes, t.sizes, t.password};
+    // The goods class window's restore and 清空重填 take every goods along: refused
+    // while a kept document names one.
+    if (what <= 1) refusal = goods::goods_delete_refusal(t);
+    if (what == 0 && refusal.isEmpty()) {
+      done = goods::restore_default_classes(defaults, {}, {}, {t.goods, t.rates},
+                                            [&t] { return goods::delete_all_goods(t); });
+    } else if (what == 1 && refusal.isEmpty()) {
+      done = write_tree(t.classes, {t.goods, t.rates}, t.password, {}, nullptr,
+                        [&t] { return goods::delete_all_goods(t); });
+    } else if (what == 2) {
+      const goods::DefaultTemplates& images = goods::warehouse.default_templates;
+      refusal = goods::classes_in_use_refusal(images.classes, t.goods, t.rates, t.password);
+      if (refusal.isEmpty()) {
+        QList<goods::ClassItem> size_classes;
+        for (const QVariantList& row : images.size_classes.rows)
+          size_classes << goods::ClassItem{row.value(0).toString(), 0, 0, 0, row.value(5).toInt()};
+        refusal = goods::size_classes_in_use_refusal(
+            goods::class_paths(size_classes, goods::kAxisPathSeparator), QString(), t.goods, t.password);
+      }
+      if (refusal.isEmpty()) done = goods::restore_default_classes(defaults, {}, {});
+    } else if (what == 3) {
+      const QStringList imported =
+          goods::class_paths(goods::read_class_items(t.classes, t.password), goods::kAxisPathSeparator);
+      refusal = goods::size_classes_in_use_refusal(imported, t.sizes, t.goods, t.password);
+      if (refusal.isEmpty())
+        done = goods::import_goods_classes_as_size_classes(t.size_classes, t.classes, t.password, &refusal);
+    }
+    RC_LOG() << "reset " << what << ": " << s(refusal) << " / " << s(answers.shown_texts().join("/")) << "\n";
+    goods::warehouse.reset();
+    check_change(shop, before, done, false, "reset " + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"商品分类恢复默认", "商品分类清空重填", "尺码分类恢复默认参数",
+                                 "导入商品分类为尺码分类"};
+    os << names[what];
+  }
+};
+
+// A supplier class renamed (its suppliers carried along) or deleted (refused
+// while suppliers stand under it) and the tree saved.
+struct ChangeSupplierClass : Command {
+  bool rename = true;
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeSupplierClass(const Model&) {
+    rename = *rc::gen::weightedElement<bool>({{2, true}, {1, false}});
+    pick = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const QString class_table = shop.path("gyk/gyfl.edb");
+    const QString supplier_table = shop.path("gyk/gysz.edb");
+    QList<goods::ClassItem> items = goods::read_class_items(class_table, shop.password);
+    if (items.isEmpty()) return;
+    for (int j = 0; j < items.size(); ++j) items[j].value = j + 1;
+    const QStringList stored = partners::stored_class_paths(items);
+    const int i = pick % static_cast<int>(items.size());
+    const QString path = goods::class_path_at(items, i, goods::kGoodsPathSeparator);
+    const QStringList siblings = child_titles(items, goods::parent_of(items, i), i);
+    const QString name = choice.name(QStringLiteral("供类") + QString::number(m.serial), siblings);
+    const auto before = folder_bytes(shop);
+    QString refusal;
+    bool done = false;
+    QList<goods::ClassItem> after = items;
+    if (rename) {
+      refusal = core::tree_title_refusal(name);
+      if (refusal.isEmpty()) refusal = partners::sibling_title_refusal(items, i, name);
+      after[i].text = name;
+    } else {
+      QString error;
+      if (partners::suppliers_under_classes(supplier_table, shop.password, {path}, &error) ||
+          !error.isEmpty())
+        refusal = partners::kClassHasSuppliersMessage + error;
+      after = without_subtree(items, i);
+    }
+    if (refusal.isEmpty()) {
+      platform::db::LoadedCounts loaded(QStringList{class_table});
+      loaded.rely_on_rows(class_table, shop.password);
+      done = partners::save_supplier_classes(class_table, supplier_table, shop.password, after,
+                                             partners::class_moves(after, stored), &refusal, &loaded);
+    }
+    RC_LOG() << "supplier class " << rename << " " << s(path) << " → " << s(name) << ": " << s(refusal)
+             << "\n";
+    bool must_refuse = false;
+    if (rename)
+      must_refuse =
+          !core::name_refusal(RecordKind::kSupplierClass, name, siblings, QStringLiteral("分类名称"))
+               .isEmpty();
+    else
+      must_refuse =
+          !core::holders_naming(RecordKind::kSupplierClass, {.name = path}, passwords(shop)).isEmpty();
+    check_change(shop, before, done, must_refuse,
+                 std::string("supplier class ") + (rename ? "rename" : "delete"));
+  }
+  void show(std::ostream& os) const override {
+    os << (rename ? "供应商分类改名 " : "删除供应商分类 ") << pick << " way " << choice.way << "/"
+       << choice.pick;
+  }
+};
+
+// The member level window: a level renamed (its customers follow), added or
+// deleted (refused while a customer holds it), the grid saved whole.
+struct ChangeMemberLevel : Command {
+  int what = 0;  // 0 rename, 1 delete, 2 add
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeMemberLevel(const Model&) {
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    pick = *any_in(0, 16);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const QString table = shop.path("khk/khjb.edb");
+    const partners::LevelsLoad load = partners::load_levels(table, shop.password);
+    RC_ASSERT(load.ok);
+    if (load.rows.isEmpty()) return;
+    QList<partners::LevelRow> rows = load.rows;
+    QStringList loaded_names;
+    for (const partners::LevelRow& r : rows) loaded_names << r.value(partners::kLevelNameColumn);
+    const int i = pick % static_cast<int>(rows.size());
+    const QString old = loaded_names[i];
+    QStringList others = loaded_names;
+    if (what == 0) others.removeAt(i);
+    const QString name = choice.name(QStringLiteral("级别") + QString::number(m.serial), others);
+    if (what == 0) {
+      rows[i][partners::kLevelNameColumn] = name;
+    } else if (what == 1) {
+      rows.removeAt(i);
+      loaded_names.removeAt(i);
+    } else {
+      partners::LevelRow row = rows[i];
+      row[partners::kLevelNameColumn] = name;
+      rows << row;
+      loaded_names << QString();
+    }
+    const auto before = folder_bytes(shop);
+    const partners::SaveResult out =
+        partners::save_levels(table, shop.cards.customer_table, shop.password, rows, nullptr, loaded_names);
+    RC_LOG() << "level " << what << " " << s(old) << " → " << s(name) << ": " << s(out.error) << "\n";
+    bool must_refuse = false;
+    if (what == 1)
+      must_refuse =
+          !core::holders_naming(RecordKind::kMemberLevel, {.name = old}, passwords(shop)).isEmpty() &&
+          !loaded_names.contains(old);
+    else
+      must_refuse =
+          !core::name_refusal(RecordKind::kMemberLevel, name, others, partners::level_field::kName).isEmpty();
+    check_change(shop, before, out.ok, must_refuse, "level " + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"级别改名 ", "删除级别 ", "新增级别 "};
+    os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
+// A sales area renamed (its customers and kept sales documents follow) or deleted
+// (refused while anything names it).
+struct ChangeSalesArea : Command {
+  bool rename = true;
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeSalesArea(const Model&) {
+    rename = *rc::gen::weightedElement<bool>({{2, true}, {1, false}});
+    pick = *any_in(0, 16);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const partners::SalesAreaTables tables{shop.path("khk/fqsz.edb"), shop.cards.customer_table,
+                                           shop.path("tck/tcb.edb"), shop.password};
+    QList<partners::SalesArea> areas;
+    QString error;
+    RC_ASSERT(partners::load_areas(tables.area_table, shop.password, &areas, &error));
+    if (areas.isEmpty()) return;
+    const partners::SalesArea selected = areas[pick % areas.size()];
+    QStringList others;
+    for (const partners::SalesArea& a : areas) {
+      if (a.number != selected.number) others << a.name;
+    }
+    const QString name = choice.name(QStringLiteral("片区") + QString::number(m.serial), others);
+    const auto before = folder_bytes(shop);
+    const partners::SaveResult out =
+        rename ? partners::rename_area(tables, selected, name) : partners::delete_area(tables, selected);
+    RC_LOG() << "area " << rename << " " << s(selected.name) << " → " << s(name) << ": " << s(out.error)
+             << "\n";
+    bool must_refuse = false;
+    if (rename)
+      must_refuse =
+          !core::name_refusal(RecordKind::kSalesArea, name, others, partners::kAreaNameCaption).isEmpty();
+    else
+      must_refuse =
+          !core::holders_naming(RecordKind::kSalesArea, {selected.number, selected.name, {}}, passwords(shop))
+               .isEmpty();
+    check_change(shop, before, out.ok, must_refuse, std::string("area ") + (rename ? "rename" : "delete"));
+  }
+  void show(std::ostream& os) const override {
+    os << (rename ? "区域改名 " : "删除区域 ") << pick << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
+QStringList customer_rows(const Shop& shop) {
+  return tessaro_test::sqlite_rows(shop.cards.customer_table, "SELECT * FROM data ORDER BY 单位编号");
+}
+
+// A customer renamed in the customer editor (its books and kept sales documents
+// follow) or deleted from the list (refused while anything names it).
+struct ChangeCustomer : Command {
+  bool rename = true;
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeCustomer(const Model&) {
+    rename = *rc::gen::weightedElement<bool>({{2, true}, {1, false}});
+    pick = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const QStringList rows = customer_rows(shop);
+    if (rows.isEmpty()) return;
+    const partners::CustomerForm loaded =
+        partners::customer_form_from_row(rows[pick % rows.size()].split('|'));
+    QStringList others;
+    for (const QString& row : rows) {
+      const partners::CustomerForm f = partners::customer_form_from_row(row.split('|'));
+      if (f.number != loaded.number) others << f.name;
+    }
+    const QString name = choice.name(QStringLiteral("顾客") + QString::number(m.serial), others);
+    const partners::CustomerTables tables{shop.cards.customer_table, shop.books.three_column_details(),
+                                          shop.password};
+    const auto before = folder_bytes(shop);
+    partners::CustomerOutcome out;
+    if (rename) {
+      partners::CustomerForm renamed = loaded;
+      renamed.name = name;
+      out = partners::modify_customer(tables, {loaded.number, loaded.name}, renamed, loaded);
+    } else {
+      out = partners::delete_customer(tables, {loaded.number, loaded.name});
+    }
+    RC_LOG() << "customer " << rename << " " << s(loaded.name) << " → " << s(name) << ": "
+             << (out.messages.isEmpty() ? std::string() : s(out.messages[0].text)) << "\n";
+    bool must_refuse = false;
+    if (rename)
+      must_refuse =
+          !core::name_refusal(RecordKind::kCustomer, name, others, partners::kCustomerNameCaption).isEmpty();
+    else
+      must_refuse =
+          !core::holders_naming(RecordKind::kCustomer, {loaded.number, loaded.name, {}}, passwords(shop))
+               .isEmpty();
+    check_change(shop, before, out.ok, must_refuse,
+                 std::string("customer ") + (rename ? "rename" : "delete"));
+  }
+  void show(std::ostream& os) const override {
+    os << (rename ? "客户改名 " : "删除客户 ") << pick << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
+// A customer order kept in the sales document window for a customer, his area
+// and a warehouse of now; or the oldest kept one taken away, as its posting does.
+struct KeepSale : Command {
+  bool keep = true;
+  int pick = 0;
+  KeepSale() {
+    keep = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+    pick = *any_in(0, 40);
+  }
+  void run(const Model&, Shop& shop) const override {
+    const QString path = shop.path("xsk/lszdt.edb");
+    RC_ASSERT(documents::ensure_retained_table(path, shop.password));
+    platform::db::Table kept(path, shop.password);
+    if (!keep) {
+      if (kept.count() > 0) {
+        RC_ASSERT(kept.first());
+        RC_ASSERT(kept.remove());
+      }
+      kept.close();
+      check_references(shop);
+      return;
+    }
+    const QStringList rows = customer_rows(shop);
+    const QStringList warehouses =
+        tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT CAST(编号 AS INT), 仓库名称 FROM data");
+    if (rows.isEmpty() || warehouses.isEmpty()) return;
+    const partners::CustomerForm customer =
+        partners::customer_form_from_row(rows[pick % rows.size()].split('|'));
+    const QString warehouse = warehouses[pick % warehouses.size()];
+    documents::RetainedHeader h;
+    h.type_position = 2;
+    h.partner_name = customer.name;
+    h.partner_number = customer.number;
+    h.warehouse_name = warehouse.section('|', 1);
+    h.warehouse_code = warehouse.section('|', 0, 0);
+    h.area = customer.area;
+    h.person = QStringLiteral("张晓燕");
+    h.maker = kClerk;
+    h.discount = QStringLiteral("1");
+    RC_ASSERT(
+        kept.append({QDateTime(kToday, QTime()), QStringLiteral("KD") + QString::number(kept.count() + 1),
+                     documents::compose_retained_header_text(h), kept_lines(shop, pick), h.partner_name}));
+    kept.close();
+    check_references(shop);
+  }
+  void show(std::ostream& os) const override { os << (keep ? "保留客户订单 " : "保留销售单据过账 ") << pick; }
+};
+
+// Above the cases the property needed to find two faults put back on purpose
+// (docs/architecture.md, "Tests").
+constexpr int kCiCases = 40;
 int case_count() {
   bool ok = false;
   const int n = qEnvironmentVariableIntValue("TESSARO_PROPERTY_CASES", &ok);
@@ -531,14 +1193,22 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
         ShopDir dir;
         RC_ASSERT(dir.ok);
         check_references(dir.shop);
-        rc::state::check(Model{}, dir.shop,
-                         rc::state::gen::execOneOfWithArgs<NameWarehouse, NameWarehouse, DeleteWarehouse, KeepOrder,
-                                                           ChangeSubject, ChangeSubject, Voucher, SaveWages,
-                                                           CarryForward, ImportChart>());
+        rc::state::check(
+            Model{}, dir.shop,
+            rc::state::gen::execOneOfWithArgs<
+                NameWarehouse, DeleteWarehouse, KeepOrder, KeepSale, KeepSale, ChangeSubject, Voucher,
+                SaveWages, CarryForward, ImportChart, ChangeGoodsClass, ChangeGoodsClass, ChangeGoodsClass,
+                ChangeAxisClass<RecordKind::kSizeClass>, ChangeAxisClass<RecordKind::kSizeClass>,
+                ChangeAxisClass<RecordKind::kColourClass>, ChangeAxisName<RecordKind::kSize>,
+                ChangeAxisName<RecordKind::kColour>, ChangeSupplierClass, ChangeSupplierClass,
+                ChangeMemberLevel, ChangeMemberLevel, ChangeSalesArea, ChangeSalesArea, ChangeCustomer,
+                ChangeCustomer, ResetClasses>());
       },
       metadata, params);
   std::ostringstream out;
   rc::detail::printResultMessage(result, out);
+  for (const auto& [step, counts] : tally())
+    std::cout << "  " << step << ": " << counts.first << " done, " << counts.second << " refused\n";
   std::cout << "reference property: " << cases << " cases run (" << params.maxSuccess << " asked), seed "
             << params.seed << "\n";
   EXPECT_TRUE(result.template is<rc::detail::SuccessResult>()) << out.str();

@@ -29,6 +29,8 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
@@ -547,6 +549,65 @@ TEST_F(ClassReferencesTest, ARestoreWhoseWindowIsClosedUnderItsBoxTouchesNothing
     QTest::qWait(10);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(real.shown_texts().last(), u("恢复完成"));
+  }
+}
+
+// The goods a class window would delete with their classes (a top-level class's
+// goods, every goods for 清空重填 and 恢复默认) are not deleted while a kept
+// document still names one of them: the document would resume naming goods the
+// shop no longer has. Refused with what holds it, nothing written.
+TEST_F(ClassReferencesTest, GoodsAKeptDocumentNamesAreNotDeletedWithTheirClasses) {
+  const platform::db::FieldList fields = {{u("日期"), platform::db::FieldType::kDateTime, 0},
+                                          {u("单据号"), platform::db::FieldType::kText, 20},
+                                          {u("基本"), platform::db::FieldType::kMemo, 0},
+                                          {u("内容"), platform::db::FieldType::kMemo, 0},
+                                          {u("单位名"), platform::db::FieldType::kText, 30}};
+  const QString kept_path = platform::files::resolve_path(u("xsk\\lszdt.edb"));
+  ASSERT_TRUE(platform::db::make_table_if_missing(kept_path, fields, class_tables().password));
+  {
+    Table kept(kept_path, class_tables().password);
+    ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
+                             u("21101￥男士衬衫￥黑色￥M￥1￥件"), u("王丽")}));
+  }
+  // Each with the user agreeing to the window's question, should it come.
+  const struct {
+    const char* name;
+    QString question;
+    MessageAnswer agree;
+    std::function<void(GoodsClassWindow&)> act;
+  } cases[] = {
+      {"delete a top-level class", u("分类中有商品，删除分类将删除分类中的商品，继续删除吗？"),
+       MessageAnswer::kYes,
+       [](GoodsClassWindow& w) {
+         click_item(w.分类设置框, u("服装"));
+         QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+       }},
+      {"清空重填", u("将要清空：\r\n1、商品分类\r\n2、仓库所有商品\r\n确认要清空吗？"), MessageAnswer::kOk,
+       [](GoodsClassWindow& w) { QTest::mouseClick(w.清空按钮, Qt::LeftButton); }},
+      {"恢复默认", u("将要清空\r\n1、商品分类\r\n2、型号设置\r\n3、仓库所有商品\r\n且不可恢复，请确认！"),
+       MessageAnswer::kYes, [](GoodsClassWindow& w) { QTest::mouseClick(w.恢复分类按钮, Qt::LeftButton); }},
+  };
+  const QStringList goods_before = goods_classes_of(class_tables().goods);
+  const QStringList classes_before =
+      class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogScript answers;
+    answers.press_on(c.question, c.agree).press(MessageAnswer::kOk);
+    GoodsClassWindow& w = goods_classes();
+    c.act(w);
+    ASSERT_FALSE(answers.shown_texts().isEmpty());
+    EXPECT_TRUE(answers.shown_texts().last().contains(u("仍被保留的销售单据使用")))
+        << answers.shown_texts().join(u(" / ")).toStdString();
+    EXPECT_EQ(goods_classes_of(class_tables().goods).join(u(", ")).toStdString(),
+              goods_before.join(u(", ")).toStdString());
+    EXPECT_EQ(
+        class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator)
+            .join(u(", "))
+            .toStdString(),
+        classes_before.join(u(", ")).toStdString());
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(answers));
+    goods_window_.reset();
   }
 }
 

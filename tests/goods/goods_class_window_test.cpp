@@ -401,7 +401,9 @@ TEST_F(GoodsClassWindowTest, CodesStayWithTheirClassesThroughMovesAndDeletes) {
 // The rates window selects a class's goods by the class path stored with the
 // rates, so that path follows the class like the goods' own.
 TEST_F(GoodsClassWindowTest, CommissionRatesFollowRenamesMovesAndDeletes) {
-  warehouse.commission_rates_path = path("tcb.edb");
+  // Where the program keeps them, which the map of references names.
+  warehouse.commission_rates_path = path("tck/tcb.edb");
+  ASSERT_TRUE(platform::db::table_file_delete(warehouse.commission_rates_path));
   const ClassTables tables = class_tables();
   ASSERT_NO_FATAL_FAILURE(create_rates_table(tables));
   {

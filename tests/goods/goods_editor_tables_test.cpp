@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/shared/references.h"
 #include "goods/goods_browser.h"
 #include "goods/goods_editor.h"
 #include "goods/warehouse_module.h"
@@ -753,6 +754,43 @@ TEST(GoodsEditorMatrix, ReshapeKeepsCellsByNameAndTotals) {
   EXPECT_EQ(reshape_matrix(text, {u("红"), u("白")}, {u("M"), u("L")}),
             u(" 数量 !M!L!累计&红!2!!3&白!!! &合计!6!!7"));
   EXPECT_EQ(reshape_matrix(QString(), {u("红")}, {u("S")}), QString());
+}
+
+// An editor opened before its size class 服装/男士服装 became 服装/男装: a new goods
+// is not filed under the old path, which no size class has; a modify that leaves
+// the size class as loaded keeps the one carried since; one typed that no class
+// has is refused too. Nothing is written on a refusal.
+TEST_F(GoodsEditorTablesTest, ASizeClassRenamedSinceTheEditorChoseItIsNotStored) {
+  GoodsEditorState state = load(u("21102"));
+  GoodsForm form = form_of(stored(warehouse.goods_table_path, u("21102")));
+  ASSERT_EQ(form.size_class_path, u("服装/男士服装"));
+  {
+    Table classes(warehouse.size_class_table_path, warehouse.table_password);
+    ASSERT_TRUE(classes.replace(eq(u("标题"), u("男士服装")), u("标题"), u("男装")));
+    QString why;
+    ASSERT_TRUE(core::carry_rename(core::RecordKind::kSizeClass, {.name = u("服装/男士服装")},
+                                   {.name = u("服装/男装")}, warehouse.table_password, &why));
+  }
+  GoodsEditorState fresh = load(u("21102"));
+  GoodsForm added_form = form;
+  added_form.number = u("T31");
+  const EditorOutcome added = save_new_goods(&fresh, added_form);
+  EXPECT_FALSE(added.ok);
+  ASSERT_EQ(added.messages.size(), 1);
+  EXPECT_EQ(added.messages[0].text, kSizeClassGoneMessage.arg(u("服装/男士服装")));
+  EXPECT_EQ(Table(warehouse.goods_table_path, warehouse.table_password).count(eq(kFieldGoodsNumber, u("T31"))), 0);
+
+  form.name = u("男士商务西装（新）");
+  ASSERT_TRUE(modify_goods(&state, form, true).ok);
+  EXPECT_EQ(stored(warehouse.goods_table_path, u("21102")).size_class_path, u("服装/男装"));
+
+  GoodsEditorState again = load(u("21102"));
+  GoodsForm typed = form_of(stored(warehouse.goods_table_path, u("21102")));
+  const GoodsRecord before = stored(warehouse.goods_table_path, u("21102"));
+  typed.size_class_path = u("服装/男士服装");
+  const EditorOutcome modified = modify_goods(&again, typed, true);
+  EXPECT_FALSE(modified.ok);
+  EXPECT_EQ(stored(warehouse.goods_table_path, u("21102")), before);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/numbers.h"
+#include "properties/property_run.h"
 #include "support/program_dir_fixture.h"
 
 using namespace platform::db;
@@ -229,12 +230,12 @@ TEST(DbNumberTextTest, DbAWholeNumbersTextIsTheOneEveryNumberGets) {
       EXPECT_EQ(number_text(v, type), rounded(v, type)) << v;
     }
   }
-  EXPECT_TRUE(rc::check("any number, whole or not", [&](int64_t whole, double any, bool as_float) {
+  property_run::check("DbNumberTextTest/any number, whole or not", 100, 0, [&](int64_t whole, double any, bool as_float) {
     const FieldType type = as_float ? FieldType::kFloat : FieldType::kDouble;
     const double near_whole = static_cast<double>(whole % 2000000000000000LL);
     RC_ASSERT(number_text(near_whole, type) == rounded(near_whole, type));
     if (std::isfinite(any)) RC_ASSERT(number_text(any, type) == rounded(any, type));
-  }));
+  });
 }
 
 }  // namespace
@@ -246,7 +247,7 @@ TEST(DbNumberTextTest, DbAWholeNumbersTextIsTheOneEveryNumberGets) {
 // table, and a table opened afresh, reads exactly the model's records.
 TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
   const QStringList names{"a.edb", "b.edb", "c.edb"};
-  EXPECT_TRUE(rc::check("tables held, changed, copied and closed in any order", [&] {
+  property_run::check("KeptStatementsTest/tables held, changed, copied and closed in any order", 100, 0, [&] {
     close_all_tables();
     std::vector<std::vector<int>> model(names.size());
     for (const QString& n : names) {
@@ -429,5 +430,5 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
     }
     held.clear();
     close_all_tables();
-  }));
+  });
 }

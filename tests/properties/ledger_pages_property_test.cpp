@@ -14,13 +14,13 @@
 
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <tuple>
 #include <vector>
 
 #include "accounting/ledger_test_support.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/held_tables.h"
+#include "properties/property_run.h"
 
 namespace {
 
@@ -125,20 +125,7 @@ class LedgerPagesProperty : public ledger_test::LedgerTest {
   std::unique_ptr<platform::db::AtomicChange> change_;
 };
 
-// How many cases: TESSARO_PROPERTY_CASES when set, else a number CI can afford.
-int case_count() {
-  bool ok = false;
-  const int n = qEnvironmentVariableIntValue("TESSARO_PROPERTY_CASES", &ok);
-  return ok && n > 0 ? n : 25;
-}
-
 TEST_F(LedgerPagesProperty, EveryPageShowsTheRecordsAsTheyAreWhenItIsRead) {
-  rc::detail::TestParams params = rc::detail::configuration().testParams;
-  params.maxSuccess = case_count();
-  params.maxSize = 40;  // steps per sequence grow up to this
-  rc::detail::TestMetadata metadata;
-  metadata.id = "LedgerPagesProperty/EveryPageShowsTheRecordsAsTheyAreWhenItIsRead";
-  metadata.description = metadata.id;
   // Pages come often, so that most writes fall between two pages of what they change.
   const auto step = rc::gen::tuple(
       rc::gen::weightedOneOf<int>({{3, rc::gen::just<int>(kAddLine)},
@@ -151,19 +138,17 @@ TEST_F(LedgerPagesProperty, EveryPageShowsTheRecordsAsTheyAreWhenItIsRead) {
                                    {5, rc::gen::just<int>(kPage)}}),
       rc::gen::inRange(0, 2), rc::gen::inRange(0, 3), rc::gen::inRange(1, 13), rc::gen::inRange(1, 100000),
       rc::gen::inRange(0, 1000));
-  const auto result = rc::detail::checkTestable(
-      [&] {
+  // Steps per sequence grow up to 40; the 40 cases stand above those a page that
+  // skipped a month or kept a figure past a change needed (docs/architecture.md, "Tests").
+  property_run::check(
+      "LedgerPagesProperty/EveryPageShowsTheRecordsAsTheyAreWhenItIsRead", 40, 40, [&] {
         const std::vector<Step> steps = *rc::gen::container<std::vector<Step>>(step);
         RC_ASSERT(fresh_books());
         number_ = 0;
         for (const Step& s : steps) run(s);
         change_.reset();
         held_.reset();
-      },
-      metadata, params);
-  std::ostringstream out;
-  rc::detail::printResultMessage(result, out);
-  EXPECT_TRUE(result.template is<rc::detail::SuccessResult>()) << out.str();
+      });
 }
 
 }  // namespace

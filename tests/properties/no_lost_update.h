@@ -98,6 +98,7 @@
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
+#include "properties/property_run.h"
 #include "wages/payroll/wage_posting.h"
 #include "wages/payroll/wage_structures.h"
 #include "support/text_literal.h"
@@ -278,10 +279,21 @@ struct Edit : Command {
   std::string typed;  // as the user types the value
   explicit Edit(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {
     std::vector<const FieldKind*> editable;
+    std::vector<const FieldKind*> moved;  // changed elsewhere since this window loaded them
+    const Model::Window& w = m.windows[window];
     for (const FieldKind& f : m.kind->fields) {
-      if (f.editable) editable.push_back(&f);
+      if (!f.editable) continue;
+      editable.push_back(&f);
+      const auto stored = m.stored.find(f.name);
+      const auto loaded = w.loaded.find(f.name);
+      if (w.open && stored != m.stored.end() && loaded != w.loaded.end() && stored->second != loaded->second)
+        moved.push_back(&f);
     }
-    const FieldKind& f = **rc::gen::elementOf(editable);
+    // Half the time a field changed elsewhere since the window showed it, when there
+    // is one: a save meets a change made elsewhere only where both fall on one field,
+    // which a window of many fields seldom draws by chance.
+    const bool onto_moved = !moved.empty() && *rc::gen::arbitrary<bool>();
+    const FieldKind& f = **rc::gen::elementOf(onto_moved ? moved : editable);
     field = f.name;
     const int forms = static_cast<int>(f.typed_forms.size());
     const int pick = *rc::gen::inRange(0, static_cast<int>(f.values.size()) + forms);
@@ -410,7 +422,13 @@ struct Elsewhere : Command {
       field = m.stored.empty() ? kEnterAgain : kDeleteRecord;
       return;
     }
-    const FieldKind& f = *rc::gen::elementOf(m.kind->fields);
+    // Half the time a field a window has typed and not saved yet, as above.
+    std::vector<const FieldKind*> pending;
+    for (const Model::Window& w : m.windows) {
+      for (const auto& typed : w.typed) pending.push_back(&m.field(typed.first));
+    }
+    const bool onto_pending = !pending.empty() && *rc::gen::arbitrary<bool>();
+    const FieldKind& f = onto_pending ? **rc::gen::elementOf(pending) : *rc::gen::elementOf(m.kind->fields);
     field = f.name;
     std::vector<std::string> written = f.count ? f.steps : f.values;
     written.insert(written.end(), f.stored_forms.begin(), f.stored_forms.end());
@@ -600,16 +618,20 @@ struct WindowEntry {
   WindowKind (*make)();
 };
 
-// Runs `kind`'s cases (TESSARO_PROPERTY_CASES, TESSARO_PROPERTY_STEPS) and fails the
-// running test with the shrunk steps of a failing one.
+// Runs `kind`'s cases (TESSARO_PROPERTY_CASES, TESSARO_PROPERTY_STEPS), says how
+// many ran and their seed, and fails the running test with the shrunk steps of a
+// failing one.
 inline void check_no_lost_update(const WindowKind& kind) {
-  rc::detail::TestParams params = rc::detail::configuration().testParams;
   // A stale delete needs open, a change elsewhere and the delete in that order
   // among the other writer's deletes and entries again: about one case in 60
-  // makes it, so 30 cases seldom find such a fault and 300 almost always do.
-  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", kind.deletes ? 300 : 30);
-  params.maxSize = setting("TESSARO_PROPERTY_STEPS", 20);
-  const auto property = [&kind] {
+  // makes it, so 30 cases seldom find such a fault and 300 almost always do. A
+  // save over a change made elsewhere was found by case 58 at the latest (two
+  // faults put back, six seeds: docs/architecture.md, "Tests"); 63 is three
+  // rounds of the 21 sequence lengths, so CI's cases are the first 63 of any
+  // longer run with the same seed.
+  const int ci_cases = kind.deletes ? 300 : 63;
+  const int steps = setting("TESSARO_PROPERTY_STEPS", 20);
+  property_run::check("no lost update/" + kind.name, ci_cases, steps, [&kind] {
     kind.reset();
     Model initial;
     initial.kind = &kind;
@@ -628,19 +650,7 @@ inline void check_no_lost_update(const WindowKind& kind) {
         rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
       }
     }
-  };
-  rc::detail::TestMetadata metadata;
-  metadata.id = "no lost update/" + kind.name;
-  metadata.description = kind.name;
-  const rc::detail::TestResult result = rc::detail::checkTestable(property, metadata, params);
-  std::ostringstream out;
-  rc::detail::printResultMessage(result, out);
-  if (result.template is<rc::detail::SuccessResult>()) {
-    std::cout << kind.name << ": " << result.template get<rc::detail::SuccessResult>().numSuccess << " cases"
-              << std::endl;
-  } else {
-    ADD_FAILURE() << out.str();
-  }
+  });
 }
 
 }  // namespace lost_update

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "core/shared/document_separators.h"
 #include "core/shared/settings_ini.h"
@@ -170,6 +173,9 @@ QList<ReferenceHolder> make_holders() {
   h << held(scoped({K::kWarehouse, details, detail, B::kName, QStringLiteral("明细科目")}, subject, stock), H::kBooks)
     << held(scoped({K::kWarehouse, vouchers, detail, B::kName, QStringLiteral("凭证")}, account, stock), H::kBooks)
     << held(scoped({K::kWarehouse, detail_balances, detail, B::kName, QStringLiteral("明细余额")}, subject, stock),
+            H::kBooks)
+    << held(scoped({K::kWarehouse, partners, QStringLiteral("单位名称"), B::kName, QStringLiteral("往来单位信息")},
+                   subject, stock),
             H::kBooks);
   {
     ReferenceHolder general{K::kWarehouse, kSalesHeaders, QStringLiteral("综合"), B::kPart, kPostedSales, H::kHistory};
@@ -217,13 +223,14 @@ QList<ReferenceHolder> make_holders() {
                        QStringLiteral("供应商")};
 
   // Sizes, colours and units: by name inside the documents' lines, as the goods'
-  // own matrices and units gave them (which hold them inside their own texts).
-  h << held(line_cell(K::kColour, kSalesRetained, kRetainedSales, 2, B::kName), H::kBooks)
-    << held(line_cell(K::kColour, kPurchaseRetained, kRetainedPurchases, 2, B::kName), H::kBooks)
+  // own matrices and units gave them (which hold them inside their own texts). A
+  // kept document is still to be posted: the name it holds stays in the lists.
+  h << line_cell(K::kColour, kSalesRetained, kRetainedSales, 2, B::kName)
+    << line_cell(K::kColour, kPurchaseRetained, kRetainedPurchases, 2, B::kName)
     << held({K::kColour, kSalesLines, QStringLiteral("颜色"), B::kName, kPostedSales}, H::kHistory)
     << held({K::kColour, kPurchaseLines, QStringLiteral("颜色"), B::kName, kPostedPurchases}, H::kHistory);
-  h << held(line_cell(K::kSize, kSalesRetained, kRetainedSales, 3, B::kName), H::kBooks)
-    << held(line_cell(K::kSize, kPurchaseRetained, kRetainedPurchases, 3, B::kName), H::kBooks)
+  h << line_cell(K::kSize, kSalesRetained, kRetainedSales, 3, B::kName)
+    << line_cell(K::kSize, kPurchaseRetained, kRetainedPurchases, 3, B::kName)
     << held({K::kSize, kSalesLines, QStringLiteral("尺码"), B::kName, kPostedSales}, H::kHistory)
     << held({K::kSize, kPurchaseLines, QStringLiteral("尺码"), B::kName, kPostedPurchases}, H::kHistory);
   {
@@ -236,8 +243,8 @@ QList<ReferenceHolder> make_holders() {
     units.part = 0;
     h << units;
   }
-  h << held(line_cell(K::kUnit, kSalesRetained, kRetainedSales, 5, B::kName), H::kBooks)
-    << held(line_cell(K::kUnit, kPurchaseRetained, kRetainedPurchases, 5, B::kName), H::kBooks)
+  h << line_cell(K::kUnit, kSalesRetained, kRetainedSales, 5, B::kName)
+    << line_cell(K::kUnit, kPurchaseRetained, kRetainedPurchases, 5, B::kName)
     << held({K::kUnit, kSalesLines, QStringLiteral("单位"), B::kName, kPostedSales}, H::kHistory)
     << held({K::kUnit, kPurchaseLines, QStringLiteral("单位"), B::kName, kPostedPurchases}, H::kHistory);
 
@@ -580,6 +587,67 @@ QString delete_refusal(RecordKind kind, const RecordKey& key, const ReferencePas
   return still_named_message(kind, key.name.isEmpty() ? key.code : key.name, holders_naming(kind, key, passwords));
 }
 
+QString rename_refusal(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords) {
+  const QStringList holders = holders_naming(kind, key, passwords);
+  if (holders.isEmpty()) return {};
+  return QStringLiteral("%1“%2”仍被%3使用，不能修改")
+      .arg(record_home(kind).caption, key.name.isEmpty() ? key.code : key.name, holders.join(QStringLiteral("、")));
+}
+
+std::optional<StillNamed> first_still_named(RecordKind kind, const QList<RecordKey>& keys,
+                                            const ReferencePasswords& passwords) {
+  if (keys.isEmpty()) return std::nullopt;
+  // The keys by code (as a number where it reads as one) and by name.
+  const auto code_key = [](const QString& code) {
+    bool number = false;
+    const double value = trimmed(code).toDouble(&number);
+    return number ? QString::number(value, 'g', 15) : trimmed(code);
+  };
+  QHash<QString, int> by_code;
+  QHash<QString, int> by_name;
+  for (int i = static_cast<int>(keys.size()) - 1; i >= 0; --i) {
+    if (!trimmed(keys[i].code).isEmpty()) by_code.insert(code_key(keys[i].code), i);
+    if (!keys[i].name.isEmpty()) by_name.insert(keys[i].name, i);
+  }
+  QMap<int, QStringList> named;
+  const auto mark = [&named](int index, const QString& caption) {
+    if (!named[index].contains(caption)) named[index] << caption;
+  };
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (h.hold != H::kLive) continue;
+    const bool one_pass = (h.by == B::kCode || h.by == B::kName || h.by == B::kPart) &&
+                          (h.scope_field.isEmpty() || !h.scope_value.isEmpty()) && !h.file.contains(u'{');
+    if (!one_pass) {
+      // Holders named by a pattern or scoped by the key: asked key by key.
+      for (int i = 0; i < keys.size(); ++i) {
+        const int n = holder_names(h, keys[i], passwords);
+        if (n != 0) mark(i, n < 0 ? h.caption + QStringLiteral("（无法读取）") : h.caption);
+      }
+      continue;
+    }
+    const bool code = holds_code(h);
+    for (const QString& path : existing_files(h.file)) {
+      Table table;
+      if (!table.open(path, passwords.table)) {
+        mark(0, h.caption + QStringLiteral("（无法读取）"));
+        continue;
+      }
+      if (!table.has_field(h.field) || (!h.scope_field.isEmpty() && !table.has_field(h.scope_field))) continue;
+      const Condition scope = h.scope_field.isEmpty() ? Condition() : eq(h.scope_field, h.scope_value);
+      table.for_each(scope, [&](const Record& r) {
+        const QStringList values = h.by == B::kPart ? parts_of(h, r.text(h.field)) : QStringList{r.text(h.field)};
+        for (const QString& value : values) {
+          const auto found = code ? by_code.constFind(code_key(value)) : by_name.constFind(value);
+          if (found != (code ? by_code.constEnd() : by_name.constEnd())) mark(found.value(), h.caption);
+        }
+        return true;
+      });
+    }
+  }
+  if (named.isEmpty()) return std::nullopt;
+  return StillNamed{keys[named.firstKey()], named.first()};
+}
+
 bool code_still_named(RecordKind kind, const QString& code, const ReferencePasswords& passwords) {
   const RecordKey key{code, {}, {}};
   for (const ReferenceHolder& h : holders_of(kind)) {
@@ -676,6 +744,10 @@ QStringList name_separators(RecordKind kind) {
     case K::kSize:
     case K::kColour:
       separators << QStringLiteral("!") << QStringLiteral("&");
+      break;
+    case K::kUnit:
+      // Inside a goods' units text: "unit|ratio" entries joined by "/".
+      separators << QStringLiteral("|") << QStringLiteral("/");
       break;
     case K::kGoodsClass:
     case K::kSupplierClass:

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace core {
 
@@ -127,6 +128,19 @@ QStringList holders_naming(RecordKind kind, const RecordKey& key, const Referenc
 QString still_named_message(RecordKind kind, const QString& shown_name, const QStringList& holders);
 // holders_naming and still_named_message in one: empty when nothing names it.
 QString delete_refusal(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords);
+// The same for a rename its live holders cannot follow (a colour a kept document
+// holds as the goods' matrix gave it): "颜色“藏青”仍被保留的销售单据使用，不能修改".
+QString rename_refusal(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords);
+
+// The first of `keys` (in their order) that a live holder names now, with the
+// holders that name it; each holder file is read once, so a check over many
+// records (every goods a class deletion removes) is one pass. nullopt when none is.
+struct StillNamed {
+  RecordKey key;
+  QStringList holders;
+};
+std::optional<StillNamed> first_still_named(RecordKind kind, const QList<RecordKey>& keys,
+                                            const ReferencePasswords& passwords);
 
 // Whether anything (history included, what the record owned not) still names the
 // code of a kind: a freed code is not given to a new record while it does.
