@@ -100,7 +100,8 @@ void CardTopUpWindow::post_top_up() {
                                 MessageButtons::kYesNo) != MessageAnswer::kYes)
     return;
   QString error;
-  const QStringList lines = top_up_receipt_lines(date, outcome.holder, 充值卡号->text(), 编辑框5->text(),
+  // The amount as money is written, not in the form the box took it ("050.").
+  const QStringList lines = top_up_receipt_lines(date, outcome.holder, 充值卡号->text(), to_text(outcome.amount),
                                                  to_text(outcome.balance), clerk_);
   if (!print_card_receipt(lines, QString(), &error)) platform::ui::message_box(error, QString(), MessageIcon::kError);
 }

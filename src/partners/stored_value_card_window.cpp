@@ -183,11 +183,14 @@ bool StoredValueCardWindow::open_card_from_boxes() {
   show_messages(outcome.messages);
   if (!outcome.ok) return false;
   row_leave_->settled();
+  // The card as stored: its number without the blanks typed around it.
+  CardOpening booked = opening;
+  booked.card = opening.card.trimmed();
+  储值卡号框->setText(booked.card);
   储值卡人框->setText(outcome.holder);
   loaded_passwords_.insert(opening.number, outcome.password);
-  append_card_row({opening.number, opening.card, outcome.holder, shown_card_password(opening.password),
+  append_card_row({opening.number, booked.card, outcome.holder, shown_card_password(opening.password),
                    platform::text::to_text(outcome.balance)});
-  CardOpening booked = opening;
   booked.balance = platform::text::to_text(outcome.balance);
   if (platform::ui::message_box(kPrintReceiptQuestion, windowTitle(), MessageIcon::kQuestion,
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk)
@@ -251,8 +254,22 @@ void StoredValueCardWindow::open_top_up_window() {
     platform::ui::message_box(kChooseTopUpMessage);
     return;
   }
-  const CardRow card{储值卡表->text(row, 0), 储值卡表->text(row, 1), 储值卡表->text(row, 2),
-                     储值卡表->text(row, 3), 储值卡表->text(row, 4)};
+  CardRow card{储值卡表->text(row, 0), 储值卡表->text(row, 1), 储值卡表->text(row, 2),
+               储值卡表->text(row, 3), 储值卡表->text(row, 4)};
+  // The balance stored now: a sale paid by card may have spent some since the list
+  // was read, and the balance after the top-up shown must be the one booked. A card
+  // changed since, or a table that cannot be read now, keeps the row's figures:
+  // the top-up refuses or says why.
+  CardList stored;
+  QString error;
+  if (read_card_list(inputs_.tables.customer_table, inputs_.tables.password, CardFilter::kAll, QString(), &stored,
+                     &error)) {
+    for (const CardRow& now : stored.cards) {
+      if (now.number != card.number || now.card != card.card || now.holder != card.holder) continue;
+      card.balance = now.balance;
+      储值卡表->set_text(row, 4, card.balance);
+    }
+  }
   CardTopUpWindow window(inputs_.tables, inputs_.clerk, card);
   // The list shows the balance of now as soon as it changed, not once the window closes.
   connect(&window, &CardTopUpWindow::topped_up, this,

@@ -35,7 +35,7 @@ constexpr int kJournalFieldCount = 28;
 constexpr int kStatementFieldCount = 14;
 const QString kCashSubject = QStringLiteral("现金");
 
-CardOutcome refused(const QString& text) { return {false, {{text, false}}, {}, 0, {}, {}}; }
+CardOutcome refused(const QString& text) { return {false, {{text, false}}, {}, 0, 0, {}, {}}; }
 
 // A typed amount of card money (platform::text::read_money): the amount, or nullopt.
 std::optional<double> card_amount(const QString& text, const QString& box, bool empty_is_zero) {
@@ -48,7 +48,7 @@ std::optional<double> card_amount(const QString& text, const QString& box, bool 
 CardOutcome amount_refused(const QString& text, const QString& box, const QString& message, bool empty_is_zero) {
   const platform::text::MoneyEntry typed = platform::text::read_money(text, box, empty_is_zero);
   const bool no_number = typed.amount || typed.refusal == platform::text::number_entry_refusal(box);
-  return {false, {{no_number ? message : typed.refusal, false, true}}, {}, 0, {}, {}};
+  return {false, {{no_number ? message : typed.refusal, false, true}}, {}, 0, 0, {}, {}};
 }
 // A write that failed: the table's reason, then what was not done.
 CardOutcome failed(const QString& error, const QString& not_done) {
@@ -183,11 +183,17 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
     // same number takes none of it.
     if (holder.trimmed() != booking.card.holder.trimmed())
       return refused(kCardHolderDiffersMessage.arg(booking.number.trimmed(), holder, booking.card.holder.trimmed()));
-    if (!blank(customers.text(f::kCardNumber)) || customers.count(eq(f::kCardNumber, booking.card.card)) > 0)
-      return refused(kCardExistsMessage);
+    // A card number is the card it shows: blanks around it make no second card.
+    const QString card = booking.card.card.trimmed();
+    const platform::db::Condition holds_card =
+        platform::db::where([&card](const platform::db::Record& r) { return r.text(f::kCardNumber).trimmed() == card; });
+    if (!blank(customers.text(f::kCardNumber))) return refused(kCardExistsMessage);
+    const int holders = customers.count(holds_card);
+    if (!customers.error().isEmpty()) return failed(customers.error(), not_done);
+    if (holders > 0) return refused(kCardExistsMessage);
     customers.go(record);
     opened_password = stored_card_password(booking.card.password);
-    if (!customers.set_values({{f::kCardNumber, booking.card.card},
+    if (!customers.set_values({{f::kCardNumber, card},
                                {f::kCardPassword, opened_password},
                                {f::kCardBalance, balance}}))
       return failed(customers.error(), not_done);
@@ -235,6 +241,7 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
   CardOutcome outcome;
   outcome.ok = true;
   outcome.serial = serial.text;
+  outcome.amount = booking.amount;
   outcome.balance = balance;
   outcome.holder = holder;
   outcome.password = opened_password;

@@ -107,12 +107,13 @@ struct CardMessage {
   friend bool operator==(const CardMessage&, const CardMessage&) = default;
 };
 
-// What a booking did. `serial` and `balance` (the stored balance after it) are set
-// when it succeeded.
+// What a booking did. `serial`, `amount` and `balance` (the stored balance after it)
+// are set when it succeeded.
 struct CardOutcome {
   bool ok = false;
   QList<CardMessage> messages;  // shown in this order
   QString serial;
+  double amount = 0;            // the amount booked
   double balance = 0;
   QString holder;               // the holder's name as the customer table holds it
   QString password;             // of a card opened: its password as stored (hashed)

@@ -55,6 +55,13 @@ class CheckoutWindowTest : public DocumentDataTest {
     if (type == 3) state().form.toolbar[kCheckoutButton] = u("结账");
     ASSERT_EQ(check_and_open_checkout(state()).route, CheckoutRoute::kCheckout);
   }
+  // The card balance of the document's customer, in the panel and as stored.
+  void give_card_balance(double balance) {
+    state().form.panel.card_balance = platform::text::to_text(balance);
+    platform::db::Table t(state().customer_table_path, state().table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(u("单位编号"), state().form.panel.partner_number.toInt())));
+    ASSERT_TRUE(t.set(u("储值金额"), balance));
+  }
   int posted(const QString& number) {
     platform::db::Table headers(state().header_table_path, state().table_password);
     return headers.count(platform::db::eq(u("单据号"), number));
@@ -192,8 +199,8 @@ TEST_F(CheckoutWindowTest, AShortPaymentOrAFailedPostingKeepsTheWindowOpen) {
 // typed amount is said where it is applied, the rest going where the message says.
 TEST_F(CheckoutWindowTest, EveryBoundAppliedToATypedAmountIsSaid) {
   start(1, {documents_test::plain_goods_line(u("A001"), 1, 50, 10)});
+  give_card_balance(20);
   MemberPanel& p = state().form.panel;
-  p.card_balance = u("20");
   p.may_points = kPointsRight;
   p.points_cash = u("5");
   p.may_credit = kPointsRight;
@@ -247,8 +254,8 @@ TEST_F(CheckoutWindowTest, EveryBoundAppliedToATypedAmountIsSaid) {
 // corrected before any settle.
 TEST_F(CheckoutWindowTest, AnAmountIsJudgedWhenTheUserIsDoneTypingIt) {
   start(1, {documents_test::plain_goods_line(u("A001"), 1, 50, 10)});
+  give_card_balance(20);
   MemberPanel& p = state().form.panel;
-  p.card_balance = u("20");
   p.may_points = kPointsRight;
   p.points_cash = u("5");
   p.may_credit = kPointsRight;
@@ -593,6 +600,34 @@ TEST_F(CheckoutWindowTest, ASaleEarnsPointsByThePointsRuleStoredWhenItPosts) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   ASSERT_EQ(posted(number), 1);
   EXPECT_EQ(stored_customer_number(customer, u("累计积分")), 600);
+}
+
+}  // namespace
+
+namespace {
+
+// The card was topped up after the customer was chosen (the customer tops up at the
+// counter, then pays with it): the checkout offers the card balance stored now, and
+// the sale is paid from it.
+TEST_F(CheckoutWindowTest, ACardToppedUpAfterTheCustomerWasChosenPays) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
+  const QString customer = state().form.panel.partner_number;
+  ASSERT_EQ(state().form.panel.card_balance, u("0"));
+  store_customer_number(customer, u("储值金额"), 150);
+  const QString number = state().form.header[0][3];
+  QPointer<CheckoutWindow> window = new CheckoutWindow({});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  EXPECT_FALSE(window->结账储卡金额->isReadOnly());
+  EXPECT_EQ(window->结账储卡金额->text(), u("150"));
+  EXPECT_EQ(window->结账现收金额->text(), u("50"));
+  platform::ui::DialogScript script;
+  script.press_on(u("商品零售单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+  window->结帐按钮->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(posted(number), 1);
+  EXPECT_EQ(stored_customer_number(customer, u("储值金额")), 0);
 }
 
 }  // namespace

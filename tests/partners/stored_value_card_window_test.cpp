@@ -331,11 +331,13 @@ TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
     EXPECT_EQ(top_up.充值编号->text(), u("800002"));
     EXPECT_EQ(top_up.充值卡号->text(), u("VIP0001"));
     EXPECT_EQ(top_up.充值卡人->text(), u("王丽华"));
-    EXPECT_EQ(top_up.充值当前余额->text(), u("500"));
+    // The balance stored now, not the one the list read before the checkout: the
+    // balance after the top-up the clerk reads out is the one booked.
+    EXPECT_EQ(top_up.充值当前余额->text(), u("400"));
     EXPECT_FALSE(top_up.充值当前余额->isEnabled());
     QTest::keyClicks(top_up.编辑框5, u("50"));
     top_up.show_balance_after();
-    EXPECT_EQ(top_up.充值后金额->text(), u("550"));
+    EXPECT_EQ(top_up.充值后金额->text(), u("450"));
     top_up.按钮1->click();
     after_first = top_up.充值后金额->text();
     top_up.按钮1->click();  // the same amount again: nothing happens
@@ -499,6 +501,33 @@ TEST_F(CardWindowTest, TheListShowsTheBalanceOfNowRightAfterATopUp) {
   w->按钮2->click();
   EXPECT_EQ(listed_while_open, u("550"));
   EXPECT_EQ(box_while_open, u("550"));
+  EXPECT_EQ(stored_balance(800002), 550);
+}
+
+}  // namespace
+
+namespace {
+
+// The receipt names the amount booked as money is written, whatever form of it
+// the box took ("050." booked 50 and printed "050.").
+TEST_F(CardWindowTest, TheTopUpReceiptPrintsTheAmountBooked) {
+  if (QStandardPaths::findExecutable(u("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+  platform::print::set_fallback_pdf_folder(path("lsk"));
+  StoredValueCardWindow* w = open_window();
+  w->储值卡表->set_current_cell(1, 0);
+  ASSERT_EQ(w->储值卡表->text(1, 0), u("800002"));
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    QTest::keyClicks(top_up.编辑框5, u("050."));
+    top_up.按钮1->click();
+  });
+  script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kYes);
+  w->按钮2->click();
+  const QString pdf = platform::print::last_output_pdf();
+  platform::print::set_fallback_pdf_folder(QString());
+  ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
+  const QString text = print_test::pdf_text(pdf);
+  EXPECT_TRUE(text.contains(u("充值金额：50元"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(u("当前余额：550元"))) << text.toStdString();
   EXPECT_EQ(stored_balance(800002), 550);
 }
 

@@ -173,6 +173,20 @@ TEST_F(StoredValueCardsTest, OpeningACardSetsItsFieldsAndBooksJournalStatementAn
 // stored type.
 // A card opened with nothing on it is in the journal and the statement like any
 // opening, but money moved none: the books get no voucher of zeros.
+// A card number is known by what it shows: blanks typed around it make no other
+// card, and the card is kept as it shows.
+TEST_F(StoredValueCardsTest, ACardNumberHeldAlreadyIsRefusedWhateverBlanksSurroundIt) {
+  const QString before = footprint();
+  for (const char* card : {"VIP0001 ", " VIP0001", "\tVIP0001"}) {
+    SCOPED_TRACE(card);
+    EXPECT_EQ(open(u("800003"), u(card), u("100")).messages.value(0).text, kCardExistsMessage);
+  }
+  EXPECT_EQ(footprint(), before);
+  ASSERT_TRUE(open(u("800003"), u(" A1 "), u("100")).ok);
+  EXPECT_EQ(card_of(800003), u("A1|#1234|100"));
+  EXPECT_EQ(open(u("800006"), u("A1"), u("100"), u("周晓敏")).messages.value(0).text, kCardExistsMessage);
+}
+
 TEST_F(StoredValueCardsTest, ACardOpenedEmptyBooksNoVoucher) {
   for (const QString& amount : {u(""), u("0")}) {
     SCOPED_TRACE(amount.toStdString());

@@ -6,6 +6,8 @@
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
+#include "partners/customer_table.h"
+#include "platform/db/table.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
@@ -102,6 +104,22 @@ CheckoutCaptions checkout_captions(int type, bool sales_family) {
   if (type == 5 || type == 6 || type == 8) return {"应付金额", "受赠金额", "现付金额", "挂账金额", "付现"};
   if (type == 9) return {"应退总额", "受赠金额", "现收金额", "抵扣挂账", "付现"};
   return {"应收金额", "赠送金额", "现收金额", "挂账金额", sales_family ? "收现" : "付现"};
+}
+
+void take_card_balance_of_now(DocumentsState& s) {
+  MemberPanel& p = s.form.panel;
+  if (s.family != core::DocumentFamily::kSales || p.partner_number.isEmpty()) return;
+  platform::db::Table customers;
+  if (!customers.open(s.customer_table_path, s.table_password)) return;
+  namespace f = partners::customer_field;
+  const QString number = p.partner_number;
+  customers.first();
+  if (!customers.find(platform::db::where(
+          [&number](const platform::db::Record& r) { return r.text(f::kNumber) == number; })) ||
+      customers.text(f::kName) != s.form.header[1][1])
+    return;
+  p.card_balance = to_text(customers.number(f::kCardBalance));
+  s.form.member_grid[1][3] = p.card_balance;
 }
 
 Checkout open_checkout(const DocumentsState& s) {

@@ -75,6 +75,12 @@ struct Checkout {
 // gift and cash captions of the type.
 QString checkout_box_name(const Checkout& c, CheckoutBox box);
 
+// The card balance of the document's customer as stored now, into the member panel:
+// a card topped up since the customer was chosen pays in full. The panel stays as
+// it is when the table cannot be read or the number names another customer (the
+// posting judges those).
+void take_card_balance_of_now(DocumentsState& s);
+
 // The checkout as the window opens over the open document of `s`: captions, open
 // boxes, limits and the proposed split, the first currency and the statement hint.
 Checkout open_checkout(const DocumentsState& s);

@@ -37,6 +37,7 @@ void set_open(QLineEdit* box, bool open) {
 CheckoutWindow::CheckoutWindow(CheckoutHooks hooks, QWidget* parent)
     : FormWindow(kCheckoutTitle, QSize(800, 346), parent), hooks_(std::move(hooks)) {
   resize(design_size());
+  take_card_balance_of_now(documents);
   checkout_ = open_checkout(documents);
   opened_on_ = checkout_document(documents);
   const CheckoutCaptions& c = checkout_.captions;
