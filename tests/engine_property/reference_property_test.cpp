@@ -23,6 +23,7 @@
 #include <QSet>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "accounting/books/carry_forward.h"
@@ -320,6 +321,32 @@ QString kept_lines(const Shop& shop, int pick) {
   return documents::join_lines_text({cells});
 }
 
+// Keeps a document in the kept table at `table` as the document window keeps it
+// (its header text made by the documents' own composer, numbered `prefix` and the
+// count), or, with no header, takes the oldest kept one away, as its posting or
+// its deletion does; then checks every reference.
+void keep_document(Shop& shop, const QString& table, std::optional<documents::RetainedHeader> header,
+                   const QString& prefix, int pick) {
+  const QString path = shop.path(table);
+  RC_ASSERT(documents::ensure_retained_table(path, shop.password));
+  platform::db::Table kept(path, shop.password);
+  if (!header) {
+    if (kept.count() > 0) {
+      RC_ASSERT(kept.first());
+      RC_ASSERT(kept.remove());
+    }
+  } else {
+    documents::RetainedHeader& h = *header;
+    h.person = QStringLiteral("张晓燕");
+    h.maker = kClerk;
+    h.discount = QStringLiteral("1");
+    RC_ASSERT(kept.append({QDateTime(kToday, QTime()), prefix + QString::number(kept.count() + 1),
+                           documents::compose_retained_header_text(h), kept_lines(shop, pick), h.partner_name}));
+  }
+  kept.close();
+  check_references(shop);
+}
+
 // A purchase order saved and kept for a warehouse of now, as the document window
 // keeps it (its header text made by the documents' own composer); or the oldest
 // kept document taken away, as its posting or its deletion does.
@@ -331,18 +358,7 @@ struct KeepOrder : Command {
     pick = *any_in(0, 8);
   }
   void run(const Model&, Shop& shop) const override {
-    const QString path = shop.path("cgk/lszdt.edb");
-    RC_ASSERT(documents::ensure_retained_table(path, shop.password));
-    platform::db::Table kept(path, shop.password);
-    if (!keep) {
-      if (kept.count() > 0) {
-        RC_ASSERT(kept.first());
-        RC_ASSERT(kept.remove());
-      }
-      kept.close();
-      check_references(shop);
-      return;
-    }
+    if (!keep) return keep_document(shop, QStringLiteral("cgk/lszdt.edb"), std::nullopt, {}, pick);
     const QStringList rows =
         tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT CAST(编号 AS INT), 仓库名称 FROM data");
     const QString row = rows[pick % rows.size()];
@@ -352,14 +368,7 @@ struct KeepOrder : Command {
     h.partner_number = QStringLiteral("900005");
     h.warehouse_name = row.section('|', 1);
     h.warehouse_code = row.section('|', 0, 0);
-    h.person = QStringLiteral("张晓燕");
-    h.maker = kClerk;
-    h.discount = QStringLiteral("1");
-    RC_ASSERT(
-        kept.append({QDateTime(kToday, QTime()), QStringLiteral("CD") + QString::number(kept.count() + 1),
-                     documents::compose_retained_header_text(h), kept_lines(shop, pick), h.partner_name}));
-    kept.close();
-    check_references(shop);
+    keep_document(shop, QStringLiteral("cgk/lszdt.edb"), h, QStringLiteral("CD"), pick);
   }
   void show(std::ostream& os) const override { os << (keep ? "保留采购订单 " : "保留单据过账 ") << pick; }
 };
@@ -1132,18 +1141,7 @@ struct KeepSale : Command {
     pick = *any_in(0, 40);
   }
   void run(const Model&, Shop& shop) const override {
-    const QString path = shop.path("xsk/lszdt.edb");
-    RC_ASSERT(documents::ensure_retained_table(path, shop.password));
-    platform::db::Table kept(path, shop.password);
-    if (!keep) {
-      if (kept.count() > 0) {
-        RC_ASSERT(kept.first());
-        RC_ASSERT(kept.remove());
-      }
-      kept.close();
-      check_references(shop);
-      return;
-    }
+    if (!keep) return keep_document(shop, QStringLiteral("xsk/lszdt.edb"), std::nullopt, {}, pick);
     const QStringList rows = customer_rows(shop);
     const QStringList warehouses =
         tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT CAST(编号 AS INT), 仓库名称 FROM data");
@@ -1158,14 +1156,7 @@ struct KeepSale : Command {
     h.warehouse_name = warehouse.section('|', 1);
     h.warehouse_code = warehouse.section('|', 0, 0);
     h.area = customer.area;
-    h.person = QStringLiteral("张晓燕");
-    h.maker = kClerk;
-    h.discount = QStringLiteral("1");
-    RC_ASSERT(
-        kept.append({QDateTime(kToday, QTime()), QStringLiteral("KD") + QString::number(kept.count() + 1),
-                     documents::compose_retained_header_text(h), kept_lines(shop, pick), h.partner_name}));
-    kept.close();
-    check_references(shop);
+    keep_document(shop, QStringLiteral("xsk/lszdt.edb"), h, QStringLiteral("KD"), pick);
   }
   void show(std::ostream& os) const override { os << (keep ? "保留客户订单 " : "保留销售单据过账 ") << pick; }
 };
