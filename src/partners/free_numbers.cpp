@@ -67,7 +67,9 @@ FreeNumber find_free_number(const QString& table_path, const QStringList& indexe
   for (qint64 i = 1; i <= count; ++i) {
     if (!in_use(candidate)) {
       if (!named(candidate)) return {FreeNumber::Outcome::kProposed, whole_number_text(candidate), QString()};
-      if (++named_gaps >= kMostNamedInARow) return failed(kNumbersStillNamedMessage);
+      // A shop that has let many records go over the years keeps their numbers in
+      // its documents: the gaps are given up for the numbers above the largest.
+      if (++named_gaps >= kMostNamedInARow) break;
     }
     candidate = whole(smallest + static_cast<double>(i));
   }

@@ -86,6 +86,31 @@ INSTANTIATE_TEST_SUITE_P(
         FreeNumberCase{"ZeroAndGap", partners::kSupplierNumbers, {900002, 0, 900004}, kProposed, "900003"}),
     tessaro_test::CaseByName());
 
+// Numbers documents still name are passed over. Many of them in the gaps (a shop
+// that let hundreds of customers go) leave the numbers above the largest free; a
+// holder that names every number (one that cannot be read) ends the search with a
+// message, not a walk through the whole range.
+TEST_F(FreeNumberTest, NumbersStillNamedArePassedOverAndManyOfThemEndInAMessage) {
+  QList<int> numbers{800001};
+  for (int n = 800500; n <= 800510; ++n) numbers << n;
+  const QString table_path = make_table(numbers);
+  const QString key = QStringLiteral("单位编号");
+  const auto gaps_named = [](const QString& number) { return number.toInt() < 800500; };
+  const FreeNumber past_gaps =
+      partners::next_free_number(table_path, key, kPassword, partners::kCustomerNumbers, gaps_named);
+  EXPECT_EQ(past_gaps.outcome, kProposed) << past_gaps.error.toStdString();
+  EXPECT_EQ(past_gaps.text, QStringLiteral("800511"));
+
+  const auto few_named = [](const QString& number) { return number.toInt() < 800004; };
+  EXPECT_EQ(partners::next_free_number(table_path, key, kPassword, partners::kCustomerNumbers, few_named).text,
+            QStringLiteral("800004"));
+
+  const FreeNumber all_named = partners::next_free_number(table_path, key, kPassword, partners::kCustomerNumbers,
+                                                          [](const QString&) { return true; });
+  EXPECT_EQ(all_named.outcome, FreeNumber::Outcome::kFailed);
+  EXPECT_EQ(all_named.error, partners::kNumbersStillNamedMessage);
+}
+
 using FreeNumberFailureTest = partners_test::CustomerTablesTest;
 
 TEST_F(FreeNumberFailureTest, FailsOnAMissingTableOrField) {
