@@ -306,7 +306,7 @@ void StockOverviewWindow::fill_stock_grid(const QString& caption) {
   g->set_text(total_row, kStockColumnNumber, kStockTotalRowCaption);
   // The sums follow a row's figures changed by the stock matrix editor's save.
   if (total_row > kStockHeaderRows) {
-    for (int c : kStockSumColumns) g->set_sum_cell(total_row, c, c, kStockHeaderRows, total_row - 1);
+    for (int c : kStockSumColumns) g->set_sum_cell(total_row, c, c, kStockHeaderRows, total_row - 1, true);
   }
   g->end_update();
   resize_columns();

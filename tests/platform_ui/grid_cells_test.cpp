@@ -284,6 +284,14 @@ TEST_F(GridTest, ColumnSumFollowsProgramWritesRowChangesAndBatches) {
   grid.grab();
   EXPECT_EQ(grid.item(4, 2)->text(), QStringLiteral("53"));
 
+  // A money total shows on the cent; another sum as summed.
+  grid.set_text(1, 2, QStringLiteral("1.005"));
+  grid.set_text(2, 2, QStringLiteral("2.001"));
+  grid.set_text(3, 2, QStringLiteral("0"));
+  EXPECT_EQ(grid.text(4, 2), QStringLiteral("3.006"));
+  ASSERT_TRUE(grid.set_sum_cell(4, 2, 2, 1, 3, true));
+  EXPECT_EQ(grid.text(4, 2), QStringLiteral("3.01"));
+
   grid.clear_range(1, 2, 3, 2);
   EXPECT_EQ(grid.text(4, 2), QStringLiteral("0"));
   EXPECT_FALSE(grid.set_sum_cell(2, 2, 2, 1, 3));  // inside its own range

@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/text/dates.h"
+#include "platform/text/money_total.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/item_view_focus.h"
 #include "platform/ui/date_box.h"
@@ -949,7 +950,7 @@ bool Grid::set_column_width(int column, int width) {
 
 // ---------------------------------------------------------------- sums
 
-bool Grid::set_sum_cell(int row, int column, int source_column, int first_row, int last_row) {
+bool Grid::set_sum_cell(int row, int column, int source_column, int first_row, int last_row, bool money) {
   if (!valid(row, column) || source_column < 0 || source_column >= columnCount() || first_row < 0 ||
       last_row < first_row) {
     last_error_ = QStringLiteral("sum cell outside the grid");
@@ -960,7 +961,7 @@ bool Grid::set_sum_cell(int row, int column, int source_column, int first_row, i
     return false;
   }
   remove_sum_cell(row, column);
-  sums_.push_back({row, column, source_column, first_row, last_row});
+  sums_.push_back({row, column, source_column, first_row, last_row, money});
   mark_sums_dirty();
   return true;
 }
@@ -977,7 +978,7 @@ bool Grid::recompute_sum(const SumCell& sum) {
       total += read_number(cell_data(r, sum.source_column, Qt::DisplayRole).toString());
   }
   if (!valid(sum.row, sum.column)) return false;
-  const QString value = format_number(total);
+  const QString value = sum.money ? platform::text::money_total_text(total) : format_number(total);
   if (has_cell(sum.row, sum.column) && cell_data(sum.row, sum.column, Qt::DisplayRole).toString() == value)
     return false;
   write_cell(sum.row, sum.column, Qt::DisplayRole, value);

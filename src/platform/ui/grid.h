@@ -50,6 +50,8 @@ struct SumCell {
   int source_column = 0;
   int first_row = 0;
   int last_row = 0;
+  // A money total: rounded to the cent (money_total); else written as summed.
+  bool money = false;
   bool operator==(const SumCell&) const = default;
 };
 
@@ -213,7 +215,7 @@ class Grid : public QTableWidget {
   // --- column sums ---
   // Cell (row, column) shows the sum of source_column over rows first..last and
   // follows every change of those cells. Replaces a sum already set on that cell.
-  bool set_sum_cell(int row, int column, int source_column, int first_row, int last_row);
+  bool set_sum_cell(int row, int column, int source_column, int first_row, int last_row, bool money = false);
   bool remove_sum_cell(int row, int column);
   QVector<SumCell> sum_cells() const { return sums_; }
   // Sums follow the user's edits at once and program writes lazily: when the event
