@@ -774,7 +774,7 @@ struct ChangeAxisClass : Command {
       }
       after[i].text = name;
       const QString new_path = goods::class_path_at(after, i, goods::kAxisPathSeparator);
-      carry = [&t, entry_table, path, new_path, sizes] {
+      carry = [&t, entry_table, path, new_path] {
         return goods::move_entry_paths(entry_table, t.password, path, new_path) &&
                (!sizes || goods::move_goods_size_class(t.goods, t.password, path, new_path));
       };
