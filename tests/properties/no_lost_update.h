@@ -133,6 +133,23 @@ struct FieldKind {
   std::vector<std::string> stored_forms = {};
 };
 
+// The user's answer to "保存 / 不保存 / 取消" when a list's row moves off a record
+// with typing pending.
+enum class MoveAnswer { kSave, kDiscard, kStay };
+
+inline const char* move_answer_name(MoveAnswer answer) {
+  return answer == MoveAnswer::kSave ? "保存" : answer == MoveAnswer::kDiscard ? "不保存" : "取消";
+}
+
+// What a move off the record's row showed: whether the window asked about the
+// typing, and the messages of a save it made then (none, or its done message:
+// saved).
+struct RowMoveOutcome {
+  bool asked = false;
+  bool saved = true;
+  QString message;
+};
+
 // One instance of a window over the record.
 class Instance {
  public:
@@ -158,6 +175,13 @@ class Instance {
   virtual bool leave(QString* /*message*/) {
     RC_FAIL("this window has no leaving step");
     return false;
+  }
+  // Moves the list off the record's row with a key or a button, as a user goes to
+  // another record, answers the question about pending typing with `answer` when
+  // it is asked, and comes back to the record when the move went through.
+  virtual RowMoveOutcome move_row(MoveAnswer /*answer*/) {
+    RC_FAIL("this window has no list of records");
+    return {};
   }
 };
 
@@ -195,6 +219,15 @@ struct WindowKind {
   // (Instance::leave).
   bool strays = false;
   bool leaves = false;
+  // Windows showing one record of a list beside boxes: a move to another row with
+  // typing pending asks 保存 / 不保存 / 取消 (Instance::move_row).
+  bool moves_rows = false;
+  // Of such a window: it asks whenever its boxes were typed in, even when typed
+  // back to what they showed (else only when they differ from it).
+  bool asks_when_typed_back = true;
+  // Of such a window: coming back to the record shows it as stored now (else as
+  // the list read it).
+  bool rereads_on_move = false;
 };
 
 // What the other writer does to the record of a window that deletes, besides
@@ -210,6 +243,7 @@ struct Model {
     bool open = false;
     Fields loaded;
     Fields typed;
+    bool touched = false;  // typed into since it showed the record or last saved
   };
   Window windows[2];
 
@@ -308,6 +342,7 @@ struct Edit : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   void apply(Model& m) const override {
     Model::Window& w = m.windows[window];
+    w.touched = true;
     if (m.field(field).added) {
       w.typed[field] = value;
     } else if (w.loaded.at(field) == value && !m.field(field).set_anew) {
@@ -341,8 +376,9 @@ struct Save : Command {
     }
     return false;
   }
-  void apply(Model& m) const override {
-    Model::Window& w = m.windows[window];
+  void apply(Model& m) const override { store(m, m.windows[window]); }
+  // What a save of `w` does to the model.
+  static void store(Model& m, Model::Window& w) {
     if (refused(m, w)) {
       if (m.kind->shows_stored_after_refusal) w = {true, m.stored, {}};
       return;
@@ -359,6 +395,7 @@ struct Save : Command {
     if (m.kind->also_saved) m.kind->also_saved(m.stored, w.typed);
     w.loaded = m.stored;
     w.typed.clear();
+    w.touched = false;
   }
   virtual bool act(Instance& w, QString* message) const { return w.save(message); }
   void run(const Model& m, Sut& sut) const override {
@@ -397,6 +434,65 @@ struct Leave : Save {
   }
   bool act(Instance& w, QString* message) const override { return w.leave(message); }
   void show(std::ostream& os) const override { os << "window " << window << " leaves the record and comes back"; }
+};
+
+// The list moves off the record with typing pending and the user answers: 保存
+// stores the typing as a save does (refused, the list stays on the record with
+// the typing), 不保存 drops it, 取消 keeps the typing and the row. With nothing
+// typed over what the window showed, no question is needed; the window may still
+// ask when its boxes were typed back to what they showed, so the answer then is
+// one that leaves what is stored alone either way (不保存 or 取消).
+struct RowMove : Command {
+  int window;
+  MoveAnswer answer;
+  explicit RowMove(const Model& m)
+      : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)),
+        answer(static_cast<MoveAnswer>(*rc::gen::inRange(m.windows[window].typed.empty() ? 1 : 0, 3))) {}
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(m.kind->moves_rows && m.windows[window].open);
+    RC_PRE(answer != MoveAnswer::kSave || !m.windows[window].typed.empty());
+  }
+  static bool asks(const Model& m, const Model::Window& w) {
+    return !w.typed.empty() || (m.kind->asks_when_typed_back && w.touched);
+  }
+  void apply(Model& m) const override {
+    Model::Window& w = m.windows[window];
+    // Not asked, or let go: the window shows the record again.
+    const auto shown_again = [&m, &w] {
+      w.typed.clear();
+      w.touched = false;
+      if (m.kind->rereads_on_move) w.loaded = m.stored;
+    };
+    if (w.typed.empty()) {
+      if (answer == MoveAnswer::kDiscard || !w.touched || !m.kind->asks_when_typed_back) shown_again();
+      return;
+    }
+    if (answer == MoveAnswer::kSave) {
+      Save::store(m, w);
+    } else if (answer == MoveAnswer::kDiscard) {
+      shown_again();
+    }
+  }
+  void run(const Model& m, Sut& sut) const override {
+    const Model::Window& w = m.windows[window];
+    const RowMoveOutcome outcome = sut.windows[window]->move_row(answer);
+    if (!outcome.saved) RC_LOG() << "window " << window << " refused: " << s(outcome.message) << std::endl;
+    // Typing is never left without a word.
+    if (!w.typed.empty()) RC_ASSERT(outcome.asked);
+    if (!asks(m, w)) RC_ASSERT(!outcome.asked);
+    if (outcome.asked && answer == MoveAnswer::kSave) {
+      RC_ASSERT(outcome.saved == !Save::refused(m, w));
+      if (!outcome.saved) {
+        RC_ASSERT(!outcome.message.isEmpty());
+      }
+    } else {
+      RC_ASSERT(outcome.saved);
+    }
+    check_stored(nextState(m), sut);
+  }
+  void show(std::ostream& os) const override {
+    os << "window " << window << " moves to another row, answering " << move_answer_name(answer);
+  }
 };
 
 // Keys that only move: nothing stored, the typing still pending.
@@ -541,6 +637,48 @@ inline bool outcome(const platform::ui::DialogScript& script, const QString& don
   return false;
 }
 
+// Runs `move` (a key or a button that goes to another record) with the question
+// `question` answered `answer` and every later message answered OK. Saved unless
+// a message other than `done` (empty: none) came last.
+inline RowMoveOutcome answer_move(const QString& question, MoveAnswer answer, const std::function<void()>& move,
+                                  const QString& done) {
+  platform::ui::DialogScript script;
+  script.press_on(question, answer == MoveAnswer::kSave      ? platform::ui::MessageAnswer::kSave
+                            : answer == MoveAnswer::kDiscard ? platform::ui::MessageAnswer::kDiscard
+                                                             : platform::ui::MessageAnswer::kCancel);
+  for (int i = 0; i < 4; ++i) script.press(platform::ui::MessageAnswer::kOk);
+  move();
+  QApplication::processEvents();  // a list put back on the record's row after the click
+  RC_ASSERT(!script.failed());
+  QStringList shown = script.shown_texts();
+  RowMoveOutcome out;
+  out.asked = shown.removeAll(question) > 0;
+  out.saved = shown.isEmpty() || (!done.isEmpty() && shown.last() == done);
+  out.message = shown.join(u("；"));
+  return out;
+}
+
+// Moves `grid` off `row` with the arrow keys (down, or up from the last row),
+// answering as answer_move, and back with the other arrow when the row moved:
+// nothing is asked then, the typing having been settled.
+inline RowMoveOutcome move_off_row(platform::ui::Grid* grid, int row, const QString& question, MoveAnswer answer,
+                                   const QString& done = QString()) {
+  RC_ASSERT(grid->current_row() == row);
+  RC_ASSERT(grid->row_count() > 2);  // another record to move to
+  const bool down = row + 1 < grid->row_count();
+  grid->setFocus();
+  const RowMoveOutcome out =
+      answer_move(question, answer, [grid, down] { QTest::keyClick(grid, down ? Qt::Key_Down : Qt::Key_Up); }, done);
+  if (grid->current_row() != row) {
+    platform::ui::DialogScript script;
+    QTest::keyClick(grid, down ? Qt::Key_Up : Qt::Key_Down);
+    QApplication::processEvents();
+    RC_ASSERT(script.shown_texts().isEmpty());
+  }
+  RC_ASSERT(grid->current_row() == row);
+  return out;
+}
+
 // A session over the program folder's data folders, as the hubs set one: what each
 // area's windows are given, before the area adds its own entries.
 inline core::Session program_dir_session() {
@@ -643,7 +781,11 @@ inline void check_no_lost_update(const WindowKind& kind) {
     if (kind.deletes) {
       rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Delete, Elsewhere>());
     } else {
-      if (kind.strays || kind.leaves) {
+      if (kind.moves_rows) {
+        // Moves drawn as often as saves: a move is the user's other way to save.
+        rc::state::check(initial, sut,
+                         rc::state::gen::execOneOfWithArgs<Open, Edit, Edit, Save, Elsewhere, RowMove, RowMove>());
+      } else if (kind.strays || kind.leaves) {
         rc::state::check(initial, sut,
                          rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere, Stray, Leave>());
       } else {
