@@ -294,9 +294,18 @@ inline void check_stored(const Model& m, const Sut& sut) {
   RC_ASSERT(sut.kind->others() == sut.others);
 }
 
+// A number drawn evenly from [min, max). rapidcheck's inRange narrows its range
+// with the case's size, rounding to the nearest: in cases of at most 20 steps
+// (sizes up to 20) it drew the first window only, one answer of three and the
+// first two values of a field, so the second window, 取消 and most typed forms
+// never came.
+inline int evenly(int min, int max) { return *rc::gen::resize(100, rc::gen::inRange(min, max)); }
+
+inline int any_window(const Model& m) { return m.kind->open_once ? 0 : evenly(0, 2); }
+
 struct Open : Command {
   int window;
-  explicit Open(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {}
+  explicit Open(const Model& m) : window(any_window(m)) {}
   void apply(Model& m) const override { m.windows[window] = {true, m.stored, {}}; }
   void run(const Model& m, Sut& sut) const override {
     sut.windows[window] = sut.kind->make();
@@ -311,7 +320,7 @@ struct Edit : Command {
   std::string field;
   std::string value;
   std::string typed;  // as the user types the value
-  explicit Edit(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {
+  explicit Edit(const Model& m) : window(any_window(m)) {
     std::vector<const FieldKind*> editable;
     std::vector<const FieldKind*> moved;  // changed elsewhere since this window loaded them
     const Model::Window& w = m.windows[window];
@@ -330,7 +339,7 @@ struct Edit : Command {
     const FieldKind& f = **rc::gen::elementOf(onto_moved ? moved : editable);
     field = f.name;
     const int forms = static_cast<int>(f.typed_forms.size());
-    const int pick = *rc::gen::inRange(0, static_cast<int>(f.values.size()) + forms);
+    const int pick = evenly(0, static_cast<int>(f.values.size()) + forms);
     if (pick < forms) {
       typed = f.typed_forms[pick].first;
       value = f.typed_forms[pick].second;
@@ -363,7 +372,7 @@ struct Edit : Command {
 
 struct Save : Command {
   int window;
-  explicit Save(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {}
+  explicit Save(const Model& m) : window(any_window(m)) {}
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   // Refused when a field the user changed was changed elsewhere since it was loaded.
   static bool refused(const Model& m, const Model::Window& w) {
@@ -446,8 +455,8 @@ struct RowMove : Command {
   int window;
   MoveAnswer answer;
   explicit RowMove(const Model& m)
-      : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)),
-        answer(static_cast<MoveAnswer>(*rc::gen::inRange(m.windows[window].typed.empty() ? 1 : 0, 3))) {}
+      : window(any_window(m)),
+        answer(static_cast<MoveAnswer>(evenly(m.windows[window].typed.empty() ? 1 : 0, 3))) {}
   void checkPreconditions(const Model& m) const override {
     RC_PRE(m.kind->moves_rows && m.windows[window].open);
     RC_PRE(answer != MoveAnswer::kSave || !m.windows[window].typed.empty());
@@ -500,7 +509,7 @@ struct Stray : Command {
   int window;
   int choice;
   explicit Stray(const Model& m)
-      : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)), choice(*rc::gen::inRange(0, 1000)) {}
+      : window(any_window(m)), choice(evenly(0, 1000)) {}
   void checkPreconditions(const Model& m) const override { RC_PRE(m.kind->strays && m.windows[window].open); }
   void apply(Model&) const override {}
   void run(const Model& m, Sut& sut) const override {
@@ -514,7 +523,7 @@ struct Elsewhere : Command {
   std::string field;
   std::string value;
   explicit Elsewhere(const Model& m) {
-    if (m.kind->deletes && (m.stored.empty() || *rc::gen::inRange(0, 4) == 0)) {
+    if (m.kind->deletes && (m.stored.empty() || evenly(0, 4) == 0)) {
       field = m.stored.empty() ? kEnterAgain : kDeleteRecord;
       return;
     }
@@ -556,7 +565,7 @@ struct Elsewhere : Command {
 // more; no other record moves.
 struct Delete : Command {
   int window;
-  explicit Delete(const Model&) : window(*rc::gen::inRange(0, 2)) {}
+  explicit Delete(const Model&) : window(evenly(0, 2)) {}
   void checkPreconditions(const Model& m) const override {
     RC_PRE(m.windows[window].open && !m.windows[window].loaded.empty());
   }
