@@ -769,14 +769,11 @@ struct WindowEntry {
 // many ran and their seed, and fails the running test with the shrunk steps of a
 // failing one.
 inline void check_no_lost_update(const WindowKind& kind) {
-  // A stale delete needs open, a change elsewhere and the delete in that order
-  // among the other writer's deletes and entries again: about one case in 60
-  // makes it, so 30 cases seldom find such a fault and 300 almost always do. A
-  // save over a change made elsewhere was found by case 58 at the latest (two
-  // faults put back, six seeds: docs/architecture.md, "Tests"); 63 is three
-  // rounds of the 21 sequence lengths, so CI's cases are the first 63 of any
-  // longer run with the same seed.
-  const int ci_cases = kind.deletes ? 300 : 63;
+  // A save over a change made elsewhere was found by case 58 at the latest, a
+  // stale delete by case 35 (faults put back, six seeds: docs/architecture.md,
+  // "Tests"); 63 is three rounds of the 21 sequence lengths, so CI's cases are the
+  // first 63 of any longer run with the same seed.
+  const int ci_cases = 63;
   const int steps = setting("TESSARO_PROPERTY_STEPS", 20);
   property_run::check("no lost update/" + kind.name, ci_cases, steps, [&kind] {
     kind.reset();
