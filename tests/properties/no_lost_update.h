@@ -508,8 +508,7 @@ struct RowMove : Command {
 struct Stray : Command {
   int window;
   int choice;
-  explicit Stray(const Model& m)
-      : window(any_window(m)), choice(evenly(0, 1000)) {}
+  explicit Stray(const Model& m) : window(any_window(m)), choice(evenly(0, 1000)) {}
   void checkPreconditions(const Model& m) const override { RC_PRE(m.kind->strays && m.windows[window].open); }
   void apply(Model&) const override {}
   void run(const Model& m, Sut& sut) const override {
