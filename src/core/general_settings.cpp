@@ -11,6 +11,7 @@
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/section_edits.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
@@ -291,6 +292,12 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
     }
     if (auto refused = refused_text(QStringLiteral("货币名称"), name)) return *refused;
     if (name.contains('|')) return refusal(QStringLiteral("货币名称不能含有“|”"));
+    // Two rows of one name: the documents' currency box could not tell them apart,
+    // and the base currency would be found by the wrong one's ratio.
+    for (qsizetype j = 0; j < names.size(); ++j) {
+      if (j != i && platform::text::trim_blanks(names[j]) == platform::text::trim_blanks(name))
+        return refusal(QStringLiteral("货币名称“%1”已经存在，请换一个名称").arg(platform::text::trim_blanks(name)));
+    }
     double value = 0;
     if (!read_number(ratio, &value) || value <= 0) return refusal(QStringLiteral("兑换比例必须是大于0的数字"));
     // A ratio beyond these converts every amount into nonsense: a slip of the keys.

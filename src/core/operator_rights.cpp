@@ -7,6 +7,7 @@
 #include "core/operator_table.h"
 #include "core/shared/messages.h"
 #include "core/shared/operator_password.h"
+#include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
@@ -38,9 +39,9 @@ RightsChange refused(const RightsMessage& message) {
 
 // Each add, change or delete of an operator is one change of the operator table:
 // a failed write leaves nothing of it.
-platform::db::AtomicChange open_change() {
+platform::db::AtomicChange open_change(const QStringList& more_files = {}) {
   platform::db::close_all_tables();
-  return platform::db::AtomicChange({operator_rights.operator_table_path});
+  return platform::db::AtomicChange(QStringList{operator_rights.operator_table_path} + more_files);
 }
 
 // A failed change: the table's own error first (when there is one), then the
@@ -208,7 +209,11 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
   platform::db::RecordEdits edits;
   for (const RightTick& tick : shown.ticks) edits.load(tick.name, {{QStringLiteral("权限"), tick.granted}});
   for (const RightTick& tick : ticks) edits.edit(tick.name, QStringLiteral("权限"), tick.granted);
-  platform::db::AtomicChange table_change = open_change();
+  // A rename reaches the tables the map of references says carry an operator's
+  // name onward (the maker of a kept document), in the same change.
+  const QStringList carried_files =
+      stored != selected ? reference_files(RecordKind::kOperator, false) : QStringList();
+  platform::db::AtomicChange table_change = open_change(carried_files);
   {
     Table table;
     if (!table_change.ok() || !table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
@@ -265,6 +270,9 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
     }
     QString error;
     if (!write_all_rights(table, stored, hash, spare, merged, &error)) return failed(table_change, error, failure);
+    if (!carried_files.isEmpty() && !carry_rename(RecordKind::kOperator, {{}, selected, {}}, {{}, stored, {}},
+                                                  operator_rights.table_password(), &error))
+      return failed(table_change, error, failure);
   }
   if (!table_change.commit()) return failed(table_change, table_change.error(), failure);
   // The logged-in operator keeps its rights under the new name.

@@ -6,6 +6,9 @@
 
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/three_column_details.h"
+#include "accounting/reports/report_templates.h"
+#include "platform/settings/ini_file.h"
 #include "accounting_test_support.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -71,6 +74,45 @@ TEST_F(SubjectReferencesTest, RenameCarriesTheWageStructuresAndEveryBookTable) {
     EXPECT_TRUE(chart.contains(r.text(u("一级科目")))) << r.text(u("一级科目")).toStdString();
     return true;
   });
+}
+
+// The statements' line formulas name subjects and their details by name: a rename
+// carries them (the income statement would otherwise lose the subject's figures
+// without a word), and a delete is refused while a formula names the subject.
+TEST_F(SubjectReferencesTest, TheReportFormulasFollowARenameAndHoldBackADelete) {
+  ASSERT_TRUE(add_first_level_subject(rights_, {u("广告宣传费"), u("ggxc"), true, false}).done);
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行"), u("真")}).done);
+  const QString file = report_template_file(state.books_folder);
+  QString error;
+  ASSERT_TRUE(write_default_report_template(file, &error)) << error.toStdString();
+  // Row 1 of the income statement: a subject term, a detail term and a subject of
+  // a similar name, which stays.
+  const QString income = platform::settings::ini_read(file, u("lrb"), kLeftFormulasKey);
+  const QString row = u("$+广告宣传费j，+营业费用j，-银行存款/招商银行y，+银行存款/招商银行2y");
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), kLeftFormulasKey, row + u("。") + income));
+  const QString balance = platform::settings::ini_read(file, u("zcfzb"), kLeftFormulasKey);
+
+  // While named, neither deletes.
+  const SubjectOutcome subject_delete = delete_first_level_subject(rights_, u("广告宣传费"));
+  EXPECT_FALSE(subject_delete.done);
+  ASSERT_TRUE(subject_delete.notice);
+  EXPECT_EQ(subject_delete.notice->text, u("科目“广告宣传费”仍被报表模板使用，不能删除"));
+  const DetailOutcome detail_delete =
+      delete_three_column_detail(rights_, {u("银行存款"), u("招商银行"), u("招商银行"), u("真")});
+  EXPECT_FALSE(detail_delete.done);
+  ASSERT_TRUE(detail_delete.notice);
+  EXPECT_EQ(detail_delete.notice->text, u("明细科目“招商银行”仍被报表模板使用，不能删除"));
+
+  ASSERT_TRUE(change_first_level_subject(rights_, u("广告宣传费"), {u("广告费用"), u("ggfy"), true, false}).done);
+  ASSERT_TRUE(rename_three_column_detail(rights_, {u("银行存款"), u("招商银行"), u("招行"), u("真")}).done);
+  EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), kLeftFormulasKey),
+            u("$+广告费用j，+营业费用j，-银行存款/招行y，+银行存款/招商银行2y。") + income);
+  // The other statements, which name neither, are as they were.
+  EXPECT_EQ(platform::settings::ini_read(file, u("zcfzb"), kLeftFormulasKey), balance);
+
+  // A formula no longer naming it, the subject goes.
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), kLeftFormulasKey, income));
+  EXPECT_TRUE(delete_first_level_subject(rights_, u("广告费用")).done);
 }
 
 

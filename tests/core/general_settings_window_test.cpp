@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/shared/general_settings_keys.h"
+#include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
 #include "platform/files/files.h"
 #include "platform/settings/passwords.h"
@@ -582,6 +583,40 @@ TEST_F(GeneralSettingsWindowTest, StoredFormsPassAndTypedFormsAreStoredPlain) {
     EXPECT_EQ(read(keys::kCurrencyRatios), "1|7.1");
     EXPECT_EQ(read(keys::kWriteOffLimit), "1000");
   }
+}
+
+// The currencies are one list: a row typed with another row's name (blanks at the
+// ends aside) is refused, nothing written; the list is joined by "|", and the map
+// of references reads each name of it, and carries a rename into it, by that bar.
+TEST_F(GeneralSettingsWindowTest, ACurrencyNamedTwiceIsRefusedAndTheMapReadsTheListByItsBar) {
+  write(keys::kCurrencyNames, "元|美元");
+  write(keys::kCurrencyRatios, "1|7.1");
+  for (const char* typed : {"美元", " 美元 ", "元"}) {
+    SCOPED_TRACE(typed);
+    DialogScript script;
+    const QString shown = QStringLiteral("货币名称“%1”已经存在，请换一个名称").arg(QString::fromUtf8(typed).trimmed());
+    script.press_on(shown, MessageAnswer::kOk);
+    open(script, [typed = typed](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(2);
+      click(w.按钮9);
+      w.货币表格->set_text(3, 0, QString::fromUtf8(typed));
+      w.货币表格->set_text(3, 1, "6.8");
+      click(w.其他设置按钮1);
+    });
+    const std::vector<DialogRecord> messages = settings_messages(script);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, shown);
+    EXPECT_EQ(read(keys::kCurrencyNames), "元|美元");
+    EXPECT_EQ(read(keys::kCurrencyRatios), "1|7.1");
+  }
+  const core::ReferencePasswords passwords{context_.table_password, context_.settings_password};
+  EXPECT_EQ(core::holders_naming(core::RecordKind::kCurrency, {{}, "美元", {}}, passwords), QStringList{"常规设置"});
+  EXPECT_TRUE(core::holders_naming(core::RecordKind::kCurrency, {{}, "港币", {}}, passwords).isEmpty());
+  const QList<core::SettingsRename> renames =
+      core::settings_renames(core::RecordKind::kCurrency, {{}, "美元", {}}, {{}, "美金", {}}, passwords.settings);
+  ASSERT_EQ(renames.size(), 1);
+  EXPECT_EQ(renames[0].value, "元|美金");
+  EXPECT_TRUE(core::name_separators(core::RecordKind::kCurrency).contains("|"));
 }
 
 TEST_F(GeneralSettingsWindowTest, CurrencyPageWithoutRowsStoresTheBaseCurrency) {

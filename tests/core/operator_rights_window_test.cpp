@@ -1,5 +1,6 @@
 #include "core/operator_rights_window.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -203,6 +204,38 @@ TEST_F(OperatorRightsWindowTest, RenamingTheLoggedInOperatorKeepsItsRights) {
   const std::vector<Record> renamed = records_of("老板");
   ASSERT_EQ(renamed.size(), 42u);
   EXPECT_TRUE(core::verify_operator_password(renamed[0].password_hash, core::kDefaultPassword));
+}
+
+// A kept document is posted with the maker its header holds: renamed in the
+// rights window, the operator takes his kept documents with him, in the same
+// change; the handler part of the header, a staff name, stays as it was.
+TEST_F(OperatorRightsWindowTest, ARenameCarriesTheMakerOfTheKeptDocuments) {
+  using platform::db::FieldType;
+  const QString kept[] = {path("xsk/lszdt.edb"), path("cgk/lszdt.edb")};
+  for (const QString& file : kept) {
+    EXPECT_TRUE(platform::files::make_folder(QFileInfo(file).path()));
+    ASSERT_TRUE(platform::db::create_table(file, {{"单据号", FieldType::kText, 20}, {"基本", FieldType::kMemo, 0}},
+                                           table_password()));
+    platform::db::Table t(file, table_password());
+    ASSERT_TRUE(t.append({"X1", "0$华联商厦$1$主仓库$yyy$yyy$$1$401$ $ "}));
+    ASSERT_TRUE(t.append({"X2", "0$华联商厦$1$主仓库$yyy$张三$$1$401$ $ "}));
+  }
+  platform::db::close_all_tables();
+  DialogScript script;
+  script.press_on("修改成功", MessageAnswer::kOk);
+  open(script, [&](OperatorRightsWindow& w) {
+    select(w, "yyy");
+    w.编辑框1->setText("老板");
+    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  for (const QString& file : kept) {
+    platform::db::Table t(file, table_password());
+    QStringList headers;
+    for (t.first(); !t.eof(); t.next()) headers << t.text("基本");
+    EXPECT_EQ(headers, (QStringList{"0$华联商厦$1$主仓库$yyy$老板$$1$401$ $ ", "0$华联商厦$1$主仓库$yyy$张三$$1$401$ $ "}))
+        << file.toStdString();
+  }
 }
 
 TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {

@@ -83,8 +83,38 @@ TEST_F(RosterTablesTest, AddingFillsTheParentsRowAndRefusesOnlyASiblingOfTheSame
   EXPECT_EQ(third_level_departments(files_, u("门店"), u("主店")), (QStringList{u("女装组"), u("鞋帽组")}));
 }
 
-TEST_F(RosterTablesTest, DeletingTheLastChildKeepsTheParentAndTheStaffKeepTheirNames) {
+// A department the staff still stand under is not deleted (they could never be
+// chosen by it again, nor moved by a rename); once nobody does, its whole branch
+// goes and the parent of a last child keeps a row of its own.
+TEST_F(RosterTablesTest, ADepartmentTheStaffStandUnderIsNotDeletedAndALastChildKeepsItsParent) {
+  const QStringList before = departments();
   const QStringList staff = staff_departments();
+  // The handler list stands in the roster's layout: 张晓燕 and 李建国 of 门店/南门店.
+  const struct {
+    DepartmentPath path;
+    const char* name;
+    const char* holders;
+  } named[] = {{{3, u("门店"), u("主店"), u("女装组")}, "女装组", "人员花名册"},
+               {{2, u("门店"), u("南门店")}, "南门店", "人员花名册、经手人名单"},
+               {{1, u("门店")}, "门店", "人员花名册、经手人名单"},
+               {{1, u("财务部")}, "财务部", "人员花名册"}};
+  for (const auto& c : named) {
+    SCOPED_TRACE(c.name);
+    const QString refusal = u("部门“%1”仍被%2使用，不能删除").arg(u(c.name), u(c.holders));
+    EXPECT_EQ(department_delete_refusal(files_, c.path), refusal);
+    const RosterOutcome outcome = delete_department(files_, c.path);
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.message, refusal);
+  }
+  EXPECT_EQ(departments(), before);
+  EXPECT_EQ(staff_departments(), staff);
+
+  // Everyone of 门店 moves to 仓储部, in both tables.
+  for (const QString& file : {files_.roster, path(u("rsk/jsyg.edb"))}) {
+    platform::db::Table t(file, files_.password);
+    ASSERT_TRUE(t.replace(platform::db::eq(u("一级部门"), u("门店")), u("一级部门"), u("仓储部")));
+  }
+  platform::db::close_all_tables();
   ASSERT_TRUE(delete_department(files_, {3, u("门店"), u("主店"), u("女装组")}).done);
   ASSERT_TRUE(delete_department(files_, {3, u("门店"), u("主店"), u("鞋帽组")}).done);
   EXPECT_TRUE(departments().contains(u("门店|主店|")));
@@ -93,8 +123,58 @@ TEST_F(RosterTablesTest, DeletingTheLastChildKeepsTheParentAndTheStaffKeepTheirN
   EXPECT_EQ(departments(), (QStringList{u("财务部||"), u("仓储部||"), u("门店||")}));
   ASSERT_TRUE(delete_department(files_, {1, u("门店")}).done);
   EXPECT_EQ(departments(), (QStringList{u("财务部||"), u("仓储部||")}));
-  EXPECT_EQ(staff_departments(), staff);
   EXPECT_EQ(delete_department(files_, {}).message, kNoDepartmentChosen);
+}
+
+// The handler list stands beside the roster with the roster's fields: a rename
+// carries both, in the one change, by the whole path.
+TEST_F(RosterTablesTest, ARenameCarriesEveryTableThatNamesDepartments) {
+  const QString handlers = path(u("rsk/jsyg.edb"));
+  {
+    platform::db::Table t(handlers, files_.password);
+    ASSERT_TRUE(t.is_open());
+    ASSERT_TRUE(t.remove({}));
+    for (const char* row : {"王丽|门店|南门店", "刘芳|门店|主店", "赵敏|财务部|"}) {
+      const QStringList f = u(row).split(u'|');
+      ASSERT_TRUE(t.append_blank());
+      ASSERT_TRUE(t.set(u("姓名"), f[0]) && t.set(u("一级部门"), f[1]) && t.set(u("二级部门"), f[2]));
+    }
+  }
+  platform::db::close_all_tables();
+  ASSERT_TRUE(rename_department(files_, {2, u("门店"), u("南门店")}, u("西门店")).done);
+  ASSERT_TRUE(rename_department(files_, {1, u("门店")}, u("卖场")).done);
+  EXPECT_EQ(rows(handlers, {u("姓名"), u("一级部门"), u("二级部门")}),
+            (QStringList{u("王丽|卖场|西门店"), u("刘芳|卖场|主店"), u("赵敏|财务部|")}));
+  // And a handler under a department keeps it from being deleted.
+  {
+    platform::db::Table t(files_.roster, files_.password);
+    ASSERT_TRUE(t.replace(platform::db::eq(u("一级部门"), u("财务部")), u("一级部门"), u("仓储部")));
+  }
+  platform::db::close_all_tables();
+  EXPECT_EQ(delete_department(files_, {1, u("财务部")}).message, u("部门“财务部”仍被经手人名单使用，不能删除"));
+}
+
+// A window's lists are read once: a department another window renamed or deleted
+// since is neither renamed, deleted nor added under, and nothing is written.
+TEST_F(RosterTablesTest, APathAnotherWindowChangedIsRefused) {
+  ASSERT_TRUE(rename_department(files_, {2, u("门店"), u("南门店")}, u("西门店")).done);
+  const QStringList before = departments();
+  const QStringList staff = staff_departments();
+  const DepartmentPath stale = {2, u("门店"), u("南门店")};
+  const RosterOutcome outcomes[] = {
+      rename_department(files_, stale, u("北门店")),
+      rename_department(files_, {3, u("门店"), u("南门店"), u("女装组")}, u("少女组")),
+      delete_department(files_, stale),
+      add_department(files_, {3, u("门店"), u("南门店")}, u("童装组")),
+      add_department(files_, {2, u("商场")}, u("一楼")),
+  };
+  for (const RosterOutcome& outcome : outcomes) {
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.message, kDepartmentsChangedMessage);
+  }
+  EXPECT_EQ(department_delete_refusal(files_, stale), kDepartmentsChangedMessage);
+  EXPECT_EQ(departments(), before);
+  EXPECT_EQ(staff_departments(), staff);
 }
 
 TEST_F(RosterTablesTest, ARenameReachesTheStaffOfThatPathOnly) {

@@ -662,6 +662,19 @@ TEST_F(RosterWindowTest, DepartmentButtonsKeepTheListsAndTheStaffInStep) {
   w->部门编辑框->setText(u("行政部"));
   QTest::mouseClick(w->按钮16, Qt::LeftButton);
   EXPECT_EQ(w->一级显示框->item(3)->text(), u("行政部"));
+
+  // A department the staff stand under is not deleted: said at once, without the
+  // question, and nothing is written.
+  const QStringList before = rows(files_.departments, kDepartmentLevelFields);
+  const QList<QListWidgetItem*> items = w->一级显示框->findItems(u("财务中心"), Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  QTest::mouseClick(w->一级显示框->viewport(), Qt::LeftButton, {}, w->一级显示框->visualItemRect(items[0]).center());
+  platform::ui::DialogScript refusal;
+  refusal.press_on(u("部门“财务中心”仍被人员花名册使用，不能删除"), MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮14, Qt::LeftButton);
+  EXPECT_EQ(refusal.shown_texts(), QStringList{u("部门“财务中心”仍被人员花名册使用，不能删除")});
+  EXPECT_EQ(rows(files_.departments, kDepartmentLevelFields), before);
+  EXPECT_EQ(w->一级显示框->count(), 4);
 }
 
 // The department buttons act on the level shown selected. The user clicks

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/shared/detail_subjects.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "support/sqlite_rows.h"
@@ -33,6 +34,12 @@ class WagePostingTest : public wages_test::RosterTest {
     for (int m = 0; m < amounts.size(); ++m) {
       for (int c = 0; c < amounts[m].size(); ++c) sheet_.set_text(2 + m, 1 + c, amounts[m][c]);
     }
+  }
+  // The structure posts to these subjects, stored as the design window stores
+  // them: the save takes them from there.
+  void post_to(const QString& first, const QString& detail) {
+    ASSERT_TRUE(save_structure_members(wage_files_, {u("门店"), first, detail}, members_).done);
+    month_.structure = posting_subjects(u("门店"), first, detail);
   }
   WageOutcome save(const QDate& today = QDate(2026, 5, 20)) {
     return save_wage_month(wage_files_, month_, sheet_, wages_test::write_sheet_file, today);
@@ -222,7 +229,7 @@ TEST_F(WagePostingTest, ASubjectWithDetailsIsPostedOnlyToOneOfThem) {
   const QStringList records_before = wage_records();
   for (const QString& detail : {QString(), u("奖金")}) {
     SCOPED_TRACE(detail.toStdString());
-    month_.structure = posting_subjects(u("门店"), u("应付工资"), detail);
+    post_to(u("应付工资"), detail);
     set_amounts({{u("3100")}});
     const WageOutcome outcome = save();
     EXPECT_FALSE(outcome.done);
@@ -232,7 +239,7 @@ TEST_F(WagePostingTest, ASubjectWithDetailsIsPostedOnlyToOneOfThem) {
   }
   // Its own detail, and a subject without details, are taken.
   for (const auto& [first, detail] : {std::pair{u("应付工资"), u("工资")}, std::pair{u("现金"), QString()}}) {
-    month_.structure = posting_subjects(u("门店"), first, detail);
+    post_to(first, detail);
     EXPECT_TRUE(save().done) << first.toStdString();
     EXPECT_EQ(voucher()[0].section(u'|', 4, 6), first + u("|") + first + u("|") + detail);
   }
@@ -268,7 +275,7 @@ TEST_F(WagePostingTest, ASubjectTheChartNoLongerHoldsIsRefusedBeforeAnythingIsWr
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     c.chart_change();
-    month_.structure = posting_subjects(u("门店"), u(c.first), QString());
+    post_to(u(c.first), QString());
     set_amounts({{u("5000")}});
     const WageOutcome outcome = save();
     EXPECT_FALSE(outcome.done);
@@ -277,6 +284,35 @@ TEST_F(WagePostingTest, ASubjectTheChartNoLongerHoldsIsRefusedBeforeAnythingIsWr
     EXPECT_EQ(wage_records(), records_before);
     EXPECT_EQ(sheet_bytes(), sheet_before);
   }
+}
+
+// A wage window lists the structures with their subjects when it opens; the books
+// then rename the structure's subject (the chart and the structure's records in
+// one change). The save takes the structure's subjects as stored now and posts
+// under the name of now, not refused nor under a name the chart lost.
+TEST_F(WagePostingTest, ASubjectRenamedSinceTheWindowListedTheStructureIsPostedUnderItsNameOfNow) {
+  post_to(u("营业费用"), QString());
+  const platform::db::LoadedCounts loaded = sheet_records_loaded(wage_files_, u("门店"));
+  {
+    platform::db::Table chart(wage_files_.first_subjects, wage_files_.password);
+    ASSERT_TRUE(chart.find(platform::db::eq(u("总账科目"), u("营业费用"))));
+    ASSERT_TRUE(chart.set(u("总账科目"), u("营业费用X")));
+    platform::db::Table structures(wage_files_.members, wage_files_.password);
+    ASSERT_TRUE(structures.replace(platform::db::eq(u("一级科目"), u("营业费用")), u("一级科目"), u("营业费用X")));
+  }
+  platform::db::close_all_tables();
+  const WageOutcome outcome = save_wage_month(wage_files_, month_, sheet_, wages_test::write_sheet_file,
+                                              QDate(2026, 5, 20), nullptr, &loaded);
+  EXPECT_TRUE(outcome.done) << outcome.message.toStdString();
+  const QStringList lines = voucher();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].section(u'|', 4, 6), u("营业费用X|营业费用X|"));
+  // Members or items saved elsewhere still refuse the sheet drawn before them.
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店"), {u("基本工资")}, {u("社保")}).done);
+  EXPECT_EQ(save_wage_month(wage_files_, month_, sheet_, wages_test::write_sheet_file, QDate(2026, 5, 20), nullptr,
+                            &loaded)
+                .message,
+            kStructureChangedMessage);
 }
 
 TEST_F(WagePostingTest, AMonthThatIsNoMonthOrNoStructureIsRefusedBeforeAnythingIsWritten) {

@@ -230,6 +230,10 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
       return refused(failed);
   }
   if (!change.commit()) return refused(failed);
+  // The statements' formulas live in a text file, which cannot join the change.
+  if (QString error; renamed && !core::carry_formula_renames(core::RecordKind::kFirstLevelSubject, {{}, old_name, {}},
+                                                             {{}, entry.name, {}}, &error))
+    return {true, templates_not_carried_notice(error), direction, entry.shortcut};
   return {true, done_notice(kModifiedText), direction, entry.shortcut};
 }
 

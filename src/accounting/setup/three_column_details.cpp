@@ -116,6 +116,10 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
                                          {{}, entry.name, subject}, state.table_password, &error))
     return detail_refused(failed);
   if (!change.commit()) return detail_refused(failed);
+  // The statements' formulas live in a text file, which cannot join the change.
+  if (QString error; !core::carry_formula_renames(core::RecordKind::kDetailSubject, {{}, old_name, subject},
+                                                  {{}, entry.name, subject}, &error))
+    return {true, templates_not_carried_notice(error)};
   return {true, done_notice(kModifiedText)};
 }
 

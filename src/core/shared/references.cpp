@@ -17,6 +17,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/ini_file.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 
@@ -327,6 +328,15 @@ QList<ReferenceHolder> make_holders() {
     h << ReferenceHolder{K::kFirstLevelSubject, file, field, B::kName, caption};
   h << ReferenceHolder{K::kFirstLevelSubject, QStringLiteral("hsk\\{name}fzpzmb.edb"), {}, B::kFileName,
                        QStringLiteral("多栏账")};
+  // The statements' line formulas name subjects and their details by name.
+  const QString templates = QStringLiteral("hsk\\bbbj.ini");
+  for (const QString& section :
+       {QStringLiteral("zcfzb"), QStringLiteral("lrb"), QStringLiteral("lrfpb"), QStringLiteral("xjllb")}) {
+    for (const QString& key : {QStringLiteral("左项目科目"), QStringLiteral("右项目科目")}) {
+      for (const K kind : {K::kFirstLevelSubject, K::kDetailSubject, K::kBookColumn})
+        h << ReferenceHolder{kind, templates, section + u'/' + key, B::kFormulaTerm, QStringLiteral("报表模板")};
+    }
+  }
 
   // Details and book columns: by name under their subject.
   for (const K kind : {K::kDetailSubject, K::kBookColumn}) {
@@ -341,13 +351,13 @@ QList<ReferenceHolder> make_holders() {
                        B::kFieldName, QStringLiteral("多栏账")};
 
   // Departments, by the name of each level.
-  for (const QString& roster : {QStringLiteral("rsk\\hmc.edb"), QStringLiteral("rsk\\jsyg.edb")}) {
-    h << level({K::kDepartment, roster, QStringLiteral("一级部门"), B::kName, QStringLiteral("人员花名册")},
-               QStringLiteral("一"))
-      << level({K::kDepartment, roster, QStringLiteral("二级部门"), B::kName, QStringLiteral("人员花名册")},
-               QStringLiteral("二"))
-      << level({K::kDepartment, roster, QStringLiteral("三级部门"), B::kName, QStringLiteral("人员花名册")},
-               QStringLiteral("三"));
+  // The staff roster and the handler list (kept in the roster's layout): the
+  // departments module carries and checks them by the whole path.
+  for (const auto& [roster, caption] : {std::pair{QStringLiteral("rsk\\hmc.edb"), QStringLiteral("人员花名册")},
+                                        std::pair{QStringLiteral("rsk\\jsyg.edb"), QStringLiteral("经手人名单")}}) {
+    h << level({K::kDepartment, roster, QStringLiteral("一级部门"), B::kName, caption}, QStringLiteral("一"))
+      << level({K::kDepartment, roster, QStringLiteral("二级部门"), B::kName, caption}, QStringLiteral("二"))
+      << level({K::kDepartment, roster, QStringLiteral("三级部门"), B::kName, caption}, QStringLiteral("三"));
   }
 
   // Wage structures and the staff.
@@ -366,7 +376,16 @@ QList<ReferenceHolder> make_holders() {
             H::kHistory)
     << held({K::kStaff, kSalesHeaders, QStringLiteral("提成人"), B::kName, kPostedSales}, H::kHistory);
 
-  // Operators: who made, received, checked: posted history.
+  // Operators: the maker of a kept document (part 6 of its header) is posted with
+  // it, so a rename carries it; who made, received, checked: posted history.
+  h << held(header_part(K::kOperator, kSalesRetained, kRetainedSales, 5, B::kName), H::kBooks)
+    << held(header_part(K::kOperator, kPurchaseRetained, kRetainedPurchases, 5, B::kName), H::kBooks);
+  for (const auto& [file, caption] : {std::pair{kSalesHeaders, kPostedSales}, std::pair{kPurchaseHeaders, kPostedPurchases}}) {
+    ReferenceHolder maker{K::kOperator, file, QStringLiteral("综合"), B::kPart, caption, H::kHistory};
+    maker.separator = kDollar;
+    maker.part = 1;
+    h << maker;
+  }
   for (const QString& field : {QStringLiteral("制单"), QStringLiteral("审核"), QStringLiteral("出纳"),
                                QStringLiteral("会计主管")})
     h << held({K::kOperator, vouchers, field, B::kName, QStringLiteral("凭证")}, H::kHistory);
@@ -377,7 +396,12 @@ QList<ReferenceHolder> make_holders() {
     h << held({K::kOperator, file, QStringLiteral("收款人"), B::kName, QStringLiteral("往来对账单")}, H::kHistory);
 
   // The currency: the settings' list of names and ratios, by position.
-  h << setting(K::kCurrency, QStringLiteral("金额控制/货币名称"), B::kName, QStringLiteral("常规设置"));
+  // Nothing else names a currency: documents take the chosen one's ratio, not its name.
+  {
+    ReferenceHolder names = setting(K::kCurrency, QStringLiteral("金额控制/货币名称"), B::kName, QStringLiteral("常规设置"));
+    names.separator = QStringLiteral("|");
+    h << names;
+  }
 
   // Document numbers: the statements, the partners' last documents, the vouchers.
   for (const QString& file : {QStringLiteral("dzk\\spdzd.edb"), QStringLiteral("dzk\\cxdzd.edb"),
@@ -431,8 +455,63 @@ QStringList existing_files(const QString& pattern) {
   return files;
 }
 
+// Between the items of a settings value that lists several.
+QString setting_separator(const ReferenceHolder& h) { return h.separator.isEmpty() ? QStringLiteral(",") : h.separator; }
+
 bool is_table_holder(const ReferenceHolder& h) {
-  return h.by != B::kFieldName && h.by != B::kFileName && h.by != B::kSetting && h.by != B::kSettingKey;
+  return h.by != B::kFieldName && h.by != B::kFileName && h.by != B::kSetting && h.by != B::kSettingKey &&
+         h.by != B::kFormulaTerm;
+}
+
+const QString kFormulaListSeparator = QStringLiteral("。");
+const QString kFormulaTermSeparator = QStringLiteral("，");
+
+// A line formula's text with every subject term that names the record carried by
+// `carry` (which rewrites the subject and the detail of a term, and says whether it
+// named the record), the rest kept as written. A subject term is "$" formulas'
+// sign + subject + kind letter (the subject trimmed), or sign + subject + "/" +
+// detail + kind letter (neither trimmed).
+QString carried_formulas(const QString& formulas,
+                         const std::function<bool(QString* subject, QString* detail, bool with_detail)>& carry) {
+  QStringList list = formulas.split(kFormulaListSeparator);
+  for (QString& formula : list) {
+    if (!formula.startsWith(u'$')) continue;
+    QStringList terms = formula.mid(1).split(kFormulaTermSeparator);
+    for (QString& term : terms) {
+      const QStringList parts = term.split(u'/');
+      if (parts.size() == 1 && term.size() >= 2) {
+        QString subject = platform::text::trim_blanks(term.mid(1, term.size() - 2));
+        QString none;
+        if (carry(&subject, &none, false)) term = term.left(1) + subject + term.right(1);
+      } else if (parts.size() == 2 && !parts[0].isEmpty() && !parts[1].isEmpty()) {
+        QString subject = parts[0].mid(1);
+        QString detail = parts[1].chopped(1);
+        if (carry(&subject, &detail, true)) term = parts[0].left(1) + subject + u'/' + detail + parts[1].right(1);
+      }
+    }
+    formula = u'$' + terms.join(kFormulaTermSeparator);
+  }
+  return list.join(kFormulaListSeparator);
+}
+
+// Whether a formula term of the holder's kind names the key; with `after`, rewrites it so.
+bool term_names(RecordKind kind, const RecordKey& key, QString* subject, QString* detail, bool with_detail,
+                const RecordKey* after = nullptr) {
+  if (kind == K::kFirstLevelSubject) {
+    if (*subject != key.name) return false;
+    if (after) *subject = after->name;
+    return true;
+  }
+  if (!with_detail || *subject != key.scope || *detail != key.name) return false;
+  if (after) *detail = after->name;
+  return true;
+}
+
+// The formulas a kFormulaTerm holder reads: empty when its file is missing.
+QString formula_value(const ReferenceHolder& h) {
+  const QString path = platform::files::resolve_path(h.file);
+  if (!QFileInfo::exists(path)) return {};
+  return platform::settings::ini_read(path, h.field.section(u'/', 0, 0), h.field.section(u'/', 1));
 }
 
 // The part a kPart holder reads out of a text, for every line of it.
@@ -518,13 +597,21 @@ int holder_names(const ReferenceHolder& h, const RecordKey& key, const Reference
     const QString name = h.field.section(u'/', 1);
     const QString value = settings_ini_read(path, passwords.settings, section, name);
     if (value.isEmpty()) return 0;
-    // A list of names ("元,美元") names each.
-    for (const QString& item : value.split(u',')) {
+    // A list of names ("元|美元") names each.
+    for (const QString& item : value.split(setting_separator(h))) {
       if (h.part_as == B::kCode ? same_code(item, key.code) : item == key.name) return 1;
     }
     return 0;
   }
   if (h.by == B::kFileName) return existing_files(substituted(h.file, key)).isEmpty() ? 0 : 1;
+  if (h.by == B::kFormulaTerm) {
+    bool named = false;
+    carried_formulas(formula_value(h), [&](QString* subject, QString* detail, bool with_detail) {
+      named = named || term_names(h.kind, key, subject, detail, with_detail);
+      return false;
+    });
+    return named ? 1 : 0;
+  }
   for (const QString& path : existing_files(substituted(h.file, key))) {
     Table table;
     if (!table.open(path, passwords.table)) return -1;
@@ -777,7 +864,7 @@ QList<SettingsRename> settings_renames(RecordKind kind, const RecordKey& before,
     if (!QFileInfo::exists(path)) continue;
     const QString section = h.field.section(u'/', 0, 0);
     const QString key = h.field.section(u'/', 1);
-    QStringList items = settings_ini_read(path, settings_password, section, key).split(u',');
+    QStringList items = settings_ini_read(path, settings_password, section, key).split(setting_separator(h));
     bool changed = false;
     for (QString& item : items) {
       if (h.part_as == B::kCode ? !same_code(before.code, after.code) && same_code(item, before.code)
@@ -786,9 +873,37 @@ QList<SettingsRename> settings_renames(RecordKind kind, const RecordKey& before,
         changed = true;
       }
     }
-    if (changed) renames << SettingsRename{h.file, section, key, items.join(u',')};
+    if (changed) renames << SettingsRename{h.file, section, key, items.join(setting_separator(h))};
   }
   return renames;
+}
+
+bool carry_formula_renames(RecordKind kind, const RecordKey& before, const RecordKey& after, QString* error) {
+  if (before.name == after.name && before.scope == after.scope) return true;
+  // The new values of each file's sections, written a section at a time.
+  QMap<QString, QMap<QString, QList<QPair<QString, QString>>>> changed;
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (h.by != B::kFormulaTerm) continue;
+    const QString value = formula_value(h);
+    const QString carried = carried_formulas(value, [&](QString* subject, QString* detail, bool with_detail) {
+      if (kind != K::kFirstLevelSubject) return term_names(kind, before, subject, detail, with_detail, &after);
+      // A first-level subject is also the subject of its details' terms.
+      if (*subject != before.name) return false;
+      *subject = after.name;
+      return true;
+    });
+    if (carried == value) continue;
+    changed[platform::files::resolve_path(h.file)][h.field.section(u'/', 0, 0)] << qMakePair(h.field.section(u'/', 1), carried);
+  }
+  for (auto file = changed.cbegin(); file != changed.cend(); ++file) {
+    for (auto section = file.value().cbegin(); section != file.value().cend(); ++section) {
+      if (!platform::settings::ini_write_entries(file.key(), section.key(), section.value())) {
+        if (error) *error = platform::settings::ini_last_error();
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 QStringList name_separators(RecordKind kind) {
@@ -811,7 +926,7 @@ QStringList name_separators(RecordKind kind) {
       separators << QStringLiteral("/") << QStringLiteral("\\");
       break;
     case K::kCurrency:
-      separators << QStringLiteral(",");
+      separators << QStringLiteral("|");
       break;
     default:
       break;

@@ -56,6 +56,9 @@ enum class NamedBy {
   kFileName,    // the name of a table file (`file` a pattern over {name})
   kSetting,     // a settings file's key (`field` as "section/key")
   kSettingKey,  // the name of a key in a plain settings file's section (`field`): the record's title
+  kFormulaTerm,  // a subject term of the report templates' line formulas, in a plain settings file
+                 // (`field` "section/key"; formulas joined by "。", terms "+subject" + kind letter or
+                 // "+subject/detail" + kind letter joined by "，"): a subject, or a detail (scope) under it
 };
 
 // What a holder's naming means for a delete and a rename.
@@ -96,7 +99,7 @@ struct ReferenceHolder {
   QString scope_value{};        // a fixed scope: only records whose scope_field holds it (存货)
   QString home_field{};         // the home's field it names when not the name field (a department's level)
   NamedBy part_as = NamedBy::kName;  // kPart, kSetting: whether the part holds the code or the name
-  QString separator{};          // kPart: between the parts
+  QString separator{};          // kPart: between the parts; kSetting: between the items of a list (",")
   int part = -1;              // kPart: which part
   QString line_separator{};     // kPart over lines of parts: between the lines
   bool mixed = false;           // names the kind in some records only (a transfer's partner is a warehouse)
@@ -174,6 +177,14 @@ struct SettingsRename {
 };
 QList<SettingsRename> settings_renames(RecordKind kind, const RecordKey& before, const RecordKey& after,
                                        const QString& settings_password);
+
+// Carries `before` → `after` into the report templates' line formulas that name
+// the record (the kFormulaTerm holders of the kind; a first-level subject also as
+// the subject of its details' terms), each changed section of a plain settings
+// file rewritten in one replacement of the file. The tables' change commits first:
+// the caller runs this after it. False with the reason in `error`.
+[[nodiscard]] bool carry_formula_renames(RecordKind kind, const RecordKey& before, const RecordKey& after,
+                                         QString* error);
 
 // The texts a name of the kind may not hold: the separators of every text it is
 // stored inside ("$" and "￥" of the documents' line texts, "!" and "&" of the

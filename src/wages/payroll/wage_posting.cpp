@@ -144,13 +144,19 @@ QString month_sheet_path(const WageFiles& files, const QString& structure, int y
                                             QString::number(month) + QStringLiteral("月"));
 }
 
-WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
+WageOutcome save_wage_month(const WageFiles& files, const WageMonth& shown_month, const WageSheet& sheet,
                             const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled,
                             const platform::db::LoadedCounts* loaded, const SheetOpened* opened) {
   int year = 0;
   int month_no = 0;
-  if (!month_numbers(month.year_text, month.month_text, &year, &month_no)) return {false, kFillInDateMessage, false};
-  if (month.structure.name.isEmpty()) return {false, kNoStructureMessage, false};
+  if (!month_numbers(shown_month.year_text, shown_month.month_text, &year, &month_no))
+    return {false, kFillInDateMessage, false};
+  if (shown_month.structure.name.isEmpty()) return {false, kNoStructureMessage, false};
+  // The structure's subjects as stored now, not as the window listed them: a
+  // subject renamed in the books since is posted under its name of now.
+  WageMonth month = shown_month;
+  if (const std::optional<WageStructure> stored = stored_wage_structure(files, month.structure.name))
+    month.structure = *stored;
   // A subject kept in details takes the money on one of its details, as the
   // voucher window books it: on the first level alone, its balance would not be
   // the sum of its details'.

@@ -129,6 +129,23 @@ platform::db::LoadedCounts structure_records_loaded(const WageFiles& files, cons
   return loaded;
 }
 
+platform::db::LoadedCounts sheet_records_loaded(const WageFiles& files, const QString& structure) {
+  platform::db::LoadedCounts loaded({files.members, files.items});
+  loaded.rely_on_rows(files.members, files.password, eq(kStructureField, structure), {},
+                      {kStructureField, kMemberNameField});
+  loaded.rely_on_rows(files.items, files.password, eq(kStructureField, structure), {},
+                      {kStructureField, kItemField, kItemDirectionField});
+  return loaded;
+}
+
+std::optional<WageStructure> stored_wage_structure(const WageFiles& files, const QString& name) {
+  Table t;
+  if (!t.open(files.members, files.password)) return std::nullopt;
+  t.first();
+  if (!t.find(eq(kStructureField, name))) return std::nullopt;
+  return WageStructure{name, t.text(kFirstSubjectField), t.text(kDetailSubjectField)};
+}
+
 WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members,
                                    const platform::db::LoadedCounts* loaded) {
   if (structure.name.isEmpty()) return wage_refused(kChooseTemplateMessage);

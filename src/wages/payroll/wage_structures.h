@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform::db {
 class LoadedCounts;
@@ -107,6 +108,14 @@ inline const QString kStructureChangedMessage = QStringLiteral("工资结构已�
 // when another structure was saved.
 platform::db::LoadedCounts structure_records_loaded(const WageFiles& files, const QString& structure,
                                                    const QStringList& tables);
+
+// What a month's sheet is drawn from: the structure's members (jg.edb) and items
+// (gzlm.edb), without its posting subjects, which the wage save takes as stored at
+// the save (a subject renamed in the books meanwhile is posted under its name of now).
+platform::db::LoadedCounts sheet_records_loaded(const WageFiles& files, const QString& structure);
+// The structure `name` as jg.edb holds it now (its subjects those of its first
+// member record); nullopt when it has no record.
+std::optional<WageStructure> stored_wage_structure(const WageFiles& files, const QString& name);
 
 // Replaces the structure's member records (one change): "保存完成". With `loaded`
 // (jg.edb's change count from when the window listed the members), refused with

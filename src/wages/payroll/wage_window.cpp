@@ -273,7 +273,7 @@ WageSheet WageWindow::sheet_of(const Grid* grid) const {
 
 void WageWindow::build_sheet_layout(Grid* grid) {
   const QString structure = selected_structure();
-  sheet_loaded_ = structure_records_loaded(files_, structure, {files_.members, files_.items});
+  sheet_loaded_ = sheet_records_loaded(files_, structure);
   draw_sheet(grid, wages::build_sheet_layout(structure_items(files_, structure), structure_members(files_, structure)));
 }
 

@@ -1,8 +1,10 @@
 #include "wages/roster/roster_tables.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
+#include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/record_edits.h"
@@ -69,14 +71,6 @@ platform::db::Condition under(const DepartmentPath& p, int depth) {
   return c;
 }
 
-// The condition on staff records carrying the path down to `depth` levels.
-platform::db::Condition staff_under(const DepartmentPath& p, int depth) {
-  platform::db::Condition c = eq(kDepartmentFields[0], p.first);
-  if (depth >= 2) c = c && eq(kDepartmentFields[1], p.second);
-  if (depth >= 3) c = c && eq(kDepartmentFields[2], p.third);
-  return c;
-}
-
 QStringList distinct_level(Table& t, int level, const platform::db::Condition& condition) {
   QStringList names;
   t.for_each(condition, [&](const platform::db::Record& r) {
@@ -94,6 +88,54 @@ bool sibling_exists(Table& t, const DepartmentPath& path, int level, const QStri
   if (level == 2) probe.second = name;
   if (level == 3) probe.third = name;
   return t.count(under(probe, level)) > 0;
+}
+
+// Whether rsbm.edb still holds the path (a window's lists may be older).
+bool path_stored(Table& departments, const DepartmentPath& path) {
+  return departments.count(under(path, std::clamp(path.level, 1, 3))) > 0;
+}
+
+QString path_name(const DepartmentPath& path) {
+  return path.level <= 1 ? path.first : path.level == 2 ? path.second : path.third;
+}
+
+// A table of the staff folder that names departments, as the map of references
+// lists it: the file, what a refusal calls it, and its field of each level.
+struct DepartmentHolder {
+  QString file;
+  QString caption;
+  QStringList level_fields;  // of levels 1 to 3; empty where the table has none
+};
+
+QList<DepartmentHolder> department_holders(const RosterFiles& files) {
+  QList<DepartmentHolder> holders;
+  const QString folder = QFileInfo(files.roster).path();
+  for (const core::ReferenceHolder& h : core::holders_of(core::RecordKind::kDepartment)) {
+    const QString name = h.file.section(u'\\', -1);
+    const QString file = name.compare(kRosterTableName, Qt::CaseInsensitive) == 0 ? files.roster : folder_file(folder, name);
+    auto it = std::find_if(holders.begin(), holders.end(), [&](const DepartmentHolder& d) { return d.file == file; });
+    if (it == holders.end()) {
+      holders.append({file, h.caption, QStringList(3, QString())});
+      it = holders.end() - 1;
+    }
+    const qsizetype level = kDepartmentLevelFields.indexOf(h.home_field);
+    if (level >= 0) it->level_fields[level] = h.field;
+  }
+  return holders;
+}
+
+// The records of a holder under the path down to its level.
+platform::db::Condition holder_under(const DepartmentHolder& holder, const DepartmentPath& path) {
+  const QString names[3] = {path.first, path.second, path.third};
+  platform::db::Condition c = eq(holder.level_fields[0], names[0]);
+  for (int level = 2; level <= std::clamp(path.level, 1, 3); ++level) c = c && eq(holder.level_fields[level - 1], names[level - 1]);
+  return c;
+}
+
+bool holds_levels(Table& t, const DepartmentHolder& holder, int level) {
+  for (int l = 0; l < level; ++l)
+    if (holder.level_fields[l].isEmpty() || !t.has_field(holder.level_fields[l])) return false;
+  return true;
 }
 
 }  // namespace
@@ -287,6 +329,12 @@ RosterOutcome add_department(const RosterFiles& files, const DepartmentPath& par
   if (!refusal.isEmpty()) return refused(refusal);
   Table t;
   if (!t.open(files.departments, files.password)) return failed(t.error());
+  // A parent renamed or deleted elsewhere would come back under its old name.
+  if (level >= 2) {
+    DepartmentPath above = parent;
+    above.level = level - 1;
+    if (!path_stored(t, above)) return failed(kDepartmentsChangedMessage);
+  }
   if (sibling_exists(t, parent, level, name)) return refused(kDepartmentNameRepeated);
   bool ok = true;
   if (level == 1) {
@@ -310,36 +358,76 @@ RosterOutcome rename_department(const RosterFiles& files, const DepartmentPath& 
   if (path.level < 1 || path.level > 3) return refused(kNoDepartmentChosen);
   if (name.isEmpty()) return refused(kDepartmentNameMissing);
   const int level = path.level;
-  const QString old_name = level == 1 ? path.first : level == 2 ? path.second : path.third;
-  if (name == old_name) return done();
-  for (const auto& [file, field] : {std::pair{files.departments, level_field(level)},
-                                       std::pair{files.roster, kDepartmentFields[level - 1]}}) {
-    const QString refusal = platform::db::text_refusal(file, files.password, field, name, field);
+  if (name == path_name(path)) return done();
+  const QList<DepartmentHolder> holders = department_holders(files);
+  QStringList change_files = {files.departments};
+  for (const DepartmentHolder& holder : holders) {
+    if (!QFileInfo::exists(holder.file)) continue;
+    change_files << holder.file;
+    const QString& field = holder.level_fields[level - 1];
+    if (field.isEmpty()) continue;
+    const QString refusal = platform::db::text_refusal(holder.file, files.password, field, name, field);
     if (!refusal.isEmpty()) return refused(refusal);
   }
-  AtomicChange change({files.departments, files.roster});
+  const QString refusal =
+      platform::db::text_refusal(files.departments, files.password, level_field(level), name, level_field(level));
+  if (!refusal.isEmpty()) return refused(refusal);
+  AtomicChange change(change_files);
   Table departments(files.departments, files.password);
-  Table staff(files.roster, files.password);
   if (!change.ok()) return failed(change.error());
   if (!departments.is_open()) return failed(departments.error());
-  if (!staff.is_open()) return failed(staff.error());
+  if (!path_stored(departments, path)) return failed(kDepartmentsChangedMessage);
   // Two departments of one name under one parent could never be told apart again.
   if (sibling_exists(departments, path, level, name)) return refused(kDepartmentNameRepeated);
   if (!departments.replace(under(path, level), level_field(level), name)) return failed(departments.error());
-  if (!staff.replace(staff_under(path, level), kDepartmentFields[level - 1], name)) return failed(staff.error());
+  for (const DepartmentHolder& holder : holders) {
+    if (!change_files.contains(holder.file)) continue;
+    Table t(holder.file, files.password);
+    if (!t.is_open()) return failed(t.error());
+    if (!holds_levels(t, holder, level)) continue;
+    if (!t.replace(holder_under(holder, path), holder.level_fields[level - 1], name)) return failed(t.error());
+  }
   if (!change.commit()) return failed(change.error());
   return done();
 }
 
+QString department_delete_refusal(const RosterFiles& files, const DepartmentPath& path) {
+  if (path.level < 1 || path.level > 3) return kNoDepartmentChosen;
+  {
+    Table departments;
+    if (!departments.open(files.departments, files.password)) return departments.error();
+    if (!path_stored(departments, path)) return kDepartmentsChangedMessage;
+  }
+  // A staff record under a department no list offers any more could never be
+  // chosen by it again, nor moved by a rename.
+  QStringList naming;
+  for (const DepartmentHolder& holder : department_holders(files)) {
+    if (!QFileInfo::exists(holder.file)) continue;
+    Table t;
+    const bool read = t.open(holder.file, files.password);
+    const bool names = !read || (holds_levels(t, holder, path.level) && t.count(holder_under(holder, path)) > 0);
+    const QString caption = read ? holder.caption : holder.caption + QStringLiteral("（无法读取）");
+    if (names && !naming.contains(caption)) naming << caption;
+  }
+  return core::still_named_message(core::RecordKind::kDepartment, path_name(path), naming);
+}
+
 RosterOutcome delete_department(const RosterFiles& files, const DepartmentPath& path) {
   if (path.level < 1 || path.level > 3) return refused(kNoDepartmentChosen);
-  AtomicChange change({files.departments});
-  Table t(files.departments, files.password);
+  QStringList change_files = {files.departments};
+  for (const DepartmentHolder& holder : department_holders(files))
+    if (QFileInfo::exists(holder.file) && !change_files.contains(holder.file)) change_files << holder.file;
+  // The holders are in the change too: nothing can name the path between the
+  // check and the delete.
+  AtomicChange change(change_files);
   if (!change.ok()) return failed(change.error());
+  if (const QString refusal = department_delete_refusal(files, path); !refusal.isEmpty())
+    return refusal == kDepartmentsChangedMessage ? failed(refusal) : refused(refusal);
+  Table t(files.departments, files.password);
   if (!t.is_open()) return failed(t.error());
   if (!t.remove(under(path, path.level))) return failed(t.error());
   // The parent's last child gone, the parent keeps a row of its own: without
-  // one it would drop out of the lists while staff records still carry it.
+  // one it would drop out of the lists.
   if (path.level >= 2 && t.count(under(path, path.level - 1)) == 0) {
     if (!t.append({path.first, path.level == 3 ? path.second : QString(), QString()})) return failed(t.error());
   }

@@ -52,6 +52,9 @@ inline const QString kDepartmentNameMissing = QStringLiteral("请填写部门名
 inline const QString kDepartmentNameRepeated = QStringLiteral("名称重复。请修改");
 inline const QString kNoDepartmentChosen = QStringLiteral("请选择删除对象");
 inline const QString kDeleteDepartmentQuestion = QStringLiteral("确定要删除部门%1及其下级部门吗?");
+// A department button of a window whose lists show a department (or parent) that
+// another window renamed or deleted since: nothing is written.
+inline const QString kDepartmentsChangedMessage = QStringLiteral("部门已在别处修改，请关闭本窗口后重新打开");
 
 // A file of a data folder (the folder empty: the name alone).
 QString folder_file(const QString& folder, const QString& name);
@@ -148,14 +151,21 @@ struct DepartmentPath {
 };
 // Adds `name` at the path's level under its parents (level 1: a new first level;
 // 2: under `first`; 3: under first/second), filling the parent's row when it
-// ends there. An empty name and a name already under the same parent are refused.
+// ends there. An empty name and a name already under the same parent are refused,
+// and so is a parent rsbm.edb no longer holds (kDepartmentsChangedMessage).
 RosterOutcome add_department(const RosterFiles& files, const DepartmentPath& parent, const QString& name);
-// Renames the department the path ends at, in rsbm.edb and in every staff record
-// of that path, in one atomic change; refused for an empty name or a name already
-// under the same parent.
+// Renames the department the path ends at, in rsbm.edb and in every record of the
+// tables the map of references says name a department (the staff roster, the
+// handler list) under that path, in one atomic change; refused for an empty name,
+// a name already under the same parent, or a path rsbm.edb no longer holds
+// (kDepartmentsChangedMessage).
 RosterOutcome rename_department(const RosterFiles& files, const DepartmentPath& path, const QString& name);
-// Removes every row of the path; the parent keeps a row of its own so that it
-// stays in the lists. Staff records keep the deleted names.
+// Why the department of the path cannot be deleted: a record of a table that names
+// departments still stands under it ("部门“门店”仍被人员花名册使用，不能删除"), or
+// rsbm.edb no longer holds the path (kDepartmentsChangedMessage); empty when it can.
+QString department_delete_refusal(const RosterFiles& files, const DepartmentPath& path);
+// Removes every row of the path, unless department_delete_refusal refuses it;
+// the parent keeps a row of its own so that it stays in the lists.
 RosterOutcome delete_department(const RosterFiles& files, const DepartmentPath& path);
 
 // Option lists.

@@ -167,6 +167,12 @@ void RosterWindow::rename_department() {
 
 void RosterWindow::delete_department() {
   const DepartmentPath path = chosen_path();
+  // What refuses the delete is said before the question that would be in vain.
+  if (const QString refusal = department_delete_refusal(files_, path);
+      path.level >= 1 && !refusal.isEmpty()) {
+    show_outcome({false, refusal, refusal == kDepartmentsChangedMessage});
+    return;
+  }
   // A delete takes the department's whole branch: asked first, by the name shown.
   if (path.level >= 1) {
     const QString name = path.level == 1 ? path.first : path.level == 2 ? path.second : path.third;
