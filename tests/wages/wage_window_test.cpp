@@ -639,6 +639,64 @@ TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannot
   EXPECT_EQ(list_wage_structures(wage_files_), QList<WageStructure>());
 }
 
+// A member taken out of a structure (page 编辑工资分类) or an item row deleted (page
+// 编辑工资栏目), then another structure clicked: the one box asks over the list still
+// on the structure changed. 保存 is the page's save, 不保存 lets the change go, 取消
+// keeps the list on the structure and the change.
+TEST_F(WageWindowTest, TheDesignWindowAsksBeforeAnotherStructureDropsItsChanges) {
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")), {u("王丽")})
+                  .done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("基本工资")}, {}).done);
+  DesignWindow design(wage_files_);
+  design.show();
+  QApplication::processEvents();
+  const auto click = [](QListWidget* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QApplication::processEvents();
+  };
+  for (const bool items : {false, true}) {
+    design.认识选择夹->setCurrentIndex(items ? 1 : 0);
+    QListWidget* list = items ? static_cast<QListWidget*>(design.结构列表框) : design.结构列表;
+    ASSERT_EQ(list->count(), 2);
+    const int managers = list->item(0)->text() == u("管理人员") ? 0 : 1;
+    const QString question = items ? u("工资栏目有未保存的修改，是否保存？") : u("工资分类有未保存的修改，是否保存？");
+    const auto stored = [&] {
+      if (!items) return structure_members(wage_files_, u("管理人员"));
+      QStringList names;
+      for (const WageItem& item : structure_items(wage_files_, u("管理人员"))) names << item.name;
+      return names;
+    };
+    for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(items ? "items" : "members").arg(static_cast<int>(answer)).toStdString());
+      click(list, managers);
+      const QStringList before = stored();
+      ASSERT_GT(before.size(), 1);
+      if (items) {
+        design.应发表格->set_current_cell(1, 0);
+        QTest::mouseClick(design.按钮12, Qt::LeftButton);
+      } else {
+        click(design.管辖员工列表, 0);
+        QTest::mouseClick(design.超级按钮10, Qt::LeftButton);
+      }
+      const int left = items ? design.应发表格->row_count() : design.管辖员工列表->count();
+      script_.press_on(question, answer);
+      if (answer == MessageAnswer::kSave) script_.press_on(items ? u("添加完成") : u("保存完成"), MessageAnswer::kOk);
+      click(list, 1 - managers);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(stored().size(), answer == MessageAnswer::kSave ? before.size() - 1 : before.size());
+      if (answer == MessageAnswer::kCancel) {
+        EXPECT_EQ(list->currentRow(), managers);
+        EXPECT_FALSE(list->item(1 - managers)->isSelected());
+        EXPECT_EQ(items ? design.应发表格->row_count() : design.管辖员工列表->count(), left);
+        script_.press_on(question, MessageAnswer::kDiscard);
+        click(list, 1 - managers);
+        EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      }
+      EXPECT_EQ(list->currentRow(), 1 - managers);
+    }
+  }
+}
+
 TEST_F(WageWindowTest, Screenshots) {
   WageWindow* w = open();
   w->resize(1200, 760);
