@@ -4,10 +4,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "core/operator_table.h"
 #include "core/right_names.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/units.h"
 
 namespace core {
@@ -104,9 +106,17 @@ OperatorRightsWindow::OperatorRightsWindow(QWidget* parent)
   // Choosing an operator selects it; the list taking the focus only makes its first
   // item current, and showing that operator then would look like a choice that
   // 修改 and 删除 refuse.
+  operator_leave_ = new platform::ui::RowLeave(
+      权限表, platform::ui::pending_typing_question(QStringLiteral("操作员权限")),
+      [this](int row) { return row >= 0 ? modify_clicked() : save_clicked(); }, this);
+  // The list is on the operator typed for while the question asks and the save runs.
+  operator_leave_->hold_on_record();
   connect(权限表, &QListWidget::itemSelectionChanged, this, [this] {
     const QList<QListWidgetItem*> chosen = 权限表->selectedItems();
-    if (!chosen.isEmpty()) operator_selected(权限表->row(chosen.first()));
+    if (chosen.isEmpty()) return;
+    const int row = 权限表->row(chosen.first());
+    note_typing();
+    if (operator_leave_->may_move(row, operator_leave_->shown_row())) operator_selected(row);
   });
   connect(按钮4, &QPushButton::clicked, this, [this] { set_all_ticks(true); });
   connect(按钮5, &QPushButton::clicked, this, [this] { set_all_ticks(false); });
@@ -144,6 +154,27 @@ void OperatorRightsWindow::on_created() {
     list->clear();
     for (const QString& name : groups[g].split('|')) list->add_item(name, false);
   }
+  take_as_shown();
+}
+
+bool OperatorRightsWindow::may_close() {
+  note_typing();
+  return operator_leave_->settle();
+}
+
+void OperatorRightsWindow::take_as_shown() {
+  shown_name_ = 编辑框1->text();
+  shown_password_ = 编辑框2->text();
+  shown_ticks_.clear();
+  for (const RightTick& t : ticks()) shown_ticks_ << t.granted;
+  operator_leave_->settled();
+}
+
+void OperatorRightsWindow::note_typing() {
+  bool changed = 编辑框1->text() != shown_name_ || 编辑框2->text() != shown_password_;
+  const QList<RightTick> now = ticks();
+  for (int i = 0; !changed && i < now.size(); ++i) changed = now[i].granted != shown_ticks_.value(i);
+  if (changed) operator_leave_->typed();
 }
 
 void OperatorRightsWindow::set_all_ticks(bool granted) {
@@ -168,26 +199,35 @@ void OperatorRightsWindow::show_operator(const QString& name) {
   编辑框1->setText(name);
   // A stored password is never shown; a password typed here replaces it.
   编辑框2->clear();
+  take_as_shown();
+  operator_leave_->shown(权限表->currentRow());
 }
 
-void OperatorRightsWindow::save_clicked() {
+bool OperatorRightsWindow::save_clicked() {
   const RightsChange change = add_operator(编辑框1->text(), 编辑框2->text(), ticks());
   show_messages(change);
-  if (change.done) 权限表->addItem(change.stored_name);
+  if (!change.done) return false;
+  {
+    const QSignalBlocker quiet(权限表);
+    权限表->addItem(change.stored_name);
+  }
+  take_as_shown();
+  return true;
 }
 
-void OperatorRightsWindow::modify_clicked() {
+bool OperatorRightsWindow::modify_clicked() {
   // The operator chosen, as it was shown: a list item no longer chosen is no
   // operator to change.
   ShownOperator shown = shown_;
   if (selected_operator().isEmpty()) shown.name.clear();
   const RightsChange change = modify_operator(shown, 编辑框1->text(), 编辑框2->text(), ticks());
   show_messages(change);
-  if (!change.done) return;
+  if (!change.done) return false;
   权限表->currentItem()->setText(change.stored_name);
   // What is stored now, others' changes kept beside the user's, and the ground of
   // the next 修改.
   show_operator(change.stored_name);
+  return true;
 }
 
 void OperatorRightsWindow::delete_clicked() {
@@ -204,12 +244,19 @@ void OperatorRightsWindow::delete_clicked() {
   }
   shown_ = {};
   set_all_ticks(false);
+  // What was typed for the operator went with it.
+  take_as_shown();
+  operator_leave_->shown(-1);
 }
 
 void OperatorRightsWindow::new_clicked() {
+  note_typing();
+  if (!operator_leave_->settle()) return;
   编辑框1->clear();
   编辑框2->clear();
   set_all_ticks(false);
+  take_as_shown();
+  operator_leave_->shown(-1);
 }
 
 OperatorRightsResult open_operator_rights(const Session& session, const Host& host) {

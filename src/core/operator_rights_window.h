@@ -13,7 +13,8 @@ class QPushButton;
 
 namespace platform::ui {
 class CheckList;
-}
+class RowLeave;
+}  // namespace platform::ui
 
 namespace core {
 
@@ -56,19 +57,33 @@ class OperatorRightsWindow : public platform::ui::FormWindow {
   QString selected_operator() const;
 
   void operator_selected(int row);
-  void save_clicked();
-  void modify_clicked();
+  // True when the operator was stored.
+  bool save_clicked();
+  bool modify_clicked();
   void delete_clicked();
   void new_clicked();
   void set_all_ticks(bool granted);
 
  protected:
   void on_created() override;
+  bool may_close() override;
 
  private:
+  // The boxes and ticks as they stand are what the user is entering (the ticks
+  // and the name of the operator shown, or of a new one).
+  void take_as_shown();
+  // Whether the user changed the ticks, the name or the password since;
+  // then told to operator_leave_ (before it decides).
+  void note_typing();
   // Shows the operator `name` as stored, and keeps it as shown.
   void show_operator(const QString& name);
   ShownOperator shown_;
+  // Ticks and boxes changed and not stored: asked before another operator is shown,
+  // 新建 or closing; 保存 changes the operator shown, or adds a new one.
+  platform::ui::RowLeave* operator_leave_ = nullptr;
+  QString shown_name_;
+  QString shown_password_;
+  QList<bool> shown_ticks_;
 };
 
 // Opens the rights window modally over the host window with the session's operator

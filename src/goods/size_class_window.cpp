@@ -71,7 +71,26 @@ AxisClassWindow::AxisClassWindow(const Setup& setup, QSize design_size, QWidget*
   修改表头按钮 = platform::ui::unit<QPushButton>(this, "修改表头按钮", QRect(), "修改表头(&A)");
   删除表头按钮 = platform::ui::unit<QPushButton>(this, "删除表头按钮", QRect(), "删除表头(&D)");
 
-  connect(分类树型框, &Tree::selection_changed, this, [this](int, int) { class_selected(); });
+  entry_leave_ = new platform::ui::RowLeave(
+      三级显示框, platform::ui::pending_typing_question(setup.title),
+      [this](int row) { return save_entry_typing(row); }, this);
+  entry_leave_->hold_on_record();
+  connect(部门编辑框, &QLineEdit::textEdited, this, [this] {
+    if (分类树型框->selected() < 0) return;
+    name_typed_ = true;
+    entry_leave_->typed();
+  });
+  // The tree is back on the class typed under while the question asks and the
+  // save runs: the names' routines act on the class on screen.
+  connect(分类树型框, &Tree::selection_changed, this, [this](int index, int) {
+    const auto tree_on = [this](int on) {
+      const QSignalBlocker quiet(分类树型框);
+      分类树型框->select(on);
+    };
+    const int listed = listed_class_;
+    if (!entry_leave_->may_leave_over([tree_on, listed] { tree_on(listed); }, [tree_on, index] { tree_on(index); })) return;
+    class_selected();
+  });
   connect(分类树型框, &Tree::double_clicked, this, [this](int) { rename_class(); });
   connect(分类树型框, &Tree::right_clicked, this,
           [this](int, const QPoint& position) { 分类修改->popup(position); });
@@ -86,6 +105,7 @@ AxisClassWindow::AxisClassWindow(const Setup& setup, QSize design_size, QWidget*
   connect(修改按钮, &QPushButton::clicked, this, &AxisClassWindow::rename_class);
   connect(删除按钮, &QPushButton::clicked, this, &AxisClassWindow::delete_class);
   connect(三级显示框, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!entry_leave_->may_move(row, entry_leave_->shown_row())) return;
     if (row >= 0) entry_selected();
   });
   connect(添加表头按钮, &QPushButton::clicked, this, &AxisClassWindow::add_entry);
@@ -209,6 +229,10 @@ void AxisClassWindow::class_selected() {
     三级显示框->clear();
   }
   部门编辑框->clear();
+  listed_class_ = 分类树型框->selected();
+  name_typed_ = false;
+  name_for_add_ = true;
+  entry_leave_->shown(-1);
   set_class_path(current_path());
   if (分类树型框->selected() >= 0) {
     const QStringList names =
@@ -224,10 +248,23 @@ void AxisClassWindow::entry_selected() {
   QListWidgetItem* item = 三级显示框->currentItem();
   if (item == nullptr) return;
   部门编辑框->setText(item->text());
+  name_typed_ = false;
+  name_for_add_ = false;
   after_entry_selected();
+  entry_leave_->shown(三级显示框->row(item));
+}
+
+bool AxisClassWindow::save_entry_typing(int /*row*/) {
+  if (!name_typed_) return true;
+  return name_for_add_ ? add_entry() : rename_entry_name();
+}
+
+void AxisClassWindow::entry_part_stored() {
+  if (!entry_typing_left()) entry_leave_->settled();
 }
 
 bool AxisClassWindow::add_sibling_class() {
+  if (!entry_leave_->settle()) return false;
   if (分类树型框->selected() < 0) {
     if (!new_class_fits_under(-1, core::kNewSiblingItemText)) return false;
     分类树型框->add_beside(-1, core::kNewSiblingItemText);
@@ -246,6 +283,7 @@ bool AxisClassWindow::add_sibling_class() {
 bool AxisClassWindow::add_child_class() {
   const int current = 分类树型框->selected();
   if (current < 0) return false;
+  if (!entry_leave_->settle()) return false;
   if (!new_class_fits_under(current, core::kNewChildItemText)) return false;
   三级显示框->clear();
   部门编辑框->clear();
@@ -361,6 +399,7 @@ void AxisClassWindow::carry_rename(int index, const QString& old_title, const QS
 void AxisClassWindow::delete_class() {
   const int current = 分类树型框->selected();
   if (current < 0) return;
+  if (!entry_leave_->settle()) return;
   // Sizes under a class inside this one would be left without a class, too.
   if (class_tree_owns_entries(setup_.entry_table, class_tables().password, current_path())) {
     platform::ui::message_box(kClassOwnsEntriesMessage, QString(), MessageIcon::kError);
@@ -378,7 +417,7 @@ QString AxisClassWindow::delete_holders_refusal(const QString& path) const {
   return core::delete_refusal(setup_.kind, {.name = path}, {class_tables().password, warehouse.settings_password});
 }
 
-void AxisClassWindow::add_entry() {
+bool AxisClassWindow::add_entry() {
   const int current = 分类树型框->selected();
   const QString name = 部门编辑框->text();
   const EntryRefusal refusal =
@@ -386,80 +425,88 @@ void AxisClassWindow::add_entry() {
                       current >= 0 && 分类树型框->parent_index(current) < 0);
   if (refusal.refused()) {
     show_message(refusal);
-    return;
+    return false;
   }
   const QString path = current_path();
   QString too_long = path_refusal(path);
   if (too_long.isEmpty()) too_long = name_refusal(name);
   if (!too_long.isEmpty()) {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   // A name goes under a class of the tree as stored: the class on screen may have
   // been renamed or deleted elsewhere.
   if (!loaded_.unchanged()) {
     refuse_moved_tree();
-    return;
+    return false;
   }
   if (entry_named(list_class_entries(setup_.entry_table, class_tables().password, path), name)) {
     platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   if (!append_entry(setup_.entry_table, class_tables().password, path, name)) {
     platform::ui::message_box(QStringLiteral("添加失败"), QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   {
     const QSignalBlocker quiet(三级显示框);
     三级显示框->addItem(name);
   }
   部门编辑框->clear();
+  name_typed_ = false;
+  name_for_add_ = true;
+  entry_part_stored();
   部门编辑框->setFocus();
+  return true;
 }
 
-void AxisClassWindow::rename_entry_name() {
+bool AxisClassWindow::rename_entry_name() {
   QListWidgetItem* item = 三级显示框->currentItem();
   if (item == nullptr) {
     platform::ui::message_box(QStringLiteral("请选择被修改名称"), QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   const QString name = 部门编辑框->text();
   if (name.isEmpty()) {
     platform::ui::message_box(QStringLiteral("请填写修改名称"), QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   if (!is_valid_axis_name(name)) {
     platform::ui::message_box(kInvalidNameMessage, QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   if (const QString refusal = core::document_separator_refusal(name, kEntryBoxCaption); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   if (const QString too_long = name_refusal(name); !too_long.isEmpty()) {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   const QStringList stored = list_class_entries(setup_.entry_table, class_tables().password, class_path_);
   // A name is its own key: one renamed or deleted elsewhere is not this window's to rename.
   if (!stored.contains(item->text())) {
     platform::ui::message_box(kEntryChangedMessage, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   if (entry_named(stored, name, item->text())) {
     platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   if (const QString refusal = entry_still_named_refusal(item->text(), true); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   if (!rename_entry(setup_.entry_table, class_tables().password, class_path_, item->text(), name)) {
     platform::ui::message_box(core::kModifyFailed, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   item->setText(name);
   部门编辑框->clear();
+  name_typed_ = false;
+  name_for_add_ = true;
+  entry_part_stored();
+  return true;
 }
 
 QString AxisClassWindow::name_refusal(const QString& name) const {
@@ -507,6 +554,10 @@ void AxisClassWindow::delete_entry_name() {
     三级显示框->setCurrentRow(-1);
   }
   部门编辑框->clear();
+  // What was typed for the name went with it.
+  name_typed_ = false;
+  name_for_add_ = true;
+  entry_leave_->shown(-1);
 }
 
 AxisClassWindow* bring_forward_class_window(const QString& title) {
@@ -553,6 +604,12 @@ SizeClassWindow::SizeClassWindow(QWidget* parent)
   尺码明细->setFixedHeight(80);
   resize(design_size());
 
+  // A value typed over the size's details is typing for the size shown.
+  connect(尺码明细, &platform::ui::Grid::end_edit, this, [this](int row, int column, bool accepted) {
+    if (!accepted || row != 1 || 尺码明细->text(row, column) == loaded_details_.value(column)) return;
+    details_typed_ = true;
+    entry_leave_->typed();
+  });
   connect(保存明细按钮, &QPushButton::clicked, this, &SizeClassWindow::save_size_details);
   connect(导入按钮, &QPushButton::clicked, this, &SizeClassWindow::import_goods_classes);
   connect(恢复按钮, &QPushButton::clicked, this, &SizeClassWindow::restore_defaults);
@@ -597,11 +654,13 @@ void SizeClassWindow::show_detail_titles() {
 void SizeClassWindow::keep_title_row_only() { 尺码明细->set_row_count(1); }
 
 void SizeClassWindow::after_class_selected() {
+  details_typed_ = false;
   keep_title_row_only();
   show_detail_titles();
 }
 
 void SizeClassWindow::after_entry_selected() {
+  details_typed_ = false;
   keep_title_row_only();
   const int row = 尺码明细->append_row();
   bool found = false;
@@ -653,18 +712,24 @@ void SizeClassWindow::put_back_class_holders() {
 }
 
 
-void SizeClassWindow::save_size_details() {
+bool SizeClassWindow::save_entry_typing(int row) {
+  // The details first: the size is found by the name it is stored under.
+  if (details_typed_ && row >= 0 && !save_size_details()) return false;
+  return AxisClassWindow::save_entry_typing(row);
+}
+
+bool SizeClassWindow::save_size_details() {
   QListWidgetItem* item = 三级显示框->currentItem();
   if (item == nullptr) {
     platform::ui::message_box(QStringLiteral("请选择对应的尺码名称"), QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   const ClassTables& tables = class_tables();
   bool found = false;
   const QString stored = read_entry_details(tables.sizes, tables.password, class_path(), item->text(), &found);
   if (!found) {
     platform::ui::message_box(QStringLiteral("尺码名称尚未保存，失败"), QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   if (尺码明细->row_count() < 2) 尺码明细->append_row();
   QStringList values;
@@ -673,33 +738,37 @@ void SizeClassWindow::save_size_details() {
   for (const QString& value : values) {
     if (value.contains(u'&')) {
       platform::ui::message_box(kDetailSeparatorMessage, QString(), MessageIcon::kQuestion);
-      return;
+      return false;
     }
   }
   // Values only another window changed since the size was shown stay as stored.
   const std::optional<QString> merged = merge_entry_details(stored, loaded_details_, values);
   if (!merged) {
     platform::ui::message_box(kDetailsChangedMessage, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   const QString details = *merged;
   if (const QString too_long =
           platform::db::text_refusal(tables.sizes, tables.password, kFieldDetails, details, kDetailsCaption);
       !too_long.isEmpty()) {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   if (write_entry_details(tables.sizes, tables.password, class_path(),
                           item->text(), details)) {
     // The grid shows the size as stored now, the values saved from elsewhere too.
     after_entry_selected();
+    entry_part_stored();
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kInformation);
-  } else {
-    platform::ui::message_box(QStringLiteral("失败"), QString(), MessageIcon::kError);
+    return true;
   }
+  platform::ui::message_box(QStringLiteral("失败"), QString(), MessageIcon::kError);
+  return false;
 }
 
 void SizeClassWindow::import_goods_classes() {
+  // The classes and their names are shown anew.
+  if (!entry_leave_->settle()) return;
   if (platform::ui::message_box(QStringLiteral("导入分类会替换当前的型号设置，请确认是否操作"),
                                 QStringLiteral("危险操作，请慎重"), MessageIcon::kWarning,
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk) {
@@ -730,6 +799,7 @@ void SizeClassWindow::import_goods_classes() {
 }
 
 void SizeClassWindow::restore_defaults() {
+  if (!entry_leave_->settle()) return;
   if (platform::ui::message_box(
           QStringLiteral("将要清空你对商品分类及型号的设置，替换为系统默认设置，是否继续操作"),
           QStringLiteral("危险操作，请慎重！"), MessageIcon::kNone,

@@ -14,6 +14,7 @@
 #include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/tree.h"
 
 namespace goods {
@@ -54,8 +55,9 @@ class AxisClassWindow : public platform::ui::FormWindow {
   bool add_child_class();
   void rename_class();
   void delete_class();
-  void add_entry();
-  void rename_entry_name();
+  // True when the name was stored.
+  bool add_entry();
+  bool rename_entry_name();
   void delete_entry_name();
   // Whether this window wrote a class edit of the tree.
   bool tree_changed() const { return tree_edited_; }
@@ -83,6 +85,7 @@ class AxisClassWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_about_to_destroy() override;
+  bool may_close() override { return entry_leave_->settle(); }
   // The class tree and its buttons beside the list of the chosen class's names.
   QHBoxLayout* tree_and_names_layout();
 
@@ -125,6 +128,21 @@ class AxisClassWindow : public platform::ui::FormWindow {
 
   Setup setup_;
 
+  // What was typed for the name shown (the list's current row, -1 with none) or for
+  // a new one is settled before the list or the tree moves on or the window closes:
+  // 保存 is the window's own button for it.
+  platform::ui::RowLeave* entry_leave_ = nullptr;
+  // The save of what is typed for the list's row the boxes show; true when stored.
+  virtual bool save_entry_typing(int row);
+  // Whether typing is still to be stored after one part of it was.
+  virtual bool entry_typing_left() const { return name_typed_; }
+  // The typing left once a part of it was stored (none: settled).
+  void entry_part_stored();
+  bool name_typed_ = false;
+  // The name box holds a name for a new entry (emptied by a class change, an add or
+  // a rename), not the name of the entry shown.
+  bool name_for_add_ = true;
+
  private:
   // Writes the tree as the window shows it, with `carry` (the names following a
   // renamed class) in the same change. Refused when the tree moved elsewhere since
@@ -140,6 +158,8 @@ class AxisClassWindow : public platform::ui::FormWindow {
   // Remembers the class path here and in the module's state (Setup::class_path).
   void set_class_path(const QString& path);
   QString class_path_;
+  // The tree index of the class whose names the list shows.
+  int listed_class_ = -1;
   void entry_selected();
   void carry_rename(int index, const QString& old_title, const QString& new_title);
   // The "/" path of the class at a tree index; empty for -1.
@@ -171,7 +191,8 @@ class SizeClassWindow : public AxisClassWindow {
  public:
   explicit SizeClassWindow(QWidget* parent = nullptr);
 
-  void save_size_details();
+  // True when the details were stored.
+  bool save_size_details();
   void import_goods_classes();
   void restore_defaults();
   void change_titles();
@@ -197,8 +218,11 @@ class SizeClassWindow : public AxisClassWindow {
   bool carry_class_holders(const QString& old_path, const QString& new_path, const QString& old_title,
                            const QString& new_title) override;
   void put_back_class_holders() override;
+  bool save_entry_typing(int row) override;
+  bool entry_typing_left() const override { return name_typed_ || details_typed_; }
 
  private:
+  bool details_typed_ = false;
   void keep_title_row_only();
   // The detail titles the new title had before a rename carried the old one's over
   // them (nothing: it had none), for putting back when the rename failed.

@@ -1,7 +1,9 @@
 #include "partners/supplier_hub_window.h"
 
 #include <QEvent>
+#include <QSignalBlocker>
 #include <tuple>
+#include <utility>
 
 #include "core/shared/tree_table.h"
 #include "partners/customer_records.h"
@@ -109,7 +111,17 @@ SupplierHubWindow::SupplierHubWindow(QWidget* parent) : FormWindow(kSupplierHubT
   });
   connect(供应高级表, &platform::ui::Grid::double_clicked, this, [this] { show_tab_page(1); });
   connect(供应分类框, &platform::ui::Tree::selection_changed, this, [this](int index, int cause) {
-    if (cause != platform::ui::kByKeyboard && index >= 0) filter_by_class(index);
+    const int before = std::exchange(tree_class_, index);
+    if (cause == platform::ui::kByKeyboard || index < 0) return;
+    // The tree stays on the class of the record typed over while the question asks,
+    // and goes back to it when the user stays.
+    const auto tree_on = [this](int on) {
+      const QSignalBlocker quiet(供应分类框);
+      供应分类框->select(on);
+      tree_class_ = on;
+    };
+    if (!row_leave_->may_leave_over([tree_on, before] { tree_on(before); }, [tree_on, index] { tree_on(index); })) return;
+    filter_by_class(index);
   });
   connect(显示分类框, &platform::ui::Tree::selection_changed, this, [this](int index, int cause) {
     if (cause == platform::ui::kByKeyboard || index < 0 || syncing_trees_) return;
@@ -190,6 +202,7 @@ void SupplierHubWindow::load_class_trees() {
     if (table.count() == 0) tree->clear_items();
     core::load_category_tree(tree, table);
   }
+  tree_class_ = 供应分类框->selected();
 }
 
 bool SupplierHubWindow::list_suppliers(const platform::db::Condition& condition) {

@@ -109,6 +109,9 @@ class SupplierHubWindow : public platform::ui::FormWindow {
   std::optional<QString> picked_class_;
   bool proposing_ = false;      // a number is being proposed: the name box's focus asks for none
   bool syncing_trees_ = false;  // the picker follows the class filter: no pick of the user's
+  // The item 供应分类框 was on before its current change: where a click with typing
+  // not stored goes back to when the user stays.
+  int tree_class_ = -1;
   platform::ui::RowLeave* row_leave_;
 };
 

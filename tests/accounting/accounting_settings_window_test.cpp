@@ -11,6 +11,8 @@
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
+#include "accounting/setup/partner_information.h"
+#include "core/shared/detail_subjects.h"
 #include "accounting/setup/settings_frame.h"
 #include "accounting_test_support.h"
 #include "core/shared/busy_window.h"
@@ -426,6 +428,152 @@ TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
   EXPECT_EQ(script_.shown_texts().last(), u("软件内置项目，不能删除"));
   EXPECT_TRUE(screenshot(w, "accounting_settings_three_column.png"));
   EXPECT_EQ(script_.shown().size(), 10u);
+}
+
+void click_item(QListWidget* list, int row) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+void press_down(QWidget* list) {
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  QApplication::processEvents();
+}
+
+// A detail name typed over a detail of 列表框7 (a rename) or into the emptied box
+// (an add), then the arrow key in the detail list or in the chart above it: one
+// box asks. 保存 stores it under the subject and for the detail typed for, 不保存
+// lets it go, 取消 keeps both lists where the typing was and the typing with them.
+TEST_F(SettingsWindowTest, LeavingATypedDetailNameByEitherListAsksSaveDiscardOrStay) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  const QString question = u("明细科目有未保存的修改，是否保存？");
+  const QString bank = u("银行存款");
+  const int bank_row = row_of(w, bank);
+  ASSERT_GT(bank_row, 0);
+  w->科目表->set_current_cell(bank_row, 0);
+  for (const char* name : {"交通银行", "招商银行"}) {
+    w->编辑框8->setFocus();
+    tessaro_test::type_text(w->编辑框8, u(name));
+    script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮10, Qt::LeftButton);
+  }
+  ASSERT_TRUE(tessaro_test::all_answers_used(script_));
+  const QString next_subject = w->科目表->text(bank_row + 1, 0);
+  const QStringList next_details = read_detail_names(core::kDetailSubjectTableName, next_subject);
+  int n = 0;
+  for (const bool by_chart : {false, true}) {
+    for (const MessageAnswer answer : {MessageAnswer::kSave, MessageAnswer::kDiscard, MessageAnswer::kCancel}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(by_chart ? "chart" : "details").arg(static_cast<int>(answer)).toStdString());
+      w->科目表->set_current_cell(1, 0);
+      w->科目表->set_current_cell(bank_row, 0);
+      const QStringList before = read_detail_names(core::kDetailSubjectTableName, bank);
+      // 交通银行 (renamed in the rounds before), the built-in banks above it.
+      const int own = 3;
+      QString typed = u("光大银行") + QString::number(++n);
+      if (by_chart) {
+        // Typed into the emptied box: an add under the subject.
+        w->编辑框8->clear();
+      } else {
+        click_item(w->列表框7, own);
+        ASSERT_EQ(w->编辑框8->text(), before[own]);
+        typed = before[own] + QString::number(n);
+        w->编辑框8->setFocus();
+        w->编辑框8->selectAll();
+      }
+      tessaro_test::type_text(w->编辑框8, typed);
+      script_.press_on(question, answer);
+      if (answer == MessageAnswer::kSave) script_.press_on(by_chart ? u("保存完成") : u("修改完成"), MessageAnswer::kOk);
+      press_down(by_chart ? static_cast<QWidget*>(w->科目表) : w->列表框7);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      const QStringList after = read_detail_names(core::kDetailSubjectTableName, bank);
+      EXPECT_EQ(read_detail_names(core::kDetailSubjectTableName, next_subject), next_details);
+      QStringList expected = before;
+      if (answer == MessageAnswer::kSave) {
+        if (by_chart) {
+          expected << typed;
+        } else {
+          expected[own] = typed;
+        }
+      }
+      EXPECT_EQ(after, expected);
+      if (answer == MessageAnswer::kCancel) {
+        EXPECT_EQ(w->科目表->current_row(), bank_row);
+        EXPECT_EQ(w->列表框7->count(), before.size());
+        EXPECT_EQ(w->列表框7->currentRow(), by_chart ? -1 : own);
+        EXPECT_EQ(w->编辑框8->text(), typed);
+        // Closing asks too; 不保存 lets it go for the next round.
+        script_.press_on(question, MessageAnswer::kCancel);
+        ASSERT_FALSE(w->close());
+        script_.press_on(question, MessageAnswer::kDiscard);
+        press_down(by_chart ? static_cast<QWidget*>(w->科目表) : w->列表框7);
+        EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+        EXPECT_EQ(read_detail_names(core::kDetailSubjectTableName, bank), before);
+      } else if (by_chart) {
+        EXPECT_EQ(w->科目表->current_row(), bank_row + 1);
+        EXPECT_EQ(w->编辑框8->text(), QString());
+      } else {
+        EXPECT_EQ(w->列表框7->currentRow(), own + 1);
+        EXPECT_EQ(w->编辑框8->text(), w->列表框7->item(own + 1)->text());
+      }
+    }
+  }
+}
+
+// A unit's information typed on page 往来单位信息设置, then the arrow key in the
+// unit list or in the subject list above it: 保存 stores it for the unit typed
+// for, 不保存 lets it go, 取消 keeps both lists on that unit and the typing.
+TEST_F(SettingsWindowTest, LeavingTypedPartnerInformationByEitherListAsksSaveDiscardOrStay) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  w->会计设置选择夹->setCurrentIndex(3);
+  const QString question = u("往来单位信息有未保存的修改，是否保存？");
+  ASSERT_GT(w->列表框12->count(), 1);
+  int n = 0;
+  for (const bool by_subject : {false, true}) {
+    for (const MessageAnswer answer : {MessageAnswer::kSave, MessageAnswer::kDiscard, MessageAnswer::kCancel}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(by_subject ? "subject" : "unit").arg(static_cast<int>(answer)).toStdString());
+      click_item(w->列表框12, 1);
+      click_item(w->列表框12, 0);
+      const QString subject = w->列表框12->item(0)->text();
+      ASSERT_GT(w->列表框13->count(), 1);
+      click_item(w->列表框13, 0);
+      const QString unit = w->列表框13->item(0)->text();
+      const QString next_unit = w->列表框13->item(1)->text();
+      const std::optional<PartnerRecord> before = find_partner_record(subject, unit);
+      const std::optional<PartnerRecord> next_before = find_partner_record(subject, next_unit);
+      const QString typed = u("人民路") + QString::number(++n) + u("号");
+      w->编辑框17->setFocus();
+      w->编辑框17->selectAll();
+      tessaro_test::type_text(w->编辑框17, typed);
+      script_.press_on(question, answer);
+      if (answer == MessageAnswer::kSave) {
+        if (before) script_.press_on(kPartnerExistsQuestion, MessageAnswer::kOk);
+        script_.press_on(before ? u("修改完成") : u("保存完成"), MessageAnswer::kOk);
+      }
+      press_down(by_subject ? w->列表框12 : w->列表框13);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      const std::optional<PartnerRecord> after = find_partner_record(subject, unit);
+      if (answer == MessageAnswer::kSave) {
+        ASSERT_TRUE(after.has_value());
+        EXPECT_EQ(after->value(3), typed);
+      } else {
+        EXPECT_EQ(after, before);
+      }
+      EXPECT_EQ(find_partner_record(subject, next_unit), next_before);
+      if (answer == MessageAnswer::kCancel) {
+        EXPECT_EQ(w->列表框12->currentRow(), 0);
+        EXPECT_EQ(w->列表框13->currentRow(), 0);
+        EXPECT_EQ(w->编辑框17->text(), typed);
+        script_.press_on(question, MessageAnswer::kDiscard);
+        press_down(by_subject ? w->列表框12 : w->列表框13);
+        EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      } else if (by_subject) {
+        EXPECT_EQ(w->列表框12->currentRow(), 1);
+        EXPECT_EQ(w->编辑框17->text(), QString());
+      } else {
+        EXPECT_EQ(w->列表框13->currentRow(), 1);
+      }
+    }
+  }
 }
 
 }  // namespace

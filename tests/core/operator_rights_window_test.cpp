@@ -1,5 +1,6 @@
 #include "core/operator_rights_window.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -142,6 +143,86 @@ TEST_F(OperatorRightsWindowTest, NewOperatorGetsEveryRightInListOrderWithTheTick
   EXPECT_EQ(records_of("yyy").size(), 46u);
 }
 
+// A right ticked off for an operator, then another operator clicked, 新建 or
+// closing: the one box asks over the list still on the operator typed for. 保存
+// changes that operator as 修改 does, 不保存 lets the tick go, 取消 keeps the list
+// on the operator (the click's own selection too) and the tick.
+TEST_F(OperatorRightsWindowTest, LeavingChangedTicksAsksSaveDiscardOrStay) {
+  const QString question = "操作员权限有未保存的修改，是否保存？";
+  const QString right = core::rights_in_window_order().value(0);
+  const auto stored_tick = [this, &right](const QString& name) {
+    for (const Record& r : records_of(name))
+      if (r.right == right) return r.granted;
+    return false;
+  };
+  enum class Move { kClick, kNew, kClose };
+  struct Case {
+    MessageAnswer answer;
+    Move move;
+  };
+  const Case cases[] = {{MessageAnswer::kCancel, Move::kClick}, {MessageAnswer::kCancel, Move::kNew},
+                        {MessageAnswer::kCancel, Move::kClose}, {MessageAnswer::kDiscard, Move::kClick},
+                        {MessageAnswer::kSave, Move::kClick}};
+  DialogScript script;
+  script.press_on("添加成功", MessageAnswer::kOk);
+  open(script, [&](OperatorRightsWindow& w) {
+    const auto click_operator = [&w](int row) {
+      QTest::mouseClick(w.权限表->viewport(), Qt::LeftButton, {}, w.权限表->visualItemRect(w.权限表->item(row)).center());
+      QApplication::processEvents();
+    };
+    // 张三 with every right but the first.
+    click_operator(0);
+    QTest::mouseClick(w.按钮7, Qt::LeftButton);
+    QTest::mouseClick(w.按钮4, Qt::LeftButton);
+    w.选择列表框1->set_checked(0, false);
+    QTest::keyClicks(w.编辑框1, "zhang");
+    QTest::keyClicks(w.编辑框2, "abc123");
+    QTest::mouseClick(w.按钮1, Qt::LeftButton);
+    ASSERT_EQ(w.权限表->count(), 2);
+    ASSERT_FALSE(stored_tick("zhang"));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(static_cast<int>(c.answer)).arg(static_cast<int>(c.move)).toStdString());
+      click_operator(1);
+      ASSERT_EQ(w.编辑框1->text(), "zhang");
+      ASSERT_FALSE(w.选择列表框1->is_checked(0));
+      // The first right ticked with the keys.
+      w.选择列表框1->setFocus();
+      w.选择列表框1->setCurrentRow(0);
+      QTest::keyClick(w.选择列表框1, Qt::Key_Space);
+      ASSERT_TRUE(w.选择列表框1->is_checked(0));
+      script.press_on(question, c.answer);
+      if (c.answer == MessageAnswer::kSave) script.press_on("修改成功", MessageAnswer::kOk);
+      switch (c.move) {
+        case Move::kClick:
+          click_operator(0);
+          break;
+        case Move::kNew:
+          QTest::mouseClick(w.按钮7, Qt::LeftButton);
+          break;
+        case Move::kClose:
+          EXPECT_FALSE(w.close());
+          break;
+      }
+      EXPECT_TRUE(tessaro_test::all_answers_used(script));
+      EXPECT_EQ(stored_tick("zhang"), c.answer == MessageAnswer::kSave);
+      if (c.answer == MessageAnswer::kCancel) {
+        EXPECT_EQ(w.selected_operator(), "zhang");
+        EXPECT_FALSE(w.权限表->item(0)->isSelected());
+        EXPECT_EQ(w.编辑框1->text(), "zhang");
+        EXPECT_TRUE(w.选择列表框1->is_checked(0));
+        // Let go for the next round.
+        script.press_on(question, MessageAnswer::kDiscard);
+        click_operator(0);
+        EXPECT_TRUE(tessaro_test::all_answers_used(script));
+        EXPECT_FALSE(stored_tick("zhang"));
+      }
+      EXPECT_EQ(w.selected_operator(), "yyy");
+      EXPECT_EQ(w.编辑框1->text(), "yyy");
+    }
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(OperatorRightsWindowTest, TheListTakingTheFocusShowsNoOperatorUntilOneIsChosen) {
   DialogScript script;
   open(script, [](OperatorRightsWindow& w) {
@@ -252,6 +333,9 @@ TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
     QTest::keyClicks(w.编辑框2, "2");
     QTest::mouseClick(w.按钮2, Qt::LeftButton);
     EXPECT_EQ(w.权限表->item(1)->text(), "张三");
+    // Typed back as shown: closing has nothing to ask.
+    w.编辑框1->setText("张三");
+    w.编辑框2->clear();
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_EQ(

@@ -267,6 +267,45 @@ TEST_F(DetailEntryWindowTest, LeavingWithTypingPendingAsks) {
   }
 }
 
+// A quantity typed into a line, its editor still open, then the arrow key or a
+// click to another line: the typing is the line's, kept in the lines and on screen
+// (the lines are saved together by 保存, asked on leaving the window), and coming
+// back to the line shows it again.
+TEST_F(DetailEntryWindowTest, AnotherLineByArrowOrClickKeepsTheQuantityTyped) {
+  DetailEntryWindow* w = open_window();
+  QApplication::setActiveWindow(w);
+  w->activateWindow();
+  scan("R2");
+  scan("P9101");
+  platform::ui::Grid* g = w->单据编辑表;
+  ASSERT_EQ(g->row_count(), 3);
+  int n = 0;
+  for (const bool by_click : {false, true}) {
+    SCOPED_TRACE(by_click ? "click" : "arrow");
+    const QString typed = QString::number(4 + ++n);
+    g->setFocus();
+    g->set_current_cell(1, kQuantity);
+    ASSERT_TRUE(g->open_editor(1, kQuantity));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, typed);
+    if (by_click) {
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, kQuantity)).center());
+    } else {
+      QTest::keyClick(editor, Qt::Key_Down);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(g->current_row(), 2);
+    EXPECT_EQ(s.detail.lines.value(0).value(kQuantity), typed);
+    EXPECT_EQ(g->text(1, kQuantity), typed);
+    g->set_current_cell(1, kQuantity);
+    ASSERT_TRUE(g->open_editor(1, kQuantity));
+    EXPECT_EQ(g->text(1, kQuantity), typed);
+    g->finish_edit(false);
+  }
+}
+
 TEST_F(DetailEntryWindowTest, AFailedSaveKeepsTheWindowOpen) {
   DetailEntryWindow* w = open_window();
   scan("R1");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
+#include "support/typing.h"
 
 namespace goods {
 namespace {
@@ -152,6 +154,128 @@ TEST_F(SizeClassWindowTest, KeyboardSelectionShowsTheClassThatGetsTheSize) {
   EXPECT_TRUE(w.部门编辑框->text().isEmpty());
   Table sizes(class_tables().sizes, class_tables().password);
   EXPECT_EQ(sizes.count(platform::db::eq("一", "服装/女士服装") && platform::db::eq("二", "特大码")), 1);
+}
+
+// A new name typed over a size, or a detail value typed into its row, then the
+// arrow key in the size list or a click on another class: one box asks over the
+// size and class typed for. 保存 stores the typing there (the name as a rename, the
+// values as 保存明细 does), 不保存 lets it go, 取消 keeps the list and the tree where
+// the typing was, the click's own selection too, and the typing with them.
+TEST_F(SizeClassWindowTest, LeavingTypingForASizeByTheListOrTheTreeAsksSaveDiscardOrStay) {
+  SizeClassWindow& w = open_window();
+  QApplication::setActiveWindow(&w);
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  const QString question = "横向表头分类设置有未保存的修改，是否保存？";
+  const QString path = "服装/男士服装";
+  const ClassTables& tables = class_tables();
+  pick_class("男士服装");
+  for (const char* name : {"特大码", "超大码"}) {
+    w.部门编辑框->setFocus();
+    tessaro_test::type_text(w.部门编辑框, QString::fromUtf8(name));
+    QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  }
+  const int own = 4;
+  ASSERT_EQ(list_texts().value(own), "特大码");
+  platform::ui::Tree* tree = w.分类树型框;
+  const auto class_index = [tree](const QString& title) {
+    for (int i = 0; i < tree->count(); ++i)
+      if (tree->text(i) == title) return i;
+    return -1;
+  };
+  const int men = class_index("男士服装");
+  const int women = class_index("女士服装");
+  const auto details_of = [&](const QString& size) {
+    bool found = false;
+    return parse_details_text(read_entry_details(tables.sizes, tables.password, path, size, &found));
+  };
+  const auto move = [&](bool by_tree) {
+    if (by_tree) {
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->item_of(women)).center());
+    } else {
+      w.三级显示框->setFocus();
+      QTest::keyClick(w.三级显示框, Qt::Key_Down);
+    }
+    QApplication::processEvents();
+  };
+  int n = 0;
+  for (const bool name : {true, false}) {
+    for (const bool by_tree : {false, true}) {
+      for (const MessageAnswer answer : {MessageAnswer::kSave, MessageAnswer::kDiscard, MessageAnswer::kCancel}) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2, answer %3")
+                         .arg(name ? "name" : "details", by_tree ? "tree" : "list")
+                         .arg(static_cast<int>(answer))
+                         .toStdString());
+        DialogScript script;
+        pick_class("男士服装");
+        const QStringList names = list_texts();
+        const QString size = names.value(own);
+        QTest::mouseClick(w.三级显示框->viewport(), Qt::LeftButton, {},
+                          w.三级显示框->visualItemRect(w.三级显示框->item(own)).center());
+        ASSERT_EQ(w.部门编辑框->text(), size);
+        const QStringList details = details_of(size);
+        const QString typed = name ? QStringLiteral("特%1码").arg(++n) : QString::number(170 + ++n);
+        if (name) {
+          w.部门编辑框->setFocus();
+          w.部门编辑框->selectAll();
+          tessaro_test::type_text(w.部门编辑框, typed);
+        } else {
+          platform::ui::Grid* grid = w.尺码明细;
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                            grid->visualRect(grid->model()->index(1, 1)).center());
+          // Keys go where the focus is: the grid, then the editor the first key opened.
+          for (const QChar c : typed) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+            QTest::keyClick(target, c.toLatin1());
+          }
+          QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+          QTest::keyClick(target, Qt::Key_Return);
+          QApplication::processEvents();
+          ASSERT_EQ(grid->text(1, 1), typed);
+        }
+        script.press_on(question, answer);
+        if (answer == MessageAnswer::kSave && !name) script.press_on("完成", MessageAnswer::kOk);
+        move(by_tree);
+        EXPECT_TRUE(tessaro_test::all_answers_used(script));
+        EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+        QStringList expected_names = names;
+        QStringList expected_details = details;
+        if (answer == MessageAnswer::kSave) {
+          if (name) {
+            expected_names[own] = typed;
+          } else {
+            expected_details[1] = typed;
+          }
+        }
+        EXPECT_EQ(list_class_entries(tables.sizes, tables.password, path), expected_names);
+        EXPECT_EQ(details_of(expected_names[own]), expected_details);
+        if (answer == MessageAnswer::kCancel) {
+          EXPECT_EQ(tree->selected(), men);
+          EXPECT_FALSE(tree->item_of(women)->isSelected());
+          EXPECT_EQ(list_texts(), names);
+          EXPECT_EQ(w.三级显示框->currentRow(), own);
+          if (name) {
+            EXPECT_EQ(w.部门编辑框->text(), typed);
+          } else {
+            EXPECT_EQ(w.尺码明细->text(1, 1), typed);
+          }
+          // Closing asks too; 不保存 lets the typing go for the next round.
+          script.press_on(question, MessageAnswer::kCancel);
+          ASSERT_FALSE(w.close());
+          script.press_on(question, MessageAnswer::kDiscard);
+          move(by_tree);
+          EXPECT_TRUE(tessaro_test::all_answers_used(script));
+        }
+        if (by_tree) {
+          EXPECT_EQ(tree->selected(), women);
+          EXPECT_EQ(warehouse.class_windows.size_class_path, "服装/女士服装");
+        } else {
+          EXPECT_EQ(w.三级显示框->currentRow(), own + 1);
+          EXPECT_EQ(w.部门编辑框->text(), w.三级显示框->item(own + 1)->text());
+        }
+      }
+    }
+  }
 }
 
 // Two size windows open at once (one from the hub, one from the goods editor):

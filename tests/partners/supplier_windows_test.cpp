@@ -456,6 +456,62 @@ TEST_F(SupplierWindowsTest, LeavingAPartnerWithTypingAsksSaveDiscardOrStay) {
   }
 }
 
+// Typing over a supplier of one class, then a click on another class of the tree:
+// the one box asks over the tree still on the class typed under. 保存 stores the
+// typing and lists the class clicked; 不保存 lists it without storing; 取消 keeps
+// the tree on the class typed under (the click's own selection too), its list and
+// the typing.
+TEST_F(SupplierWindowsTest, AnotherClassClickedWithTypingAsksOverTheClassTypedUnder) {
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  platform::ui::Tree* tree = hub->供应分类框;
+  const auto click_class = [tree](int index) {
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->item_of(index)).center());
+    QApplication::processEvents();
+  };
+  const auto stored_phone = [this](const QString& name) {
+    Table t(path("gyk/gysz.edb"), password());
+    return t.find(platform::db::eq("单位名称", name)) ? t.text("联系电话") : u("(none)");
+  };
+  const QStringList clothing{u("广州白马男装有限公司"), u("杭州四季青女装批发行")};
+  const QStringList shoes{u("温州鹿城鞋业有限公司"), u("义乌帽饰商行")};
+  int n = 0;
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    click_class(0);  // 服装
+    ASSERT_EQ(column(hub->供应高级表, 1), clothing);
+    hub->供应高级表->set_current_cell(2, 1);
+    hub->show_tab_page(1);
+    const QString name = hub->供应高级表->text(2, 1);
+    const QString before = stored_phone(name);
+    const QString typed = QStringLiteral("0571-66%1").arg(++n);
+    QTest::mouseClick(hub->电话编辑框11, Qt::LeftButton);
+    hub->电话编辑框11->selectAll();
+    QTest::keyClicks(hub->电话编辑框11, typed);
+    {
+      tessaro_test::RealDialogs dialogs;
+      dialogs.press(answer);
+      click_class(3);  // 鞋帽
+      ASSERT_EQ(dialogs.shown().size(), 1u);
+      EXPECT_EQ(dialogs.shown()[0].text, hub->windowTitle() + u("有未保存的修改，是否保存？"));
+    }
+    EXPECT_EQ(stored_phone(name), answer == MessageAnswer::kSave ? typed : before);
+    if (answer == MessageAnswer::kCancel) {
+      EXPECT_EQ(tree->selected(), 0);
+      EXPECT_TRUE(tree->item_of(0)->isSelected());
+      EXPECT_FALSE(tree->item_of(3)->isSelected());
+      EXPECT_EQ(column(hub->供应高级表, 1), clothing);
+      EXPECT_EQ(hub->供应高级表->current_row(), 2);
+      EXPECT_EQ(hub->电话编辑框11->text(), typed);
+      // Let go for the next round.
+      tessaro_test::RealDialogs dialogs;
+      dialogs.press(MessageAnswer::kDiscard);
+      click_class(3);
+    }
+    EXPECT_EQ(tree->selected(), 3);
+    EXPECT_EQ(column(hub->供应高级表, 1), shoes);
+  }
+}
+
 TEST_F(SupplierWindowsTest, TheBalanceBoxesStoreTheAmountTheyShow) {
   SupplierHubWindow* hub = open<SupplierHubWindow>();
   hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();

@@ -68,6 +68,8 @@ TEST_F(CurrentRowTest, WageWindowSavesTheSheetOfTheStructureTheKeysMovedTo) {
   EXPECT_EQ(w.工资表->text(2, 0), u("张敏"));
   type(w.工资表, 2, 1, u("5000"));
 
+  // The amount typed for 管理人员 is let go when asked.
+  script_.press_on(u("工资表有未保存的修改，是否保存？"), MessageAnswer::kDiscard);
   key(w.结构列表框, Qt::Key_Down);
   ASSERT_EQ(current_text(w.结构列表框), u("门店导购"));
   EXPECT_EQ(w.current_sheet()->text(2, 0), u("王丽"));
@@ -79,7 +81,7 @@ TEST_F(CurrentRowTest, WageWindowSavesTheSheetOfTheStructureTheKeysMovedTo) {
   for (int i = 0; i < bar->button_count(); ++i) {
     if (bar->button_text(i) == u("保存")) QTest::mouseClick(bar->button(i), Qt::LeftButton);
   }
-  ASSERT_EQ(script_.shown().size(), 2u);
+  ASSERT_EQ(script_.shown().size(), 3u);
   QStringList saved;
   for (const QString& row : rows(wage_files_.records, {u("结构名"), u("姓名"), u("工资金额")}))
     if (row.startsWith(u("门店导购|"))) saved << row;

@@ -29,6 +29,7 @@
 #include "platform/ui/tree.h"
 #include "support/dialog_script_check.h"
 #include "support/peak_memory.h"
+#include "support/typing.h"
 #include "wages/roster/card_view.h"
 #include "wages/roster/roster_print.h"
 #include "wages/roster/roster_window.h"
@@ -307,6 +308,79 @@ TEST_F(RosterWindowTest, ALongTextLeftAsShownIsNoChangeWhateverItsLineBreaks) {
   EXPECT_EQ(script_.shown_texts().last(), kSavedMessage);
   EXPECT_EQ(stored(u("个人简历")), u("新简历"));
   EXPECT_EQ(stored(u("奖惩记录")), u("二〇一〇年优秀员工"));
+}
+
+// A long text typed on the edit card and not saved by 保存下方内容, then another
+// staff member chosen in the navigation by the arrow key or a click, or 新建: the one
+// box asks. 保存 saves the texts of the staff member typed for, 不保存 lets them
+// go, 取消 keeps the navigation on that staff member and the text; closing asks too.
+TEST_F(RosterWindowTest, LeavingALongTextTypedOnTheCardAsksSaveDiscardOrStay) {
+  RosterWindow* w = open();
+  Grid* nav = w->导航表;
+  ASSERT_GT(nav->row_count(), 3);
+  w->认识选择夹->setCurrentIndex(2);
+  const QString question = u("人事档案有未保存的修改，是否保存？");
+  const QStringList& names = roster_field_names();
+  const auto resume = [&](int record) {
+    return load_staff(files_, staff(record).id).texts.value(names.indexOf(u("个人简历")));
+  };
+  const auto click_row = [nav](int row) {
+    QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualRect(nav->model()->index(row, 1)).center());
+    QApplication::processEvents();
+  };
+  enum class Move { kArrow, kClick, kNew };
+  struct Case {
+    MessageAnswer answer;
+    Move move;
+  };
+  const Case cases[] = {{MessageAnswer::kSave, Move::kArrow},    {MessageAnswer::kDiscard, Move::kClick},
+                        {MessageAnswer::kCancel, Move::kArrow},  {MessageAnswer::kCancel, Move::kClick},
+                        {MessageAnswer::kCancel, Move::kNew}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(static_cast<int>(c.answer)).arg(static_cast<int>(c.move)).toStdString());
+    click_row(2);
+    ASSERT_EQ(w->编辑框34->toPlainText(), resume(2).replace(u("\r\n"), u("\n")));
+    const QString before = resume(2);
+    const QString next_before = resume(3);
+    const int rows = nav->row_count();
+    const QString typed = u("二〇二六年任店长") + QString::number(++n);
+    QTest::mouseClick(w->编辑框34->viewport(), Qt::LeftButton);
+    w->编辑框34->selectAll();
+    tessaro_test::type_text(w->编辑框34, typed);
+    script_.press_on(question, c.answer);
+    if (c.answer == MessageAnswer::kSave) script_.press_on(kSavedMessage, MessageAnswer::kOk);
+    switch (c.move) {
+      case Move::kArrow:
+        nav->setFocus();
+        QTest::keyClick(nav, Qt::Key_Down);
+        break;
+      case Move::kClick:
+        click_row(3);
+        break;
+      case Move::kNew:
+        QTest::mouseClick(w->超级按钮1, Qt::LeftButton);
+        break;
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(resume(2), c.answer == MessageAnswer::kSave ? typed : before);
+    EXPECT_EQ(resume(3), next_before);
+    EXPECT_EQ(nav->row_count(), rows);
+    if (c.answer == MessageAnswer::kCancel) {
+      EXPECT_EQ(nav->current_row(), 2);
+      EXPECT_EQ(w->人事表->current_row(), 2);
+      EXPECT_EQ(w->编辑框34->toPlainText(), typed);
+      script_.press_on(question, MessageAnswer::kCancel);
+      ASSERT_FALSE(w->close());
+      script_.press_on(question, MessageAnswer::kDiscard);
+      click_row(3);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(resume(2), before);
+    }
+    EXPECT_EQ(nav->current_row(), 3);
+    EXPECT_EQ(w->编辑框34->toPlainText(), resume(3).replace(u("\r\n"), u("\n")));
+  }
 }
 
 // Another roster window renames the person the card shows; here the name cell is

@@ -411,6 +411,83 @@ TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
   EXPECT_EQ(w->current_sheet()->row_count(), 1);
 }
 
+// Amounts typed into a new month's sheet, then another structure chosen in the list
+// by the arrow key or a click: the one box asks over the list still on the sheet's
+// structure. 保存 saves the sheet as its own 保存 does (its question, its message),
+// 不保存 shows the other structure's sheet, 取消 keeps the list on the structure and
+// the amounts typed; closing asks too.
+TEST_F(WageWindowTest, AnotherStructureChosenWithAmountsTypedAsksSaveDiscardOrStay) {
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")), {u("王丽")})
+                  .done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("基本工资")}, {}).done);
+  WageWindow* w = open();
+  QApplication::setActiveWindow(w);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  platform::ui::List* list = w->结构列表框;
+  ASSERT_GT(list->count(), 1);
+  const QString question = u("工资表有未保存的修改，是否保存？");
+  const auto stored = [this] {
+    return tessaro_test::sqlite_rows(wage_files_.records,
+                                     "SELECT 工资金额 FROM data WHERE 年 = 2026 AND 月 = 5 AND 是否个人 = 1 "
+                                     "AND 结构名 = '管理人员' ORDER BY rowid LIMIT 1");
+  };
+  const auto type_amount = [w](const QString& text) {
+    Grid* sheet = w->current_sheet();
+    QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, sheet->visualRect(sheet->model()->index(2, 1)).center());
+    for (const QChar c : text) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : sheet;
+      QTest::keyClick(target, c.toLatin1());
+    }
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : sheet;
+    QTest::keyClick(target, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  int n = 0;
+  for (const bool by_click : {false, true}) {
+    // The month is saved only in the last round: a saved month opens read-only.
+    for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+      if (answer == MessageAnswer::kSave && !by_click) continue;
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(by_click ? "click" : "arrow").arg(static_cast<int>(answer)).toStdString());
+      open_month(u("2026"), u("5"), u("管理人员"));
+      ASSERT_TRUE(w->editable());
+      const int row = list->currentRow();
+      const int other = row + 1 < list->count() ? row + 1 : row - 1;
+      const QString typed = QString::number(4000 + ++n);
+      type_amount(typed);
+      ASSERT_EQ(w->current_sheet()->text(2, 1), typed);
+      script_.press_on(question, answer);
+      if (answer == MessageAnswer::kSave) {
+        script_
+            .press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                      MessageAnswer::kOk)
+            .press_on(u("保持成功"), MessageAnswer::kOk);
+      }
+      if (by_click) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(other)).center());
+      } else {
+        list->setFocus();
+        QTest::keyClick(list, other > row ? Qt::Key_Down : Qt::Key_Up);
+      }
+      QApplication::processEvents();
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(stored(), answer == MessageAnswer::kSave ? QStringList{typed + u(".0")} : QStringList{});
+      if (answer == MessageAnswer::kCancel) {
+        EXPECT_EQ(list->currentRow(), row);
+        EXPECT_FALSE(list->item(other)->isSelected());
+        EXPECT_EQ(w->current_sheet()->text(2, 1), typed);
+        script_.press_on(question, MessageAnswer::kCancel);
+        ASSERT_FALSE(w->close());
+        script_.press_on(question, MessageAnswer::kDiscard);
+        list->setCurrentRow(other);
+        EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+        EXPECT_EQ(stored(), QStringList{});
+      }
+      EXPECT_EQ(list->currentRow(), other);
+    }
+  }
+}
+
 // 表格设计 opened from the wage window changes the structure of the sheet being
 // typed (李华 leaves it). Closing it, the sheet takes the structure as saved, the
 // amounts typed carried over as 工资编辑 carries them, and the month saves: the
@@ -560,6 +637,64 @@ TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannot
   EXPECT_EQ(design.结构列表->count(), 0);
   EXPECT_EQ(design.结构列表框->count(), 0);
   EXPECT_EQ(list_wage_structures(wage_files_), QList<WageStructure>());
+}
+
+// A member taken out of a structure (page 编辑工资分类) or an item row deleted (page
+// 编辑工资栏目), then another structure clicked: the one box asks over the list still
+// on the structure changed. 保存 is the page's save, 不保存 lets the change go, 取消
+// keeps the list on the structure and the change.
+TEST_F(WageWindowTest, TheDesignWindowAsksBeforeAnotherStructureDropsItsChanges) {
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")), {u("王丽")})
+                  .done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("基本工资")}, {}).done);
+  DesignWindow design(wage_files_);
+  design.show();
+  QApplication::processEvents();
+  const auto click = [](QListWidget* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QApplication::processEvents();
+  };
+  for (const bool items : {false, true}) {
+    design.认识选择夹->setCurrentIndex(items ? 1 : 0);
+    QListWidget* list = items ? static_cast<QListWidget*>(design.结构列表框) : design.结构列表;
+    ASSERT_EQ(list->count(), 2);
+    const int managers = list->item(0)->text() == u("管理人员") ? 0 : 1;
+    const QString question = items ? u("工资栏目有未保存的修改，是否保存？") : u("工资分类有未保存的修改，是否保存？");
+    const auto stored = [&] {
+      if (!items) return structure_members(wage_files_, u("管理人员"));
+      QStringList names;
+      for (const WageItem& item : structure_items(wage_files_, u("管理人员"))) names << item.name;
+      return names;
+    };
+    for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(items ? "items" : "members").arg(static_cast<int>(answer)).toStdString());
+      click(list, managers);
+      const QStringList before = stored();
+      ASSERT_GT(before.size(), 1);
+      if (items) {
+        design.应发表格->set_current_cell(1, 0);
+        QTest::mouseClick(design.按钮12, Qt::LeftButton);
+      } else {
+        click(design.管辖员工列表, 0);
+        QTest::mouseClick(design.超级按钮10, Qt::LeftButton);
+      }
+      const int left = items ? design.应发表格->row_count() : design.管辖员工列表->count();
+      script_.press_on(question, answer);
+      if (answer == MessageAnswer::kSave) script_.press_on(items ? u("添加完成") : u("保存完成"), MessageAnswer::kOk);
+      click(list, 1 - managers);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(stored().size(), answer == MessageAnswer::kSave ? before.size() - 1 : before.size());
+      if (answer == MessageAnswer::kCancel) {
+        EXPECT_EQ(list->currentRow(), managers);
+        EXPECT_FALSE(list->item(1 - managers)->isSelected());
+        EXPECT_EQ(items ? design.应发表格->row_count() : design.管辖员工列表->count(), left);
+        script_.press_on(question, MessageAnswer::kDiscard);
+        click(list, 1 - managers);
+        EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      }
+      EXPECT_EQ(list->currentRow(), 1 - managers);
+    }
+  }
 }
 
 TEST_F(WageWindowTest, Screenshots) {

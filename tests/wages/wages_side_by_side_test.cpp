@@ -377,6 +377,8 @@ TEST_F(WageMonthSideBySideTest, AFailedOpeningLeavesNothingToSaveUnderAnotherStr
   ASSERT_EQ(w->结构列表框->currentItem()->text(), u("门店导购"));
   type(w, u("王丽"), u("3000"));
   w->编辑框2->setText(u("13"));
+  // The amount typed is let go when the list moves.
+  script_.press_on(u("工资表有未保存的修改，是否保存？"), MessageAnswer::kDiscard);
   script_.press_on(kFillInDateMessage, MessageAnswer::kOk);
   QTest::keyClick(w->结构列表框, Qt::Key_Up);
   ASSERT_EQ(w->结构列表框->currentItem()->text(), u("管理人员"));

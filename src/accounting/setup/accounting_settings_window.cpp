@@ -147,7 +147,25 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
     connect(box, &QLineEdit::textEdited, subject_leave_, &platform::ui::RowLeave::typed);
   for (QRadioButton* box : {单选框1, 单选框2})
     connect(box, &QRadioButton::clicked, subject_leave_, &platform::ui::RowLeave::typed);
-  connect(科目表, &platform::ui::Grid::current_cell_changed, this, [this](int row, int, int previous_row) {
+  // A detail name typed under a subject is settled before another subject's
+  // details are listed, the grid on the subject typed under while asking.
+  detail_leave_ = new platform::ui::RowLeave(
+      列表框7, platform::ui::pending_typing_question(QStringLiteral("明细科目")),
+      [this](int row) { return row >= 0 ? rename_three_column_detail_item() : add_three_column_detail_item(); },
+      this);
+  detail_leave_->hold_on_record();
+  connect(编辑框8, &QLineEdit::textEdited, this, [this] {
+    if (chosen_subject()) detail_leave_->typed();
+  });
+  connect(科目表, &platform::ui::Grid::current_cell_changed, this, [this](int row, int column, int previous_row) {
+    const auto grid_on = [this, column](int on) {
+      const QSignalBlocker quiet(科目表);
+      科目表->set_current_cell(on, column);
+    };
+    const bool detail_typed = detail_leave_->pending();
+    if (!detail_leave_->may_leave_over([grid_on, previous_row] { grid_on(previous_row); }, [grid_on, row] { grid_on(row); })) return;
+    // What was typed there went with its subject (stored or let go).
+    if (detail_typed) 编辑框8->clear();
     if (subject_leave_->may_move(row, previous_row)) show_subject_row();
   });
   connect(按钮1, &QPushButton::clicked, this, [this] { add_subject(); });
@@ -161,8 +179,10 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
           [this] { subject_direction_ = 单选框1->isChecked() ? kAssetDirection : QString(); });
   connect(单选框2, &QRadioButton::clicked, this,
           [this] { subject_direction_ = 单选框2->isChecked() ? kLiabilityDirection : QString(); });
-  connect(列表框7, &QListWidget::currentTextChanged, this, [this](const QString& text) {
-    if (列表框7->currentRow() >= 0) 编辑框8->setText(text);
+  connect(列表框7, &platform::ui::List::current_item_changed, this, [this](int row) {
+    if (!detail_leave_->may_move(row, detail_leave_->shown_row())) return;
+    if (row >= 0) 编辑框8->setText(列表框7->item(row)->text());
+    detail_leave_->shown(row);
   });
   connect(按钮10, &QPushButton::clicked, this, [this] { add_three_column_detail_item(); });
   connect(按钮27, &QPushButton::clicked, this, [this] { rename_three_column_detail_item(); });
@@ -249,11 +269,31 @@ void AccountingSettingsWindow::build_partner_page(QWidget* page) {
   按钮16 = make_button(分组框10, "按钮16", "保存", QRect(8, 446, 120, 26));
   按钮17 = make_button(分组框10, "按钮17", "查询", QRect(144, 446, 120, 26));
   // The units and the record follow the current subject and unit, however the row moved.
+  // Information typed for a unit is settled before another unit or subject is
+  // shown, the lists on the unit typed for while asking: 保存 is the page's 保存.
+  partner_leave_ = new platform::ui::RowLeave(
+      列表框13, platform::ui::pending_typing_question(QStringLiteral("往来单位信息")),
+      [this](int) { return save_partner_unit(); }, this);
+  partner_leave_->hold_on_record();
+  for (QLineEdit* box : partner_boxes()) {
+    connect(box, &QLineEdit::textEdited, this, [this] {
+      if (列表框13->currentRow() >= 0) partner_leave_->typed();
+    });
+  }
   connect(列表框12, &platform::ui::List::current_item_changed, this, [this](int row) {
+    const auto list_on = [this](int on) {
+      const QSignalBlocker quiet(列表框12);
+      列表框12->setCurrentRow(on);
+    };
+    const int previous = partner_subject_row_;
+    if (!partner_leave_->may_leave_over([list_on, previous] { list_on(previous); }, [list_on, row] { list_on(row); })) return;
+    partner_subject_row_ = row;
     if (row >= 0) choose_partner_subject();
   });
   connect(列表框13, &platform::ui::List::current_item_changed, this, [this](int row) {
+    if (!partner_leave_->may_move(row, partner_leave_->shown_row())) return;
     if (row >= 0) show_partner_unit();
+    partner_leave_->shown(row);
   });
   connect(按钮16, &QPushButton::clicked, this, [this] { save_partner_unit(); });
   connect(按钮17, &QPushButton::clicked, this, [this] { query_partner_unit(); });
@@ -368,12 +408,21 @@ void AccountingSettingsWindow::list_multi_column_details() {
 }
 
 void AccountingSettingsWindow::list_three_column_details() {
-  列表框7->clear();
-  if (const std::optional<QString> subject = chosen_subject())
-    列表框7->addItems(read_detail_names(core::kDetailSubjectTableName, *subject));
+  {
+    // What was typed for the subject listed before is settled by whoever moves on.
+    const QSignalBlocker quiet(列表框7);
+    列表框7->clear();
+    if (const std::optional<QString> subject = chosen_subject())
+      列表框7->addItems(read_detail_names(core::kDetailSubjectTableName, *subject));
+  }
+  detail_leave_->shown(-1);
 }
 
-void AccountingSettingsWindow::add_subject() { std::ignore = add_subject_at(-1); }
+void AccountingSettingsWindow::add_subject() {
+  // The subject saved becomes the current one: the details listed follow it.
+  if (!detail_leave_->settle()) return;
+  std::ignore = add_subject_at(-1);
+}
 
 bool AccountingSettingsWindow::add_subject_at(int current) {
   const SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
@@ -405,6 +454,7 @@ void AccountingSettingsWindow::show_saved_subject(int row, const SubjectEntry& e
 }
 
 void AccountingSettingsWindow::change_subject() {
+  if (!detail_leave_->settle()) return;
   std::ignore = change_subject_at(科目表->current_row(), 科目表->row_count() - 1);
 }
 
@@ -439,8 +489,9 @@ void AccountingSettingsWindow::delete_subject() {
     return;
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
-  // What was typed over the subject went with it.
+  // What was typed over the subject or its details went with it.
   subject_leave_->settled();
+  detail_leave_->settled();
   科目表->delete_row(row);
   // The row that became current showed its details (the grid's event); the boxes
   // start empty for the next entry.
@@ -455,7 +506,7 @@ void AccountingSettingsWindow::find_subject() {
   const QString shortcut = 编辑框38->text();
   if (name.isEmpty() && shortcut.isEmpty())
     return show_settings_notice({QStringLiteral("请填写查找科目的完整名称或快捷方式")});
-  if (!subject_leave_->settle()) return;
+  if (!subject_leave_->settle() || !detail_leave_->settle()) return;
   const int column = name.isEmpty() ? 1 : 0;
   const QString sought = name.isEmpty() ? shortcut : name;
   for (int row = 1; row < 科目表->row_count(); ++row) {
@@ -551,34 +602,40 @@ std::optional<QString> AccountingSettingsWindow::current_text(QListWidget* list)
   return item->text();
 }
 
-void AccountingSettingsWindow::add_three_column_detail_item() {
+bool AccountingSettingsWindow::add_three_column_detail_item() {
   const DetailOutcome outcome =
       add_three_column_detail(rights_, {chosen_subject(), selected_text(列表框7), 编辑框8->text(), subject_direction_});
   if (outcome.notice) show_settings_notice(*outcome.notice);
-  if (!outcome.done) return;
+  if (!outcome.done) return false;
   列表框7->addItem(编辑框8->text());
   编辑框8->clear();
+  detail_leave_->settled();
   编辑框8->setFocus();
+  return true;
 }
 
-void AccountingSettingsWindow::rename_three_column_detail_item() {
+bool AccountingSettingsWindow::rename_three_column_detail_item() {
   const std::optional<QString> selected = selected_text(列表框7);
   DetailOutcome outcome;
   if (!core::run_with_busy_window(时钟1, this, [&] {
         outcome = rename_three_column_detail(rights_, {chosen_subject(), selected, 编辑框8->text(), subject_direction_});
       }))
-    return;
+    return false;
   if (outcome.notice) show_settings_notice(*outcome.notice);
-  if (!outcome.done) return;
+  if (!outcome.done) return false;
   列表框7->currentItem()->setText(编辑框8->text());
   编辑框8->clear();
+  detail_leave_->shown(-1);
   编辑框8->setFocus();
+  return true;
 }
 
 void AccountingSettingsWindow::delete_three_column_detail_item() {
   const DetailOutcome outcome = delete_three_column_detail(rights_, {chosen_subject(), selected_text(列表框7), 编辑框8->text()});
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
+  // What was typed over the detail went with it.
+  detail_leave_->settled();
   delete 列表框7->takeItem(列表框7->currentRow());
   if (!outcome.notice) show_settings_notice(done_notice("删除完成"));
 }
@@ -667,23 +724,35 @@ void AccountingSettingsWindow::show_partner_unit() {
   if (const std::optional<PartnerRecord> record = find_partner_record(*subject, *unit)) show_partner_record(*record);
 }
 
-void AccountingSettingsWindow::save_partner_unit() {
+bool AccountingSettingsWindow::save_partner_unit() {
   const std::optional<QString> subject = selected_text(列表框12);
   const std::optional<QString> unit = selected_text(列表框13);
   const PartnerSaveCheck check = check_partner_save(rights_, subject, unit);
-  if (check.refusal) return show_settings_notice(*check.refusal);
+  if (check.refusal) {
+    show_settings_notice(*check.refusal);
+    return false;
+  }
   PartnerRecord values{*subject, 编辑框15->text(), *unit};
   const QList<QLineEdit*> boxes = partner_boxes();
   for (int i = 1; i < boxes.size(); ++i) values << boxes[i]->text();
   // A value the record cannot hold is refused before the question to change it.
-  if (const std::optional<Notice> refusal = partner_value_refusal(values)) return show_settings_notice(*refusal);
+  if (const std::optional<Notice> refusal = partner_value_refusal(values)) {
+    show_settings_notice(*refusal);
+    return false;
+  }
   if (check.exists && platform::ui::message_box(kPartnerExistsQuestion, QString(), platform::ui::MessageIcon::kNone,
                                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
-    return;
-  show_settings_notice(save_partner_record(values));
+    return false;
+  const Notice saved = save_partner_record(values);
+  show_settings_notice(saved);
+  if (saved.icon != NoticeIcon::kInformation) return false;
+  partner_leave_->settled();
+  return true;
 }
 
 void AccountingSettingsWindow::query_partner_unit() {
+  // The record found takes the boxes.
+  if (!partner_leave_->settle()) return;
   const PartnerQueryOutcome outcome =
       query_partner_record(rights_, 组合框1->currentText(), 编辑框26->text(), 组合框2->currentText(), 编辑框27->text());
   if (outcome.notice) show_settings_notice(*outcome.notice);

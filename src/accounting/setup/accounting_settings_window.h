@@ -71,7 +71,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QPushButton* 按钮8;   // 打印设置
   QPushButton* 按钮5;   // 打印
   QLabel* 标签10;
-  QListWidget* 列表框7;  // three-column details
+  platform::ui::List* 列表框7;  // three-column details
   QGroupBox* 外形框6;
   QLineEdit* 编辑框8;
   QPushButton* 按钮10;  // 保存
@@ -183,9 +183,9 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // The subject list laid out as the print shows it; false (and said) when there
   // is nothing to print.
   bool lay_out_subject_report(platform::print::Report* report, platform::print::PageSetup* page);
-  // 外形框6: the three-column details of the chosen subject.
-  void add_three_column_detail_item();
-  void rename_three_column_detail_item();
+  // 外形框6: the three-column details of the chosen subject; true when stored.
+  bool add_three_column_detail_item();
+  bool rename_three_column_detail_item();
   void delete_three_column_detail_item();
   // 外形框7 and "-删除": the multi-column details and the subject's book.
   void add_multi_column_detail_item();
@@ -197,7 +197,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // Page 3: the partner information of the chosen unit.
   void choose_partner_subject();
   void show_partner_unit();
-  void save_partner_unit();
+  // True when the record was stored.
+  bool save_partner_unit();
   void query_partner_unit();
   void show_partner_record(const QStringList& record);
   void clear_partner_fields();
@@ -233,7 +234,9 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void on_created() override;
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  bool may_close() override { return subject_leave_->settle(); }
+  bool may_close() override {
+    return subject_leave_->settle() && detail_leave_->settle() && partner_leave_->settle();
+  }
 
  private:
   // The subject typed over `row` (< 1: a new one) stored, `current` the row made
@@ -263,6 +266,13 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QList<QLineEdit*> partner_boxes() const;
 
   platform::ui::RowLeave* subject_leave_ = nullptr;
+  // A name typed in 编辑框8 over a detail of 列表框7 (a rename) or into it emptied (an
+  // add), under the subject of 科目表's row.
+  platform::ui::RowLeave* detail_leave_ = nullptr;
+  // A unit's information typed in page 3's boxes, for the unit of 列表框13 under the
+  // subject of 列表框12.
+  platform::ui::RowLeave* partner_leave_ = nullptr;
+  int partner_subject_row_ = -1;
 
   // The figure boxes of the balance pages: what the page filled a box with passes
   // as stored, only a text typed over it is held to the money rule

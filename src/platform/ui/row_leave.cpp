@@ -1,7 +1,10 @@
 #include "platform/ui/row_leave.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "platform/ui/dialogs.h"
@@ -34,9 +37,51 @@ bool RowLeave::may_move(int row, int previous_row) {
   // The window's own move while it saves (a new record's row made current).
   if (asking_) return true;
   if (!typed_ || row == shown_row_) return true;
+  if (place_) {
+    const int shown = shown_row_;
+    place_(shown);
+    if (settle()) {
+      place_(row);
+      return true;
+    }
+    // The list is on the record again; a click selects its row only after this.
+    QTimer::singleShot(0, this, [this, shown] {
+      if (list_ && place_) place_(shown);
+    });
+    return false;
+  }
   const int column = list_ ? list_->currentIndex().column() : 0;
   if (settle()) return true;
   put_back(shown_row_ >= 0 ? shown_row_ : previous_row, column);
+  return false;
+}
+
+void RowLeave::hold_on_record(std::function<void(int)> place) { place_ = std::move(place); }
+
+void RowLeave::hold_on_record() {
+  place_ = [this](int row) {
+    if (!list_ || !list_->model()) return;
+    const QSignalBlocker quiet(list_);
+    const int column = std::max(0, list_->currentIndex().column());
+    const QModelIndex index = row < 0 ? QModelIndex() : list_->model()->index(row, column, list_->rootIndex());
+    if (index.isValid()) {
+      list_->setCurrentIndex(index);
+    } else if (list_->selectionModel()) {
+      list_->selectionModel()->clearCurrentIndex();
+      list_->clearSelection();
+    }
+  };
+}
+
+bool RowLeave::may_leave_over(const std::function<void()>& back, const std::function<void()>& on) {
+  if (!typed_) return true;
+  back();
+  if (asking_) return false;
+  if (settle()) {
+    on();
+    return true;
+  }
+  QTimer::singleShot(0, this, back);
   return false;
 }
 

@@ -43,12 +43,31 @@ class RowLeave : public QObject {
   // true when the window may go on.
   bool settle();
 
+  // Given `place` (puts the list on a row, -1 for none, without raising its
+  // current-row event), `may_move` holds the list on the record typed over while the
+  // question asks and the save runs, so that `save` finds the record on screen and
+  // the window's own routine for it is the save; the move is made again once the
+  // typing is settled.
+  void hold_on_record(std::function<void(int row)> place);
+  // The same for a list addressed by row (a list box, a grid), its current column kept.
+  void hold_on_record();
+
+  // From the current-item change of a view the list hangs under (a class tree over
+  // its names, a subject over its details), before the window fills the list anew:
+  // `back` puts that view on the item the typing belongs to, `on` on the item it
+  // moved to, neither raising the view's event. The view is back while the question
+  // asks and the save runs. True when the window may follow the view (nothing typed,
+  // the typing saved or let go), the view then on its new item; false when the user
+  // stays, the view back (again after a click's own selection).
+  bool may_leave_over(const std::function<void()>& back, const std::function<void()>& on);
+
  private:
   void put_back(int previous_row, int previous_column);
 
   QPointer<QAbstractItemView> list_;
   QString question_;
   std::function<bool(int)> save_;
+  std::function<void(int)> place_;
   int shown_row_ = -1;
   bool typed_ = false;
   bool putting_back_ = false;

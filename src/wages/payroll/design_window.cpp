@@ -8,6 +8,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
 #include "wages/payroll/staff_lists.h"
@@ -86,7 +87,14 @@ void DesignWindow::build_member_page() {
 
   // The members and subjects shown are the current structure's, whatever moved the row:
   // 保存编辑 writes them under it.
-  connect(结构列表, &platform::ui::List::current_item_changed, this, [this] { show_structure_members(); });
+  members_leave_ = new platform::ui::RowLeave(
+      结构列表, platform::ui::pending_typing_question(QStringLiteral("工资分类")), [this](int) { return save_members(); },
+      this);
+  members_leave_->hold_on_record();
+  connect(结构列表, &platform::ui::List::current_item_changed, this, [this](int row) {
+    note_member_typing();
+    if (members_leave_->may_move(row, members_leave_->shown_row())) show_structure_members();
+  });
   connect(组合框1, &QComboBox::activated, this, [this] { 组合框2->setEditText(QString()); });
   connect(组合框2, &ComboBox::aboutToDropDown, this, [this] { fill_detail_subjects(); });
   connect(部门树型框, &platform::ui::Tree::selection_changed, this, [this](int, int cause) {
@@ -125,7 +133,14 @@ void DesignWindow::build_item_page() {
   hint->setWordWrap(true);
   认识选择夹->addTab(page, QStringLiteral("编辑工资栏目"));
 
-  connect(结构列表框, &platform::ui::List::current_item_changed, this, [this] { show_structure_items(); });
+  items_leave_ = new platform::ui::RowLeave(
+      结构列表框, platform::ui::pending_typing_question(QStringLiteral("工资栏目")), [this](int) { return save_items(); },
+      this);
+  items_leave_->hold_on_record();
+  connect(结构列表框, &platform::ui::List::current_item_changed, this, [this](int row) {
+    note_item_typing();
+    if (items_leave_->may_move(row, items_leave_->shown_row())) show_structure_items();
+  });
   connect(按钮11, &QPushButton::clicked, this, [this] { add_item_row(应发表格); });
   connect(按钮9, &QPushButton::clicked, this, [this] { add_item_row(应付表格); });
   connect(按钮12, &QPushButton::clicked, this, [this] { delete_item_row(应发表格); });
@@ -149,6 +164,25 @@ void DesignWindow::on_created() {
   fill_department_tree(部门树型框, roster_files(files_.staff_folder, files_.password));
 }
 
+bool DesignWindow::may_close() {
+  note_member_typing();
+  note_item_typing();
+  return members_leave_->settle() && items_leave_->settle();
+}
+
+void DesignWindow::note_member_typing() {
+  QStringList members;
+  for (int i = 0; i < 管辖员工列表->count(); ++i) members.append(管辖员工列表->item(i)->text());
+  if (members != shown_members_ || 组合框1->currentText() != shown_first_ || 组合框2->currentText() != shown_detail_)
+    members_leave_->typed();
+}
+
+void DesignWindow::note_item_typing() {
+  应发表格->finish_edit(true);
+  应付表格->finish_edit(true);
+  if (item_names(应发表格) != shown_pay_ || item_names(应付表格) != shown_deductions_) items_leave_->typed();
+}
+
 void DesignWindow::show_outcome(const WageOutcome& outcome) {
   if (outcome.message.isEmpty()) return;
   platform::ui::message_box(outcome.message, QString(),
@@ -160,11 +194,17 @@ void DesignWindow::show_outcome(const WageOutcome& outcome) {
 void DesignWindow::show_structure_members() {
   管辖员工列表->clear();
   const int row = 结构列表->currentRow();
-  if (row < 0 || row >= structures_.size()) return;
-  members_loaded_ = structure_records_loaded(files_, structures_[row].name, {files_.members});
-  管辖员工列表->addItems(structure_members(files_, structures_[row].name));
-  组合框1->setEditText(structures_[row].first_subject);
-  组合框2->setEditText(structures_[row].detail_subject);
+  if (row >= 0 && row < structures_.size()) {
+    members_loaded_ = structure_records_loaded(files_, structures_[row].name, {files_.members});
+    管辖员工列表->addItems(structure_members(files_, structures_[row].name));
+    组合框1->setEditText(structures_[row].first_subject);
+    组合框2->setEditText(structures_[row].detail_subject);
+  }
+  shown_members_.clear();
+  for (int i = 0; i < 管辖员工列表->count(); ++i) shown_members_.append(管辖员工列表->item(i)->text());
+  shown_first_ = 组合框1->currentText();
+  shown_detail_ = 组合框2->currentText();
+  members_leave_->shown(row);
 }
 
 void DesignWindow::new_structure() {
@@ -204,6 +244,9 @@ void DesignWindow::show_department_staff() {
 }
 
 void DesignWindow::list_item_structures() {
+  // Items typed for the structure shown stay with it: the list is read again later.
+  note_item_typing();
+  if (items_leave_->pending()) return;
   结构列表框->clear();
   for (const WageStructure& s : list_wage_structures(files_)) 结构列表框->addItem(s.name);
 }
@@ -222,12 +265,16 @@ void DesignWindow::reset_item_grid(Grid* grid, const QString& caption) {
 void DesignWindow::show_structure_items() {
   reset_item_grid(应发表格, kPayCaption);
   reset_item_grid(应付表格, kDeductionCaption);
-  if (!结构列表框->currentItem()) return;
-  items_loaded_ = structure_records_loaded(files_, 结构列表框->currentItem()->text(), {files_.items});
-  for (const WageItem& item : structure_items(files_, 结构列表框->currentItem()->text())) {
-    Grid* grid = item.pay ? 应发表格 : 应付表格;
-    grid->set_text(grid->append_row(), 0, item.name);
+  if (结构列表框->currentItem()) {
+    items_loaded_ = structure_records_loaded(files_, 结构列表框->currentItem()->text(), {files_.items});
+    for (const WageItem& item : structure_items(files_, 结构列表框->currentItem()->text())) {
+      Grid* grid = item.pay ? 应发表格 : 应付表格;
+      grid->set_text(grid->append_row(), 0, item.name);
+    }
   }
+  shown_pay_ = item_names(应发表格);
+  shown_deductions_ = item_names(应付表格);
+  items_leave_->shown(结构列表框->currentRow());
 }
 
 void DesignWindow::add_item_row(Grid* grid) {
@@ -262,7 +309,7 @@ QStringList DesignWindow::item_names(const Grid* grid) const {
   return names;
 }
 
-void DesignWindow::save_members() {
+bool DesignWindow::save_members() {
   const int row = 结构列表->currentRow();
   WageStructure structure;
   if (row >= 0 && row < structures_.size()) {
@@ -274,7 +321,7 @@ void DesignWindow::save_members() {
     if (!refusal.isEmpty()) {
       platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kWarning);
       (refusal.startsWith(kFirstSubjectNotInChartMessage.left(8)) ? 组合框1 : 组合框2)->setFocus();
-      return;
+      return false;
     }
     structure = posting_subjects(structures_[row].name, first, detail);
     structures_[row] = structure;
@@ -283,18 +330,31 @@ void DesignWindow::save_members() {
   for (int i = 0; i < 管辖员工列表->count(); ++i) members.append(管辖员工列表->item(i)->text());
   const WageOutcome outcome =
       save_structure_members(files_, structure, members, members_loaded_.empty() ? nullptr : &members_loaded_);
-  if (outcome.done) members_loaded_.take_again();
+  if (outcome.done) {
+    members_loaded_.take_again();
+    shown_members_ = members;
+    shown_first_ = 组合框1->currentText();
+    shown_detail_ = 组合框2->currentText();
+    members_leave_->settled();
+  }
   show_outcome(outcome);
+  return outcome.done;
 }
 
-void DesignWindow::save_items() {
+bool DesignWindow::save_items() {
   应发表格->finish_edit(true);
   应付表格->finish_edit(true);
   const QString structure = 结构列表框->currentItem() ? 结构列表框->currentItem()->text() : QString();
   const WageOutcome outcome = save_structure_items(files_, structure, item_names(应发表格), item_names(应付表格),
                                                    items_loaded_.empty() ? nullptr : &items_loaded_);
-  if (outcome.done) items_loaded_.take_again();
+  if (outcome.done) {
+    items_loaded_.take_again();
+    shown_pay_ = item_names(应发表格);
+    shown_deductions_ = item_names(应付表格);
+    items_leave_->settled();
+  }
   show_outcome(outcome);
+  return outcome.done;
 }
 
 void DesignWindow::delete_structure() {
@@ -306,7 +366,16 @@ void DesignWindow::delete_structure() {
     show_outcome(outcome);
     return;
   }
-  // The rows that become current show their own structures (the lists' event).
+  // The rows that become current show their own structures (the lists' event);
+  // what was typed for the structure went with it.
+  shown_members_.clear();
+  for (int i = 0; i < 管辖员工列表->count(); ++i) shown_members_.append(管辖员工列表->item(i)->text());
+  shown_first_ = 组合框1->currentText();
+  shown_detail_ = 组合框2->currentText();
+  shown_pay_ = item_names(应发表格);
+  shown_deductions_ = item_names(应付表格);
+  members_leave_->settled();
+  items_leave_->settled();
   structures_.removeAt(row);
   delete 结构列表->takeItem(row);
   for (QListWidgetItem* item : 结构列表框->findItems(name, Qt::MatchExactly)) delete item;

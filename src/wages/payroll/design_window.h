@@ -20,6 +20,7 @@ namespace platform::ui {
 class ComboBox;
 class Grid;
 class List;
+class RowLeave;
 class Tree;
 }  // namespace platform::ui
 
@@ -75,12 +76,14 @@ class DesignWindow : public platform::ui::FormWindow {
   void add_item_row(platform::ui::Grid* grid);
   void delete_item_row(platform::ui::Grid* grid);
   void move_item_row(platform::ui::Grid* grid, int step);
-  void save_members();
-  void save_items();
+  // True when stored.
+  bool save_members();
+  bool save_items();
   void delete_structure();
 
  protected:
   void on_created() override;
+  bool may_close() override;
 
  private:
   void build_member_page();
@@ -95,6 +98,18 @@ class DesignWindow : public platform::ui::FormWindow {
   // grids were: a save over a structure another window saved since is refused.
   platform::db::LoadedCounts members_loaded_;
   platform::db::LoadedCounts items_loaded_;
+  // Members, subjects and items changed and not saved (保存编辑, 保存) are asked
+  // before another structure is shown or the window closes: what each page showed,
+  // and whether it still shows that, told to its guard before it decides.
+  platform::ui::RowLeave* members_leave_ = nullptr;
+  platform::ui::RowLeave* items_leave_ = nullptr;
+  QStringList shown_members_;
+  QString shown_first_;
+  QString shown_detail_;
+  QStringList shown_pay_;
+  QStringList shown_deductions_;
+  void note_member_typing();
+  void note_item_typing();
 };
 
 }  // namespace wages

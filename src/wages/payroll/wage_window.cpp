@@ -21,6 +21,7 @@
 #include "platform/text/number_entry.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/units.h"
 #include "wages/payroll/auto_fill_window.h"
@@ -104,7 +105,14 @@ void WageWindow::build_units() {
 
   // The sheet on screen is always the current structure's: 保存 writes it under that
   // structure, whatever moved the row.
-  connect(结构列表框, &platform::ui::List::current_item_changed, this, [this] { show_structure_sheet(); });
+  sheet_leave_ = new platform::ui::RowLeave(
+      结构列表框, platform::ui::pending_typing_question(QStringLiteral("工资表")),
+      [this](int) { return save_month_sheet(); }, this);
+  // The list is on the structure of the sheet while the question asks and the save runs.
+  sheet_leave_->hold_on_record();
+  connect(结构列表框, &platform::ui::List::current_item_changed, this, [this](int row) {
+    if (sheet_leave_->may_move(row, sheet_leave_->shown_row())) show_structure_sheet();
+  });
   connect(编辑框1, &QLineEdit::textChanged, this, [this] { write_caption(); });
   connect(编辑框2, &QLineEdit::textChanged, this, [this] { write_caption(); });
   connect(图片框2, &QPushButton::clicked, this, [this] { show_help(); });
@@ -124,11 +132,12 @@ void WageWindow::build_units() {
   // An amount typed as people type it ("1,000", full-width digits, blanks) is
   // kept in the sheet's one plain form.
   for (Grid* grid : {工资表, 隐藏表格}) {
-    connect(grid, &Grid::end_edit, this, [grid](int row, int column, bool accepted) {
+    connect(grid, &Grid::end_edit, this, [this, grid](int row, int column, bool accepted) {
       if (!accepted || row < kSheetHeaderRows || column < 1) return;
       const QString typed = grid->text(row, column);
       const QString plain = platform::text::plain_number_text(typed);
       if (plain != typed) grid->set_text(row, column, plain);
+      if (grid == current_ && edit_flag_) sheet_leave_->typed();
     });
   }
 }
@@ -159,6 +168,8 @@ void WageWindow::on_created() {
 }
 
 void WageWindow::on_size_changed() { arrange_wage_window(); }
+
+bool WageWindow::may_close() { return sheet_leave_->settle(); }
 
 void WageWindow::write_caption() {
   透明标签1->setText(编辑框1->text() + QStringLiteral("年") + 编辑框2->text() + QStringLiteral("月份工资表"));
@@ -232,6 +243,7 @@ void WageWindow::show_structure_sheet() {
 }
 
 void WageWindow::show_no_sheet() {
+  sheet_leave_->shown(-1);
   ++sheet_serial_;
   opened_ = {};
   bring_forward(工资表);
@@ -307,6 +319,7 @@ void WageWindow::open_month_sheet() {
   工资表->set_editable(edit_flag_);
   opened_.shown = sheet_of(工资表);
   opened_.valid = !opened_.structure.name.isEmpty();
+  sheet_leave_->shown(row);
   write_caption();
 }
 
@@ -334,18 +347,18 @@ void WageWindow::total_sheet() {
   }
 }
 
-void WageWindow::save_month_sheet() {
+bool WageWindow::save_month_sheet() {
   // A sheet of no structure has nowhere to go: refused before the question.
   if (selected_structure().isEmpty()) {
     platform::ui::message_box(kNoStructureMessage, QString(), MessageIcon::kWarning);
-    return;
+    return false;
   }
   // A failed opening left nothing on screen to save.
   if (!opened_.valid) {
     platform::ui::message_box(kFillInDateMessage);
-    return;
+    return false;
   }
-  if (current_->row_count() < kSheetHeaderRows) return;
+  if (current_->row_count() < kSheetHeaderRows) return false;
   current_->finish_edit(true);
   // The sheet goes under the structure and month it was opened for.
   const QString question = QStringLiteral("将要保存") + opened_.year_text + QStringLiteral("年") +
@@ -353,7 +366,7 @@ void WageWindow::save_month_sheet() {
                            QStringLiteral("月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。");
   if (platform::ui::message_box(question, QStringLiteral("请认真核对时间"), MessageIcon::kNone,
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk) {
-    return;
+    return false;
   }
   WageMonth month;
   month.structure = opened_.structure;
@@ -383,11 +396,13 @@ void WageWindow::save_month_sheet() {
     // What is on screen is what is saved: the next save counts from it.
     opened_.shown = saved;
     month_saved_ = true;
+    sheet_leave_->settled();
   }
   platform::ui::message_box(outcome.message, QString(),
                             outcome.error  ? MessageIcon::kError
                             : outcome.done ? MessageIcon::kInformation
                                            : MessageIcon::kWarning);
+  return outcome.done;
 }
 
 void WageWindow::open_design_window() {
@@ -469,7 +484,11 @@ void WageWindow::open_auto_fill_window() {
   job.commission = commission_source();
   // Its child: it works on this window's sheet and closes with it.
   auto* window = new AutoFillWindow(job, this);
-  connect(window, &AutoFillWindow::closing, this, [this] { total_sheet(); });
+  connect(window, &AutoFillWindow::closing, this, [this] {
+    total_sheet();
+    // What the fill wrote into the sheet is the user's typing until saved.
+    if (edit_flag_) sheet_leave_->typed();
+  });
   window->open_non_modal(this);
 }
 

@@ -23,6 +23,7 @@ class QPushButton;
 namespace platform::ui {
 class Grid;
 class List;
+class RowLeave;
 class ToolBar;
 }  // namespace platform::ui
 
@@ -61,7 +62,8 @@ class WageWindow : public platform::ui::FormWindow {
   void show_structure_sheet();
   void restructure_sheet();
   void total_sheet();
-  void save_month_sheet();
+  // True when the sheet was saved.
+  bool save_month_sheet();
   void open_design_window();
   void open_auto_fill_window();
   void print_wage_sheet();
@@ -75,6 +77,7 @@ class WageWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_size_changed() override;
+  bool may_close() override;
 
  private:
   void build_units();
@@ -124,6 +127,9 @@ class WageWindow : public platform::ui::FormWindow {
   // kSavedMonthHint was said for the current cell: the keys typed after it are not
   // told again one by one.
   bool saved_month_hinted_ = false;
+  // Amounts typed into the sheet and not saved: asked before another structure's
+  // sheet is shown or the window closes, 保存 being the sheet's 保存.
+  platform::ui::RowLeave* sheet_leave_ = nullptr;
   // The tiers of the commission by sales total, loaded at creation.
   core::CommissionTiers tiers_;
 };

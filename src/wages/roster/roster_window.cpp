@@ -8,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <tuple>
 
 #include "core/shared/grid_print.h"
@@ -19,6 +21,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
 #include "platform/ui/windows.h"
@@ -65,7 +68,17 @@ void RosterWindow::build_units() {
   build_edit_page();
   build_settings_page();
 
-  connect(导航表, &Grid::current_cell_changed, this, [this] { show_selected_staff(); });
+  card_leave_ = new platform::ui::RowLeave(
+      导航表, platform::ui::pending_typing_question(QStringLiteral("人事档案")), [this](int) { return save_long_texts(); },
+      this);
+  // The navigation is on the staff member typed for while the question asks and the save runs.
+  card_leave_->hold_on_record();
+  connect(导航表, &Grid::current_cell_changed, this, [this](int row) {
+    // The card already shows that staff member (a click on the row's other column).
+    if (row >= 1 && row == card_record_) return;
+    note_long_text_typing();
+    if (card_leave_->may_move(row, card_leave_->shown_row())) show_selected_staff();
+  });
   connect(人事表, &Grid::current_cell_changed, this, [this] { sync_navigation_row(); });
   connect(超级按钮1, &QPushButton::clicked, this, [this] { new_staff_record(); });
   connect(超级按钮5, &QPushButton::clicked, this, [this] { delete_staff_record(); });
@@ -205,6 +218,25 @@ void RosterWindow::show_selected_staff() {
   fill_card_view();
   reset_edit_card();
   fill_edit_card();
+  card_leave_->shown(record);
+}
+
+bool RosterWindow::long_texts_typed() const {
+  if (card_record_ == 0) return false;
+  const QList<QPlainTextEdit*> boxes{编辑框34, 编辑框35, 编辑框36, 编辑框37};
+  for (int i = 0; i < boxes.size(); ++i) {
+    if (boxes[i]->toPlainText() != card_boxes_shown_.value(i)) return true;
+  }
+  return false;
+}
+
+void RosterWindow::note_long_text_typing() {
+  if (long_texts_typed()) card_leave_->typed();
+}
+
+bool RosterWindow::may_close() {
+  note_long_text_typing();
+  return card_leave_->settle();
 }
 
 void RosterWindow::sync_list_row() {
@@ -215,10 +247,20 @@ void RosterWindow::sync_navigation_row() {
   const int row = 人事表->current_row();
   if (row < 1 || row >= 导航表->row_count() || row == 导航表->current_row()) return;
   导航表->set_current_cell(row, 0);
-  show_selected_staff();
+  if (导航表->current_row() == row) return show_selected_staff();
+  // Stayed with the card's typing: the list goes back to the staff member typed for
+  // (again after a click's own selection).
+  const auto back = [this] {
+    const QSignalBlocker quiet(人事表);
+    if (const int record = current_record()) 人事表->set_current_cell(record, 0);
+  };
+  back();
+  QTimer::singleShot(0, this, back);
 }
 
 void RosterWindow::new_staff_record() {
+  note_long_text_typing();
+  if (!card_leave_->settle()) return;
   qint64 id = 0;
   const RosterOutcome outcome = append_staff_record(files_, nullptr, &id);
   if (!outcome.done) {
@@ -253,6 +295,8 @@ void RosterWindow::delete_staff_record() {
     show_outcome(outcome);
     return;
   }
+  // What was typed for the staff member went with the record.
+  card_leave_->settled();
   staff_keys_.removeAt(record - 1);
   导航表->delete_row(record);
   人事表->delete_row(record);

@@ -29,6 +29,7 @@ class QTabWidget;
 namespace platform::ui {
 class Grid;
 class List;
+class RowLeave;
 class Tree;
 }  // namespace platform::ui
 
@@ -123,7 +124,8 @@ class RosterWindow : public platform::ui::FormWindow {
   void save_card_cell(int row, int column);
   void save_card_date();
   void load_staff_photo();
-  void save_long_texts();
+  // True when the four long texts were stored.
+  bool save_long_texts();
 
   // Departments and option lists.
   void load_first_level_departments();
@@ -151,8 +153,13 @@ class RosterWindow : public platform::ui::FormWindow {
   void on_about_to_destroy() override;
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool may_close() override;
 
  private:
+  // Whether a long text box holds what its user typed over the text the card
+  // showed; then told to card_leave_ (before it decides).
+  bool long_texts_typed() const;
+  void note_long_text_typing();
   void build_units();
   void build_list_pages();
   void build_edit_page();
@@ -197,6 +204,9 @@ class RosterWindow : public platform::ui::FormWindow {
   // The long texts as their boxes showed them then: a box shows a stored line
   // break "\r\n" as "\n", which is no change of its user's.
   QStringList card_boxes_shown_;
+  // Long texts typed and not saved by 保存下方内容: asked before the card shows
+  // another staff member, a new one, or the window closes.
+  platform::ui::RowLeave* card_leave_ = nullptr;
   // rssz.edb as the option tree was read: its save refuses when the lists moved.
   platform::db::LoadedCounts options_loaded_;
   int zoom_ = 100;

@@ -342,9 +342,9 @@ void RosterWindow::load_staff_photo() {
   fill_card_view();
 }
 
-void RosterWindow::save_long_texts() {
+bool RosterWindow::save_long_texts() {
   const StaffKey staff_key = card_staff();
-  if (staff_key.id == 0) return;
+  if (staff_key.id == 0) return false;
   QPlainTextEdit* boxes[] = {编辑框34, 编辑框35, 编辑框36, 编辑框37};
   const QStringList& names = roster_field_names();
   QStringList shown, texts;
@@ -369,6 +369,7 @@ void RosterWindow::save_long_texts() {
     }
   }
   fill_card_view();
+  return outcome.done;
 }
 
 }  // namespace wages
