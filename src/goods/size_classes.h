@@ -95,7 +95,7 @@ QString size_classes_in_use_refusal(const QStringList& class_paths, const QStrin
 // Why `title` cannot be the title of a colour or size class: a separator of the
 // matrix texts or of the documents' lines, a text the settings file cannot take
 // as the key of its detail titles ("=", a leading "["), or what every class tree
-// refuses (empty, "\\", too long). Empty when it can.
+// refuses (empty, a backslash, too long). Empty when it can.
 QString axis_class_title_refusal(const QString& title);
 
 // Replaces the size class tree by the goods class tree as one change: on failure

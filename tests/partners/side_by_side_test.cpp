@@ -502,7 +502,8 @@ TEST_F(SideBySideTest, ASupplierClassRenamedAfterTheHubChoseItIsNoPlaceForANewSu
   const QString number = hub->编号编辑框11->text();
   hub->名称编辑框11->setText(u("温州新鞋厂"));
 
-  auto* classes = keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
+  auto* classes =
+      keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
   script_.enter(u("鞋类"));
   classes->供应分类树型框->select(3);  // 鞋帽
   classes->rename_selected();
