@@ -305,7 +305,9 @@ void AxisClassWindow::rename_class() {
   carry_rename(current, title, *answer);
 }
 
-QString AxisClassWindow::refuse_class_name(const QString& name) const { return axis_class_title_refusal(name); }
+QString AxisClassWindow::refuse_class_name(const QString& name) const {
+  return axis_class_title_refusal(name);
+}
 
 // The class at `index` has its new title: its names, and those of the classes
 // inside it, move to the new path at once. An in-place edit may end with another
@@ -606,7 +608,9 @@ void SizeClassWindow::after_entry_selected() {
   for (int column = 0; column < kDetailCount; ++column) 尺码明细->set_text(row, column, values[column]);
 }
 
-QString SizeClassWindow::refuse_class_name(const QString& name) const { return size_class_title_refusal(name); }
+QString SizeClassWindow::refuse_class_name(const QString& name) const {
+  return size_class_title_refusal(name);
+}
 
 QString SizeClassWindow::rename_holders_refusal(int index, const QString& old_title,
                                                 const QString& new_title) const {

@@ -141,7 +141,9 @@ bool partner_renamed(PartnerKind kind, const QString& number, const QString& cho
 inline void note_customer_rename(const QString& number, const QString& from, const QString& to) {
   note_partner_rename(PartnerKind::kCustomer, number, from, to);
 }
-inline void forget_customer_renames(const QString& number) { forget_partner_renames(PartnerKind::kCustomer, number); }
+inline void forget_customer_renames(const QString& number) {
+  forget_partner_renames(PartnerKind::kCustomer, number);
+}
 inline bool customer_renamed(const QString& number, const QString& chosen, const QString& now) {
   return partner_renamed(PartnerKind::kCustomer, number, chosen, now);
 }

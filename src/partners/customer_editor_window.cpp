@@ -8,10 +8,10 @@
 #include "partners/customer_table.h"
 #include "partners/customers_state.h"
 #include "partners/free_numbers.h"
-#include "partners/partner_records.h"
 #include "partners/hub_rights.h"
 #include "partners/member_levels.h"
 #include "partners/number_proposal.h"
+#include "partners/partner_records.h"
 #include "partners/paths.h"
 #include "partners/pending_typing.h"
 #include "platform/text/dates.h"
@@ -123,7 +123,8 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
     区域列表框->clear();
     QList<SalesArea> areas;
     QString error;
-    load_areas(folder_file(customers.customer_folder, kAreaTableName), customers.table_password, &areas, &error);
+    load_areas(folder_file(customers.customer_folder, kAreaTableName), customers.table_password, &areas,
+               &error);
     for (const SalesArea& area : areas) 区域列表框->addItem(area.name, area.number);
   });
   // The area is kept by its number too: saved after another window renamed it, the

@@ -238,8 +238,8 @@ bool changed_elsewhere(Table& customer_file, const FieldValues& changes, const C
 
 }  // namespace
 
-CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& shown_key, const CustomerForm& shown,
-                                const std::optional<CustomerForm>& loaded) {
+CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& shown_key,
+                                const CustomerForm& shown, const std::optional<CustomerForm>& loaded) {
   if (shown.level.isEmpty()) return partner_refused(kLevelEmptyMessage, true);
   CustomerKey selected = shown_key;
   CustomerForm form = shown;

@@ -74,7 +74,8 @@ namespace {
 // now; none for an unfiled supplier, or where the folder keeps no class tree.
 std::optional<PartnerOutcome> class_gone_refused(const PartnerTables& tables, const QString& path) {
   if (platform::text::trim_blanks(path).isEmpty()) return std::nullopt;
-  const qsizetype cut = std::max(tables.partner_table.lastIndexOf(u'\\'), tables.partner_table.lastIndexOf(u'/'));
+  const qsizetype cut =
+      std::max(tables.partner_table.lastIndexOf(u'\\'), tables.partner_table.lastIndexOf(u'/'));
   const QString class_table = tables.partner_table.left(cut + 1) + kSupplierClassTableName;
   if (!platform::db::table_file_exists(class_table)) return std::nullopt;
   const QStringList paths = goods::class_paths(goods::read_class_items(class_table, tables.password), u'\\');

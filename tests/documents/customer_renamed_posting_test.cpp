@@ -64,13 +64,14 @@ class CustomerRenamedPosting : public documents_test::DocumentDataTest {
     partners::SupplierForm form;
     form.number = number;
     form.name = to;
-    const partners::PartnerOutcome renamed = partners::modify_supplier(
-        {state().supplier_table_path, state().subject_table_path, password()}, {number, from}, form, std::nullopt);
+    const partners::PartnerOutcome renamed =
+        partners::modify_supplier({state().supplier_table_path, state().subject_table_path, password()},
+                                  {number, from}, form, std::nullopt);
     ASSERT_TRUE(renamed.ok) << renamed.messages.value(0).text.toStdString();
   }
   void rename_area(const QString& from, const QString& to) {
-    const partners::SalesAreaTables tables{path("khk\\fqsz.edb"), state().customer_table_path, path("tck\\tcb.edb"),
-                                           password()};
+    const partners::SalesAreaTables tables{path("khk\\fqsz.edb"), state().customer_table_path,
+                                           path("tck\\tcb.edb"), password()};
     QList<partners::SalesArea> areas;
     QString error;
     ASSERT_TRUE(partners::load_areas(tables.area_table, password(), &areas, &error));

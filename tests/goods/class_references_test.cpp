@@ -235,16 +235,17 @@ TEST_F(ClassReferencesTest, ImportingAGoodsClassNoSizeClassCouldBeTitledIsRefuse
     script_.enter(title);
     goods.add_sibling();
     goods_window_.reset();
-    ASSERT_TRUE(class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator)
-                    .contains(title));
+    ASSERT_TRUE(
+        class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator)
+            .contains(title));
     SizeClassWindow& w = size_classes();
     script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
     QTest::mouseClick(w.导入按钮, Qt::LeftButton);
     EXPECT_TRUE(script_.shown_texts().last().contains(u("“") + title + u("”")))
         << script_.shown_texts().last().toStdString();
-    EXPECT_EQ(
-        class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator),
-        size_classes_before);
+    EXPECT_EQ(class_paths(read_class_items(class_tables().size_classes, class_tables().password),
+                          kAxisPathSeparator),
+              size_classes_before);
     size_window_.reset();
     GoodsClassWindow& again = goods_classes();
     click_item(again.分类设置框, title);

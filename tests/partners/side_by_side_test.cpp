@@ -491,7 +491,8 @@ TEST_F(SideBySideTest, ASupplierClassRenamedAfterTheHubChoseItIsNoPlaceForANewSu
     for (int i = 0; i < tree->count(); ++i) {
       if (tree->text(i) != title) continue;
       tree->make_visible(i);
-      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->item_of(i)).center());
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                        tree->visualItemRect(tree->item_of(i)).center());
       return;
     }
     FAIL() << title.toStdString();

@@ -148,7 +148,8 @@ void take_partner_of_now(DocumentsState& s) {
   const QString now = partners.text(QStringLiteral("单位名称"));
   // Only a rename: a partner deleted and his number given to another keeps the
   // document's name, which the posting then refuses.
-  const partners::PartnerKind kind = sales ? partners::PartnerKind::kCustomer : partners::PartnerKind::kSupplier;
+  const partners::PartnerKind kind =
+      sales ? partners::PartnerKind::kCustomer : partners::PartnerKind::kSupplier;
   if (partners::partner_renamed(kind, p.partner_number, name, now)) {
     name = now;
     LookupRows& rows = sales ? s.customer_rows : s.supplier_rows;

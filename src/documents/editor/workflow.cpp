@@ -1,8 +1,8 @@
 #include "documents/editor/workflow.h"
 
 #include "documents/editor/document_editor.h"
-#include "documents/editor/document_lookups.h"
 #include "documents/editor/document_lists.h"
+#include "documents/editor/document_lookups.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/printing/document_print_settings.h"
 #include "platform/db/table.h"
