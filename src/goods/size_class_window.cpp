@@ -344,13 +344,7 @@ void AxisClassWindow::rename_class() {
 }
 
 QString AxisClassWindow::refuse_class_name(const QString& name) const {
-  if (!is_valid_axis_name(name)) return kInvalidNameMessage;
-  if (const QString refusal = core::document_separator_refusal(name, kClassNameCaption); !refusal.isEmpty())
-    return refusal;
-  // A class title is the key of its size-detail titles in the settings file.
-  if (name.contains(u'=') || name.trimmed().startsWith(u'['))
-    return QStringLiteral("名称不能含有“=”，也不能以“[”开头，请修改");
-  return core::tree_title_refusal(name);
+  return axis_class_title_refusal(name);
 }
 
 // The class at `index` has its new title: its names, and those of the classes
@@ -674,9 +668,7 @@ void SizeClassWindow::after_entry_selected() {
 }
 
 QString SizeClassWindow::refuse_class_name(const QString& name) const {
-  const QString refusal = AxisClassWindow::refuse_class_name(name);
-  if (!refusal.isEmpty()) return refusal;
-  return is_reserved_title_key(name) ? kReservedTitleKeyMessage : QString();
+  return size_class_title_refusal(name);
 }
 
 QString SizeClassWindow::rename_holders_refusal(int index, const QString& old_title,
@@ -777,14 +769,15 @@ void SizeClassWindow::import_goods_classes() {
   const ClassTables& tables = class_tables();
   // The sizes and the goods name their size class by path: none may be left
   // under a class the imported tree lacks.
-  const QStringList imported =
-      class_paths(read_class_items(tables.classes, tables.password), kAxisPathSeparator);
+  const QList<ClassItem> items = read_class_items(tables.classes, tables.password);
+  const QStringList imported = class_paths(items, kAxisPathSeparator);
+  // Every class brought in must be a size class the window could have made: its
+  // title a path step and the key of its own detail titles.
+  QString refusal = imported_size_classes_refusal(items);
   // (Goods classes that cannot be read leave the import to fail and say why.)
-  if (const QString refusal =
-          platform::db::table_file_exists(tables.classes)
-              ? size_classes_in_use_refusal(imported, tables.sizes, tables.goods, tables.password)
-              : QString();
-      !refusal.isEmpty()) {
+  if (refusal.isEmpty() && platform::db::table_file_exists(tables.classes))
+    refusal = size_classes_in_use_refusal(imported, tables.sizes, tables.goods, tables.password);
+  if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
   }

@@ -1,6 +1,7 @@
 #include "goods/size_classes.h"
 
 #include "core/shared/document_separators.h"
+#include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
 #include "platform/db/atomic_change.h"
@@ -166,6 +167,16 @@ QString size_classes_in_use_refusal(const QStringList& class_paths, const QStrin
     }
   }
   return QString();
+}
+
+QString axis_class_title_refusal(const QString& title) {
+  if (!is_valid_axis_name(title)) return kInvalidNameMessage;
+  if (const QString refusal = core::document_separator_refusal(title, kClassNameCaption); !refusal.isEmpty())
+    return refusal;
+  // A class title is the key of its size-detail titles in the settings file.
+  if (title.contains(u'=') || title.trimmed().startsWith(u'['))
+    return QStringLiteral("名称不能含有“=”，也不能以“[”开头，请修改");
+  return core::tree_title_refusal(title);
 }
 
 bool import_goods_classes_as_size_classes(const QString& size_class_table, const QString& class_table,

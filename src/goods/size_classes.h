@@ -92,6 +92,12 @@ bool class_tree_owns_entries(const QString& table, const QString& password, cons
 QString size_classes_in_use_refusal(const QStringList& class_paths, const QString& size_table,
                                     const QString& goods_table, const QString& password);
 
+// Why `title` cannot be the title of a colour or size class: a separator of the
+// matrix texts or of the documents' lines, a text the settings file cannot take
+// as the key of its detail titles ("=", a leading "["), or what every class tree
+// refuses (empty, a backslash, too long). Empty when it can.
+QString axis_class_title_refusal(const QString& title);
+
 // Replaces the size class tree by the goods class tree as one change: on failure
 // the size classes stay as they were and `error` says why.
 [[nodiscard]] bool import_goods_classes_as_size_classes(const QString& size_class_table, const QString& class_table,

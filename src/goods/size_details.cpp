@@ -58,6 +58,20 @@ bool is_reserved_title_key(const QString& class_title) {
   return key == QStringLiteral("明细") || key == QStringLiteral("一级");
 }
 
+QString size_class_title_refusal(const QString& title) {
+  const QString refusal = axis_class_title_refusal(title);
+  if (!refusal.isEmpty()) return refusal;
+  return is_reserved_title_key(title) ? kReservedTitleKeyMessage : QString();
+}
+
+QString imported_size_classes_refusal(const QList<ClassItem>& items) {
+  for (const ClassItem& item : items) {
+    if (const QString refusal = size_class_title_refusal(item.text); !refusal.isEmpty())
+      return QStringLiteral("分类“%1”不能作为尺码分类导入：%2").arg(item.text, refusal);
+  }
+  return QString();
+}
+
 QStringList read_detail_titles(const QString& class_title, int industry) {
   const QString fallback = default_detail_titles(industry);
   // An empty key cannot be stored, so it has no titles of its own.

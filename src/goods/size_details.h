@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "goods/goods_classes.h"
+
 namespace goods {
 
 inline const QString kDetailTitlesFile = QStringLiteral("cspz.ini");
@@ -33,6 +35,14 @@ QString detail_titles_refusal(const QString& class_title, const QStringList& tit
 // The other keys of 配置 hold the built-in subject lists; a class of that name
 // would overwrite them.
 bool is_reserved_title_key(const QString& class_title);
+
+// Why `title` cannot be a size class's title: what no colour or size class takes
+// (axis_class_title_refusal), or a key the settings file's section keeps for
+// itself, so that every size class can keep detail titles of its own. Empty when it can.
+QString size_class_title_refusal(const QString& title);
+// The first goods class title (of `items`, in tree order) that 导入商品分类 cannot
+// bring in as a size class title, with why ("分类“S=M”：…"); empty when every one can.
+QString imported_size_classes_refusal(const QList<ClassItem>& items);
 
 // The five titles of a class title, from cspz.ini or the industry's default.
 QStringList read_detail_titles(const QString& class_title, int industry);

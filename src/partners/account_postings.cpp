@@ -143,25 +143,29 @@ SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const
 
 namespace {
 
-// By number, the renames this run made, in order. The windows run on one thread.
-QHash<qint64, QList<std::pair<QString, QString>>>& customer_renames() {
-  static QHash<qint64, QList<std::pair<QString, QString>>> renames;
+// By kind and number, the renames this run made, in order. The windows run on one thread.
+QHash<std::pair<int, qint64>, QList<std::pair<QString, QString>>>& partner_renames() {
+  static QHash<std::pair<int, qint64>, QList<std::pair<QString, QString>>> renames;
   return renames;
 }
 
-qint64 number_key(const QString& number) { return std::llround(platform::text::to_number(number)); }
+std::pair<int, qint64> rename_key(PartnerKind kind, const QString& number) {
+  return {static_cast<int>(kind), std::llround(platform::text::to_number(number))};
+}
 
 }  // namespace
 
-void note_customer_rename(const QString& number, const QString& from, const QString& to) {
-  customer_renames()[number_key(number)].append({from, to});
+void note_partner_rename(PartnerKind kind, const QString& number, const QString& from, const QString& to) {
+  partner_renames()[rename_key(kind, number)].append({from, to});
 }
 
-void forget_customer_renames(const QString& number) { customer_renames().remove(number_key(number)); }
+void forget_partner_renames(PartnerKind kind, const QString& number) {
+  partner_renames().remove(rename_key(kind, number));
+}
 
-bool customer_renamed(const QString& number, const QString& chosen, const QString& now) {
+bool partner_renamed(PartnerKind kind, const QString& number, const QString& chosen, const QString& now) {
   QString name = chosen;
-  for (const auto& [from, to] : customer_renames().value(number_key(number))) {
+  for (const auto& [from, to] : partner_renames().value(rename_key(kind, number))) {
     if (from == name) name = to;
   }
   return name == now && chosen != now;

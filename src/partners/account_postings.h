@@ -14,6 +14,7 @@
 #include <QString>
 #include <optional>
 
+#include "partners/partner_accounts.h"
 #include "partners/points_rule.h"
 #include "partners/save_result.h"
 
@@ -128,13 +129,23 @@ struct SupplierAccountUpdate {
 SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const QString& password,
                                             const SupplierPosting& posting);
 
-// The customers this run renamed: a window that chose a customer before his
-// rename takes him by his number, under his name of now, while one whose customer
-// was deleted and his number given to another does not take the newcomer.
-// modify_customer notes each rename, delete_customer forgets the number.
-void note_customer_rename(const QString& number, const QString& from, const QString& to);
-void forget_customer_renames(const QString& number);
-// Whether the customer of `number` came from the name `chosen` to `now` by renames.
-bool customer_renamed(const QString& number, const QString& chosen, const QString& now);
+// The partners this run renamed, by kind and number: a window that chose a
+// customer or supplier before his rename takes him by his number, under his name
+// of now, while one whose partner was deleted and his number given to another does
+// not take the newcomer. The modify routines note each rename, the deletes forget
+// the number.
+void note_partner_rename(PartnerKind kind, const QString& number, const QString& from, const QString& to);
+void forget_partner_renames(PartnerKind kind, const QString& number);
+// Whether the partner of `number` came from the name `chosen` to `now` by renames.
+bool partner_renamed(PartnerKind kind, const QString& number, const QString& chosen, const QString& now);
+inline void note_customer_rename(const QString& number, const QString& from, const QString& to) {
+  note_partner_rename(PartnerKind::kCustomer, number, from, to);
+}
+inline void forget_customer_renames(const QString& number) {
+  forget_partner_renames(PartnerKind::kCustomer, number);
+}
+inline bool customer_renamed(const QString& number, const QString& chosen, const QString& now) {
+  return partner_renamed(PartnerKind::kCustomer, number, chosen, now);
+}
 
 }  // namespace partners

@@ -2,17 +2,17 @@
 
 #include <QLabel>
 
-#include "core/shared/area_rates.h"
 #include "partners/customer_list_window.h"
 #include "partners/customer_module.h"
 #include "partners/customer_queries.h"
 #include "partners/customer_table.h"
 #include "partners/customers_state.h"
 #include "partners/free_numbers.h"
-#include "partners/partner_records.h"
 #include "partners/hub_rights.h"
 #include "partners/member_levels.h"
 #include "partners/number_proposal.h"
+#include "partners/partner_records.h"
+#include "partners/paths.h"
 #include "partners/pending_typing.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
@@ -121,9 +121,18 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   connect(编号方式选择框, &QCheckBox::clicked, this, [this] { numbering_mode_clicked(); });
   connect(区域列表框, &platform::ui::ComboBox::aboutToDropDown, this, [this] {
     区域列表框->clear();
-    区域列表框->addItems(core::read_area_names(customers.customer_folder, customers.table_password));
+    QList<SalesArea> areas;
+    QString error;
+    load_areas(folder_file(customers.customer_folder, kAreaTableName), customers.table_password, &areas,
+               &error);
+    for (const SalesArea& area : areas) 区域列表框->addItem(area.name, area.number);
   });
-  connect(区域列表框, &QComboBox::activated, this, [this] { 区域编辑框->setText(区域列表框->currentText()); });
+  // The area is kept by its number too: saved after another window renamed it, the
+  // customer takes its name of now.
+  connect(区域列表框, &QComboBox::activated, this, [this] {
+    区域编辑框->setText(区域列表框->currentText());
+    picked_area_ = {区域列表框->currentData().toString(), 区域列表框->currentText()};
+  });
   connect(级别列表框, &platform::ui::ComboBox::aboutToDropDown, this, [this] {
     级别列表框->clear();
     const LevelsLoad load = load_levels(levels_table_path(), customers.table_password);
@@ -200,6 +209,7 @@ void CustomerEditorWindow::show_form(const CustomerForm& f) {
   手机编辑框->setText(f.mobile);
   地址编辑框->setText(f.address);
   区域编辑框->setText(f.area);
+  picked_area_.reset();
   级别框->setText(f.level);
   累计积分编辑框->setText(f.points);
   卡号编辑框->setText(f.card_number);
@@ -223,6 +233,7 @@ CustomerForm CustomerEditorWindow::form() const {
   f.mobile = 手机编辑框->text();
   f.address = 地址编辑框->text();
   f.area = 区域编辑框->text();
+  if (picked_area_ && picked_area_->name == f.area) f.area_number = picked_area_->number;
   f.level = 级别框->text();
   f.points = 累计积分编辑框->text();
   f.card_number = 卡号编辑框->text();

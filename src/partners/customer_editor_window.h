@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "partners/customer_records.h"
+#include "partners/sales_areas.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/units.h"
@@ -108,6 +109,8 @@ class CustomerEditorWindow : public platform::ui::FormWindow {
   // The list row the boxes were filled from, to modify it even after the list's
   // selection moved on.
   std::optional<CustomerKey> shown_key_;
+  // The area last picked in 区域列表框, by number and name.
+  std::optional<SalesArea> picked_area_;
 };
 
 }  // namespace partners

@@ -11,6 +11,7 @@
 #include "partners/customer_table.h"
 #include "partners/member_levels.h"
 #include "partners/partner_accounts.h"
+#include "partners/sales_areas.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
@@ -64,6 +65,34 @@ std::optional<CustomerOutcome> take_stored_level(const QString& customer_table, 
     return std::nullopt;
   }
   return partner_refused(kLevelGoneMessage.arg(form->level));
+}
+
+// The area the form names as the area table beside the customer table holds it
+// now: an area picked in the editor is taken by its number under its name of now
+// (another window may have renamed it since); a name no area has (renamed or
+// deleted since it was chosen, and not picked) is refused, so no customer is filed
+// under an area the areas do not hold. A folder without an area table, or an empty
+// area, leaves the form as it is.
+std::optional<CustomerOutcome> take_stored_area(const QString& customer_table, const QString& password,
+                                                CustomerForm* form) {
+  if (form->area.isEmpty()) return std::nullopt;
+  const qsizetype cut = std::max(customer_table.lastIndexOf(u'\\'), customer_table.lastIndexOf(u'/'));
+  const QString area_table = customer_table.left(cut + 1) + kAreaTableName;
+  if (!platform::db::table_file_exists(area_table)) return std::nullopt;
+  QList<SalesArea> areas;
+  QString error;
+  if (!load_areas(area_table, password, &areas, &error)) return partner_refused(error, true);
+  if (!form->area_number.isEmpty()) {
+    for (const SalesArea& area : areas) {
+      if (!platform::text::num_equal(to_number(area.number), to_number(form->area_number))) continue;
+      form->area = area.name;
+      return std::nullopt;
+    }
+  }
+  for (const SalesArea& area : areas) {
+    if (area.name == form->area) return std::nullopt;
+  }
+  return partner_refused(kAreaGoneMessage.arg(form->area));
 }
 
 }  // namespace
@@ -128,6 +157,7 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   if (auto refused = take_stored_level(tables.customer_table, tables.password, &form)) return *refused;
   if (form.may_owe.isEmpty()) return partner_refused(kMayOweEmptyMessage.arg(form.level));
   if (form.may_owe == QStringLiteral("可") && form.area.isEmpty()) return partner_refused(kChooseAreaMessage);
+  if (auto refused = take_stored_area(tables.customer_table, tables.password, &form)) return *refused;
   if (auto refused = typed_amounts_refused(form)) return *refused;
   // Opened first, so that the number's check reads the fields through the same
   // connection instead of opening the file once more.
@@ -208,9 +238,10 @@ bool changed_elsewhere(Table& customer_file, const FieldValues& changes, const C
 
 }  // namespace
 
-CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& shown,
-                                const std::optional<CustomerForm>& loaded) {
+CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& shown_key,
+                                const CustomerForm& shown, const std::optional<CustomerForm>& loaded) {
   if (shown.level.isEmpty()) return partner_refused(kLevelEmptyMessage, true);
+  CustomerKey selected = shown_key;
   CustomerForm form = shown;
   if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
   if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
@@ -227,8 +258,20 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   if (!customer_file.open(tables.customer_table, tables.password)) return partner_refused(customer_file.error(), true);
   const double number = to_number(form.number);
   customer_file.first();
-  if (!customer_file.find(eq(f::kNumber, number) && eq(f::kName, selected.name)) || customer_file.eof())
-    return {false, {{kNumberMissingMessage, true}, {kModifyFailed, true}}};
+  if (!customer_file.find(eq(f::kNumber, number) && eq(f::kName, selected.name)) || customer_file.eof()) {
+    const CustomerOutcome missing{false, {{kNumberMissingMessage, true}, {kModifyFailed, true}}};
+    if (!customer_file.error().isEmpty()) return missing;
+    customer_file.first();
+    if (!customer_file.find(eq(f::kNumber, number)) || customer_file.eof()) return missing;
+    // Renamed by another window since the editor showed him: taken by his number
+    // under his name of now while the name box still shows the one he had; a name
+    // typed over it, or a number another customer took since, is refused.
+    const QString now = customer_file.text(f::kName);
+    if (form.name != selected.name || !customer_renamed(selected.number, selected.name, now))
+      return partner_refused(kCustomerChangedMessage);
+    selected.name = now;
+    form.name = now;
+  }
   const qint64 own = customer_file.bookmark();
   // Counted, not walked: one statement each. The customer found above holds the
   // number, so a second holder is another customer; a record with the new name and
@@ -243,6 +286,9 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
     if (holding_name > 0) return partner_refused(kNameTakenMessage);
   }
 
+  // An area kept as loaded is not written; one chosen since is the area of now.
+  if (!loaded || loaded->area != form.area || !form.area_number.isEmpty())
+    if (auto refused = take_stored_area(tables.customer_table, tables.password, &form)) return *refused;
   const FieldValues changes = changed_values(form, loaded);
   if (!customer_file.go_bookmark(own)) return partner_refused(customer_file.error(), true);
   if (loaded && changed_elsewhere(customer_file, changes, *loaded)) return partner_refused(kCustomerChangedMessage);
@@ -277,7 +323,6 @@ CustomerOutcome delete_customer(const CustomerTables& tables, const CustomerKey&
   const CustomerOutcome deleted =
       delete_partner(PartnerKind::kCustomer, {tables.customer_table, tables.subject_table, tables.password},
                      {selected.number, selected.name}, row);
-  if (deleted.ok) forget_customer_renames(selected.number);
   return deleted;
 }
 

@@ -45,6 +45,8 @@ struct CustomerForm {
   QString discount;
   // 可否挂账 of the chosen level, as the level box shows it ("可", "否", empty).
   QString may_owe;
+  // 区域编号 of the area picked in the editor; empty for an area as loaded or typed.
+  QString area_number;
 
   friend bool operator==(const CustomerForm&, const CustomerForm&) = default;
 };
@@ -77,6 +79,7 @@ inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kLevelEmptyMessage = QStringLiteral("请选择客户级别");
 // The level chosen in the editor, renamed or deleted in the level window since.
 inline const QString kLevelGoneMessage = QStringLiteral("客户级别“%1”已不存在，请重新选择客户级别");
+inline const QString kAreaGoneMessage = QStringLiteral("销售区域“%1”已不存在，请重新选择所属区域");
 inline const QString kNumberDiffersMessage = QStringLiteral("编号不一致，请用保存方式");
 using core::kModifyFailed;
 inline const QString kNumberMissingMessage = QStringLiteral("修改的编号不存在");

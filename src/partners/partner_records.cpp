@@ -5,6 +5,7 @@
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/references.h"
+#include "partners/account_postings.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk_text.h"
@@ -158,10 +159,12 @@ PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const 
   return {true, {}};
 }
 
-PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected,
-                              const QString& number, const QString& name,
+PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& shown_key,
+                              const QString& number, const QString& typed_name,
                               const QList<std::pair<QString, QVariant>>& fields,
                               const std::optional<QList<std::pair<QString, QVariant>>>& shown) {
+  PartnerKey selected = shown_key;
+  QString name = typed_name;
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
   if (name.trimmed().isEmpty() || partner_number_missing(number))
     return partner_refused(kRequiredEmptyMessage);
@@ -173,8 +176,20 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
     return partner_refused(refusal);
   partners.first();
-  if (!partners.find(cond_partner_key(selected)) || partners.eof())
-    return partner_refused(kPartnerAddFailedMessage, true);
+  if (!partners.find(cond_partner_key(selected)) || partners.eof()) {
+    if (!partners.error().isEmpty()) return partner_refused(kPartnerAddFailedMessage, true);
+    partners.first();
+    if (!partners.find(eq(pf::kNumber, to_number(selected.number))) || partners.eof())
+      return partner_refused(kPartnerAddFailedMessage, true);
+    // Renamed by another window since this one showed it: taken by its number
+    // under its name of now while the name box still shows the one it had; a name
+    // typed over it, or a number another partner took since, is refused.
+    const QString now = partners.text(pf::kName);
+    if (name != selected.name || !partner_renamed(kind, selected.number, selected.name, now))
+      return partner_refused(kPartnerChangedMessage);
+    selected.name = now;
+    name = now;
+  }
   const qint64 own = partners.bookmark();
   // A name kept as stored is not judged again (two names a table held before blanks counted).
   if (auto refusal = taken_refusal(partners, number, name == selected.name ? QString() : name, own))
@@ -212,6 +227,7 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
       },
       history_paths(history) + partner_reference_files(kind));
   if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, true}}};
+  if (name != selected.name) note_partner_rename(kind, number, selected.name, name);
   return {true, {}};
 }
 
@@ -262,6 +278,7 @@ PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, con
         return SaveResult::success();
       });
   if (!deleted.ok) return partner_refused(kPartnerDeleteFailedMessage, true);
+  forget_partner_renames(kind, selected.number);
   return {true, {}};
 }
 

@@ -6,6 +6,7 @@
 #include "core/shared/detail_subjects.h"
 #include "core/shared/voucher_line.h"
 #include "core/shared/year_letters.h"
+#include "partners/account_postings.h"
 #include "partners/card_passwords.h"
 #include "partners/customer_table.h"
 #include "partners/partner_accounts.h"
@@ -198,11 +199,13 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
                                {f::kCardBalance, balance}}))
       return failed(customers.error(), not_done);
   } else {
-    // The money goes onto the card chosen, held by the customer shown: a customer
-    // deleted and its number given to another, or a card moved on, takes nothing.
+    // The money goes onto the card chosen, held by the customer shown (or by him
+    // renamed since, under his name of now): a customer deleted and its number
+    // given to another, or a card moved on, takes nothing.
     if (blank(customers.text(f::kCardNumber)) ||
         customers.text(f::kCardNumber).trimmed() != booking.card.card.trimmed() ||
-        holder.trimmed() != booking.card.holder.trimmed())
+        (holder.trimmed() != booking.card.holder.trimmed() &&
+         !partner_renamed(PartnerKind::kCustomer, booking.number, booking.card.holder, holder)))
       return refused(kCardChangedMessage);
     balance = platform::text::round_to(balance + customers.number(f::kCardBalance), 2);
     // The balance is money too: the books and the capital amount text hold it.

@@ -1,10 +1,15 @@
 #include "partners/supplier_records.h"
 
+#include <algorithm>
+
 #include "core/shared/detail_subjects.h"
+#include "goods/goods_classes.h"
 #include "partners/customers_state.h"
 #include "partners/paths.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
@@ -63,8 +68,28 @@ QVariantList supplier_values(const SupplierForm& form) {
           form.class_path};
 }
 
+namespace {
+
+// The refusal of a class path no class of the tree beside the supplier table has
+// now; none for an unfiled supplier, or where the folder keeps no class tree.
+std::optional<PartnerOutcome> class_gone_refused(const PartnerTables& tables, const QString& path) {
+  if (platform::text::trim_blanks(path).isEmpty()) return std::nullopt;
+  const qsizetype cut =
+      std::max(tables.partner_table.lastIndexOf(u'\\'), tables.partner_table.lastIndexOf(u'/'));
+  const QString class_table = tables.partner_table.left(cut + 1) + kSupplierClassTableName;
+  if (!platform::db::table_file_exists(class_table)) return std::nullopt;
+  const QStringList paths = goods::class_paths(goods::read_class_items(class_table, tables.password), u'\\');
+  for (const QString& stored : paths) {
+    if (platform::text::trim_blanks(stored) == platform::text::trim_blanks(path)) return std::nullopt;
+  }
+  return partner_refused(kSupplierClassGoneMessage.arg(path));
+}
+
+}  // namespace
+
 PartnerOutcome add_supplier(const PartnerTables& tables, const SupplierForm& form) {
   if (auto refused = balance_refused(form.balance, kPartnerBalanceCaption)) return *refused;
+  if (auto refused = class_gone_refused(tables, form.class_path)) return *refused;
   return add_partner(PartnerKind::kSupplier, tables, form.number, form.name, supplier_values(form));
 }
 
@@ -83,7 +108,10 @@ PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& se
     if (auto refused = balance_change_refused(form.balance, shown->balance)) return *refused;
   FieldValues fields = changed_fields(
       editable_values(form), shown ? std::optional<FieldValues>(editable_values(*shown)) : std::nullopt);
-  if (picked_class) fields.append({sf::kClass, *picked_class});
+  if (picked_class) {
+    if (auto refused = class_gone_refused(tables, *picked_class)) return *refused;
+    fields.append({sf::kClass, *picked_class});
+  }
   std::optional<FieldValues> was;
   if (shown) was = editable_values(*shown) << std::pair<QString, QVariant>{sf::kClass, shown->class_path};
   return modify_partner(PartnerKind::kSupplier, tables, selected, form.number, form.name, fields, was);

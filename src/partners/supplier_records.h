@@ -86,6 +86,10 @@ PartnerOutcome add_supplier(const PartnerTables& tables, const SupplierForm& for
 // showed it), contact, telephone, address and shortcut are written only where the
 // boxes differ from it: what another window stored meanwhile stays; a balance box
 // that differs from it is refused (balance_change_refused), nothing written.
+// A class chosen before another window renamed or deleted it (a picked class, or
+// a new supplier's) names no class of gyfl beside gysz now: the add and the modify
+// refuse it with this message, nothing written.
+inline const QString kSupplierClassGoneMessage = QStringLiteral("供应商分类“%1”已不存在，请重新选择分类");
 PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& selected, const SupplierForm& form,
                                const std::optional<QString>& picked_class,
                                const std::optional<SupplierForm>& shown = std::nullopt);

@@ -1,16 +1,22 @@
-// A customer renamed while a sales document is open: the document posts to him by
-// his number, under his name of now, and the customer list shows the new name.
+// A customer or supplier renamed while a document is open: the document is kept
+// and posted to him by his number, under his name of now (and a customer's area
+// of now), and the customer list shows the new name. No write of the document
+// puts back a name the rename carried away.
 
 #include <gtest/gtest.h>
 
 #include "core/shared/detail_subjects.h"
 #include "document_test_support.h"
 #include "documents/editor/document_editor.h"
+#include "documents/editor/document_texts.h"
+#include "documents/editor/retained_documents.h"
 #include "documents/posting/checkout.h"
 #include "documents/posting/posting_sequence.h"
 #include "partners/customer_queries.h"
 #include "partners/customer_records.h"
 #include "partners/partner_accounts.h"
+#include "partners/sales_areas.h"
+#include "partners/supplier_records.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "posting_fixture.h"
@@ -49,6 +55,41 @@ class CustomerRenamedPosting : public documents_test::DocumentDataTest {
     const partners::CustomerOutcome renamed = partners::modify_customer(tables, {number, from}, form, loaded);
     ASSERT_TRUE(renamed.ok) << renamed.messages.value(0).text.toStdString();
   }
+  void rename_supplier(const QString& number, const QString& from, const QString& to) {
+    ASSERT_TRUE(platform::db::make_table_if_missing(state().subject_table_path, core::detail_subject_fields(),
+                                                    password()));
+    ASSERT_TRUE(partners::add_partner_sub_account(state().subject_table_path, password(),
+                                                  partners::PartnerKind::kSupplier, from)
+                    .ok);
+    partners::SupplierForm form;
+    form.number = number;
+    form.name = to;
+    const partners::PartnerOutcome renamed =
+        partners::modify_supplier({state().supplier_table_path, state().subject_table_path, password()},
+                                  {number, from}, form, std::nullopt);
+    ASSERT_TRUE(renamed.ok) << renamed.messages.value(0).text.toStdString();
+  }
+  void rename_area(const QString& from, const QString& to) {
+    const partners::SalesAreaTables tables{path("khk\\fqsz.edb"), state().customer_table_path,
+                                           path("tck\\tcb.edb"), password()};
+    QList<partners::SalesArea> areas;
+    QString error;
+    ASSERT_TRUE(partners::load_areas(tables.area_table, password(), &areas, &error));
+    for (const partners::SalesArea& area : areas) {
+      if (area.name != from) continue;
+      ASSERT_TRUE(partners::rename_area(tables, area, to).ok);
+      return;
+    }
+    FAIL() << "no area " << from.toStdString();
+  }
+  // The kept record of `number`: its 单位名 and the header's name, number and area.
+  QStringList kept(const QString& number) {
+    Table t(state().retained_table_path, password());
+    if (!t.find(platform::db::eq(u("单据号"), number))) return {};
+    RetainedHeader h;
+    if (!parse_retained_header_text(t.text(u("基本")), &h)) return {t.text(u("单位名"))};
+    return {t.text(u("单位名")), h.partner_name, h.partner_number, h.area};
+  }
 };
 
 TEST_F(CustomerRenamedPosting, TheDocumentPostsToTheCustomerByNumberUnderHisNameOfNow) {
@@ -80,6 +121,91 @@ TEST_F(CustomerRenamedPosting, TheDocumentPostsToTheCustomerByNumberUnderHisName
   Table header(path("xsk") + "\\" + s.year_letters + u("spltt.edb"), password());
   ASSERT_TRUE(header.find(platform::db::eq(u("单据号"), document)));
   EXPECT_EQ(header.text(u("单位名")), u("王丽花"));
+}
+
+// A document kept before the rename of its customer and his area is kept again
+// (a line changed, 修改, a workflow step): it stays with the names of now, which
+// the renames carried into it, instead of writing the ones it was opened with.
+TEST_F(CustomerRenamedPosting, AKeptDocumentSavedAgainKeepsTheNamesOfNow) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  const int row = customer_row(u("王丽华"));
+  ASSERT_GT(row, 0);
+  ASSERT_TRUE(
+      documents_test::start_document(s, 1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, row));
+  ASSERT_NE(check_and_open_checkout(s).route, CheckoutRoute::kNone);
+  const QString number = s.form.header[0][3];
+  ASSERT_FALSE(number.isEmpty());
+  const QString customer = s.form.panel.partner_number;
+  ASSERT_EQ(s.form.panel.area, u("城东片区"));
+  ASSERT_TRUE(append_retained_document(s, number));
+  s.form.editing_number = number;
+  ASSERT_EQ(kept(number), (QStringList{u("王丽华"), u("王丽华"), customer, u("城东片区")}));
+
+  rename_customer(customer, u("王丽华"), u("王丽花"));
+  rename_area(u("城东片区"), u("城东新区"));
+  ASSERT_EQ(kept(number), (QStringList{u("王丽花"), u("王丽花"), customer, u("城东新区")}));
+  s.form.lines[0][kQuantity] = "3";
+  const Notices notices = save_retained_document(s);
+  ASSERT_TRUE(notices.isEmpty()) << notices[0].text.toStdString();
+  EXPECT_EQ(kept(number), (QStringList{u("王丽花"), u("王丽花"), customer, u("城东新区")}));
+  EXPECT_EQ(s.form.header[1][1], u("王丽花"));
+  EXPECT_EQ(s.form.member_grid[0][5], u("城东新区"));
+  ASSERT_TRUE(rewrite_retained_document(s, number));
+  EXPECT_EQ(kept(number), (QStringList{u("王丽花"), u("王丽花"), customer, u("城东新区")}));
+}
+
+// The checkout of a customer renamed and his card topped up since he was chosen
+// offers the card as it stands now.
+TEST_F(CustomerRenamedPosting, TheCheckoutTakesTheRenamedMembersCardBalanceOfNow) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  const int row = customer_row(u("王丽华"));
+  ASSERT_GT(row, 0);
+  ASSERT_TRUE(
+      documents_test::start_document(s, 1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, row));
+  const QString number = s.form.panel.partner_number;
+  rename_customer(number, u("王丽华"), u("王丽花"));
+  {
+    Table khsz(s.customer_table_path, password());
+    ASSERT_TRUE(khsz.find(platform::db::eq(u("单位编号"), number.toInt())));
+    ASSERT_TRUE(khsz.set(u("储值金额"), 777));
+  }
+  take_card_balance_of_now(s);
+  EXPECT_EQ(s.form.panel.card_balance, "777");
+  EXPECT_EQ(s.form.header[1][1], u("王丽花"));
+}
+
+// A purchase document whose supplier was renamed after he was chosen is posted to
+// him under his name of now, and kept so.
+TEST_F(CustomerRenamedPosting, ThePurchasePostsToTheSupplierByNumberUnderHisNameOfNow) {
+  open(core::DocumentFamily::kPurchase);
+  DocumentsState& s = state();
+  ASSERT_FALSE(s.supplier_rows.isEmpty());
+  ASSERT_TRUE(
+      documents_test::start_document(s, 5, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, 1));
+  const QString chosen = s.form.header[1][1];
+  const QString supplier = s.form.panel.partner_number;
+  ASSERT_FALSE(supplier.isEmpty());
+  ASSERT_NE(check_and_open_checkout(s).route, CheckoutRoute::kNone);
+  const QString number = s.form.header[0][3];
+  ASSERT_FALSE(number.isEmpty());
+  ASSERT_TRUE(append_retained_document(s, number));
+  s.form.editing_number = number;
+  rename_supplier(supplier, chosen, chosen + u("新"));
+  ASSERT_TRUE(save_retained_document(s).isEmpty());
+  EXPECT_EQ(kept(number).value(0), chosen + u("新"));
+
+  s.payment.checkout_total = 200;
+  s.payment.cash_amount = 200;
+  const PostingOutcome outcome = post_goods_document(s);
+  ASSERT_TRUE(outcome.ok) << (outcome.notices.isEmpty() ? "" : outcome.notices[0].text.toStdString());
+  Table gysz(s.supplier_table_path, password());
+  ASSERT_TRUE(gysz.find(platform::db::eq(u("单位编号"), supplier.toInt())));
+  EXPECT_EQ(gysz.text(u("上次单据号")), number);
+  Table header(path("cgk") + "\\" + s.year_letters + u("spltt.edb"), password());
+  ASSERT_TRUE(header.find(platform::db::eq(u("单据号"), number)));
+  EXPECT_EQ(header.text(u("单位名")), chosen + u("新"));
 }
 
 }  // namespace

@@ -412,6 +412,12 @@ TEST_F(PostingSequence, TextsAtTheirSourcesFullWidthPostAndReadBackWhole) {
     QString expected;
   };
   start(1, {goods_line("A001", 1, 100, 40)});
+  // The area is the customer's: the posting takes it as he holds it.
+  {
+    Table khsz(s.customer_table_path, password());
+    ASSERT_TRUE(khsz.find(platform::db::eq(u("单位编号"), s.form.panel.partner_number.toInt())));
+    ASSERT_TRUE(khsz.set(u("所属区域"), area));
+  }
   s.form.panel.area = area;
   s.form.header[1][3] = u("张晓燕");
   s.form.header[2][3] = link;

@@ -221,6 +221,46 @@ TEST_F(ClassReferencesTest, ImportingTheGoodsClassesIsRefusedWhileSizesNameAClas
       class_paths(read_class_items(class_tables().classes, class_tables().password), kAxisPathSeparator));
 }
 
+// Every class 导入商品分类 brings in is a size class whose detail titles the
+// settings file can keep under its title: a goods class titled as no size class
+// may be (a key the titles' section keeps for itself, "=", a leading "[")
+// refuses the import, naming it, and the size classes stay as they were.
+TEST_F(ClassReferencesTest, ImportingAGoodsClassNoSizeClassCouldBeTitledIsRefused) {
+  const QStringList size_classes_before =
+      class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator);
+  for (const QString& title : {u("S=M"), u("明细"), u("[新款")}) {
+    SCOPED_TRACE(title.toStdString());
+    GoodsClassWindow& goods = goods_classes();
+    click_item(goods.分类设置框, u("鞋子"));
+    script_.enter(title);
+    goods.add_sibling();
+    goods_window_.reset();
+    ASSERT_TRUE(
+        class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator)
+            .contains(title));
+    SizeClassWindow& w = size_classes();
+    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    QTest::mouseClick(w.导入按钮, Qt::LeftButton);
+    EXPECT_TRUE(script_.shown_texts().last().contains(u("“") + title + u("”")))
+        << script_.shown_texts().last().toStdString();
+    EXPECT_EQ(class_paths(read_class_items(class_tables().size_classes, class_tables().password),
+                          kAxisPathSeparator),
+              size_classes_before);
+    size_window_.reset();
+    GoodsClassWindow& again = goods_classes();
+    click_item(again.分类设置框, title);
+    again.delete_class();
+    goods_window_.reset();
+  }
+  // Without them the import goes through.
+  SizeClassWindow& w = size_classes();
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.导入按钮, Qt::LeftButton);
+  EXPECT_EQ(
+      class_paths(read_class_items(class_tables().size_classes, class_tables().password), kAxisPathSeparator),
+      class_paths(read_class_items(class_tables().classes, class_tables().password), kAxisPathSeparator));
+}
+
 // A size class renamed takes its detail titles along (they are kept per class
 // title in cspz.ini) and the goods naming it in 小分类; a size class that a goods
 // names cannot be deleted.

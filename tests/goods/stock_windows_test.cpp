@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "core/shared/tree_table.h"
 #include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
+#include "goods/size_class_window.h"
 #include "goods/stock_matrix.h"
 #include "goods/stock_matrix_window.h"
 #include "goods/stock_overview.h"
@@ -387,6 +389,48 @@ TEST_F(StockWindowTest, TypingThreeOverOneRaisesEveryTotalByTwoAndTheSaveKeepsIt
   EXPECT_EQ(w->库存总表->text(row, kStockColumnQuantity), u("26"));
   EXPECT_EQ(w->库存总表->text(row, kStockColumnTotalQuantity), u("37"));
   EXPECT_EQ(w->库存总表->text(row, kStockColumnUnitPrice), u("64.32"));  // 2380 / 37
+}
+
+// A size renamed in the size window while the matrix editor shows a goods of its
+// class: the goods' matrices keep the names they were made with (the size list
+// is where new goods take them from), so the editor's save writes the typed figure
+// under the goods' own size and leaves its sizes and colours as they are.
+TEST_F(StockWindowTest, ASizeRenamedInItsListMeanwhileLeavesTheEditorsSaveOnTheGoodsOwnSizes) {
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  const GoodsRecord before = stored(u("21101"));
+  ASSERT_EQ(e->数量编辑表->text(0, 4), u("加大码"));
+
+  auto* sizes = new SizeClassWindow;
+  sizes->open_non_modal(nullptr);
+  windows_ << sizes;
+  platform::ui::Tree* tree = sizes->分类树型框;
+  int at = -1;
+  for (int i = 0; i < tree->count(); ++i)
+    if (tree->text(i) == u("男士服装")) at = i;
+  ASSERT_GE(at, 0);
+  tree->make_visible(at);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->item_of(at)).center());
+  const QList<QListWidgetItem*> found = sizes->三级显示框->findItems(u("加大码"), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  QTest::mouseClick(sizes->三级显示框->viewport(), Qt::LeftButton, {},
+                    sizes->三级显示框->visualItemRect(found[0]).center());
+  sizes->部门编辑框->clear();
+  QTest::keyClicks(sizes->部门编辑框, "XXL");
+  QTest::mouseClick(sizes->修改表头按钮, Qt::LeftButton);
+  ASSERT_FALSE(sizes->三级显示框->findItems(u("XXL"), Qt::MatchExactly).isEmpty());
+
+  type_into(e->数量编辑表, 1, 4, u("3"));
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_EQ(script_.shown_texts(), QStringList{kStockSaveDoneMessage});
+  const GoodsRecord after = stored(u("21101"));
+  EXPECT_EQ(after.row_col, before.row_col);
+  const MatrixText quantities = MatrixText::parse(after.stock[0].quantity);
+  EXPECT_EQ(quantities.cell(0, 4), u("加大码"));
+  EXPECT_EQ(quantities.cell(1, 4), u("3"));
+  EXPECT_EQ(MatrixText::parse(after.total_quantity).cell(0, 4), u("加大码"));
 }
 
 // The user types into a cell and saves at once with Alt+S (the toolbar's

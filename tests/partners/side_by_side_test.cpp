@@ -5,7 +5,9 @@
 // it was, while another program holds the table file.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +15,7 @@
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/tree_table.h"
+#include "partners/card_top_up_window.h"
 #include "partners/customer_editor_window.h"
 #include "partners/customer_hub_window.h"
 #include "partners/customer_list_window.h"
@@ -226,6 +229,103 @@ TEST_F(SideBySideTest, TwoAreaWindowsAndCustomerEditor) {
   EXPECT_EQ(areas.text(2), u("城东新区"));
 }
 
+// An area picked in the editor (its list dropped down, a row taken with the keys)
+// and renamed in the area window before the editor saves: the customer is filed
+// under the area's name of now, never under the name no area has any more; a
+// new customer too. An area deleted meanwhile is refused, naming it.
+TEST_F(SideBySideTest, AnAreaPickedBeforeItsRenameIsSavedUnderItsNameOfNow) {
+  const auto pick_area = [](CustomerEditorWindow* editor, const QString& name) {
+    QComboBox* list = editor->区域列表框;
+    list->showPopup();
+    const int at = list->findText(name);
+    ASSERT_GE(at, 0) << name.toStdString();
+    QTest::keyClick(list->view(), Qt::Key_Home);
+    for (int i = 0; i < at; ++i) QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    ASSERT_EQ(editor->区域编辑框->text(), name);
+  };
+  const auto rename = [this](SalesAreaWindow* areas, int row, const QString& name) {
+    areas->区域设置高级表->set_current_cell(row, 0);
+    areas->名称框->setText(name);
+    areas->按钮6->click();
+  };
+  {
+    Table fqsz(path("khk/fqsz.edb"), password());
+    ASSERT_TRUE(fqsz.append({10004, u("城北片区")}));
+  }
+  CustomerListWindow* list = keep(new CustomerListWindow);
+  CustomerEditorWindow* editor = editor_on(list, 2);  // 王丽华, 城东片区
+  auto* areas = keep(new SalesAreaWindow(sales_area_tables()));
+  pick_area(editor, u("城西片区"));
+  rename(areas, 2, u("城西新区"));
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(stored("khk/khsz.edb", 800002, "所属区域"), u("城西新区"));
+
+  CustomerEditorWindow* fresh = keep(new CustomerEditorWindow(list, true));
+  fresh->编号编辑框->setText("800100");
+  fresh->名称编辑框->setText(u("赵敏"));
+  fresh->级别框->setText(u("普通会员"));
+  fresh->load_level_boxes();
+  pick_area(fresh, u("城南片区"));
+  rename(areas, 3, u("城南新区"));
+  const QString number = fresh->编号编辑框->text();
+  script_.press(MessageAnswer::kOk);
+  fresh->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts().value(0), u("保存完成"));
+  EXPECT_EQ(stored("khk/khsz.edb", number.toInt(), "所属区域"), u("城南新区"));
+
+  // An area no customer names, picked, then deleted in the area window.
+  CustomerEditorWindow* third = editor_on(list, 3);
+  pick_area(third, u("城北片区"));
+  areas->区域设置高级表->set_current_cell(4, 0);
+  areas->按钮4->click();
+  script_.press(MessageAnswer::kOk);
+  third->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(script_.shown_texts().value(1), kAreaGoneMessage.arg(u("城北片区")));
+  EXPECT_NE(stored("khk/khsz.edb", third->编号编辑框->text().toInt(), "所属区域"), u("城北片区"));
+}
+
+// A customer or supplier renamed in one window while another shows him under
+// his old name: the other's modify takes him by his number under his name of now
+// (the old name never comes back); one whose user typed another name over the old
+// one is refused as changed elsewhere, nothing written.
+TEST_F(SideBySideTest, AModifyFromAWindowOpenedBeforeARenameTakesThePartnerUnderHisNameOfNow) {
+  CustomerEditorWindow* renaming = editor_on(keep(new CustomerListWindow), 2);  // 王丽华
+  CustomerEditorWindow* stale = editor_on(keep(new CustomerListWindow), 2);
+  CustomerEditorWindow* retyping = editor_on(keep(new CustomerListWindow), 2);
+  renaming->名称编辑框->setText(u("王丽花"));
+  renaming->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  stale->电话编辑框->setText("0571-3333");
+  stale->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(stored("khk/khsz.edb", 800002, "单位名称"), u("王丽花"));
+  EXPECT_EQ(stored("khk/khsz.edb", 800002, "联系电话"), "0571-3333");
+  EXPECT_EQ(stale->名称编辑框->text(), u("王丽花"));
+  retyping->名称编辑框->setText(u("王丽娜"));
+  script_.press(MessageAnswer::kOk);
+  retyping->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{kCustomerChangedMessage});
+  EXPECT_EQ(stored("khk/khsz.edb", 800002, "单位名称"), u("王丽花"));
+
+  QList<SupplierHubWindow*> hubs;
+  for (int i = 0; i < 3; ++i) {
+    hubs << keep(new SupplierHubWindow);
+    hubs[i]->供应高级表->set_current_cell(3, 0);  // 温州鹿城鞋业有限公司
+    hubs[i]->show_supplier_row();
+  }
+  hubs[0]->名称编辑框11->setText(u("温州鹿城鞋业集团"));
+  hubs[0]->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+  ASSERT_EQ(stored("gyk/gysz.edb", 900003, "单位名称"), u("温州鹿城鞋业集团"));
+  hubs[1]->电话编辑框11->setText("0577-2");
+  hubs[1]->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+  EXPECT_EQ(stored("gyk/gysz.edb", 900003, "单位名称"), u("温州鹿城鞋业集团"));
+  EXPECT_EQ(stored("gyk/gysz.edb", 900003, "联系电话"), "0577-2");
+  hubs[2]->名称编辑框11->setText(u("鹿城鞋业"));
+  script_.press(MessageAnswer::kOk);
+  hubs[2]->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+  EXPECT_EQ(script_.shown_texts().value(1), kPartnerChangedMessage);
+  EXPECT_EQ(stored("gyk/gysz.edb", 900003, "单位名称"), u("温州鹿城鞋业集团"));
+}
+
 // Two customer lists with an editor each: the editors' changes of one customer both
 // stay; a delete from the list that still shows a deleted customer says it failed
 // and keeps the row, and its editor's modify finds no customer.
@@ -291,6 +391,39 @@ TEST_F(SideBySideTest, ANewCustomersCardBoxesAreReadOnly) {
 
 // Two card windows: the second, whose list does not show the card the first opened,
 // cannot open another card for that customer or hand out that card number again.
+// A card's holder renamed in the customer editor while the card window lists him
+// under his old name: the top-up of his card goes onto it and is booked under his
+// name of now, never the one the list showed.
+TEST_F(SideBySideTest, ATopUpAfterTheHoldersRenameIsBookedUnderHisNameOfNow) {
+  const CardWindowInputs inputs{card_tables(), path("khk/fqsz.edb"), path("khk/khjb.edb"), card_clerk(),
+                                customers.rights};
+  auto* cards = keep(new StoredValueCardWindow(inputs));
+  ASSERT_EQ(cards->储值卡表->text(1, 2), u("王丽华"));
+  CustomerListWindow* list = keep(new CustomerListWindow);
+  CustomerEditorWindow* editor = editor_on(list, 2);  // 王丽华
+  editor->名称编辑框->setText(u("王丽花"));
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  ASSERT_EQ(stored("khk/khsz.edb", 800002, "单位名称"), u("王丽花"));
+
+  cards->储值卡表->set_current_cell(1, 0);
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    EXPECT_EQ(top_up.充值卡人->text(), u("王丽华"));
+    QTest::keyClicks(top_up.编辑框5, u("50"));
+    top_up.按钮1->click();
+  });
+  script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kNo);
+  cards->按钮2->click();
+  EXPECT_TRUE(script_.shown_texts().contains(u("充值成功"))) << script_.shown_texts().join("|").toStdString();
+  EXPECT_EQ(stored("khk/khsz.edb", 800002, "储值金额"), "550");
+  Table vouchers(card_tables().voucher_table, password());
+  QStringList card_details;
+  for (vouchers.first(); !vouchers.eof(); vouchers.next())
+    if (vouchers.text(u("总账科目")) == kCardMoneySubject) card_details << vouchers.text(u("明细科目"));
+  EXPECT_TRUE(card_details.contains(u("王丽花")));
+  EXPECT_FALSE(card_details.contains(u("王丽华")));
+  EXPECT_EQ(cards->储值卡表->text(1, 2), u("王丽花"));
+}
+
 TEST_F(SideBySideTest, TwoCardWindows) {
   const CardWindowInputs inputs{card_tables(), path("khk/fqsz.edb"), path("khk/khjb.edb"), card_clerk(),
                                 customers.rights};
@@ -348,6 +481,41 @@ TEST_F(SideBySideTest, TwoSupplierHubs) {
 
 // Two class windows: the second save, from the tree read before the first, would
 // undo its rename and strand the suppliers it carried. It is refused.
+// A class chosen in a supplier hub's tree, then renamed in a class window, is
+// no class when the hub saves a new supplier into it: refused, naming it, and no
+// supplier stands under a path the tree lacks. Chosen again, the save goes through.
+TEST_F(SideBySideTest, ASupplierClassRenamedAfterTheHubChoseItIsNoPlaceForANewSupplier) {
+  auto* hub = keep(new SupplierHubWindow);
+  platform::ui::Tree* tree = hub->供应分类框;
+  const auto click_class = [tree](const QString& title) {
+    for (int i = 0; i < tree->count(); ++i) {
+      if (tree->text(i) != title) continue;
+      tree->make_visible(i);
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                        tree->visualItemRect(tree->item_of(i)).center());
+      return;
+    }
+    FAIL() << title.toStdString();
+  };
+  click_class(u("鞋帽"));
+  hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
+  ASSERT_EQ(hub->编辑框1->text(), u("鞋帽"));
+  const QString number = hub->编号编辑框11->text();
+  hub->名称编辑框11->setText(u("温州新鞋厂"));
+
+  auto* classes =
+      keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
+  script_.enter(u("鞋类"));
+  classes->供应分类树型框->select(3);  // 鞋帽
+  classes->rename_selected();
+  ASSERT_TRUE(classes->save_classes());
+
+  script_.press(MessageAnswer::kOk);
+  hub->供应工具条1->button(SupplierHubWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), kSupplierClassGoneMessage.arg(u("鞋帽")));
+  EXPECT_EQ(stored("gyk/gysz.edb", number.toInt(), "单位名称"), u("(none)"));
+}
+
 TEST_F(SideBySideTest, TwoSupplierClassWindows) {
   auto* first = keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
   auto* second = keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));

@@ -133,27 +133,40 @@ void load_customer_rows(DocumentsState& s) {
                                   .split(u'/'));
 }
 
-void take_customer_name_of_now(DocumentsState& s) {
+void take_partner_of_now(DocumentsState& s) {
+  const bool sales = s.family == core::DocumentFamily::kSales;
+  if (!sales && (s.document_type == 10 || s.document_type == 12)) return;
   QString& name = s.form.header[1][1];
+  MemberPanel& p = s.form.panel;
   bool numeric = false;
-  const double wanted = platform::text::trim_blanks(s.form.panel.partner_number).toDouble(&numeric);
-  if (s.family != core::DocumentFamily::kSales || !numeric || name.isEmpty()) return;
-  const LookupRows listed = s.customer_rows;
-  load_customer_rows(s);
-  if (s.customer_rows.isEmpty()) {
-    s.customer_rows = listed;
-    return;
-  }
-  for (const QStringList& row : s.customer_rows) {
-    bool ok = false;
-    const double listed_number = platform::text::trim_blanks(row.value(1)).toDouble(&ok);
-    // Only a rename: a customer deleted and his number given to another keeps the
-    // document's name, which the posting then refuses.
-    if (ok && std::fabs(listed_number - wanted) < 1e-7) {
-      if (partners::customer_renamed(s.form.panel.partner_number, name, row.value(0))) name = row.value(0);
-      return;
+  const double wanted = platform::text::trim_blanks(p.partner_number).toDouble(&numeric);
+  if (!numeric || name.isEmpty() || name == kDefaultPartner) return;
+  Table partners;
+  if (!partners.open(sales ? s.customer_table_path : s.supplier_table_path, s.table_password)) return;
+  partners.first();
+  if (!partners.find(platform::db::eq(QStringLiteral("单位编号"), wanted))) return;
+  const QString now = partners.text(QStringLiteral("单位名称"));
+  // Only a rename: a partner deleted and his number given to another keeps the
+  // document's name, which the posting then refuses.
+  const partners::PartnerKind kind =
+      sales ? partners::PartnerKind::kCustomer : partners::PartnerKind::kSupplier;
+  if (partners::partner_renamed(kind, p.partner_number, name, now)) {
+    name = now;
+    LookupRows& rows = sales ? s.customer_rows : s.supplier_rows;
+    for (QStringList& row : rows) {
+      bool ok = false;
+      const double listed = platform::text::trim_blanks(row.value(1)).toDouble(&ok);
+      if (ok && std::fabs(listed - wanted) < 1e-7 && !row.isEmpty()) row[0] = now;
     }
   }
+  if (!sales || name != now) return;
+  // His area as stored now: an area renamed since he was chosen is carried to him.
+  const QString area = partners.text(QStringLiteral("所属区域"));
+  if (area == p.area) return;
+  p.area = area;
+  s.form.member_grid[0][5] = area;
+  // The lines' rates are found by the area's place among the areas: the names of now.
+  load_area_names(s);
 }
 
 void load_level_rows(DocumentsState& s) {

@@ -29,12 +29,13 @@ void load_warehouse_rows(DocumentsState& s, Notices* notices);
 // rename.
 QString current_warehouse_name(const DocumentsState& s, const QString& code, const QString& kept);
 void load_customer_rows(DocumentsState& s);
-// A sales document's customer, chosen before a rename, is posted by the number the
-// member panel holds: the list is read again and the header takes the name the
-// customer table gives that number now when he came to it by renames
-// (partners::customer_renamed); else the name stays, and the posting refuses a
-// number another customer holds now.
-void take_customer_name_of_now(DocumentsState& s);
+// A document's customer or supplier, chosen before a rename, is kept and posted by
+// the number the member panel holds: the header takes the name the partner table
+// gives that number now when he came to it by renames (partners::partner_renamed),
+// and a customer's area is his area of now; else the name stays, and the posting
+// refuses a number another partner holds now. The writes of a document call it
+// first, so no old name is written.
+void take_partner_of_now(DocumentsState& s);
 void load_level_rows(DocumentsState& s);
 void load_supplier_rows(DocumentsState& s);
 void load_currencies(DocumentsState& s);

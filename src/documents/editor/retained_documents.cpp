@@ -192,6 +192,7 @@ Notices save_retained_document(DocumentsState& s) {
   DocumentForm& f = s.form;
   s.step_ok = false;
   const Notice failed{kSaveFailedMessage, QString(), true};
+  take_partner_of_now(s);
   const QString discount_refused = discount_refusal(f.bottom[1][3]);
   if (!discount_refused.isEmpty()) {
     notices.append({discount_refused, QString(), false});
@@ -335,6 +336,7 @@ std::optional<int> retained_review_state(const DocumentsState& s, const QString&
 bool append_retained_document(DocumentsState& s, const QString& number) {
   const DocumentForm& f = s.form;
   s.step_ok = false;
+  take_partner_of_now(s);
   if (!ensure_retained_table(s.retained_table_path, s.table_password)) return false;
   Table table;
   if (!table.open(s.retained_table_path, s.table_password)) return false;
@@ -362,6 +364,7 @@ bool retained_number_exists(const DocumentsState& s, const QString& number) {
 bool rewrite_retained_document(DocumentsState& s, const QString& number) {
   const DocumentForm& f = s.form;
   s.step_ok = false;
+  take_partner_of_now(s);
   Table table;
   if (!table.open(s.retained_table_path, s.table_password)) return false;
   const QList<int> records = records_numbered(table, f.editing_number);

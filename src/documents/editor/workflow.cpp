@@ -2,6 +2,7 @@
 
 #include "documents/editor/document_editor.h"
 #include "documents/editor/document_lists.h"
+#include "documents/editor/document_lookups.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/printing/document_print_settings.h"
 #include "platform/db/table.h"
@@ -42,6 +43,7 @@ bool step_starts_from(const QString& caption, int type, int state) {
 }
 
 bool set_review_state(DocumentsState& s, int state, ListKind list, const QString& label, const QString& reason) {
+  take_partner_of_now(s);
   const QString number = s.form.editing_number;
   const DocumentForm& f = s.form;
   QList<std::pair<QString, QVariant>> values{{QStringLiteral("审核"), state},

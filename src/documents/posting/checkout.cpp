@@ -4,6 +4,7 @@
 
 #include "core/shared/money_total.h"
 #include "core/shared/settings_ini.h"
+#include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
 #include "partners/customer_table.h"
@@ -109,6 +110,8 @@ CheckoutCaptions checkout_captions(int type, bool sales_family) {
 void take_card_balance_of_now(DocumentsState& s) {
   MemberPanel& p = s.form.panel;
   if (s.family != core::DocumentFamily::kSales || p.partner_number.isEmpty()) return;
+  // A member renamed since he was chosen is still the one the card belongs to.
+  take_partner_of_now(s);
   platform::db::Table customers;
   if (!customers.open(s.customer_table_path, s.table_password)) return;
   namespace f = partners::customer_field;

@@ -292,7 +292,7 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   const DocumentFilePaths paths = posting_file_paths(s);
   if (const QString refusal = posting_refusal(s, paths.header); !refusal.isEmpty()) return PostingOutcome{false, {plain(refusal)}, {}};
   take_warehouse_names_of_now(s);
-  take_customer_name_of_now(s);
+  take_partner_of_now(s);
   // A new year's files are made (and older layouts converted) before the change
   // opens: files taking part in a change are neither created nor replaced.
   if (const QString why = prepare_document_files(paths); !why.isEmpty()) return failed(why, kDocumentFilesStepFailed);
