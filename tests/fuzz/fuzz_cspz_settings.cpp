@@ -18,7 +18,10 @@ void check_stock_print(const QString& file, int warehouses, uint8_t flips) {
   StockPrintOptions typed = read;
   if (flips & 1) typed.contents[flips % 6] = !typed.contents[flips % 6];
   if (flips & 2) typed.methods[0] = !typed.methods[0];
-  if ((flips & 4) && warehouses > 0) typed.warehouses[flips % warehouses] = !typed.warehouses[flips % warehouses];
+  if ((flips & 4) && warehouses > 0) {
+    const int at = flips % warehouses;
+    typed.warehouses[at] = !typed.warehouses[at];
+  }
   if (flips & 8) typed.portrait = !typed.portrait;
   const platform::settings::SectionSave edits =
       goods::save_stock_print_edits(file, warehouses, read, read, typed, QStringLiteral("refused"));
