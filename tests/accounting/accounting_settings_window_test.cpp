@@ -183,6 +183,58 @@ TEST_F(SettingsWindowTest, LeavingASubjectWithTypingAsksSaveDiscardOrStay) {
   }
 }
 
+// Another 会计设置 stored the subject's shortcut and fund type after this window
+// listed it: a rename typed over the row keeps what the other window stored; a
+// shortcut typed over the one changed elsewhere is refused and writes nothing.
+TEST_F(SettingsWindowTest, AChangeKeepsWhatAnotherWindowStoredSinceTheRowWasRead) {
+  struct Case {
+    bool rename;  // else the shortcut is typed
+    bool done;
+    const char* name;  // stored after the 修改
+  };
+  const auto stored = [this](const QString& name) {
+    platform::db::Table zzkm(path("hsk") + u("\\zzkm.edb"), platform::settings::table_password());
+    if (!zzkm.find(platform::db::eq(u("总账科目"), name))) return QStringList();
+    return QStringList{zzkm.text(u("快捷方式")), zzkm.text(u("方向"))};
+  };
+  for (const Case& c : {Case{true, true, "门店装修费"}, Case{false, false, "门店装修"}}) {
+    SCOPED_TRACE(c.rename ? "rename" : "shortcut");
+    {
+      platform::db::Table zzkm(path("hsk") + u("\\zzkm.edb"), platform::settings::table_password());
+      for (const QString& name : {u("门店装修费"), u("门店装修")}) {
+        if (zzkm.count(platform::db::eq(u("总账科目"), name)) > 0) {
+          ASSERT_TRUE(zzkm.remove(platform::db::eq(u("总账科目"), name)));
+        }
+      }
+      ASSERT_TRUE(zzkm.append({u("门店装修"), u("假"), u("mdzx")}));
+    }
+    AccountingSettingsWindow* w = open_window({u("科目设置")});
+    const int row = row_of(w, u("门店装修"));
+    ASSERT_GT(row, 0);
+    w->科目表->set_current_cell(row, 0);
+    {
+      platform::db::Table zzkm(path("hsk") + u("\\zzkm.edb"), platform::settings::table_password());
+      ASSERT_TRUE(zzkm.find(platform::db::eq(u("总账科目"), u("门店装修"))));
+      ASSERT_TRUE(zzkm.set_values({{u("快捷方式"), u("mdzx2")}, {u("方向"), u("真")}}));
+    }
+    QLineEdit* box = c.rename ? w->编辑框1 : w->编辑框14;
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    tessaro_test::type_text(box, c.rename ? u("门店装修费") : u("mdzx9"));
+    platform::ui::DialogScript script;
+    script.press(MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮14, Qt::LeftButton);
+    EXPECT_EQ(script.shown_texts(), QStringList{c.done ? u("修改完成") : kSubjectsChangedMessage});
+    EXPECT_EQ(stored(u(c.name)), (QStringList{u("mdzx2"), u("真")}));
+    if (c.done) {
+      EXPECT_EQ(w->科目表->text(row, 1), u("mdzx2"));
+      EXPECT_EQ(w->科目表->text(row, 2), u("资产类"));
+    }
+    w->force_close();
+    QApplication::processEvents();
+  }
+}
+
 // A subject an older program stored with a name no new subject may take ("/" in
 // it) and no shortcut: turned to the other fund type with
 // the keys and a click, it is saved as shown; only the boxes the user typed in

@@ -133,6 +133,23 @@ struct FieldKind {
   std::vector<std::string> stored_forms = {};
 };
 
+// The user's answer to "保存 / 不保存 / 取消" when a list's row moves off a record
+// with typing pending.
+enum class MoveAnswer { kSave, kDiscard, kStay };
+
+inline const char* move_answer_name(MoveAnswer answer) {
+  return answer == MoveAnswer::kSave ? "保存" : answer == MoveAnswer::kDiscard ? "不保存" : "取消";
+}
+
+// What a move off the record's row showed: whether the window asked about the
+// typing, and the messages of a save it made then (none, or its done message:
+// saved).
+struct RowMoveOutcome {
+  bool asked = false;
+  bool saved = true;
+  QString message;
+};
+
 // One instance of a window over the record.
 class Instance {
  public:
@@ -158,6 +175,13 @@ class Instance {
   virtual bool leave(QString* /*message*/) {
     RC_FAIL("this window has no leaving step");
     return false;
+  }
+  // Moves the list off the record's row with a key or a button, as a user goes to
+  // another record, answers the question about pending typing with `answer` when
+  // it is asked, and comes back to the record when the move went through.
+  virtual RowMoveOutcome move_row(MoveAnswer /*answer*/) {
+    RC_FAIL("this window has no list of records");
+    return {};
   }
 };
 
@@ -195,6 +219,15 @@ struct WindowKind {
   // (Instance::leave).
   bool strays = false;
   bool leaves = false;
+  // Windows showing one record of a list beside boxes: a move to another row with
+  // typing pending asks 保存 / 不保存 / 取消 (Instance::move_row).
+  bool moves_rows = false;
+  // Of such a window: it asks whenever its boxes were typed in, even when typed
+  // back to what they showed (else only when they differ from it).
+  bool asks_when_typed_back = true;
+  // Of such a window: coming back to the record shows it as stored now (else as
+  // the list read it).
+  bool rereads_on_move = false;
 };
 
 // What the other writer does to the record of a window that deletes, besides
@@ -210,6 +243,7 @@ struct Model {
     bool open = false;
     Fields loaded;
     Fields typed;
+    bool touched = false;  // typed into since it showed the record or last saved
   };
   Window windows[2];
 
@@ -260,9 +294,18 @@ inline void check_stored(const Model& m, const Sut& sut) {
   RC_ASSERT(sut.kind->others() == sut.others);
 }
 
+// A number drawn evenly from [min, max). rapidcheck's inRange narrows its range
+// with the case's size, rounding to the nearest: in cases of at most 20 steps
+// (sizes up to 20) it drew the first window only, one answer of three and the
+// first two values of a field, so the second window, 取消 and most typed forms
+// never came.
+inline int evenly(int min, int max) { return *rc::gen::resize(100, rc::gen::inRange(min, max)); }
+
+inline int any_window(const Model& m) { return m.kind->open_once ? 0 : evenly(0, 2); }
+
 struct Open : Command {
   int window;
-  explicit Open(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {}
+  explicit Open(const Model& m) : window(any_window(m)) {}
   void apply(Model& m) const override { m.windows[window] = {true, m.stored, {}}; }
   void run(const Model& m, Sut& sut) const override {
     sut.windows[window] = sut.kind->make();
@@ -277,7 +320,7 @@ struct Edit : Command {
   std::string field;
   std::string value;
   std::string typed;  // as the user types the value
-  explicit Edit(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {
+  explicit Edit(const Model& m) : window(any_window(m)) {
     std::vector<const FieldKind*> editable;
     std::vector<const FieldKind*> moved;  // changed elsewhere since this window loaded them
     const Model::Window& w = m.windows[window];
@@ -296,7 +339,7 @@ struct Edit : Command {
     const FieldKind& f = **rc::gen::elementOf(onto_moved ? moved : editable);
     field = f.name;
     const int forms = static_cast<int>(f.typed_forms.size());
-    const int pick = *rc::gen::inRange(0, static_cast<int>(f.values.size()) + forms);
+    const int pick = evenly(0, static_cast<int>(f.values.size()) + forms);
     if (pick < forms) {
       typed = f.typed_forms[pick].first;
       value = f.typed_forms[pick].second;
@@ -308,6 +351,7 @@ struct Edit : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   void apply(Model& m) const override {
     Model::Window& w = m.windows[window];
+    w.touched = true;
     if (m.field(field).added) {
       w.typed[field] = value;
     } else if (w.loaded.at(field) == value && !m.field(field).set_anew) {
@@ -328,7 +372,7 @@ struct Edit : Command {
 
 struct Save : Command {
   int window;
-  explicit Save(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {}
+  explicit Save(const Model& m) : window(any_window(m)) {}
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   // Refused when a field the user changed was changed elsewhere since it was loaded.
   static bool refused(const Model& m, const Model::Window& w) {
@@ -341,8 +385,9 @@ struct Save : Command {
     }
     return false;
   }
-  void apply(Model& m) const override {
-    Model::Window& w = m.windows[window];
+  void apply(Model& m) const override { store(m, m.windows[window]); }
+  // What a save of `w` does to the model.
+  static void store(Model& m, Model::Window& w) {
     if (refused(m, w)) {
       if (m.kind->shows_stored_after_refusal) w = {true, m.stored, {}};
       return;
@@ -359,6 +404,7 @@ struct Save : Command {
     if (m.kind->also_saved) m.kind->also_saved(m.stored, w.typed);
     w.loaded = m.stored;
     w.typed.clear();
+    w.touched = false;
   }
   virtual bool act(Instance& w, QString* message) const { return w.save(message); }
   void run(const Model& m, Sut& sut) const override {
@@ -399,12 +445,70 @@ struct Leave : Save {
   void show(std::ostream& os) const override { os << "window " << window << " leaves the record and comes back"; }
 };
 
+// The list moves off the record with typing pending and the user answers: 保存
+// stores the typing as a save does (refused, the list stays on the record with
+// the typing), 不保存 drops it, 取消 keeps the typing and the row. With nothing
+// typed over what the window showed, no question is needed; the window may still
+// ask when its boxes were typed back to what they showed, so the answer then is
+// one that leaves what is stored alone either way (不保存 or 取消).
+struct RowMove : Command {
+  int window;
+  MoveAnswer answer;
+  explicit RowMove(const Model& m)
+      : window(any_window(m)),
+        answer(static_cast<MoveAnswer>(evenly(m.windows[window].typed.empty() ? 1 : 0, 3))) {}
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(m.kind->moves_rows && m.windows[window].open);
+    RC_PRE(answer != MoveAnswer::kSave || !m.windows[window].typed.empty());
+  }
+  static bool asks(const Model& m, const Model::Window& w) {
+    return !w.typed.empty() || (m.kind->asks_when_typed_back && w.touched);
+  }
+  void apply(Model& m) const override {
+    Model::Window& w = m.windows[window];
+    // Not asked, or let go: the window shows the record again.
+    const auto shown_again = [&m, &w] {
+      w.typed.clear();
+      w.touched = false;
+      if (m.kind->rereads_on_move) w.loaded = m.stored;
+    };
+    if (w.typed.empty()) {
+      if (answer == MoveAnswer::kDiscard || !w.touched || !m.kind->asks_when_typed_back) shown_again();
+      return;
+    }
+    if (answer == MoveAnswer::kSave) {
+      Save::store(m, w);
+    } else if (answer == MoveAnswer::kDiscard) {
+      shown_again();
+    }
+  }
+  void run(const Model& m, Sut& sut) const override {
+    const Model::Window& w = m.windows[window];
+    const RowMoveOutcome outcome = sut.windows[window]->move_row(answer);
+    if (!outcome.saved) RC_LOG() << "window " << window << " refused: " << s(outcome.message) << std::endl;
+    // Typing is never left without a word.
+    if (!w.typed.empty()) RC_ASSERT(outcome.asked);
+    if (!asks(m, w)) RC_ASSERT(!outcome.asked);
+    if (outcome.asked && answer == MoveAnswer::kSave) {
+      RC_ASSERT(outcome.saved == !Save::refused(m, w));
+      if (!outcome.saved) {
+        RC_ASSERT(!outcome.message.isEmpty());
+      }
+    } else {
+      RC_ASSERT(outcome.saved);
+    }
+    check_stored(nextState(m), sut);
+  }
+  void show(std::ostream& os) const override {
+    os << "window " << window << " moves to another row, answering " << move_answer_name(answer);
+  }
+};
+
 // Keys that only move: nothing stored, the typing still pending.
 struct Stray : Command {
   int window;
   int choice;
-  explicit Stray(const Model& m)
-      : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)), choice(*rc::gen::inRange(0, 1000)) {}
+  explicit Stray(const Model& m) : window(any_window(m)), choice(evenly(0, 1000)) {}
   void checkPreconditions(const Model& m) const override { RC_PRE(m.kind->strays && m.windows[window].open); }
   void apply(Model&) const override {}
   void run(const Model& m, Sut& sut) const override {
@@ -418,7 +522,7 @@ struct Elsewhere : Command {
   std::string field;
   std::string value;
   explicit Elsewhere(const Model& m) {
-    if (m.kind->deletes && (m.stored.empty() || *rc::gen::inRange(0, 4) == 0)) {
+    if (m.kind->deletes && (m.stored.empty() || evenly(0, 4) == 0)) {
       field = m.stored.empty() ? kEnterAgain : kDeleteRecord;
       return;
     }
@@ -460,7 +564,7 @@ struct Elsewhere : Command {
 // more; no other record moves.
 struct Delete : Command {
   int window;
-  explicit Delete(const Model&) : window(*rc::gen::inRange(0, 2)) {}
+  explicit Delete(const Model&) : window(evenly(0, 2)) {}
   void checkPreconditions(const Model& m) const override {
     RC_PRE(m.windows[window].open && !m.windows[window].loaded.empty());
   }
@@ -539,6 +643,48 @@ inline bool outcome(const platform::ui::DialogScript& script, const QString& don
   if (shown.isEmpty() || (!done.isEmpty() && shown == QStringList{done})) return true;
   *message = shown.join(u("；"));
   return false;
+}
+
+// Runs `move` (a key or a button that goes to another record) with the question
+// `question` answered `answer` and every later message answered OK. Saved unless
+// a message other than `done` (empty: none) came last.
+inline RowMoveOutcome answer_move(const QString& question, MoveAnswer answer, const std::function<void()>& move,
+                                  const QString& done) {
+  platform::ui::DialogScript script;
+  script.press_on(question, answer == MoveAnswer::kSave      ? platform::ui::MessageAnswer::kSave
+                            : answer == MoveAnswer::kDiscard ? platform::ui::MessageAnswer::kDiscard
+                                                             : platform::ui::MessageAnswer::kCancel);
+  for (int i = 0; i < 4; ++i) script.press(platform::ui::MessageAnswer::kOk);
+  move();
+  QApplication::processEvents();  // a list put back on the record's row after the click
+  RC_ASSERT(!script.failed());
+  QStringList shown = script.shown_texts();
+  RowMoveOutcome out;
+  out.asked = shown.removeAll(question) > 0;
+  out.saved = shown.isEmpty() || (!done.isEmpty() && shown.last() == done);
+  out.message = shown.join(u("；"));
+  return out;
+}
+
+// Moves `grid` off `row` with the arrow keys (down, or up from the last row),
+// answering as answer_move, and back with the other arrow when the row moved:
+// nothing is asked then, the typing having been settled.
+inline RowMoveOutcome move_off_row(platform::ui::Grid* grid, int row, const QString& question, MoveAnswer answer,
+                                   const QString& done = QString()) {
+  RC_ASSERT(grid->current_row() == row);
+  RC_ASSERT(grid->row_count() > 2);  // another record to move to
+  const bool down = row + 1 < grid->row_count();
+  grid->setFocus();
+  const RowMoveOutcome out =
+      answer_move(question, answer, [grid, down] { QTest::keyClick(grid, down ? Qt::Key_Down : Qt::Key_Up); }, done);
+  if (grid->current_row() != row) {
+    platform::ui::DialogScript script;
+    QTest::keyClick(grid, down ? Qt::Key_Up : Qt::Key_Down);
+    QApplication::processEvents();
+    RC_ASSERT(script.shown_texts().isEmpty());
+  }
+  RC_ASSERT(grid->current_row() == row);
+  return out;
 }
 
 // A session over the program folder's data folders, as the hubs set one: what each
@@ -622,14 +768,11 @@ struct WindowEntry {
 // many ran and their seed, and fails the running test with the shrunk steps of a
 // failing one.
 inline void check_no_lost_update(const WindowKind& kind) {
-  // A stale delete needs open, a change elsewhere and the delete in that order
-  // among the other writer's deletes and entries again: about one case in 60
-  // makes it, so 30 cases seldom find such a fault and 300 almost always do. A
-  // save over a change made elsewhere was found by case 58 at the latest (two
-  // faults put back, six seeds: docs/architecture.md, "Tests"); 63 is three
-  // rounds of the 21 sequence lengths, so CI's cases are the first 63 of any
-  // longer run with the same seed.
-  const int ci_cases = kind.deletes ? 300 : 63;
+  // A save over a change made elsewhere was found by case 58 at the latest, a
+  // stale delete by case 35 (faults put back, six seeds: docs/architecture.md,
+  // "Tests"); 63 is three rounds of the 21 sequence lengths, so CI's cases are the
+  // first 63 of any longer run with the same seed.
+  const int ci_cases = 63;
   const int steps = setting("TESSARO_PROPERTY_STEPS", 20);
   property_run::check("no lost update/" + kind.name, ci_cases, steps, [&kind] {
     kind.reset();
@@ -643,7 +786,11 @@ inline void check_no_lost_update(const WindowKind& kind) {
     if (kind.deletes) {
       rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Delete, Elsewhere>());
     } else {
-      if (kind.strays || kind.leaves) {
+      if (kind.moves_rows) {
+        // Moves drawn as often as saves: a move is the user's other way to save.
+        rc::state::check(initial, sut,
+                         rc::state::gen::execOneOfWithArgs<Open, Edit, Edit, Save, Elsewhere, RowMove, RowMove>());
+      } else if (kind.strays || kind.leaves) {
         rc::state::check(initial, sut,
                          rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere, Stray, Leave>());
       } else {

@@ -360,6 +360,13 @@ class DocsCardWindowInstance : public Instance {
     window_->按钮4->click();
     return outcome(script, QString(), message);
   }
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    platform::ui::Grid* grid = window_->储值卡表;
+    const RowMoveOutcome out =
+        move_off_row(grid, grid->current_row(), platform::ui::pending_typing_question(window_->windowTitle()), answer);
+    RC_ASSERT(grid->text(grid->current_row(), 2) == kDocsCustomer);
+    return out;
+  }
 
  private:
   QPointer<partners::StoredValueCardWindow> window_;
@@ -380,6 +387,7 @@ WindowKind docs_card_window_kind() {
   WindowKind k;
   k.name = "储值卡管理";
   k.window = "partners::StoredValueCardWindow";
+  k.moves_rows = true;
   // A password typed is set anew, the one the window read included: after another
   // window changed it, the card would not take what the user typed.
   k.fields = {{"password", true, false, {"1111", "2222", "3333"}, {}, false, true},

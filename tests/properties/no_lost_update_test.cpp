@@ -14,7 +14,10 @@
 // prefix of its own.
 #include "no_lost_update.h"
 
+#include "accounting/setup/first_level_subjects.h"
 #include "partners/customer_queries.h"
+#include "partners/hub_rights.h"
+#include "partners/pending_typing.h"
 #include "partners/customer_records.h"
 #include "partners/partner_accounts.h"
 
@@ -112,6 +115,21 @@ class GoodsEditorInstance : public Instance {
     *message = outcome;
     return false;
   }
+  // 下一条 (上一条 from the browser's last row), and back with the other button.
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    platform::ui::Grid* list = browser_->导航表;
+    const bool down = list->current_row() + 1 < list->row_count();
+    const auto step = [this](bool forward) { QTest::mouseClick(forward ? editor_->按钮2 : editor_->按钮1, Qt::LeftButton); };
+    const RowMoveOutcome out =
+        answer_move(goods::kEditorTypingQuestion, answer, [&] { step(down); }, goods::kModifyDoneMessage);
+    if (editor_->编号框->text() != u("21102")) {
+      platform::ui::DialogScript script;
+      step(!down);
+      RC_ASSERT(script.shown_texts().isEmpty());
+    }
+    RC_ASSERT(editor_->编号框->text() == u("21102"));
+    return out;
+  }
 
  private:
   QPointer<goods::GoodsBrowserWindow> browser_;
@@ -178,6 +196,9 @@ WindowKind goods_editor_kind() {
   WindowKind k;
   k.name = "商品基本属性";
   k.window = "goods::GoodsEditorWindow";
+  k.moves_rows = true;
+  k.asks_when_typed_back = false;
+  k.rereads_on_move = true;
   k.fields = {{"name", true, false, {"西装甲", "西装乙", "西装丙"}, {}},
               {"quick", true, false, {"XZ", "XZA", "XZB"}, {}},
               {"stock", false, true, {}, {"-1", "2"}}};
@@ -691,6 +712,12 @@ class SupplierInstance : public Instance {
     hub_->供应工具条1->button(partners::SupplierHubWindow::kModifyButton)->click();
     return outcome(script, QString(), message);
   }
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    const RowMoveOutcome out = move_off_row(hub_->供应高级表, hub_->供应高级表->current_row(),
+                                            partners::save_typing_question(partners::kSupplierHubTitle), answer);
+    RC_ASSERT(hub_->名称编辑框11->text() == supplier_record().name);
+    return out;
+  }
 
  private:
   QPointer<partners::SupplierHubWindow> hub_;
@@ -700,6 +727,7 @@ WindowKind supplier_kind() {
   WindowKind k;
   k.name = "供应商管理";
   k.window = "partners::SupplierHubWindow";
+  k.moves_rows = true;
   k.fields = {{"contact", true, false, {"张三", "李四"}, {}},
               {"phone", true, false, {"0571-1111", "0571-2222", "0571-3333"}, {}},
               {"address", true, false, {"杭州", "宁波"}, {}},
@@ -748,6 +776,12 @@ class DebtorInstance : public Instance {
     window_->应收修改按钮->click();
     return outcome(script, QString(), message);
   }
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    const RowMoveOutcome out = move_off_row(window_->应收高级表, window_->应收高级表->current_row(),
+                                            partners::save_typing_question(partners::kReceivablesTitle), answer);
+    RC_ASSERT(window_->名称编辑框11->text() == debtor_record().name);
+    return out;
+  }
 
  private:
   QPointer<partners::OtherReceivablesWindow> window_;
@@ -757,6 +791,13 @@ WindowKind debtor_kind() {
   WindowKind k;
   k.name = "其他应收管理";
   k.window = "partners::OtherReceivablesWindow";
+  k.moves_rows = true;
+  {
+    // A second debtor, for the list to move to.
+    Table t(partners::receivable_tables().partner_table, partners::customers.table_password);
+    if (t.count() < 2)
+      RC_ASSERT(partners::add_receivable(partners::receivable_tables(), {u("700002"), u("押金"), QString(), u("YJ"), u("0")}).ok);
+  }
   k.fields = {{"phone", true, false, {"0571-1111", "0571-2222", "0571-3333"}, {}},
               {"shortcut", true, false, {"QT", "QTA"}, {}},
               {"balance", false, true, {}, {"100", "-30"}}};
@@ -950,6 +991,9 @@ WindowKind debtor_delete_kind() {
                   partner.number});
 }
 
+// An amount typed so is pasted into its box whole, else typed key by key.
+const QString kPasted = u("(pasted)");
+
 // The card window "储值卡管理" on 王丽华's card (the row reached with the keys): an
 // amount typed is booked through its 充值 window (确定, the outcome and the
 // receipt question answered). A top-up adds its amount to the balance stored
@@ -986,7 +1030,12 @@ class CardTopUpInstance : public Instance {
     QString holder;
     script.drive_modal_as<partners::CardTopUpWindow>([&](partners::CardTopUpWindow& top_up) {
       holder = top_up.充值卡人->text();
-      QTest::keyClicks(top_up.编辑框5, amount_);
+      if (amount_.startsWith(kPasted)) {
+        top_up.编辑框5->setFocus();
+        top_up.编辑框5->insert(amount_.mid(kPasted.size()));
+      } else {
+        type_keys(top_up.编辑框5, amount_);
+      }
       top_up.按钮1->click();
     });
     script.press_on(partners::kTopUpDoneMessage, platform::ui::MessageAnswer::kOk)
@@ -1013,6 +1062,10 @@ WindowKind card_top_up_kind() {
   k.window = "partners::CardTopUpWindow";
   FieldKind balance{"balance", true, true, {"50", "120"}, {"-20", "-35"}};
   balance.added = true;
+  // Amounts as people type them: a separator, full-width digits, a blank, a third
+  // decimal the box does not take, a pasted amount with a separator.
+  balance.typed_forms = {{"1,200", "1200"}, {"１２０", "120"}, {" 50", "50"}, {"50.005", "50"},
+                         {s(kPasted) + "1,200", "1200"}, {s(kPasted) + "５０", "50"}};
   k.fields = {balance};
   k.read = [] {
     Table t = customer_table();
@@ -1326,6 +1379,15 @@ class SalesAreaInstance : public Instance {
     window_->按钮6->click();
     return outcome(script, QString(), message);
   }
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    const RowMoveOutcome out =
+        move_off_row(window_->区域设置高级表, 1, partners::save_typing_question(partners::kAreasTitle), answer);
+    // Moved and back, the boxes show the area's row again.
+    if (!out.asked || (answer != MoveAnswer::kStay && out.saved)) {
+      RC_ASSERT(window_->编号框->text() == window_->区域设置高级表->text(1, 0));
+    }
+    return out;
+  }
 
  private:
   QPointer<partners::SalesAreaWindow> window_;
@@ -1335,6 +1397,9 @@ WindowKind sales_area_kind() {
   WindowKind k;
   k.name = "销售区域设置";
   k.window = "partners::SalesAreaWindow";
+  k.moves_rows = true;
+  // Typed back to the name the row shows, nothing is pending.
+  k.asks_when_typed_back = false;
   k.fields = {{"name", true, false, {"城东一区", "城东二区", "城东片区"}, {}}};
   k.read = [] { return Fields{{"name", s(first_area_name())}}; };
   auto write = [](const std::string&, const std::string& value) {
@@ -1453,7 +1518,7 @@ class WarehouseListInstance : public Instance {
     if (field == "name") {
       type_into(window_->仓库名称框, value);
     } else {
-      window_->保管框->setEditText(q(value));
+      type_into(window_->保管框->lineEdit(), value);
     }
   }
   bool save(QString* message) override {
@@ -1461,6 +1526,12 @@ class WarehouseListInstance : public Instance {
     script.press(platform::ui::MessageAnswer::kOk);
     QTest::mouseClick(window_->修改仓库, Qt::LeftButton);
     return outcome(script, u("修改成功"), message);
+  }
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    const RowMoveOutcome out = move_off_row(window_->仓库表, 2, platform::ui::pending_typing_question(window_->windowTitle()),
+                                            answer, u("修改成功"));
+    RC_ASSERT(window_->仓库编号框->text() == u("402"));
+    return out;
   }
 
  private:
@@ -1471,6 +1542,7 @@ WindowKind warehouse_list_kind() {
   WindowKind k;
   k.name = "增减仓库设置";
   k.window = "goods::WarehouseListWindow";
+  k.moves_rows = true;
   k.fields = {{"name", true, false, {"南门店仓库", "南门店新仓", "南门店二仓"}, {}},
               {"keeper", true, false, {"李强", "赵云"}, {}}};
   k.read = stored_warehouse_402;
@@ -2030,7 +2102,14 @@ class FinanceDocumentInstance : public Instance {
     RC_ASSERT(row >= 0);
     window_->单位名称框->setCurrentIndex(row);
     emit window_->单位名称框->activated(row);
-    window_->实际发生金额->setText(amount_);
+    QLineEdit* box = window_->实际发生金额;
+    box->setFocus();
+    box->clear();
+    if (amount_.startsWith(kPasted)) {
+      box->insert(amount_.mid(kPasted.size()));
+    } else {
+      type_keys(box, amount_);
+    }
     platform::ui::DialogScript script;
     for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
     window_->make_out();
@@ -2050,6 +2129,8 @@ WindowKind finance_document_kind() {
   k.window = "accounting::FinanceDocumentWindow";
   FieldKind balance{"balance", true, true, {"30", "45"}, {"-20", "15"}};
   balance.added = true;
+  balance.typed_forms = {{"３０", "30"}, {" 45", "45"}, {"45.005", "45"}, {"1,045", "1045"},
+                         {s(kPasted) + "1,045", "1045"}, {s(kPasted) + "４５", "45"}};
   k.fields = {balance};
   k.read = [] {
     Table t = debtor_table();
@@ -2433,6 +2514,135 @@ WindowKind accounting_settings_kind() {
 
 
 
+// "会计设置" on its chart of first-level subjects, on a subject of the shop's own
+// (the last row, reached with the keys): its name, shortcut and fund type typed,
+// 修改 with its message answered (the boxes then empty: the row is reached again).
+// Another 会计设置 changes the subject elsewhere.
+Table first_level_table() {
+  return Table(platform::files::program_dir() + u("/hsk/") + accounting::kFirstLevelSubjectTableName,
+               platform::settings::table_password());
+}
+
+QString first_level_field(const std::string& field) {
+  namespace sf = accounting::subject_field;
+  return field == "name" ? sf::kSubject : field == "shortcut" ? sf::kShortcut : sf::kDirection;
+}
+
+const Fields kOwnSubject = {{"name", "门店装修"}, {"shortcut", "mdzx"}, {"direction", "真"}};
+
+class ChartInstance : public Instance {
+ public:
+  ~ChartInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new accounting::AccountingSettingsWindow;
+    window_->open_non_modal(nullptr);
+    QApplication::processEvents();
+    RC_ASSERT(window_->会计设置选择夹->currentIndex() == 0);
+    reach_subject();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    if (field == "direction") {
+      QTest::mouseClick(value == "真" ? window_->单选框1 : window_->单选框2, Qt::LeftButton);
+    } else {
+      type_into(field == "name" ? window_->编辑框1 : window_->编辑框14, value);
+    }
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->按钮14, Qt::LeftButton);
+    const bool saved = outcome(script, u("修改完成"), message);
+    // Saved, the boxes are emptied for the next entry: the subject is shown again.
+    if (saved) reach_subject();
+    return saved;
+  }
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    platform::ui::Grid* grid = window_->科目表;
+    const RowMoveOutcome out = move_off_row(grid, grid->row_count() - 1,
+                                            platform::ui::pending_typing_question(u("一级科目")), answer, u("修改完成"));
+    // Saved on the way, the boxes were emptied and the row made current quietly.
+    if (out.asked && answer == MoveAnswer::kSave && out.saved) reach_subject();
+    return out;
+  }
+
+ private:
+  // The last row from the one above it, with the key.
+  void reach_subject() {
+    platform::ui::Grid* grid = window_->科目表;
+    const int last = grid->row_count() - 1;
+    platform::ui::DialogScript script;
+    grid->set_current_cell(last - 1, 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    RC_ASSERT(script.shown_texts().isEmpty());
+    RC_ASSERT(grid->current_row() == last);
+    RC_ASSERT(!window_->编辑框1->text().isEmpty());
+  }
+  QPointer<accounting::AccountingSettingsWindow> window_;
+};
+
+WindowKind chart_kind() {
+  WindowKind k;
+  k.name = "会计设置 一级科目";
+  k.window = "accounting::AccountingSettingsWindow";
+  k.moves_rows = true;
+  k.fields = {{"name", true, false, {"门店装修", "门店装修费", "装修费用"}, {}},
+              {"shortcut", true, false, {"mdzx", "mdzxf", "zxfy"}, {}},
+              {"direction", true, false, {"真", "假"}, {}}};
+  // The subject is named by the name its row shows: renamed elsewhere, the row
+  // names none.
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    if (stored.at("name") != loaded.at("name")) return true;
+    for (const auto& [name, value] : typed) {
+      if (stored.at(name) != loaded.at(name) && stored.at(name) != value) return true;
+    }
+    return false;
+  };
+  {
+    Table t = first_level_table();
+    if (t.count(eq(accounting::subject_field::kSubject, q(kOwnSubject.at("name")))) == 0)
+      RC_ASSERT(t.append({q(kOwnSubject.at("name")), q(kOwnSubject.at("direction")), q(kOwnSubject.at("shortcut"))}));
+  }
+  const int record = [] {
+    Table t = first_level_table();
+    return t.count();
+  }();
+  k.read = [record] {
+    Table t = first_level_table();
+    RC_ASSERT(t.go(record));
+    Fields out;
+    for (const std::string field : {"name", "shortcut", "direction"}) out[field] = s(t.text(first_level_field(field)));
+    return out;
+  };
+  RC_ASSERT(k.read() == kOwnSubject);
+  auto write = [record](const std::string& field, const std::string& value) {
+    Table t = first_level_table();
+    RC_ASSERT(t.go(record));
+    RC_ASSERT(t.set(first_level_field(field), q(value)));
+  };
+  k.reset = [write] {
+    platform::text::set_clock_for_tests(QDateTime(QDate(2008, 9, 15), QTime(10, 0)));
+    core::Session session;
+    session.table_password = platform::settings::table_password();
+    session.books_folder = platform::files::program_dir() + u("/hsk");
+    session.customer_folder = platform::files::program_dir() + u("/khk");
+    session.supplier_folder = platform::files::program_dir() + u("/gyk");
+    session.operator_name = u("yyy");
+    accounting::set_accounting_session(session);
+    for (const auto& [field, value] : kOwnSubject) write(field, value);
+  };
+  k.make = [] { return std::make_unique<ChartInstance>(); };
+  k.others = [record] {
+    Table t = first_level_table();
+    return table_digest(t, [&t, record] { return t.recno() == record; });
+  };
+  k.other_write = write;
+  return k;
+}
+
 class NoLostUpdateProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 // Each window on its own, so that a slow machine stretches no single test over
@@ -2466,7 +2676,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"SchemeWindow", scheme_kind},
                                            WindowEntry{"ReportItemsWindow", report_items_kind},
                                            WindowEntry{"FinancePrintSetupWindow", finance_print_setup_kind},
-                                           WindowEntry{"AccountingSettingsWindow", accounting_settings_kind}),
+                                           WindowEntry{"AccountingSettingsWindow", accounting_settings_kind},
+                                           WindowEntry{"ChartOfSubjects", chart_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace

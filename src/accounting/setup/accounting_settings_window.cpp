@@ -414,13 +414,18 @@ bool AccountingSettingsWindow::change_subject_at(int row, int current) {
     return false;
   }
   if (row < 1) return false;
-  const SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
+  SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
+  // The row as this window read the subject: what was not typed over keeps what
+  // another window stored since.
+  const QString fund = 科目表->text(row, 2);
+  const SubjectEntry shown{科目表->text(row, 0), 科目表->text(row, 1), fund == kAssetCaption, fund == kLiabilityCaption};
   SubjectOutcome outcome;
   if (!core::run_with_busy_window(时钟1, this,
-                                  [&] { outcome = change_first_level_subject(rights_, 科目表->text(row, 0), entry); }))
+                                  [&] { outcome = change_first_level_subject(rights_, shown.name, entry, shown); }))
     return false;
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return false;
+  entry.shortcut = outcome.shortcut;
   show_saved_subject(row, entry, outcome, current);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "accounting/setup/first_level_subjects.h"
 
 #include "accounting/books/subject_files.h"
+#include "accounting/setup/multi_column_books.h"
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/references.h"
@@ -24,7 +25,7 @@ constexpr int kSubjectNameWidth = 30;
 const QString kNameCaption = QStringLiteral("科目名称");
 const QString kShortcutCaption = QStringLiteral("快捷方式");
 
-SubjectOutcome refused(const Notice& notice) { return {false, notice, {}}; }
+SubjectOutcome refused(const Notice& notice) { return {false, notice, {}, {}}; }
 
 // The checks add and change share after the right: the three entries, then the name.
 // A change judges only what the user typed: a name or a shortcut still as the chart
@@ -145,11 +146,11 @@ SubjectOutcome add_first_level_subject(const SettingsRights& rights, const Subje
   if (name_taken(subjects, entry.name)) return refused(plain_notice("名称重复"));
   if (!subjects.append({entry.name, direction, entry.shortcut}) || !subjects.close())
     return refused({QStringLiteral("保存失败：") + subjects.error(), NoticeIcon::kError});
-  return {true, done_notice(kSavedText), direction};
+  return {true, done_notice(kSavedText), direction, entry.shortcut};
 }
 
 SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QString& old_name,
-                                          const SubjectEntry& entry) {
+                                          const SubjectEntry& typed, const std::optional<SubjectEntry>& shown) {
   if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (is_builtin_first_level(rights, old_name)) return refused(plain_notice("系统内置项目不能修改"));
   std::optional<FirstLevelSubject> stored;
@@ -157,6 +158,24 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
     if (subject.name == old_name) {
       stored = subject;
       break;
+    }
+  }
+  SubjectEntry entry = typed;
+  if (shown && stored) {
+    const bool stored_asset = stored->direction == kAssetDirection;
+    const bool stored_liability = stored->direction == kLiabilityDirection;
+    const Notice changed{kSubjectsChangedMessage, NoticeIcon::kError};
+    if (typed.shortcut == shown->shortcut) {
+      entry.shortcut = stored->shortcut;
+    } else if (stored->shortcut != shown->shortcut && stored->shortcut != typed.shortcut) {
+      return refused(changed);
+    }
+    if (typed.asset == shown->asset && typed.liability == shown->liability) {
+      entry.asset = stored_asset;
+      entry.liability = stored_liability;
+    } else if ((stored_asset != shown->asset || stored_liability != shown->liability) &&
+               (stored_asset != typed.asset || stored_liability != typed.liability)) {
+      return refused(changed);
     }
   }
   if (auto refusal = entry_refusal(entry, stored ? &*stored : nullptr)) return refused(*refusal);
@@ -211,7 +230,7 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
       return refused(failed);
   }
   if (!change.commit()) return refused(failed);
-  return {true, done_notice(kModifiedText), direction};
+  return {true, done_notice(kModifiedText), direction, entry.shortcut};
 }
 
 std::optional<Notice> carried_forward_refusal(const QString& subject, const QString& detail) {
@@ -274,7 +293,7 @@ SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QS
     if (!table.open(path, state.table_password) || !table.remove(eq(field::kSubject, name))) return refused(failed);
   }
   if (!change.commit()) return refused(failed);
-  return {true, std::nullopt, {}};
+  return {true, std::nullopt, {}, {}};
 }
 
 }  // namespace accounting

@@ -94,6 +94,7 @@ struct SubjectOutcome {
   bool done = false;  // the tables were written
   std::optional<Notice> notice;
   QString direction;  // the 方向 written
+  QString shortcut;   // of a change, the 快捷方式 written
 };
 
 // Why a name cannot be a subject's (it becomes part of file names and must fit the
@@ -106,9 +107,13 @@ SubjectOutcome add_first_level_subject(const SettingsRights& rights, const Subje
 // Changes the subject `old_name` to the entry: the record of zzkm.edb and, when the
 // name changes, every table the reference map (core/shared/references.h) says names
 // a first-level subject (slkm, dlkm, bb, mxbb, fpfa, dwxx, pz's 总账科目 and 核算科目,
-// the wage structures' 一级科目), all in one atomic change.
+// the wage structures' 一级科目), all in one atomic change. Given `shown`, the
+// subject as the window's row showed it: a shortcut or fund type left as shown
+// keeps what is stored now, and one typed over a change made elsewhere since is
+// refused (kSubjectsChangedMessage).
 SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QString& old_name,
-                                          const SubjectEntry& entry);
+                                          const SubjectEntry& typed,
+                                          const std::optional<SubjectEntry>& shown = std::nullopt);
 // Why the subject (or, given, its detail) cannot be deleted for its carried-forward
 // figures: a record of bb or mxbb (a detail: of mxbb for the pair) with an amount
 // beyond 1e-7; "删除失败" when a figure table cannot be read; nullopt when none.
