@@ -23,9 +23,11 @@
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
+#include "support/sqlite_rows.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -379,6 +381,21 @@ TEST_F(GoodsReferencesTest, RestoringTheDefaultsKeepsASizeAKeptDocumentNames) {
   for (int i = 0; i < watched.size(); ++i)
     EXPECT_EQ(tessaro_test::table_records(watched[i], tables.password), before[i])
         << watched[i].toStdString();
+}
+
+// A class tree whose level field was damaged outside the program, beyond what a
+// whole number holds, still gives every class its path: a level deeper than the
+// tree so far makes the class a child of the class before it.
+TEST_F(GoodsReferencesTest, AClassLevelBeyondAnyWholeNumberStillGivesItsPath) {
+  const QString classes = platform::files::resolve_path(class_tables().classes);
+  for (const char* level : {"3000000000", "1e300"}) {
+    SCOPED_TRACE(level);
+    const QString update = u("UPDATE data SET 层次 = %1 WHERE 标题 = '男士服装'").arg(level);
+    ASSERT_EQ(tessaro_test::sqlite_rows(classes, update), QStringList());
+    const QStringList names = core::stored_names(core::RecordKind::kGoodsClass, warehouse.table_password);
+    EXPECT_TRUE(names.contains(u("服装\\男士服装"))) << names.join(u' ').toStdString();
+    EXPECT_TRUE(names.contains(u("服装\\女士服装")));
+  }
 }
 
 }  // namespace

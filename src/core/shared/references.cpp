@@ -957,7 +957,8 @@ QStringList stored_names(RecordKind kind, const QString& table_password, const Q
       QStringList stack;
       // Pre-order with depths: an item is a child of the nearest earlier item one level up.
       table.for_each({}, [&](const Record& r) {
-        const int depth = std::max(1, std::min(static_cast<int>(r.number(kTreeFieldDepth)),
+        // A damaged level beyond what an int holds is as deep as the tree goes.
+        const int depth = std::max(1, std::min(platform::text::clamped_whole(r.number(kTreeFieldDepth)),
                                                static_cast<int>(stack.size()) + 1));
         stack = stack.mid(0, depth - 1);
         stack << trimmed(r.text(home.name_field));

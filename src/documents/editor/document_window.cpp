@@ -678,8 +678,10 @@ void DocumentWindow::hold_document(platform::ui::FormWindow* child) {
   // The units take input again however the child goes (closed, hidden, destroyed,
   // its opening failed), and not before the last child holding them has gone.
   platform::ui::disable_while_open({综合选择夹, 单据工具条, 菜单条, 处理面板, 窗底表, 货币单位框}, child);
-  auto release = [this, child] {
-    if (holder_.data() == child) holder_.clear();
+  // Compared as the widget it was when it opened: a child being destroyed is no
+  // longer a FormWindow, and taking it as one is undefined.
+  auto release = [this, widget = static_cast<QWidget*>(child)] {
+    if (holder_.data() == widget) holder_.clear();
   };
   connect(child, &QDialog::finished, this, release);
   connect(child, &QObject::destroyed, this, release);

@@ -184,7 +184,8 @@ class DocumentWindow : public platform::ui::FormWindow {
   bool header_input_refused() const;
 
   core::Host host_;
-  QPointer<platform::ui::FormWindow> holder_;
+  // A QWidget pointer: a child going is still a QWidget when it says so, no longer a FormWindow.
+  QPointer<QWidget> holder_;
   class DocumentListsView* lists_view_ = nullptr;
   QList<QLabel*> labels_;
   // 主要操作 › 结账: offered while the tool bar's 结账 is, never where it reads 不可用.
