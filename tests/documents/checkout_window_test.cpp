@@ -12,8 +12,11 @@
 #include <functional>
 
 #include "document_test_support.h"
+#include "documents/editor/deposit_entries.h"
+#include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/posting_sequence.h"
+#include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/receipt_content.h"
 #include "documents/printing/receipt_print.h"
@@ -21,6 +24,7 @@
 #include "partners/account_postings.h"
 #include "partners/points_rule.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
@@ -148,9 +152,15 @@ TEST_F(CheckoutWindowTest, AnOrdersDepositAboveItsAmountIsRefusedBeforeTheChecko
   ASSERT_EQ(entry.notices.size(), 1);
   EXPECT_EQ(entry.notices[0].text, u("定金金额300元超过了单据金额200元，请修改定金"));
   EXPECT_EQ(state().form.header[0][3], numbered);
-  // The whole amount as deposit leaves nothing to pay now.
-  state().form.deposit_box = u("200");
-  EXPECT_EQ(check_and_open_checkout(state()).route, CheckoutRoute::kCheckout);
+  // The whole amount as deposit, taken when the order was executed, leaves nothing
+  // to pay now.
+  DocumentsState& s = state();
+  s.form.deposit_box = u("200");
+  ASSERT_TRUE(append_retained_document(s, u("XD8801")));
+  s.form.editing_number = s.form.header[0][3] = u("XD8801");
+  ASSERT_TRUE(platform::db::make_table_if_missing(s.statement_table_path, statement_record_fields(), s.table_password));
+  ASSERT_TRUE(append_deposit_entry(s, capture_deposit_entry(s)));
+  EXPECT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kCheckout);
 }
 
 // Short of the cash part nothing is settled; a failed posting keeps the window

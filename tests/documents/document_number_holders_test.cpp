@@ -14,12 +14,14 @@
 #include "documents/editor/document_lists.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/editor/workflow.h"
+#include "documents/posting/checkout.h"
 #include "documents/posting/document_files.h"
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/document_numbers.h"
 #include "documents/posting/statement_records.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "posting_fixture.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -69,6 +71,21 @@ class DocumentNumberHolders : public documents_test::DocumentDataTest {
     r.cash = 70;
     ASSERT_TRUE(table.append(statement_record_values(r)) && table.commit()) << table.error().toStdString();
   }
+  // A cashier's handover moves the statement's records into the archive beside it.
+  void put_archive_entry(const QString& number) {
+    DocumentsState& s = documents::documents;
+    const QString archive =
+        s.statement_table_path.left(s.statement_table_path.size() - kSalesStatementTable.size()) +
+        kHandoverArchiveTable;
+    ASSERT_TRUE(platform::db::make_table_if_missing(archive, statement_record_fields(), password()));
+    Table table(archive, password());
+    StatementRecord r;
+    r.date = QDate(2026, 3, 1);
+    r.document_number = number;
+    r.partner = u("王丽华(删单)");
+    r.cash = -30;
+    ASSERT_TRUE(table.append(statement_record_values(r)) && table.commit()) << table.error().toStdString();
+  }
   void put_posted_header(const QString& number) {
     const QString path = documents::documents.header_table_path;
     ASSERT_TRUE(platform::db::make_table_if_missing(path, document_header_fields(), password()));
@@ -110,6 +127,7 @@ struct Holder {
 TEST_F(DocumentNumberHolders, ANumberSomethingStillHoldsIsNeitherTypedNorHandedOut) {
   const Holder holders[] = {{"retained document", &DocumentNumberHolders::put_retained},
                             {"statement entry", &DocumentNumberHolders::put_statement_entry},
+                            {"handed-over statement entry", &DocumentNumberHolders::put_archive_entry},
                             {"posted header", &DocumentNumberHolders::put_posted_header},
                             {"voucher source number", &DocumentNumberHolders::put_voucher_source}};
   DocumentsState& s = documents::documents;
@@ -215,6 +233,95 @@ TEST_F(DocumentNumberHolders, AfterACleanupTheVouchersKeepTheirSourceNumbers) {
   put_voucher_source(first);
   EXPECT_NE(new_document_number(s), first);
   EXPECT_TRUE(document_number_taken(s, first));
+}
+
+// The partner chosen again or the discount edited saves the document as it stands,
+// a retyped number with it: an executed order's deposit entry follows it, so that
+// deleting the order carries the deposit back and leaves nothing on the statement.
+TEST_F(DocumentNumberHolders, AnExecutedOrderSavedUnderARetypedNumberTakesItsDepositAlong) {
+  DocumentsState& s = documents::documents;
+  start(3);
+  s.form.deposit_box = u("30");
+  s.form.header[0][3] = u("8812");
+  ASSERT_TRUE(allocate_document_number(s));
+  set_review(u("XD8812"), kReviewExecuted);
+  ASSERT_TRUE(
+      platform::db::make_table_if_missing(s.statement_table_path, statement_record_fields(), password()));
+  ASSERT_TRUE(append_deposit_entry(s, capture_deposit_entry(s)));
+  s.form.lines = {documents_test::plain_goods_line(u("A001"), 1, 100, 40)};
+
+  s.form.header[0][3] = u("8813");
+  ASSERT_TRUE(save_retained_document(s).isEmpty());
+  ASSERT_TRUE(s.step_ok);
+  EXPECT_EQ(s.form.editing_number, u("XD8813"));
+  EXPECT_EQ(retained_review_state(s, u("XD8813")), std::optional<int>(kReviewExecuted));
+  auto entries = statement_entries();
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries[0].first, u("XD8813"));
+
+  ASSERT_TRUE(delete_retained_document(s, u("XD8813")));
+  entries = statement_entries();
+  double left = 0;
+  for (const auto& e : entries) left += e.second;
+  EXPECT_DOUBLE_EQ(left, 0);
+  EXPECT_EQ(entries.size(), 2);
+}
+
+// The checkout takes the deposit off what is paid now, as received with the order:
+// a deposit no entry of the statement carries (the order executed without one, the
+// box filled afterwards and not saved) was never received, and the books and the
+// statement would part by it. Refused until 修改 books it or the box is emptied.
+TEST_F(DocumentNumberHolders, AnOrderIsNotCheckedOutWithADepositNeverBooked) {
+  DocumentsState& s = documents::documents;
+  start(3);
+  s.form.header[0][3] = u("8812");
+  ASSERT_TRUE(allocate_document_number(s));
+  set_review(u("XD8812"), kReviewExecuted);
+  s.form.lines = {documents_test::plain_goods_line(u("A001"), 1, 100, 40)};
+  recalculate_document_totals(s);
+  s.form.toolbar[kCheckoutButton] = u("结账");
+
+  s.form.deposit_box = u("30");
+  CheckoutEntry entry = check_and_open_checkout(s);
+  EXPECT_EQ(entry.route, CheckoutRoute::kNone);
+  ASSERT_EQ(entry.notices.size(), 1);
+  EXPECT_EQ(entry.notices[0].text, deposit_not_booked_message(0));
+
+  // Without a deposit it goes to the checkout.
+  s.form.deposit_box.clear();
+  entry = check_and_open_checkout(s);
+  EXPECT_EQ(entry.route, CheckoutRoute::kCheckout);
+  undo_checkout_type_mapping(s);
+}
+
+// An order executed without a deposit and past its end date is listed among the
+// overdue ones: a deposit taken later and saved with 修改 is booked all the same,
+// and the order then goes to the checkout with it.
+TEST_F(DocumentNumberHolders, AnOverdueOrderSavedWithADepositBooksIt) {
+  DocumentsState& s = documents::documents;
+  start(3);
+  s.form.header[1][5] = u("2026-03-01");
+  s.form.header[0][3] = u("8812");
+  ASSERT_TRUE(allocate_document_number(s));
+  set_review(u("XD8812"), kReviewExecuted);
+  fill_order_deadline_lists(s);
+  ASSERT_EQ(s.lists.overdue.rows.size(), 1);
+  ASSERT_TRUE(s.lists.in_term.rows.isEmpty());
+  ASSERT_TRUE(
+      platform::db::make_table_if_missing(s.statement_table_path, statement_record_fields(), password()));
+  s.form.lines = {documents_test::plain_goods_line(u("A001"), 1, 100, 40)};
+
+  s.form.deposit_box = u("30");
+  // The executed orders the window lists in term: none.
+  ASSERT_TRUE(modify_retained_document(s, {}).isEmpty());
+  ASSERT_TRUE(s.step_ok);
+  const auto entries = statement_entries();
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries[0].first, u("XD8812"));
+  EXPECT_DOUBLE_EQ(entries[0].second, 30);
+  s.form.toolbar[kCheckoutButton] = u("结账");
+  EXPECT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kCheckout);
+  undo_checkout_type_mapping(s);
 }
 
 }  // namespace

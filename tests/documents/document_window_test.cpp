@@ -4,35 +4,37 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
-#include <QToolTip>
-#include <QLineEdit>
 #include <QToolButton>
+#include <QToolTip>
 #include <tuple>
 
 #include "document_test_support.h"
-#include "documents/editor/document_lists.h"
-#include "documents/editor/document_routines.h"
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/detail_entry.h"
 #include "documents/editor/detail_entry_window.h"
-#include "documents/posting/checkout_window.h"
+#include "documents/editor/document_lists.h"
+#include "documents/editor/document_routines.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/editor/workflow.h"
+#include "documents/posting/checkout_window.h"
 #include "documents/posting/document_files.h"
+#include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_summary_window.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
-#include "platform/ui/grid.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/windows.h"
 #include "posting_fixture.h"
-#include "support/held_file.h"
 #include "support/dialog_script_check.h"
+#include "support/held_file.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -487,6 +489,93 @@ TEST_F(DocumentWindowTest, AnExecutedOrderReopenedIsNotExecutedAgain) {
   w->document_toolbar_clicked(kWorkflowButton);
   EXPECT_EQ(script_.shown_texts(), QStringList({u("处理成功"), kStateChangedMessage}));
   EXPECT_EQ(deposit_entries(), 1);
+  EXPECT_EQ(w->期内表格->row_count(), 2);
+}
+
+// An order of the open window's family with a deposit of 100, saved through the
+// detail entry and not executed yet; its number.
+QString save_order(DocumentWindow* w, int type_position) {
+  DocumentsState& s = documents::documents;
+  s.form.type_position = type_position;
+  apply_document_type(s);
+  s.form.header[2][1] = u("总仓");
+  s.warehouse_code = u("401");
+  s.form.header[1][5] = platform::text::today().addDays(30).toString(u("yyyy-MM-dd"));
+  s.form.deposit_box = u("100");
+  s.form.lines = {documents_test::plain_goods_line(u("A001"), 2, 100, 40)};
+  Notices notices;
+  EXPECT_TRUE(prepare_detail_entry(s, &notices));
+  EXPECT_TRUE(save_retained_document(s).isEmpty());
+  w->draw_form();
+  return s.form.editing_number;
+}
+
+double booked_on(const QString& number) {
+  const DocumentsState& s = documents::documents;
+  platform::db::Table t(s.statement_table_path, s.table_password);
+  return t.sum(u("现收金额"), platform::db::eq(u("单据编号"), number));
+}
+int entries_of(const QString& number) {
+  const DocumentsState& s = documents::documents;
+  platform::db::Table t(s.statement_table_path, s.table_password);
+  return t.count(platform::db::eq(u("单据编号"), number));
+}
+
+// A purchase order's deposit is paid out once, when it is executed: handing the
+// order to the warehouse, opened from the order list with the keys' double click,
+// books nothing more.
+TEST_F(DocumentWindowTest, APurchaseOrderHandedToTheWarehousePaysItsDepositOnce) {
+  DocumentWindow* w = open_window(DocumentFamily::kPurchase);
+  ASSERT_NE(w, nullptr);
+  const QString number = save_order(w, 1);
+  ASSERT_EQ(documents::documents.document_type, 6);
+  ASSERT_EQ(w->单据工具条->button_text(0), u("执行订货"));
+  script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  ASSERT_EQ(entries_of(number), 1);
+  ASSERT_DOUBLE_EQ(booked_on(number), -100);
+
+  ASSERT_EQ(w->期内表格->row_count(), 2);
+  emit w->期内表格->double_clicked(1, 1);
+  ASSERT_EQ(w->正在编辑单据框->text(), number);
+  ASSERT_EQ(w->单据工具条->button_text(0), u("交库验收"));
+  script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  EXPECT_EQ(retained_review_state(documents::documents, number), std::optional<int>(kReviewPending));
+  EXPECT_EQ(entries_of(number), 1);
+  EXPECT_DOUBLE_EQ(booked_on(number), -100);
+  EXPECT_EQ(script_.shown_texts(), QStringList({u("处理成功"), u("处理成功")}));
+}
+
+// 执行订货 writes the order's state and its deposit entry together: a statement
+// that cannot take the entry leaves the order saved, not executed, with one
+// message; executed again with the statement free, it books its deposit once.
+TEST_F(DocumentWindowTest, AnOrderIsNotExecutedWithoutItsDepositBooked) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  const QString number = save_order(w, 2);
+  ASSERT_EQ(w->单据工具条->button_text(0), u("执行订货"));
+  DocumentsState& s = documents::documents;
+  ASSERT_TRUE(platform::db::make_table_if_missing(s.statement_table_path, statement_record_fields(),
+                                                  s.table_password));
+  script_.press_on(u("单据处理失败"), platform::ui::MessageAnswer::kOk);
+  {
+    const int busy_wait = platform::db::detail::set_busy_wait(100);
+    tessaro_test::FileReader reader(s.statement_table_path);
+    w->document_toolbar_clicked(kWorkflowButton);
+    platform::db::detail::set_busy_wait(busy_wait);
+  }
+  EXPECT_EQ(script_.shown_texts(), QStringList({u("单据处理失败")}));
+  EXPECT_EQ(retained_review_state(s, number), std::optional<int>(kReviewSaved));
+  EXPECT_EQ(entries_of(number), 0);
+  EXPECT_EQ(w->期内表格->row_count(), 1);
+  EXPECT_EQ(w->正在编辑单据框->text(), number);
+
+  script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  EXPECT_EQ(retained_review_state(s, number), std::optional<int>(kReviewExecuted));
+  EXPECT_EQ(entries_of(number), 1);
+  EXPECT_DOUBLE_EQ(booked_on(number), 100);
   EXPECT_EQ(w->期内表格->row_count(), 2);
 }
 

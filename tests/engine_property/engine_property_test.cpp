@@ -1036,9 +1036,8 @@ struct GoodsDocument : Command {
     ds.form.lines = rows;
     recalculate_document_totals(ds);
     if (type == 3) {
-      // The order executed with its deposit (the number it was saved under), then
-      // opened again and settled.
-      ds.form.deposit_box = money(deposit);
+      // The order numbered, executed with its deposit (the number it was saved
+      // under), then opened again and settled.
       // An executed order opened again from the order list settles through 结账.
       ds.form.toolbar[kCheckoutButton] = QStringLiteral("结账");
       const CheckoutEntry executing = check_and_open_checkout(ds);
@@ -1047,6 +1046,7 @@ struct GoodsDocument : Command {
       undo_checkout_type_mapping(ds);
       RC_ASSERT(ds.document_type == 3);
       ds.form.editing_number = ds.form.header[0][3];
+      ds.form.deposit_box = money(deposit);
       const DepositEntry executed = capture_deposit_entry(ds);
       RC_ASSERT(has_deposit(executed));
       RC_ASSERT(append_deposit_entry(ds, executed));

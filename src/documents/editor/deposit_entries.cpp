@@ -158,12 +158,11 @@ QString deposit_not_booked_message(double booked) {
 }
 
 QString deposit_not_booked_refusal(const DocumentsState& s) {
+  if (s.document_type != 3 && s.document_type != 6) return QString();
   const DepositEntry entry = capture_deposit_entry(s);
-  if (entry.number.isEmpty()) return QString();
-  const Booked booked = booked_deposit(s, entry.number);
+  const Booked booked = entry.number.isEmpty() ? Booked{true, {}, {}} : booked_deposit(s, entry.number);
   if (!booked.read) return QStringLiteral("对账数据不能读取，不能结账");
-  if (!booked.any() || platform::text::num_equal(booked.total(), platform::text::round_to(entry.amount, 2)))
-    return QString();
+  if (platform::text::num_equal(booked.total(), platform::text::round_to(entry.amount, 2))) return QString();
   return deposit_not_booked_message(booked.total());
 }
 

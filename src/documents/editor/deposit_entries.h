@@ -47,6 +47,9 @@ QStringList deposit_entry_tables(const DocumentsState& s);
 // changed in the box and not saved since would be taken as received without ever
 // reaching the statement. The refusal of the open order's box: empty when it holds
 // the deposit booked, or when none was booked.
+// A deposit in the box of an order whose statement carries none (executed without
+// one, the box filled afterwards) is refused as well: the checkout would take money
+// never received off what is paid now.
 QString deposit_not_booked_message(double booked);
 QString deposit_not_booked_refusal(const DocumentsState& s);
 

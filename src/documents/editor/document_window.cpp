@@ -916,13 +916,8 @@ void DocumentWindow::workflow_button() {
   if (document_held()) return;
   DocumentsState& s = documents;
   if (s.form.toolbar[kWorkflowButton] == kUnavailable) return;
-  // What the entry records is taken before the step, which may empty the window.
-  const DepositEntry entry = capture_deposit_entry(s);
+  // The step books an executed order's deposit itself, with the state.
   s.step_ok = lists_view_ && lists_view_->run_workflow_step();
-  if (s.step_ok && has_deposit(entry) && !append_deposit_entry(s, entry)) {
-    s.step_ok = false;
-    platform::ui::message_box(QStringLiteral("数据库操作失败"), QString(), MessageIcon::kWarning);
-  }
   draw_form();
 }
 

@@ -7,6 +7,7 @@
 #include "documents/editor/document_lists.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "documents/editor/workflow.h"
 #include "documents/posting/document_numbering.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
@@ -187,7 +188,10 @@ void open_retained_document(DocumentsState& s) {
   s.form.execution_stamp = Stamp::kNone;
 }
 
-Notices save_retained_document(DocumentsState& s) {
+namespace {
+
+// save_retained_document without the order's statement entries.
+Notices save_retained_record(DocumentsState& s) {
   Notices notices;
   DocumentForm& f = s.form;
   s.step_ok = false;
@@ -273,9 +277,39 @@ Notices save_retained_document(DocumentsState& s) {
   return notices;
 }
 
+}  // namespace
+
+Notices save_retained_document(DocumentsState& s) {
+  if (!is_order_type(s.document_type)) return save_retained_record(s);
+  // An order's statement entries are found by its number: saved under a number
+  // typed anew (the partner chosen again, the discount edited), they follow it in
+  // the same change, or its deposit would stay behind under the old number.
+  DocumentForm& f = s.form;
+  const QString before = f.editing_number;
+  const QString typed = f.header[0][3];
+  platform::db::AtomicChange change(QStringList{s.retained_table_path} << deposit_entry_tables(s));
+  if (!change.ok()) {
+    s.step_ok = false;
+    return {{change.error(), QString(), true}};
+  }
+  Notices notices = save_retained_record(s);
+  if (!s.step_ok) return notices;
+  if (rename_deposit_entries(s, before, f.editing_number) && change.commit()) return notices;
+  change.abort();
+  f.editing_number = before;
+  f.header[0][3] = typed;
+  s.step_ok = false;
+  notices.append({kSaveFailedMessage, QString(), true});
+  return notices;
+}
+
 Notices modify_retained_document(DocumentsState& s, const QStringList& executed_numbers) {
   const QString before = s.form.editing_number;
   const bool order = is_order_type(s.document_type);
+  // An order executed is one whatever list shows it: past its end date it is
+  // listed among the overdue ones, and its deposit is booked all the same.
+  const bool executed_before =
+      order && retained_review_state(s, before).value_or(kReviewSaved) != kReviewSaved;
   QStringList files{s.retained_table_path};
   if (order) files << deposit_entry_tables(s);
   platform::db::AtomicChange change(files);
@@ -287,10 +321,10 @@ Notices modify_retained_document(DocumentsState& s, const QStringList& executed_
   bool done = notices.isEmpty() && s.step_ok;
   if (done && order) {
     const QString after = s.form.editing_number;
-    // The lists still show the number the order had.
+    // The lists still show the number the order had; the save took its entries along.
     QStringList executed = executed_numbers;
-    if (executed.contains(before)) executed << after;
-    done = rename_deposit_entries(s, before, after) && update_deposit_statement(s, executed);
+    if (executed_before || executed.contains(before)) executed << after;
+    done = update_deposit_statement(s, executed);
   }
   done = done && change.commit();
   if (!done) {

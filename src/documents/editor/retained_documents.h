@@ -43,11 +43,13 @@ inline const QString kEmptyNumberMessage = QStringLiteral("单据编号不能为
 
 // Applies the document discount to every line, recomputes the totals and writes
 // the form into its record (renamed to the number cell, which takes the type's
-// prefix; an emptied cell is refused and the record keeps its number). Sets step_ok.
+// prefix; an emptied cell is refused and the record keeps its number). An order's
+// statement entries follow a new number in the same change. Sets step_ok.
 Notices save_retained_document(DocumentsState& s);
 // The window's 修改: save_retained_document and, for an order, its deposit entries
 // following a new number and the deposit as the box holds it
-// (update_deposit_statement, `executed_numbers` the executed orders listed), in
+// (update_deposit_statement, `executed_numbers` the executed orders listed; an
+// order whose record says it was executed counts as listed), in
 // one atomic change: the record is never saved without its deposit, nor the
 // reverse. Returns the save's notices; sets step_ok.
 Notices modify_retained_document(DocumentsState& s, const QStringList& executed_numbers);

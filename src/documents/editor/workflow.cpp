@@ -1,11 +1,15 @@
 #include "documents/editor/workflow.h"
 
+#include "documents/editor/deposit_entries.h"
 #include "documents/editor/document_editor.h"
 #include "documents/editor/document_lists.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
@@ -123,7 +127,34 @@ Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, 
         !refused.isEmpty())
       return {{refused, QString(), false}};
   }
-  if (!set_review_state(s, step->state, step->list, step->label, reason)) return {report_processing_result(s)};
+  // An order executed takes its deposit: the state and the statement's "(定金)"
+  // entry are written in one change, so an order is never executed without its
+  // deposit booked, nor booked again by a later step of its way.
+  const DepositEntry deposit = capture_deposit_entry(s);
+  const bool books_deposit = step->state == kReviewExecuted && has_deposit(deposit);
+  QStringList files{s.retained_table_path};
+  if (books_deposit) {
+    // The statement of a fresh program folder is made before the change takes it in.
+    if (!platform::db::make_table_if_missing(s.statement_table_path, statement_record_fields(),
+                                             s.table_password)) {
+      s.step_ok = false;
+      return {report_processing_result(s)};
+    }
+    files << deposit_entry_tables(s);
+  }
+  const DocumentLists lists_before = s.lists;
+  bool done = false;
+  {
+    platform::db::AtomicChange change(files);
+    done = change.ok() && set_review_state(s, step->state, step->list, step->label, reason) &&
+           (!books_deposit || append_deposit_entry(s, deposit)) && change.commit();
+    if (!done) change.abort();
+  }
+  if (!done) {
+    s.lists = lists_before;
+    s.step_ok = false;
+    return {report_processing_result(s)};
+  }
 
   Notices notices{report_processing_result(s)};
   if (read_bill_settings(document_print_settings_file(s.document_folder)).print_at_once == QStringLiteral("是") &&

@@ -49,9 +49,11 @@ inline const QString kProcessingFailedMessage = QStringLiteral("单据处理失�
 
 // Runs the step button 0 names, only from the review state the step starts from
 // (else kStateChangedMessage and nothing written). A step that asks for a reason
-// is cancelled with its box. On success the window learns "处理成功", the bill is printed when 立即打印 is
-// "是", the lists are updated and the window starts a new document; a failed write
-// says "单据处理失败" and leaves the record, the lists and the window as they were.
+// is cancelled with its box. 执行订货 of an order with a deposit books its "(定金)"
+// entry in the same change as the state. On success the window learns "处理成功",
+// the bill is printed when 立即打印 is "是", the lists are updated and the window
+// starts a new document; a failed write says "单据处理失败" and leaves the record,
+// the statement, the lists and the window as they were.
 Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, const PrintBill& print_bill);
 
 // Writes 审核 = state and 定金 (定金金额框) into the retained record of the open

@@ -26,15 +26,17 @@ Notice question(const QString& text) { return Notice{text, QString(), true}; }
 
 using platform::text::to_number;
 
-// The tables a number lives on in after its document: the customers' statement
-// (a cleanup removes documents but keeps the statement, and a new document under a
-// cleaned one's number would take over its deposit and statement entries), the
-// posted headers of the document's year and the vouchers' source numbers (kept
-// after a cleanup too). Each is opened once for all the numbers tried.
+// The tables a number lives on in after its document: the family's statement and
+// its handover archive (a cleanup removes documents but keeps both, and a new
+// document under a cleaned or deleted one's number would take over its deposit and
+// statement entries), the posted headers of the document's year and the vouchers'
+// source numbers (kept after a cleanup too). Each is opened once for all the
+// numbers tried.
 class NumberHolders {
  public:
   explicit NumberHolders(const DocumentsState& s) : s_(s) {
-    open(s.statement_table_path, QStringLiteral("单据编号"));
+    // The statement and, once a cashier handed its records over, the archive beside it.
+    for (const QString& statement : deposit_entry_tables(s)) open(statement, QStringLiteral("单据编号"));
     const QDate day = platform::text::to_date(s.form.header[0][5]).date();
     const QString day_headers = in_folder(s.document_folder, document_header_table_name(day));
     open(day_headers, kNumberField);
