@@ -336,14 +336,23 @@ QString kept_lines(const Shop& shop, int pick) {
   QStringList cells(documents::kLineColumns);
   cells[0] = row.value(0);
   cells[1] = row.value(1);
-  cells[2] = QStringLiteral("黑色");
-  cells[3] = QStringLiteral("M");
+  // A colour and a size the shop holds now, as the window's matrix offers them.
+  const auto held = [&shop, pick](RecordKind kind, const QString& usual) {
+    const QStringList names = core::stored_names(kind, shop.password);
+    if (names.contains(usual)) return usual;
+    return names.isEmpty() ? QString() : names.value(pick % names.size());
+  };
+  cells[2] = held(RecordKind::kColour, QStringLiteral("黑色"));
+  cells[3] = held(RecordKind::kSize, QStringLiteral("M"));
   cells[4] = QStringLiteral("1");
   // The goods' base unit, as the line takes it; a unit the list dropped (the
   // goods keep theirs) gives way to one the list holds.
   const QStringList listed = listed_units(shop);
   const QString own = row.value(2).section('/', 0, 0).section('|', 0, 0);
-  cells[5] = listed.contains(own) || listed.isEmpty() ? own : listed.value(pick % listed.size());
+  if (listed.contains(own))
+    cells[5] = own;
+  else if (!listed.isEmpty())
+    cells[5] = listed.value(pick % listed.size());
   return documents::join_lines_text({cells});
 }
 
@@ -940,6 +949,13 @@ struct ChangeAxisName : Command {
     }
     if (what != 1 && refusal.isEmpty() && goods::entry_named(stored, name, old))
       refusal = goods::duplicate_entry_message(name);
+    // The window's check: a name only this class lists, which a kept document
+    // holds as the goods' matrix gave it, is neither renamed nor deleted.
+    if (what != 2 && refusal.isEmpty() && core::stored_names(kKind, t.password).count(old.trimmed()) <= 1) {
+      const core::RecordKey key{.name = old, .scope = path};
+      refusal = what == 0 ? core::rename_refusal(kKind, key, passwords(shop))
+                          : core::delete_refusal(kKind, key, passwords(shop));
+    }
     if (refusal.isEmpty()) {
       if (what == 0) done = goods::rename_entry(table, t.password, path, old, name);
       if (what == 1) done = goods::delete_entries(table, t.password, path, old);
@@ -1235,10 +1251,12 @@ struct ChangeCustomer : Command {
 // purchase documents follow) or deleted (refused while anything names him).
 struct ChangeSupplier : Command {
   bool rename = true;
+  bool held = false;  // one a kept purchase document names, where a rename or delete fails most
   int pick = 0;
   NameChoice choice;
   explicit ChangeSupplier(const Model&) {
     rename = *rc::gen::weightedElement<bool>({{2, true}, {1, false}});
+    held = *rc::gen::arbitrary<bool>();
     pick = *any_in(0, 16);
   }
   void apply(Model& m) const override { ++m.serial; }
@@ -1248,7 +1266,16 @@ struct ChangeSupplier : Command {
     const partners::SupplierRows rows = partners::read_supplier_rows(tables.partner_table, shop.password);
     RC_ASSERT(rows.ok);
     if (rows.rows.isEmpty()) return;
-    const partners::SupplierRow row = rows.rows[pick % rows.rows.size()];
+    QList<partners::SupplierRow> candidates;
+    if (held) {
+      const QStringList named =
+          tessaro_test::sqlite_rows(shop.path("cgk/lszdt.edb"), "SELECT DISTINCT 单位名 FROM data");
+      for (const partners::SupplierRow& r : rows.rows) {
+        if (named.contains(r.cells.value(1))) candidates << r;
+      }
+    }
+    if (candidates.isEmpty()) candidates = rows.rows;
+    const partners::SupplierRow row = candidates[pick % candidates.size()];
     const partners::PartnerKey key{row.cells.value(0), row.cells.value(1)};
     QStringList others;
     for (const partners::SupplierRow& r : rows.rows) {
@@ -1278,7 +1305,8 @@ struct ChangeSupplier : Command {
     check_change(shop, before, out.ok, must_refuse, std::string("supplier ") + (rename ? "rename" : "delete"));
   }
   void show(std::ostream& os) const override {
-    os << (rename ? "供应商改名 " : "删除供应商 ") << pick << " way " << choice.way << "/" << choice.pick;
+    os << (rename ? "供应商改名 " : "删除供应商 ") << (held ? "单据所用 " : "") << pick << " way " << choice.way << "/"
+       << choice.pick;
   }
 };
 
@@ -1452,7 +1480,7 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
         rc::state::check(
             Model{}, dir.shop,
             rc::state::gen::execOneOfWithArgs<
-                NameWarehouse, DeleteWarehouse, KeepOrder, KeepSale, KeepSale, ChangeSubject, Voucher,
+                NameWarehouse, DeleteWarehouse, KeepOrder, KeepOrder, KeepSale, KeepSale, ChangeSubject, Voucher,
                 SaveWages, CarryForward, ImportChart, ChangeGoodsClass, ChangeGoodsClass, ChangeGoodsClass,
                 ChangeAxisClass<RecordKind::kSizeClass>, ChangeAxisClass<RecordKind::kSizeClass>,
                 ChangeAxisClass<RecordKind::kColourClass>, ChangeAxisName<RecordKind::kSize>,
