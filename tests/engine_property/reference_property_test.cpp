@@ -1455,8 +1455,9 @@ struct KeepSale : Command {
 };
 
 // Above the cases the property needed to find two faults put back on purpose
-// (docs/architecture.md, "Tests").
-constexpr int kCiCases = 40;
+// (docs/architecture.md, "Tests"); whole rounds of the 26 sizes, so a case number
+// a longer run of the same seed reports is one CI meets.
+constexpr int kCiCases = 156;
 int case_count() {
   bool ok = false;
   const int n = qEnvironmentVariableIntValue("TESSARO_PROPERTY_CASES", &ok);
