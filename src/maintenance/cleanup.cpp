@@ -120,6 +120,23 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
       return failed(refusal, platform::files::last_error());
     }
   }
+  // The warehouses of a fresh installation, the default one among them: the goods
+  // table's fixed stock fields and the general settings name it, so an emptied
+  // list would keep its code from ever being given again and leave the shop
+  // without a warehouse. The goods table comes back as shipped, emptied, with the
+  // stock fields of just these warehouses; the detail subjects made below name them.
+  {
+    const QString shipped = QDir(platform::files::ys_dir()).filePath(QStringLiteral("spk/cksz.edb"));
+    const QString goods = QDir(platform::files::ys_dir()).filePath(QStringLiteral("spk/spkc.edb"));
+    if (QFileInfo(shipped).isFile() && QFileInfo(goods).isFile()) {
+      const QString target = QDir(staging).filePath(QStringLiteral("spk/spkc.edb"));
+      platform::db::Table table;
+      if (!platform::db::table_file_copy(shipped, QDir(staging).filePath(QStringLiteral("spk/cksz.edb"))) ||
+          !platform::db::table_file_copy(goods, target))
+        return failed(refusal, platform::db::last_error());
+      if (!table.open(target, password) || !table.zap()) return failed(refusal, "spk\\spkc.edb：" + table.error());
+    }
+  }
   // A multi-column book's fields are its columns, which dlkm lists: each book takes
   // the columns of the subjects just restored. A book shipped comes back as shipped
   // (emptied like the rest); a book of a subject the shipped chart keeps in no

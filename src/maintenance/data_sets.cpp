@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <tuple>
 
 #include "core/shared/settings_ini.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/folder_replacement.h"
@@ -51,6 +53,16 @@ QString table_refusal(const QString& staged, const QString& current, const QStri
   bool opened = false;
   const platform::db::FieldList fields = platform::db::table_fields(staged, password, &opened);
   if (!opened) return QStringLiteral("%1 不是本系统的表格：%2").arg(name, platform::db::last_error());
+  // A table cut short still opens and names its fields: its records break at the
+  // first read. Every value is read here, before anything is put in place.
+  {
+    platform::db::Table table;
+    const bool whole = table.open(staged, password) && table.for_each({}, [&](const platform::db::Record& record) {
+      for (const platform::db::FieldDef& field : fields) std::ignore = record.value(field.name);
+      return true;
+    });
+    if (!whole) return QStringLiteral("%1 已损坏：%2").arg(name, table.error());
+  }
   if (!QFileInfo(current).isFile()) return {};
   bool read = false;
   const platform::db::FieldList wanted = platform::db::table_fields(current, password, &read);
@@ -109,6 +121,12 @@ QString member_refusal(const QString& unpacked, const QString& current, const QS
   }
   return {};
 }
+
+// Whether an archive may lack the member `listed`: the partner statements, which
+// archives of earlier versions do not hold (those stay as they are). Any other
+// member missing makes the archive part of a data set, which would put the books
+// of one day beside the stock and the partners of another.
+bool may_lack(const QString& listed) { return listed == QLatin1String("dzk/"); }
 
 }  // namespace
 
@@ -201,7 +219,12 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     const QString name = folder ? listed.chopped(1) : listed;
     const QString unpacked = QDir(replacement.scratch()).filePath(name);
     const QFileInfo info(unpacked);
-    if (!info.exists() || info.isDir() != folder) continue;
+    if (!info.exists() || info.isDir() != folder) {
+      if (may_lack(listed)) continue;
+      platform::db::close_all_tables();
+      *error = QStringLiteral("压缩文件 %1 中没有%2，不是本系统完整的数据").arg(archive, name);
+      return false;
+    }
     const QString refusal = member_refusal(unpacked, QDir(home).filePath(name), name);
     if (!refusal.isEmpty()) {
       platform::db::close_all_tables();

@@ -241,6 +241,55 @@ TEST_F(SettingsImportTest, AChartWithANameTheAddRefusesIsNotImported) {
   }
 }
 
+// A chart the chart's own add could never have made is not taken: two subjects
+// of one name (blanks at the ends aside), a detail twice under one subject, a
+// detail under a subject the chart lacks, or a three-column detail under a subject
+// these books keep in columns (管理费用's multi-column book stays). Each would
+// leave two rows no list or voucher can tell apart, or a detail no subject holds.
+TEST_F(SettingsImportTest, AChartTheAddWouldRefuseIsNotImported) {
+  const struct {
+    const char* what;
+    const char* table;
+    QVariantList row;
+    QString name;
+    QString why;
+  } cases[] = {
+      {"a subject twice", "zzkm.edb", {u("乙0"), u("真"), u("y0b")}, u("乙0"), u("名称重复")},
+      {"a subject twice with blanks", "zzkm.edb", {u(" 乙1 "), u("真"), u("y1b")}, u(" 乙1 "), u("名称重复")},
+      {"a detail twice", "slkm.edb", {0, 0, u("乙0"), u("乙明细0-1"), 0, u("真")}, u("乙0\\乙明细0-1"), u("名称重复")},
+      {"a detail without its subject", "slkm.edb", {0, 0, u("无此科目"), u("明细"), 0, u("真")},
+       u("无此科目\\明细"), u("总账科目中没有“无此科目”")},
+      {"a three-column detail of a subject kept in columns", "slkm.edb", {0, 0, u("管理费用"), u("差旅费"), 0, u("真")},
+       u("管理费用\\差旅费"), u("存在多栏时不能添加三栏")},
+  };
+  write_units({{u("分店"), u("02")}});
+  platform::db::close_all_tables();
+  const QByteArray first = bytes_of(path("hsk/zzkm.edb"));
+  const QByteArray second = bytes_of(path("hsk/slkm.edb"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ignore = platform::db::table_file_delete(path("hsk/02/zzkm.edb"));
+    std::ignore = platform::db::table_file_delete(path("hsk/02/slkm.edb"));
+    write_unit_books("02", u("乙"), 2);
+    {
+      Table table(path("hsk/02/") + c.table, password_);
+      ASSERT_TRUE(table.append(c.row));
+    }
+    platform::db::close_all_tables();
+    EXPECT_EQ(import_through_window(kImportSubjects, 0), QStringList{kImportRefusedMessage.arg(c.name, c.why)});
+    EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+    platform::db::close_all_tables();
+    EXPECT_EQ(bytes_of(path("hsk/zzkm.edb")), first);
+    EXPECT_EQ(bytes_of(path("hsk/slkm.edb")), second);
+  }
+  // The same unit's chart without the row goes in.
+  std::ignore = platform::db::table_file_delete(path("hsk/02/zzkm.edb"));
+  std::ignore = platform::db::table_file_delete(path("hsk/02/slkm.edb"));
+  write_unit_books("02", u("乙"), 2);
+  platform::db::close_all_tables();
+  EXPECT_EQ(import_through_window(kImportSubjects, 0), QStringList{kImportDoneMessage});
+}
+
 TEST_F(SettingsImportTest, WithoutTheUnitTableNoUnitCanBeChosen) {
   ASSERT_FALSE(QFile::exists(path("vmd/hsdw.edb")));
   script_.drive_modal_as<SettingsImportWindow>([this](SettingsImportWindow& w) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
@@ -276,6 +277,115 @@ TEST_F(BackupTest, ABadArchiveRestoresNothing) {
   ASSERT_TRUE(QFile::rename(directory + "/main.fg.good", directory + "/main.fg"));
   EXPECT_TRUE(maintenance::restore_backup(files()).ok);
   EXPECT_NE(first_goods_number(), "X-9");
+}
+
+// The members `members` of the tree `root` as one archive, written entry by entry
+// (a table is taken as the bytes it holds, whole or not).
+bool zip_tree(const QString& archive, const QString& root, const QStringList& members) {
+  std::vector<tessaro_test::ZipEntry> entries;
+  for (const QString& member : members) {
+    const QString top = QDir(root).filePath(member);
+    if (!member.endsWith('/')) {
+      QFile f(top);
+      if (!f.open(QIODevice::ReadOnly)) return false;
+      entries.push_back({member.toUtf8(), f.readAll()});
+      continue;
+    }
+    entries.push_back({member.toUtf8(), {}, 040755});
+    QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QFileInfo item(it.next());
+      const QByteArray name = QDir(root).relativeFilePath(item.filePath()).toUtf8();
+      QFile f(item.filePath());
+      if (item.isDir()) {
+        entries.push_back({name + "/", {}, 040755});
+      } else if (f.open(QIODevice::ReadOnly)) {
+        entries.push_back({name, f.readAll()});
+      } else {
+        return false;
+      }
+    }
+  }
+  return tessaro_test::write_zip(archive, entries);
+}
+
+// An archive that holds only part of the data set, or a table cut short inside
+// it, is no backup or export of this shop: taking what it holds would leave the
+// books of one day beside the stock and the customers of another, or a table that
+// opens and breaks at its first read. Refused, naming what is wrong, with the
+// program folder unchanged; the whole archive still goes in.
+TEST_F(BackupTest, APartOfTheDataSetOrACutTableIsRefusedWhole) {
+  const QString backups = backup_directory();
+  ASSERT_TRUE(maintenance::make_backup(files(), backups).ok);
+  const QString transfer = outside("transfer");
+  ASSERT_TRUE(maintenance::export_data_set(transfer).ok);
+  set_first_goods_number("X-9");
+  struct Tool {
+    const char* what;
+    QString archive;
+    QStringList members;
+    std::function<maintenance::Outcome()> put_back;
+    QString failure;
+  };
+  const std::vector<Tool> tools = {
+      {"restore", backups + "/main.fg", maintenance::backup_members(), [this] { return maintenance::restore_backup(files()); },
+       "恢复失败"},
+      {"import", transfer + "/out.fg", maintenance::transfer_members(),
+       [&] { return maintenance::import_data_set(transfer); }, "导入失败"},
+  };
+  // The biggest table of the sample data, cut to half its pages.
+  const auto cut_half = [](const QString& file) {
+    QFile f(file);
+    return f.size() >= 4 * 4096 && f.resize(f.size() / 8192 * 4096);
+  };
+  struct Case {
+    const char* what;
+    std::function<QStringList(QStringList)> members;
+    std::function<bool(const QString& root)> change;
+    QString named;
+  };
+  const std::vector<Case> cases = {
+      {"the books alone", [](const QStringList&) { return QStringList{"hsk/"}; }, {}, "不是本系统完整的数据"},
+      {"all but the goods",
+       [](QStringList m) {
+         m.removeAll("spk/");
+         return m;
+       },
+       {}, "没有spk"},
+      {"the vouchers cut short", [](const QStringList& m) { return m; },
+       [&](const QString& root) { return cut_half(root + "/hsk/pz.edb"); }, "hsk/pz.edb"},
+  };
+  const auto before = snapshot(dir_);
+  for (const Tool& tool : tools) {
+    const QString whole = outside("whole") + "/whole.fg";
+    ASSERT_TRUE(QFile::copy(tool.archive, whole));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(tool.what) + ": " + c.what);
+      const QString root = outside("repacked");
+      ASSERT_TRUE(platform::archive::extract_zip(whole, root));
+      if (c.change) {
+        ASSERT_TRUE(c.change(root));
+      }
+      ASSERT_TRUE(QFile::remove(tool.archive));
+      ASSERT_TRUE(zip_tree(tool.archive, root, c.members(tool.members)));
+      const maintenance::Outcome outcome = tool.put_back();
+      EXPECT_FALSE(outcome.ok);
+      EXPECT_TRUE(outcome.message.startsWith(tool.failure)) << outcome.message.toStdString();
+      EXPECT_TRUE(outcome.message.contains(c.named)) << outcome.message.toStdString();
+      EXPECT_TRUE(snapshot(dir_) == before);
+      EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+    }
+    ASSERT_TRUE(QFile::remove(tool.archive));
+    ASSERT_TRUE(QFile::copy(whole, tool.archive));
+  }
+  EXPECT_EQ(first_goods_number(), "X-9");
+  for (const Tool& tool : tools) {
+    SCOPED_TRACE(tool.what);
+    set_first_goods_number("X-9");
+    const maintenance::Outcome outcome = tool.put_back();
+    EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_NE(first_goods_number(), "X-9");
+  }
 }
 
 // The partner statements and the orders' deposits in dzk are written with the

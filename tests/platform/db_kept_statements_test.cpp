@@ -155,6 +155,35 @@ TEST_F(KeptStatementsTest, DbReadsBesideAndAfterACopyThatAttachedAnotherFile) {
   EXPECT_EQ(reads(b), "丙,丁,丁;11;3");
 }
 
+// A walk that stops at its first record gives its statement back on that record;
+// kept so, it would hold the file's read lock, and the copies and changes that
+// attach the file after it would wait for that lock and fail.
+TEST_F(KeptStatementsTest, DbAWalkStoppedEarlyLeavesTheFileFreeForCopiesAndChanges) {
+  make("a.edb", {{1, "甲"}, {2, "乙"}, {3, "丙"}});
+  make("b.edb", {{4, "丁"}});
+  Table a("a.edb", kPassword);
+  for (int copy = 1; copy <= 3; ++copy) {
+    SCOPED_TRACE(copy);
+    QStringList first;
+    ASSERT_TRUE(a.for_each(ge("号", 1), [&](const Record& r) {
+      first << r.text("名称");
+      return false;
+    }));
+    EXPECT_EQ(first, QStringList{"甲"});
+    ASSERT_TRUE(a.append_from("b.edb", kPassword)) << a.error();
+    {
+      Table other("a.edb", kPassword);
+      ASSERT_TRUE(other.for_each(ge("号", 1), [](const Record&) { return false; }));
+      AtomicChange change({"a.edb", "b.edb"});
+      ASSERT_TRUE(change.ok()) << change.error();
+      Table b("b.edb", kPassword);
+      ASSERT_TRUE(b.append({5, "戊"}));
+      ASSERT_TRUE(change.commit()) << change.error();
+    }
+  }
+  EXPECT_EQ(reads(a), "乙,丙,丁,丁,戊,丁,戊,戊;32;8");
+}
+
 TEST_F(KeptStatementsTest, DbReadsInsideAndAfterAnAtomicChangeSeeWhatItHolds) {
   for (const bool commit : {false, true}) {
     SCOPED_TRACE(commit ? "committed" : "rolled back");
@@ -276,7 +305,12 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
         numbers << r.text("号");
         return true;
       });
-      return QString("%1;%2;%3").arg(numbers.join(',')).arg(t.sum("号", ge("号", 2))).arg(t.count(ge("号", 2)));
+      const QString read =
+          QString("%1;%2;%3").arg(numbers.join(',')).arg(t.sum("号", ge("号", 2))).arg(t.count(ge("号", 2)));
+      // Now and then a lookup after it: a walk that stops at its first record, so
+      // that its statement is given back on a record.
+      if (*rc::gen::inRange(0, 3) == 0) t.for_each(ge("号", 2), [](const Record&) { return false; });
+      return read;
     };
     const auto table_of = [&](int f, Table* fresh) -> Table& {
       for (int s = 0; s < kSlots; ++s) {
@@ -296,7 +330,7 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
     for (int step = 0; step < steps; ++step) {
       const int f = *rc::gen::inRange(0, static_cast<int>(names.size()));
       const int n = *rc::gen::inRange(1, 9);
-      switch (*rc::gen::inRange(0, 10)) {
+      switch (*rc::gen::inRange(0, 11)) {
         case 0: {  // hold a table of the file
           const int s = *rc::gen::inRange(0, kSlots);
           RC_ASSERT(held[static_cast<size_t>(s)].open(file(names[f]), kPassword));
@@ -398,6 +432,22 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
           model[static_cast<size_t>(other)].push_back(n + 2);
           written[static_cast<size_t>(other)] = true;
           RC_ASSERT(read_of(walker) == expected(f));
+          break;
+        }
+        case 10: {  // the records of another file appended through the table (the file attached)
+          const int from = (f + 1 + *rc::gen::inRange(0, 2)) % static_cast<int>(names.size());
+          Table fresh;
+          RC_ASSERT(table_of(f, &fresh).append_from(file(names[from]), kPassword));
+          auto& records = model[static_cast<size_t>(f)];
+          const std::vector<int> appended = model[static_cast<size_t>(from)];
+          records.insert(records.end(), appended.begin(), appended.end());
+          if (!appended.empty()) written[static_cast<size_t>(f)] = true;
+          if (*rc::gen::arbitrary<bool>()) {  // and the file copied from written at once
+            Table other;
+            RC_ASSERT(table_of(from, &other).append({n, "a"}));
+            model[static_cast<size_t>(from)].push_back(n);
+            written[static_cast<size_t>(from)] = true;
+          }
           break;
         }
         case 8: {  // a field added or taken away: the records keep their numbers

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <QVariantList>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
 
 namespace accounting {
 
@@ -162,6 +164,52 @@ QString removed_subject_still_named(const QList<TableContent>& sources) {
   return {};
 }
 
+// The first row of the source chart the chart's own adds would refuse, as the
+// refusal says it: a first-level name twice (blanks at the ends aside), a detail
+// twice under one subject, a detail whose subject the source chart lacks, or a
+// three-column detail of a subject these books keep in columns (dlkm stays).
+// Empty when every row could have been added.
+QString chart_row_refusal(const QList<TableContent>& sources) {
+  const auto refusal = [](const QString& name, const QString& why) {
+    return kImportRefusedMessage.arg(name, why);
+  };
+  const QString twice = QStringLiteral("名称重复");
+  QSet<QString> subjects, trimmed;
+  for (const QString& name : column_texts(sources[0], subject_field::kSubject)) {
+    if (name.isEmpty()) continue;
+    if (trimmed.contains(platform::text::trim_blanks(name))) return refusal(name, twice);
+    trimmed.insert(platform::text::trim_blanks(name));
+    subjects.insert(name);
+  }
+  QSet<QString> in_columns;
+  {
+    Table columns;
+    const QString path = book_file(kMultiColumnDetailTableName);
+    if (platform::db::table_file_exists(path) && columns.open(path, state.table_password)) {
+      std::ignore = columns.for_each({}, [&](const platform::db::Record& r) {
+        in_columns.insert(r.text(subject_field::kSubject));
+        return true;
+      });
+    }
+  }
+  const QStringList detail_subjects = column_texts(sources[1], subject_field::kSubject);
+  const QStringList details = column_texts(sources[1], core::detail_subject_field::kDetail);
+  QSet<QString> pairs;
+  for (qsizetype i = 0; i < details.size(); ++i) {
+    const QString& subject = detail_subjects[i];
+    const QString& detail = details[i];
+    if (detail.isEmpty()) continue;
+    const QString shown = subject + u'\\' + detail;
+    if (!subjects.contains(subject))
+      return refusal(shown, QStringLiteral("总账科目中没有“%1”").arg(subject));
+    if (in_columns.contains(subject)) return refusal(shown, QStringLiteral("存在多栏时不能添加三栏"));
+    const QString pair = platform::text::trim_blanks(subject) + u'\n' + platform::text::trim_blanks(detail);
+    if (pairs.contains(pair)) return refusal(shown, twice);
+    pairs.insert(pair);
+  }
+  return {};
+}
+
 ImportOutcome import_subjects(const QString& source_folder) {
   const QStringList names = {kFirstLevelSubjectTableName, core::kDetailSubjectTableName};
   const platform::db::FieldList fields_when_new[] = {first_level_subject_fields(), core::detail_subject_fields()};
@@ -197,6 +245,8 @@ ImportOutcome import_subjects(const QString& source_folder) {
         return {false, {kImportRefusedMessage.arg(name, refusal), NoticeIcon::kError}, false, refusal};
     }
   }
+  if (const QString refusal = chart_row_refusal(sources); !refusal.isEmpty())
+    return {false, {refusal, NoticeIcon::kError}, false, refusal};
   if (const QString named = removed_subject_still_named(sources); !named.isEmpty())
     return refused_import(kImportStillNamedMessage.arg(named), named);
   // A missing target is made with the source's fields before the change opens;
