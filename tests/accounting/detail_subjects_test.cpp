@@ -74,6 +74,21 @@ TEST_F(DetailSubjectsTest, ThreeColumnAddChecksInOrder) {
             (Notice{u("你没有操作权限！"), NoticeIcon::kWarning}));
 }
 
+// A name a detail beside it holds with blanks around (or without them) is refused
+// by the add and the rename, nothing written; a detail keeps its own name.
+TEST_F(DetailSubjectsTest, ANameASiblingHoldsWithBlanksAroundIsRefused) {
+  rights_.mode_flag = 1;  // the banks are built in otherwise
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行"), direction_}).done);
+  const int details = count(u("slkm.edb"), eq(u("总账科目"), u("银行存款")));
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u(" 招商银行 "), direction_})),
+            u("名称重复，请修改"));
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("银行存款"), u("工商银行"), u(" 招商银行"), direction_})),
+            u("名称重复，请修改"));
+  EXPECT_EQ(count(u("slkm.edb"), eq(u("总账科目"), u("银行存款"))), details);
+  EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "工商银行")), 1);
+  EXPECT_TRUE(rename_three_column_detail(rights_, {u("银行存款"), u("招商银行"), u("招商银行"), direction_}).done);
+}
+
 // A detail takes its own subject's fund type: under a subject without one it
 // is refused, never given the direction left from the subject shown before.
 TEST_F(DetailSubjectsTest, DetailsTakeTheirSubjectsFundTypeOrAreRefused) {

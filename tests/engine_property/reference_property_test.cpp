@@ -32,6 +32,7 @@
 #include "accounting/setup/accounting_module.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/settings_import.h"
+#include "accounting/setup/three_column_details.h"
 #include "core/shared/document_separators.h"
 #include "core/shared/references.h"
 #include "core/shared/tree_table.h"
@@ -42,6 +43,7 @@
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
+#include "goods/units_brands_window.h"
 #include "goods/size_classes.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -50,6 +52,7 @@
 #include "partners/member_levels.h"
 #include "partners/sales_areas.h"
 #include "partners/supplier_classes.h"
+#include "partners/supplier_records.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
 #include "platform/db/record.h"
@@ -303,21 +306,53 @@ struct DeleteWarehouse : Command {
   void show(std::ostream& os) const override { os << "删除仓库 " << s(code); }
 };
 
+// The units the units tree lists under its 计量单位 group, with their indexes in
+// the tree as read.
+QList<std::pair<int, QString>> unit_entries(const QList<goods::ClassItem>& items) {
+  QList<std::pair<int, QString>> units;
+  for (int j = 0; j < items.size(); ++j) {
+    const int parent = goods::parent_of(items, j);
+    if (parent >= 0 && goods::parent_of(items, parent) < 0 && items[parent].text == goods::kUnitsGroupTitle)
+      units.append({j, items[j].text});
+  }
+  return units;
+}
+
+QStringList listed_units(const Shop& shop) {
+  QStringList names;
+  for (const auto& [index, name] : unit_entries(goods::read_class_items(shop.path("spk/flsz.edb"), shop.password)))
+    names << name.trimmed();
+  return names;
+}
+
 // The lines text of a kept document: one line of a goods of now (by `pick`), its
 // number, name, a colour, a size and a unit in the cells the line keeps them in;
 // empty when the shop holds no goods.
 QString kept_lines(const Shop& shop, int pick) {
   const QStringList goods = tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"),
-                                                      "SELECT 商品编号, 商品名称 FROM data ORDER BY rowid");
+                                                      "SELECT 商品编号, 商品名称, 单位 FROM data ORDER BY rowid");
   if (goods.isEmpty()) return {};
-  const QString row = goods[pick % goods.size()];
+  const QStringList row = goods[pick % goods.size()].split('|');
   QStringList cells(documents::kLineColumns);
-  cells[0] = row.section('|', 0, 0);
-  cells[1] = row.section('|', 1);
-  cells[2] = QStringLiteral("黑色");
-  cells[3] = QStringLiteral("M");
+  cells[0] = row.value(0);
+  cells[1] = row.value(1);
+  // A colour and a size the shop holds now, as the window's matrix offers them.
+  const auto held = [&shop, pick](RecordKind kind, const QString& usual) {
+    const QStringList names = core::stored_names(kind, shop.password);
+    if (names.contains(usual)) return usual;
+    return names.isEmpty() ? QString() : names.value(pick % names.size());
+  };
+  cells[2] = held(RecordKind::kColour, QStringLiteral("黑色"));
+  cells[3] = held(RecordKind::kSize, QStringLiteral("M"));
   cells[4] = QStringLiteral("1");
-  cells[5] = QStringLiteral("件");
+  // The goods' base unit, as the line takes it; a unit the list dropped (the
+  // goods keep theirs) gives way to one the list holds.
+  const QStringList listed = listed_units(shop);
+  const QString own = row.value(2).section('/', 0, 0).section('|', 0, 0);
+  if (listed.contains(own))
+    cells[5] = own;
+  else if (!listed.isEmpty())
+    cells[5] = listed.value(pick % listed.size());
   return documents::join_lines_text({cells});
 }
 
@@ -355,17 +390,22 @@ struct KeepOrder : Command {
   int pick = 0;
   KeepOrder() {
     keep = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
-    pick = *any_in(0, 8);
+    pick = *any_in(0, 40);
   }
   void run(const Model&, Shop& shop) const override {
     if (!keep) return keep_document(shop, QStringLiteral("cgk/lszdt.edb"), std::nullopt, {}, pick);
     const QStringList rows =
         tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT CAST(编号 AS INT), 仓库名称 FROM data");
     const QString row = rows[pick % rows.size()];
+    // A supplier of now, as the window's supplier box lists them.
+    const QStringList suppliers =
+        tessaro_test::sqlite_rows(shop.path("gyk/gysz.edb"), "SELECT CAST(单位编号 AS INT), 单位名称 FROM data");
+    if (suppliers.isEmpty()) return;
+    const QString supplier = suppliers[pick % suppliers.size()];
     documents::RetainedHeader h;
     h.type_position = 3;
-    h.partner_name = QStringLiteral("义乌帽饰商行");
-    h.partner_number = QStringLiteral("900005");
+    h.partner_name = supplier.section('|', 1);
+    h.partner_number = supplier.section('|', 0, 0);
     h.warehouse_name = row.section('|', 1);
     h.warehouse_code = row.section('|', 0, 0);
     keep_document(shop, QStringLiteral("cgk/lszdt.edb"), h, QStringLiteral("CD"), pick);
@@ -435,11 +475,21 @@ struct ChangeSubject : Command {
   }
 };
 
-// A manual voucher: cash against the sales income, or an expense of 管理费用
-// against the bank.
+// A manual voucher: cash against the sales income, or a bank account (a detail of
+// 银行存款) paying a supplier (his sub-account of 应付账款), each picked from the
+// lists the voucher window shows. A subject or a detail the chart no longer holds
+// (an import took it) leaves the step with nothing to do.
 struct Voucher : Command {
   int64_t cents = 0;
-  Voucher() { cents = *any_in<int64_t>(1, 1000000); }
+  bool payment = false;
+  int bank = 0;
+  int supplier = 0;
+  Voucher() {
+    cents = *any_in<int64_t>(1, 1000000);
+    payment = *rc::gen::arbitrary<bool>();
+    bank = *any_in(0, 16);
+    supplier = *any_in(0, 16);
+  }
   static int item(const accounting::VoucherEditorState& st, const QString& name) {
     return static_cast<int>(st.list.items.indexOf(name));
   }
@@ -449,25 +499,56 @@ struct Voucher : Command {
     const int i = item(st, subject);
     return i >= 0 && accounting::pick_subject(st, line, accounting::kColLedger, i, nullptr);
   }
+  // The `which`-th detail the line's detail list offers (its hints pass over).
+  static QString pick_detail(accounting::VoucherEditorState& st, int line, int which) {
+    if (accounting::voucher_cell_action(st, line, accounting::kColDetail) != accounting::CellAction::kDetailList)
+      return {};
+    const int n = static_cast<int>(st.list.items.size());
+    for (int k = 0; k < n; ++k) {
+      const int i = (which + k) % n;
+      const QString name = st.list.items[i];
+      if (accounting::pick_subject(st, line, accounting::kColDetail, i, nullptr)) return name;
+    }
+    return {};
+  }
   void run(const Model&, Shop& shop) const override {
+    const QString debit_subject = payment ? QStringLiteral("银行存款") : QStringLiteral("现金");
+    const QString credit_subject = payment ? QStringLiteral("应付账款") : QStringLiteral("营业收入");
+    const QStringList held = chart(shop);
+    if (!held.contains(debit_subject) || !held.contains(credit_subject)) return;
     accounting::VoucherEditorState st;
     accounting::open_voucher_editor(st, shop.books, kClerk, kToday);
     RC_ASSERT(accounting::new_voucher(st, kToday).isEmpty());
     const QString amount = QString::number(static_cast<double>(cents) / 100.0, 'f', 2);
     const int debit = accounting::insert_voucher_line(st);
-    RC_ASSERT(pick(st, debit, QStringLiteral("现金")));
+    RC_ASSERT(pick(st, debit, debit_subject));
+    QString details;
+    if (payment) {
+      details = pick_detail(st, debit, bank);
+      if (details.isEmpty()) return;
+    }
     accounting::enter_voucher_cell(st, debit, accounting::kColDebit, amount);
     const int credit = accounting::insert_voucher_line(st);
-    RC_ASSERT(pick(st, credit, QStringLiteral("营业收入")));
+    RC_ASSERT(pick(st, credit, credit_subject));
+    if (payment) {
+      const QString paid = pick_detail(st, credit, supplier);
+      if (paid.isEmpty()) return;
+      details += "/" + paid;
+    }
     accounting::enter_voucher_cell(st, credit, accounting::kColCredit, amount);
     const accounting::SaveOutcome out = accounting::save_voucher(st);
     QStringList texts;
     for (const auto& msg : out.messages) texts << msg.text;
-    RC_LOG() << "voucher: " << s(texts.join(" / ")) << "\n";
+    RC_LOG() << "voucher " << s(details) << ": " << s(texts.join(" / ")) << "\n";
     RC_ASSERT(out.saved);
     check_references(shop);
   }
-  void show(std::ostream& os) const override { os << "凭证 现金/营业收入 " << cents; }
+  void show(std::ostream& os) const override {
+    if (payment)
+      os << "凭证 银行存款/应付账款 " << bank << "/" << supplier << " " << cents;
+    else
+      os << "凭证 现金/营业收入 " << cents;
+  }
 };
 
 // The sample's wage structure saved for August with one amount per member.
@@ -507,12 +588,21 @@ struct CarryForward : Command {
   void show(std::ostream& os) const override { os << "余额结转 " << kYear << "年" << month << "月"; }
 };
 
+void check_change(const Shop& shop, const QMap<QString, QByteArray>& before, bool done, bool must_refuse,
+                  const std::string& step);
+
 // Another unit's chart imported: the current chart with a subject of its own
-// added (taken whole), or a table of another layout as its zzkm.edb (refused,
-// nothing written).
+// added (taken whole), a table of another layout as its zzkm.edb (refused,
+// nothing written), or the current chart with a first-level subject or a detail
+// left out: refused while anything still names what it would drop, taken whole
+// otherwise.
 struct ImportChart : Command {
-  bool foreign_layout = false;
-  explicit ImportChart(const Model&) { foreign_layout = *rc::gen::arbitrary<bool>(); }
+  int way = 0;  // 0 a subject added, 1 another layout, 2 a subject left out, 3 a detail left out
+  int pick = 0;
+  explicit ImportChart(const Model&) {
+    way = *rc::gen::weightedElement<int>({{1, 0}, {1, 1}, {2, 2}, {2, 3}});
+    pick = *any_in(0, 40);
+  }
   void apply(Model& m) const override { ++m.serial; }
   void run(const Model& m, Shop& shop) const override {
     accounting::set_accounting_session(shop.session);
@@ -532,27 +622,46 @@ struct ImportChart : Command {
       std::ignore = platform::db::table_file_delete(folder + "/" + name);
       RC_ASSERT(platform::db::table_file_copy(shop.path("hsk/" + name), folder + "/" + name));
     }
-    if (foreign_layout) {
+    // What the imported chart leaves out: a subject, or a detail under its subject.
+    QString dropped;
+    QString dropped_scope;
+    if (way == 1) {
       std::ignore = platform::db::table_file_delete(folder + "/zzkm.edb");
       RC_ASSERT(platform::db::create_table(folder + "/zzkm.edb",
                                            {{QStringLiteral("单位编号"), platform::db::FieldType::kText, 10},
                                             {QStringLiteral("单位名称"), platform::db::FieldType::kText, 40}},
                                            shop.password));
-    } else {
+    } else if (way == 0) {
       platform::db::Table t(folder + "/zzkm.edb", shop.password);
       RC_ASSERT(t.append({QStringLiteral("导入科目") + QString::number(m.serial), QStringLiteral("真"),
                           QStringLiteral("dr")}));
+    } else {
+      platform::db::Table t(folder + (way == 2 ? "/zzkm.edb" : "/slkm.edb"), shop.password);
+      if (t.count() == 0) return;
+      RC_ASSERT(t.first());
+      for (int k = 0; k < pick % t.count(); ++k) RC_ASSERT(t.next());
+      dropped = t.text(way == 2 ? QStringLiteral("总账科目") : core::detail_subject_field::kDetail);
+      if (way == 3) dropped_scope = t.text(QStringLiteral("总账科目"));
+      RC_ASSERT(t.remove());
     }
     platform::db::close_all_tables();
     const auto before = folder_bytes(shop);
     const accounting::ImportOutcome out =
         accounting::import_accounting_settings(accounting::kImportSubjects, QStringLiteral("02"));
-    RC_LOG() << "import: " << s(out.notice.text) << "\n";
-    RC_ASSERT(out.done == !foreign_layout);
-    if (!out.done) RC_ASSERT(folder_bytes(shop) == before);
-    check_references(shop);
+    RC_LOG() << "import " << way << " " << s(dropped_scope) << " " << s(dropped) << ": " << s(out.notice.text) << "\n";
+    bool must_refuse = way == 1;
+    if (way == 2)
+      must_refuse = !core::holders_naming(RecordKind::kFirstLevelSubject, {.name = dropped}, passwords(shop)).isEmpty();
+    if (way == 3)
+      must_refuse = !core::holders_naming(RecordKind::kDetailSubject, {{}, dropped, dropped_scope}, passwords(shop))
+                         .isEmpty();
+    if (way == 0) RC_ASSERT(out.done);
+    check_change(shop, before, out.done, must_refuse, "chart import " + std::to_string(way));
   }
-  void show(std::ostream& os) const override { os << (foreign_layout ? "导入别的表格" : "导入科目表"); }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"导入科目表", "导入别的表格", "导入少一科目的科目表", "导入少一明细的科目表"};
+    os << names[way] << " " << pick;
+  }
 };
 
 // ---- the records of the goods and the partners -----------------------------------
@@ -840,6 +949,13 @@ struct ChangeAxisName : Command {
     }
     if (what != 1 && refusal.isEmpty() && goods::entry_named(stored, name, old))
       refusal = goods::duplicate_entry_message(name);
+    // The window's check: a name only this class lists, which a kept document
+    // holds as the goods' matrix gave it, is neither renamed nor deleted.
+    if (what != 2 && refusal.isEmpty() && core::stored_names(kKind, t.password).count(old.trimmed()) <= 1) {
+      const core::RecordKey key{.name = old, .scope = path};
+      refusal = what == 0 ? core::rename_refusal(kKind, key, passwords(shop))
+                          : core::delete_refusal(kKind, key, passwords(shop));
+    }
     if (refusal.isEmpty()) {
       if (what == 0) done = goods::rename_entry(table, t.password, path, old, name);
       if (what == 1) done = goods::delete_entries(table, t.password, path, old);
@@ -1131,6 +1247,183 @@ struct ChangeCustomer : Command {
   }
 };
 
+// A supplier renamed in the supplier hub (his sub-account, the books and the kept
+// purchase documents follow) or deleted (refused while anything names him).
+struct ChangeSupplier : Command {
+  bool rename = true;
+  bool held = false;  // one a kept purchase document names, where a rename or delete fails most
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeSupplier(const Model&) {
+    rename = *rc::gen::weightedElement<bool>({{2, true}, {1, false}});
+    held = *rc::gen::arbitrary<bool>();
+    pick = *any_in(0, 16);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const partners::PartnerTables tables{shop.path("gyk/gysz.edb"), shop.books.three_column_details(),
+                                         shop.password};
+    const partners::SupplierRows rows = partners::read_supplier_rows(tables.partner_table, shop.password);
+    RC_ASSERT(rows.ok);
+    if (rows.rows.isEmpty()) return;
+    QList<partners::SupplierRow> candidates;
+    if (held) {
+      const QStringList named =
+          tessaro_test::sqlite_rows(shop.path("cgk/lszdt.edb"), "SELECT DISTINCT 单位名 FROM data");
+      for (const partners::SupplierRow& r : rows.rows) {
+        if (named.contains(r.cells.value(1))) candidates << r;
+      }
+    }
+    if (candidates.isEmpty()) candidates = rows.rows;
+    const partners::SupplierRow row = candidates[pick % candidates.size()];
+    const partners::PartnerKey key{row.cells.value(0), row.cells.value(1)};
+    QStringList others;
+    for (const partners::SupplierRow& r : rows.rows) {
+      if (r.cells.value(0) != key.number) others << r.cells.value(1);
+    }
+    const QString name = choice.name(QStringLiteral("供应商") + QString::number(m.serial), others);
+    const auto before = folder_bytes(shop);
+    partners::PartnerOutcome out;
+    if (rename) {
+      // The boxes as the hub fills them from the row, the name typed over.
+      partners::SupplierForm shown{key.number,        key.name,          row.cells.value(2), row.cells.value(3),
+                                   row.cells.value(4), row.cells.value(5), row.cells.value(7), row.class_path};
+      partners::SupplierForm typed = shown;
+      typed.name = name;
+      out = partners::modify_supplier(tables, key, typed, std::nullopt, shown);
+    } else {
+      out = partners::delete_supplier(tables, key, row);
+    }
+    RC_LOG() << "supplier " << rename << " " << s(key.name) << " → " << s(name) << ": "
+             << (out.messages.isEmpty() ? std::string() : s(out.messages[0].text)) << "\n";
+    bool must_refuse = false;
+    if (rename)
+      must_refuse =
+          !core::name_refusal(RecordKind::kSupplier, name, others, partners::supplier_field::kName).isEmpty();
+    else
+      must_refuse = !core::holders_naming(RecordKind::kSupplier, {key.number, key.name, {}}, passwords(shop)).isEmpty();
+    check_change(shop, before, out.ok, must_refuse, std::string("supplier ") + (rename ? "rename" : "delete"));
+  }
+  void show(std::ostream& os) const override {
+    os << (rename ? "供应商改名 " : "删除供应商 ") << (held ? "单据所用 " : "") << pick << " way " << choice.way << "/"
+       << choice.pick;
+  }
+};
+
+// A bank account (a detail of 银行存款) renamed, added or deleted on 会计设置's
+// 科目设置 page: a rename carries the vouchers, balances and wage structures along,
+// a delete is refused while anything names it.
+struct ChangeBankDetail : Command {
+  int what = 0;  // 0 rename, 1 delete, 2 add
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeBankDetail(const Model&) {
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    pick = *any_in(0, 16);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const QString subject = QStringLiteral("银行存款");
+    if (!chart(shop).contains(subject)) return;
+    accounting::set_accounting_session(shop.session);
+    const QStringList details =
+        core::stored_names(RecordKind::kDetailSubject, shop.password, subject);
+    if (details.isEmpty() && what != 2) return;
+    const QString old = what == 2 ? QString() : details[pick % details.size()];
+    QStringList others = details;
+    others.removeOne(old);
+    const QString name = choice.name(QStringLiteral("银行") + QString::number(m.serial), others);
+    const auto before = folder_bytes(shop);
+    const accounting::DetailEntry entry{subject, what == 2 ? std::nullopt : std::optional<QString>(old), name,
+                                        QStringLiteral("真")};
+    accounting::DetailOutcome out;
+    if (what == 0) out = accounting::rename_three_column_detail(settings_rights(), entry);
+    if (what == 1) out = accounting::delete_three_column_detail(settings_rights(), entry);
+    if (what == 2) out = accounting::add_three_column_detail(settings_rights(), entry);
+    RC_LOG() << "bank " << what << " " << s(old) << " → " << s(name) << ": "
+             << (out.notice ? s(out.notice->text) : std::string()) << "\n";
+    bool must_refuse = false;
+    if (what == 1)
+      must_refuse = !core::holders_naming(RecordKind::kDetailSubject, {{}, old, subject}, passwords(shop)).isEmpty();
+    else  // a detail stands inside no separated text: only a sibling's name collides
+      must_refuse = name.trimmed().isEmpty() || others.contains(name.trimmed());
+    check_change(shop, before, out.done, must_refuse, "bank detail " + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"银行账户改名 ", "删除银行账户 ", "新增银行账户 "};
+    os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
+// The units tree of 基本参数设置 saved after a unit was renamed (the goods' units
+// texts and the kept documents' lines carried in the change that writes the
+// tree), deleted (refused while a kept document names it) or added, with the
+// checks the window makes as a name is typed.
+struct ChangeUnit : Command {
+  int what = 0;  // 0 rename, 1 delete, 2 add
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeUnit(const Model&) {
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    pick = *any_in(0, 16);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const goods::ClassTables t = class_tables_of(shop);
+    const QList<goods::ClassItem> items = goods::read_class_items(t.units, t.password);
+    const QList<std::pair<int, QString>> units = unit_entries(items);
+    if (units.isEmpty()) return;
+    const int i = units[pick % units.size()].first;
+    const QString old = units[pick % units.size()].second;
+    const int parent = goods::parent_of(items, i);
+    QStringList others;
+    for (const auto& [j, unit] : units) {
+      if (j != i || what == 2) others << unit;
+    }
+    const QString name = choice.name(QStringLiteral("单位") + QString::number(m.serial), others);
+    const auto before = folder_bytes(shop);
+    QString refusal;
+    bool done = false;
+    QList<goods::ClassItem> after = items;
+    std::function<bool()> carry;
+    if (what == 1) {
+      refusal = core::delete_refusal(RecordKind::kUnit, {.name = old}, passwords(shop));
+      after.removeAt(i);
+    } else {
+      refusal = core::tree_title_refusal(name);
+      if (refusal.isEmpty() && !goods::is_valid_axis_name(name)) refusal = QStringLiteral("invalid");
+      if (refusal.isEmpty()) refusal = core::document_separator_refusal(name, goods::kUnitNameCaption);
+      if (refusal.isEmpty() && goods::sibling_named(items, parent, name, what == 0 ? i : -1))
+        refusal = goods::duplicate_class_name_message(name);
+      if (what == 0) {
+        after[i].text = name;
+        carry = [&t, old, name] {
+          QString failure;
+          return core::carry_rename(RecordKind::kUnit, {.name = old}, {.name = name}, t.password, &failure);
+        };
+      } else {
+        after.insert(i + 1, goods::ClassItem{name, 0, 0, 0, items[i].depth});
+      }
+    }
+    if (refusal.isEmpty()) {
+      QStringList holders;
+      if (what == 0) holders = core::reference_files(RecordKind::kUnit, false);
+      done = write_tree(t.units, holders, t.password, after, nullptr, carry);
+    }
+    RC_LOG() << "unit " << what << " " << s(old) << " → " << s(name) << ": " << s(refusal) << "\n";
+    bool must_refuse = false;
+    if (what == 1)
+      must_refuse = !core::holders_naming(RecordKind::kUnit, {.name = old}, passwords(shop)).isEmpty();
+    else
+      must_refuse = !core::name_refusal(RecordKind::kUnit, name, others, goods::kUnitNameCaption).isEmpty();
+    check_change(shop, before, done, must_refuse, "unit " + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"计量单位改名 ", "删除计量单位 ", "新增计量单位 "};
+    os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
 // A customer order kept in the sales document window for a customer, his area
 // and a warehouse of now; or the oldest kept one taken away, as its posting does.
 struct KeepSale : Command {
@@ -1162,8 +1455,9 @@ struct KeepSale : Command {
 };
 
 // Above the cases the property needed to find two faults put back on purpose
-// (docs/architecture.md, "Tests").
-constexpr int kCiCases = 40;
+// (docs/architecture.md, "Tests"); whole rounds of the 26 sizes, so a case number
+// a longer run of the same seed reports is one CI meets.
+constexpr int kCiCases = 156;
 int case_count() {
   bool ok = false;
   const int n = qEnvironmentVariableIntValue("TESSARO_PROPERTY_CASES", &ok);
@@ -1187,13 +1481,14 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
         rc::state::check(
             Model{}, dir.shop,
             rc::state::gen::execOneOfWithArgs<
-                NameWarehouse, DeleteWarehouse, KeepOrder, KeepSale, KeepSale, ChangeSubject, Voucher,
+                NameWarehouse, DeleteWarehouse, KeepOrder, KeepOrder, KeepSale, KeepSale, ChangeSubject, Voucher,
                 SaveWages, CarryForward, ImportChart, ChangeGoodsClass, ChangeGoodsClass, ChangeGoodsClass,
                 ChangeAxisClass<RecordKind::kSizeClass>, ChangeAxisClass<RecordKind::kSizeClass>,
                 ChangeAxisClass<RecordKind::kColourClass>, ChangeAxisName<RecordKind::kSize>,
                 ChangeAxisName<RecordKind::kColour>, ChangeSupplierClass, ChangeSupplierClass,
                 ChangeMemberLevel, ChangeMemberLevel, ChangeSalesArea, ChangeSalesArea, ChangeCustomer,
-                ChangeCustomer, ResetClasses>());
+                ChangeCustomer, ResetClasses, ChangeSupplier, ChangeSupplier, ChangeSupplier, ChangeBankDetail,
+                ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart>());
       },
       metadata, params);
   std::ostringstream out;

@@ -22,6 +22,7 @@
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
 #include "goods_test_support.h"
+#include "stock_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/text/number_entry.h"
 #include "platform/ui/dialog_script.h"
@@ -37,21 +38,8 @@ using platform::ui::Grid;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 
-class StockAsShownTest : public goods_test::WarehouseDataTest {
+class StockAsShownTest : public goods_test::StockWindowsTest {
  protected:
-  void SetUp() override {
-    WarehouseDataTest::SetUp();
-    prepare_warehouse_module();
-  }
-  void TearDown() override {
-    for (QPointer<platform::ui::FormWindow>& w : windows_) {
-      if (w) w->force_close();
-    }
-    QApplication::processEvents();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    WarehouseDataTest::TearDown();
-  }
-
   // A goods without colours and sizes, as a new goods stands before its first
   // stock: 13101's record under another number, its figures as given.
   void add_plain_goods(const QString& number, const QString& price, const QString& quantity = QString(),
@@ -70,27 +58,6 @@ class StockAsShownTest : public goods_test::WarehouseDataTest {
     r.stock[0].amount = amount;
     ASSERT_TRUE(append_goods_record(t, r));
   }
-  StockOverviewWindow* list_all() {
-    auto* w = new StockOverviewWindow;
-    w->open_non_modal(nullptr);
-    windows_ << w;
-    QTest::mouseClick(w->按钮4, Qt::LeftButton);
-    return w;
-  }
-  static int row_of(const StockOverviewWindow* w, const QString& number) {
-    for (int r = kStockHeaderRows; r < w->库存总表->row_count(); ++r) {
-      if (w->库存总表->text(r, kStockColumnNumber) == number) return r;
-    }
-    return -1;
-  }
-  StockMatrixWindow* open_editor(StockOverviewWindow* w, const QString& number) {
-    w->库存总表->set_current_cell(row_of(w, number), 0);
-    QTest::mouseClick(w->按钮1, Qt::LeftButton);
-    auto* editor = w->findChild<StockMatrixWindow*>();
-    EXPECT_NE(editor, nullptr);
-    if (editor) windows_ << editor;
-    return editor;
-  }
   // The user clicks into a box, types over what it holds and leaves it.
   static void type_into_box(QLineEdit* box, const QString& keys) {
     QTest::mouseClick(box, Qt::LeftButton);
@@ -106,14 +73,6 @@ class StockAsShownTest : public goods_test::WarehouseDataTest {
     QTest::keyClick(focus, Qt::Key_S, Qt::AltModifier);
     QApplication::processEvents();
   }
-  GoodsRecord stored(const QString& number) {
-    Table t(warehouse.goods_table_path, warehouse.table_password);
-    EXPECT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, number)));
-    return read_goods_record(t);
-  }
-
-  QList<QPointer<platform::ui::FormWindow>> windows_;
-  platform::ui::DialogScript script_;
 };
 
 // One box of a plain goods typed alone and saved; every other figure stays as

@@ -25,6 +25,7 @@
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
 #include "goods_test_support.h"
+#include "stock_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
@@ -42,66 +43,8 @@ using platform::db::Table;
 using platform::ui::Grid;
 using platform::ui::MessageIcon;
 
-class StockWindowTest : public goods_test::WarehouseDataTest {
+class StockWindowTest : public goods_test::StockWindowsTest {
  protected:
-  void SetUp() override {
-    WarehouseDataTest::SetUp();
-    prepare_warehouse_module();
-    platform::print::set_fallback_pdf_folder(path("lsk"));
-  }
-  void TearDown() override {
-    for (QPointer<platform::ui::FormWindow>& w : windows_) {
-      if (w) w->force_close();
-    }
-    QApplication::processEvents();
-    platform::print::set_fallback_pdf_folder(QString());
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    WarehouseDataTest::TearDown();
-  }
-
-  StockOverviewWindow* open_overview() {
-    auto* w = new StockOverviewWindow;
-    w->open_non_modal(nullptr);
-    windows_ << w;
-    return w;
-  }
-  // The overview listing every goods.
-  StockOverviewWindow* list_all() {
-    StockOverviewWindow* w = open_overview();
-    QTest::mouseClick(w->按钮4, Qt::LeftButton);
-    return w;
-  }
-  static int row_of(const StockOverviewWindow* w, const QString& number) {
-    for (int r = kStockHeaderRows; r < w->库存总表->row_count(); ++r) {
-      if (w->库存总表->text(r, kStockColumnNumber) == number) return r;
-    }
-    return -1;
-  }
-  // The editor for a goods of the overview, opened with 数量修改.
-  StockMatrixWindow* open_editor(StockOverviewWindow* w, const QString& number) {
-    w->库存总表->set_current_cell(row_of(w, number), 0);
-    QTest::mouseClick(w->按钮1, Qt::LeftButton);
-    auto* editor = w->findChild<StockMatrixWindow*>();
-    EXPECT_NE(editor, nullptr);
-    if (editor) windows_ << editor;
-    return editor;
-  }
-  // A user's edit of a grid cell: the editor opened, the text typed, Enter.
-  static void type_into(Grid* grid, int row, int column, const QString& text) {
-    grid->set_current_cell(row, column);
-    ASSERT_TRUE(grid->open_editor(row, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    ASSERT_NE(line, nullptr);
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
-  }
-  GoodsRecord stored(const QString& number) {
-    Table t(warehouse.goods_table_path, warehouse.table_password);
-    EXPECT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, number)));
-    return read_goods_record(t);
-  }
   void set_field(const QString& number, const QString& field, const QVariant& value) {
     Table t(warehouse.goods_table_path, warehouse.table_password);
     ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, number)));
@@ -121,9 +64,6 @@ class StockWindowTest : public goods_test::WarehouseDataTest {
     QApplication::processEvents();
     EXPECT_TRUE(screenshot(w, name)) << platform::ui::last_screenshot_error().toStdString();
   }
-
-  QList<QPointer<platform::ui::FormWindow>> windows_;
-  platform::ui::DialogScript script_;
 };
 
 TEST_F(StockWindowTest, TheHubsButtonOpensTheOverview) {

@@ -23,6 +23,7 @@
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
 #include "goods_test_support.h"
+#include "stock_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
 #include "platform/ui/dialog_script.h"
@@ -58,30 +59,9 @@ const Case kCases[] = {
     {"deleted and its code given to another", Elsewhere::kReplaced},
 };
 
-class WarehouseAsShownTest : public goods_test::WarehouseDataTest,
+class WarehouseAsShownTest : public goods_test::StockWindowsTest,
                              public ::testing::WithParamInterface<Case> {
  protected:
-  void SetUp() override {
-    WarehouseDataTest::SetUp();
-    prepare_warehouse_module();
-    platform::print::set_fallback_pdf_folder(path("lsk"));
-  }
-  void TearDown() override {
-    for (QPointer<platform::ui::FormWindow>& w : windows_) {
-      if (w) w->force_close();
-    }
-    QApplication::processEvents();
-    platform::print::set_fallback_pdf_folder(QString());
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    WarehouseDataTest::TearDown();
-  }
-
-  template <class W>
-  W* keep(W* w) {
-    w->open_non_modal(nullptr);
-    windows_ << w;
-    return w;
-  }
   WarehouseListWindow* open_list() { return keep(new WarehouseListWindow); }
   static int list_row(WarehouseListWindow* w, const QString& code) {
     for (int r = 1; r < w->仓库表->row_count(); ++r) {
@@ -147,29 +127,7 @@ class WarehouseAsShownTest : public goods_test::WarehouseDataTest,
     click(o->按钮4);
     return o;
   }
-  StockMatrixWindow* editor_of_21101(StockOverviewWindow* o) {
-    for (int r = kStockHeaderRows; r < o->库存总表->row_count(); ++r) {
-      if (o->库存总表->text(r, kStockColumnNumber) == u("21101")) o->库存总表->set_current_cell(r, 0);
-    }
-    click(o->按钮1);
-    auto* e = o->findChild<StockMatrixWindow*>();
-    EXPECT_NE(e, nullptr);
-    if (e) windows_ << e;
-    return e;
-  }
-  static void type_into(Grid* grid, int row, int column, const QString& text) {
-    grid->set_current_cell(row, column);
-    ASSERT_TRUE(grid->open_editor(row, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    ASSERT_NE(line, nullptr);
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
-  }
-
-  QList<QPointer<platform::ui::FormWindow>> windows_;
-  platform::ui::DialogScript script_;
+  StockMatrixWindow* editor_of_21101(StockOverviewWindow* o) { return open_editor(o, u("21101")); }
 };
 
 // Window B still shows "402 南门店仓库" while window A renames, deletes, or deletes

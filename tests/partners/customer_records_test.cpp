@@ -401,43 +401,6 @@ TEST_F(CustomerRecordsTest, ANewCustomerHoldsNoCard) {
   EXPECT_EQ(table.number("储值金额"), 0);
 }
 
-// A kept sales document names its customer: the customer is not deleted while it
-// does (the document would resume for a customer the list no longer holds); once
-// the document is gone, it is.
-TEST_F(CustomerRecordsTest, AKeptSaleKeepsItsCustomerFromBeingDeleted) {
-  ASSERT_TRUE(QDir().mkpath(path("xsk")));
-  const QString kept_path = path("xsk") + "/lszdt.edb";
-  ASSERT_TRUE(platform::db::create_table(kept_path,
-                                         {{"日期", platform::db::FieldType::kDateTime, 0},
-                                          {"单据号", platform::db::FieldType::kText, 20},
-                                          {"基本", platform::db::FieldType::kMemo, 0},
-                                          {"内容", platform::db::FieldType::kMemo, 0},
-                                          {"单位名", platform::db::FieldType::kText, 30}},
-                                         kPassword));
-  {
-    Table kept(kept_path, kPassword);
-    ASSERT_TRUE(kept.append(
-        {QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(), QString(), u("王丽华")}));
-  }
-  const QStringList customers_before = customers();
-  const QStringList subjects_before = subjects();
-  const partners::CustomerOutcome refused =
-      partners::delete_customer(tables_, CustomerKey{"800001", u("王丽华")});
-  EXPECT_FALSE(refused.ok);
-  EXPECT_TRUE(refused.messages.value(0).text.contains(u("保留的销售单据")))
-      << refused.messages.value(0).text.toStdString();
-  EXPECT_EQ(customers(), customers_before);
-  EXPECT_EQ(subjects(), subjects_before);
-
-  {
-    Table kept(kept_path, kPassword);
-    ASSERT_TRUE(kept.first());
-    ASSERT_TRUE(kept.remove());
-  }
-  EXPECT_TRUE(partners::delete_customer(tables_, CustomerKey{"800001", u("王丽华")}).ok);
-  EXPECT_EQ(customers(), (QStringList{u("800002/陈志远/350.5")}));
-}
-
 TEST(CustomerRowAfterDelete, TheRowThatMovedUpIsSelected) {
   struct Case {
     int deleted, last_row, expected;

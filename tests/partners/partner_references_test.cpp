@@ -17,6 +17,7 @@
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
 #include "partners_test_support.h"
+#include "shop_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/ui/dialog_script.h"
@@ -31,19 +32,11 @@ using platform::db::FieldType;
 using platform::db::Table;
 using platform::ui::MessageAnswer;
 
-class PartnerReferencesTest : public partners_test::SampleShopTest {
+class PartnerReferencesTest : public partners_test::ShopWindowsTest {
  protected:
-  void TearDown() override {
-    for (QPointer<platform::ui::FormWindow>& w : windows_)
-      if (w) w->force_close();
-    QApplication::processEvents();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    ProgramDirTest::TearDown();
-  }
-
   // A saved, not posted document of `folder` ("xsk" sales, "cgk" purchases): its
   // header parts joined by "$" (1 the partner's name, 2 its number, 9 the area).
-  void keep(const char* folder, const char* number, const QString& header, const QString& partner) {
+  void keep_document(const char* folder, const char* number, const QString& header, const QString& partner) {
     const platform::db::FieldList fields = {
         {u("日期"), FieldType::kDateTime, 0}, {u("单据号"), FieldType::kText, 20},
         {u("基本"), FieldType::kMemo, 0},     {u("内容"), FieldType::kMemo, 0},
@@ -79,17 +72,14 @@ class PartnerReferencesTest : public partners_test::SampleShopTest {
     EXPECT_TRUE(row.has_value());
     return customer_form_from_row(row.value_or(QStringList{}));
   }
-
-  QList<QPointer<platform::ui::FormWindow>> windows_;
-  platform::ui::DialogScript script_;
 };
 
 // Each rename reaches the kept documents' partner name, number and area, in the
 // change that renames the record.
 TEST_F(PartnerReferencesTest, ARenameReachesTheKeptDocumentsThatNameTheRecord) {
-  keep("xsk", "XS080820001", u("0$王丽华$800002$主仓库$张晓燕$yyy$ $1$401$城东片区$ "), u("王丽华"));
-  keep("xsk", "XS080820002", u("0$陈志远$800003$主仓库$张晓燕$yyy$ $1$401$城西片区$ "), u("陈志远"));
-  keep("cgk", "CG080820001", u("1$义乌帽饰商行$900004$主仓库$张晓燕$yyy$ $1$401$ $ "), u("义乌帽饰商行"));
+  keep_document("xsk", "XS080820001", u("0$王丽华$800002$主仓库$张晓燕$yyy$ $1$401$城东片区$ "), u("王丽华"));
+  keep_document("xsk", "XS080820002", u("0$陈志远$800003$主仓库$张晓燕$yyy$ $1$401$城西片区$ "), u("陈志远"));
+  keep_document("cgk", "CG080820001", u("1$义乌帽饰商行$900004$主仓库$张晓燕$yyy$ $1$401$ $ "), u("义乌帽饰商行"));
   const struct {
     const char* what;
     std::function<QString()> rename;  // the refusal, empty when done
@@ -130,16 +120,18 @@ TEST_F(PartnerReferencesTest, ARenameReachesTheKeptDocumentsThatNameTheRecord) {
   }
 }
 
-// A kept document that names the partner or the area refuses its delete, naming
-// what holds it, and nothing is written.
+// A kept document that names the partner or the area (in its header, or only in
+// its 单位名) refuses its delete, naming what holds it, and nothing is written;
+// once the documents are gone, the same deletes go through.
 TEST_F(PartnerReferencesTest, ADeleteIsRefusedWhileAKeptDocumentNamesTheRecord) {
   {
     // 城南片区's only customer moves, so only the kept sale holds the area.
     Table customers(customers_table_path(), password());
     ASSERT_TRUE(customers.replace(platform::db::eq(u("单位名称"), u("刘雅婷")), u("所属区域"), u("城东片区")));
   }
-  keep("xsk", "XS080820001", u("0$周晓敏$800006$主仓库$张晓燕$yyy$ $1$401$城南片区$ "), u("周晓敏"));
-  keep("cgk", "CG080820001", u("1$温州鹿城鞋业有限公司$900003$主仓库$张晓燕$yyy$ $1$401$ $ "),
+  keep_document("xsk", "XS080820001", u("0$周晓敏$800006$主仓库$张晓燕$yyy$ $1$401$城南片区$ "), u("周晓敏"));
+  keep_document("xsk", "XS080820002", QString(), u("李秀英"));
+  keep_document("cgk", "CG080820001", u("1$温州鹿城鞋业有限公司$900003$主仓库$张晓燕$yyy$ $1$401$ $ "),
        u("温州鹿城鞋业有限公司"));
   const struct {
     const char* what;
@@ -153,6 +145,12 @@ TEST_F(PartnerReferencesTest, ADeleteIsRefusedWhileAKeptDocumentNamesTheRecord) 
          return out.ok ? QString() : out.messages.value(0).text;
        },
        "khk/khsz.edb", u("客户“周晓敏”仍被保留的销售单据使用，不能删除")},
+      {"a customer only a kept sale's 单位名 names",
+       [] {
+         const CustomerOutcome out = delete_customer(customer_tables(), {"800008", u("李秀英")}, std::nullopt);
+         return out.ok ? QString() : out.messages.value(0).text;
+       },
+       "khk/khsz.edb", u("客户“李秀英”仍被保留的销售单据使用，不能删除")},
       {"a supplier a kept purchase names",
        [] {
          const PartnerOutcome out =
@@ -175,6 +173,14 @@ TEST_F(PartnerReferencesTest, ADeleteIsRefusedWhileAKeptDocumentNamesTheRecord) 
     EXPECT_EQ(rows_of(c.table), before);
     EXPECT_EQ(rows_of("hsk/slkm.edb"), details);
   }
+  for (const char* folder : {"xsk", "cgk"}) {
+    Table documents(path(QString::fromUtf8(folder) + "/lszdt.edb"), password());
+    ASSERT_TRUE(documents.zap());
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.remove(), QString());
+  }
 }
 
 // A supplier deleted while a posted purchase names its number: 新增 proposes the
@@ -183,9 +189,7 @@ TEST_F(PartnerReferencesTest, ADeleteIsRefusedWhileAKeptDocumentNamesTheRecord) 
 TEST_F(PartnerReferencesTest, AFreedNumberDocumentsStillNameIsNeitherProposedNorTaken) {
   post("cgk", "CG080820001", u("900004"));
   ASSERT_TRUE(delete_partner(PartnerKind::kSupplier, supplier_tables(), {"900004", u("义乌帽饰商行")}).ok);
-  auto* hub = new SupplierHubWindow;
-  hub->open_non_modal(nullptr);
-  windows_ << hub;
+  auto* hub = open<SupplierHubWindow>();
   hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
   EXPECT_EQ(hub->编号编辑框11->text(), "900006");
   const QStringList suppliers = rows_of("gyk/gysz.edb");
@@ -198,7 +202,7 @@ TEST_F(PartnerReferencesTest, AFreedNumberDocumentsStillNameIsNeitherProposedNor
   EXPECT_EQ(rows_of("gyk/gysz.edb"), suppliers);
 
   // 李秀英 gone from the list (another program removed her) while a kept sale holds her number.
-  keep("xsk", "XS080820001", u("0$李秀英$800008$主仓库$张晓燕$yyy$ $1$401$城西片区$ "), u("李秀英"));
+  keep_document("xsk", "XS080820001", u("0$李秀英$800008$主仓库$张晓燕$yyy$ $1$401$城西片区$ "), u("李秀英"));
   {
     Table customers(customers_table_path(), password());
     ASSERT_TRUE(customers.remove(platform::db::eq(u("单位编号"), 800008.0)));

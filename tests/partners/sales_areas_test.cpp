@@ -154,39 +154,6 @@ TEST_F(SalesAreasTest, RenameKeepsTheNumberAndTakesTheCustomersAlong) {
   EXPECT_EQ(customer_areas(), (QStringList{u("西湖"), u("城南")}));
 }
 
-// A kept sales document names its area in its header text (the tenth part): a
-// renamed area takes it along, and an area it names is not deleted, though no
-// customer stands in it any more.
-TEST_F(SalesAreasTest, AKeptSaleFollowsItsRenamedAreaAndKeepsItFromBeingDeleted) {
-  ASSERT_TRUE(QDir().mkpath(path("xsk")));
-  const QString kept_path = path("xsk") + "/lszdt.edb";
-  ASSERT_TRUE(platform::db::create_table(kept_path,
-                                         {{"日期", FieldType::kDateTime, 0},
-                                          {"单据号", FieldType::kText, 20},
-                                          {"基本", FieldType::kMemo, 0},
-                                          {"内容", FieldType::kMemo, 0},
-                                          {"单位名", FieldType::kText, 30}},
-                                         kPassword));
-  {
-    Table kept(kept_path, kPassword);
-    ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"),
-                             u("2$散客$ $主仓库$张晓燕$管理员$ $1$401$城东$ "), QString(), u("散客")}));
-  }
-  const auto kept_header = [&kept_path] {
-    Table kept(kept_path, kPassword);
-    kept.first();
-    return kept.text("基本");
-  };
-  const partners::SaveResult refused = partners::delete_area(tables_, SalesArea{"10001", u("城东")});
-  EXPECT_FALSE(refused.ok);
-  EXPECT_TRUE(refused.error.contains(u("保留的销售单据"))) << refused.error.toStdString();
-  EXPECT_EQ(areas().first().toStdString(), "10001/城东");
-
-  ASSERT_TRUE(partners::rename_area(tables_, SalesArea{"10001", u("城东")}, u("东湖")).ok);
-  EXPECT_EQ(kept_header().toStdString(), "2$散客$ $主仓库$张晓燕$管理员$ $1$401$东湖$ ");
-  EXPECT_EQ(areas().first().toStdString(), "10001/东湖");
-}
-
 TEST_F(SalesAreasTest, TheProposedNumberIsTheFirstFree) {
   const partners::FreeNumber proposal = partners::propose_area_number(tables_.area_table, kPassword);
   ASSERT_TRUE(proposal.proposed());

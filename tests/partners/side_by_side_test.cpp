@@ -34,6 +34,7 @@
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
 #include "partners_test_support.h"
+#include "shop_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
@@ -54,21 +55,8 @@ using platform::ui::MessageIcon;
 using tessaro_test::HeldSave;
 using tessaro_test::told;
 
-class SideBySideTest : public partners_test::SampleShopTest {
+class SideBySideTest : public partners_test::ShopWindowsTest {
  protected:
-  void TearDown() override {
-    for (QPointer<platform::ui::FormWindow>& w : windows_)
-      if (w) w->force_close();
-    QApplication::processEvents();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    ProgramDirTest::TearDown();
-  }
-  template <class W>
-  W* keep(W* window) {
-    window->open_non_modal(nullptr);
-    windows_ << window;
-    return window;
-  }
   // A field of the record whose 单位编号 is `number`, as text.
   QString stored(const char* table, int number, const char* field) {
     Table t(path(table), password());
@@ -78,9 +66,6 @@ class SideBySideTest : public partners_test::SampleShopTest {
     list->客户高级表->set_current_cell(row, 0);
     return keep(new CustomerEditorWindow(list, false));
   }
-
-  QList<QPointer<platform::ui::FormWindow>> windows_;
-  platform::ui::DialogScript script_;
 };
 
 // The windows that rewrite a whole table open once: the hub raises the open one.

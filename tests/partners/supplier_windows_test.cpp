@@ -19,6 +19,7 @@
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
 #include "partners_test_support.h"
+#include "shop_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
@@ -36,22 +37,8 @@ using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 
 // The shipped suppliers, classes, debtors and staff in a fresh program directory.
-class SupplierWindowsTest : public partners_test::SampleShopTest {
+class SupplierWindowsTest : public partners_test::ShopWindowsTest {
  protected:
-  void TearDown() override {
-    for (QPointer<platform::ui::FormWindow>& w : windows_)
-      if (w) w->force_close();
-    QApplication::processEvents();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    ProgramDirTest::TearDown();
-  }
-  template <class W>
-  W* open() {
-    auto* window = new W;
-    window->open_non_modal(nullptr);
-    windows_ << window;
-    return window;
-  }
   static QStringList column(const platform::ui::Grid* grid, int c) {
     QStringList texts;
     for (int row = 1; row < grid->row_count(); ++row) texts << grid->text(row, c);
@@ -63,9 +50,6 @@ class SupplierWindowsTest : public partners_test::SampleShopTest {
     gysz.first();
     return gysz.find(platform::db::eq("单位名称", u(name))) ? gysz.text("分类") : u("(none)");
   }
-
-  QList<QPointer<platform::ui::FormWindow>> windows_;
-  platform::ui::DialogScript script_;
 };
 
 TEST_F(SupplierWindowsTest, HubOpensMaximisedWithTheClassTreeAndEverySupplier) {

@@ -24,6 +24,19 @@ platform::db::Condition pair(const QString& subject, const QString& detail) {
   return eq(field::kSubject, subject) && eq(field::kDetail, detail);
 }
 
+// Whether a detail of `subject` other than `own` holds `name`, blanks at the ends
+// aside: a list would show the two alike, and a voucher could pick either.
+bool sibling_holds(Table& details, const QString& subject, const QString& name, const QString& own = {}) {
+  const QString wanted = name.trimmed();
+  bool held = false;
+  details.for_each(eq(field::kSubject, subject), [&](const platform::db::Record& r) {
+    const QString other = r.text(field::kDetail);
+    held = other != own && other.trimmed() == wanted;
+    return !held;
+  });
+  return held;
+}
+
 }  // namespace
 
 bool is_partner_subject(const QString& subject) {
@@ -55,7 +68,7 @@ DetailOutcome add_three_column_detail(const SettingsRights& rights, const Detail
   const Notice failed = plain_notice("添加失败");
   Table details;
   if (!details.open(path, state.table_password)) return detail_refused(failed);
-  if (details.count(pair(*entry.subject, entry.name)) > 0) return detail_refused(plain_notice("名称重复，请修改"));
+  if (sibling_holds(details, *entry.subject, entry.name)) return detail_refused(plain_notice("名称重复，请修改"));
   if (rights.mode_flag == 0 && is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
   if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, entry.name, kDetailCaption);
       !refusal.isEmpty())
@@ -90,7 +103,7 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
     Table details;
     if (!details.open(details_path, state.table_password)) return detail_refused(failed);
     // Two records of one pair could no longer be told apart, nor their vouchers.
-    if (entry.name != old_name && details.count(pair(subject, entry.name)) > 0)
+    if (sibling_holds(details, subject, entry.name, old_name))
       return detail_refused(plain_notice("名称重复，请修改"));
   }
   const QList<core::DetailHistoryFile> history = core::detail_history_files(state.books_folder, state.voucher_table_path);
