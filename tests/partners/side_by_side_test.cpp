@@ -229,7 +229,7 @@ TEST_F(SideBySideTest, AnAreaPickedBeforeItsRenameIsSavedUnderItsNameOfNow) {
     QTest::keyClick(list->view(), Qt::Key_Return);
     ASSERT_EQ(editor->区域编辑框->text(), name);
   };
-  const auto rename = [this](SalesAreaWindow* areas, int row, const QString& name) {
+  const auto rename = [](SalesAreaWindow* areas, int row, const QString& name) {
     areas->区域设置高级表->set_current_cell(row, 0);
     areas->名称框->setText(name);
     areas->按钮6->click();
