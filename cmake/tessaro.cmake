@@ -172,6 +172,26 @@ endif()
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   else()
+    # A ctest started beside a build that is linking the binary waits for the link to
+    # end (a minute at most) before the discovery runs it, as the CI build's listing
+    # does: the linker's new file cannot be run while it is written ("Text file busy")
+    # nor before it is made executable ("Permission denied"). Once a binary, again.
+    file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_wait.cmake" CONTENT
+"set(exe [==[$<TARGET_FILE:${name}>]==])
+set(stamp [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_runnable.stamp]==])
+if(EXISTS \"\${exe}\" AND (NOT EXISTS \"\${stamp}\" OR \"\${exe}\" IS_NEWER_THAN \"\${stamp}\"))
+  foreach(attempt RANGE 60)
+    execute_process(COMMAND \"\${exe}\" --gtest_list_tests --gtest_filter=-* RESULT_VARIABLE failed
+                    OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+    if(NOT failed MATCHES \"Text file busy|Permission denied\")
+      break()
+    endif()
+    execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -E sleep 1)
+  endforeach()
+  file(TOUCH \"\${stamp}\")
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_wait.cmake")
     # The long tests (kills, power cuts, properties) took 240 to over 600 s each beside
     # a build: their time-out is there for a hang, not for a loaded machine.
     set(long "*Crash*:*PowerCut*:*Property*:*Killed*")
