@@ -161,7 +161,7 @@ if(NOT EXISTS \"\${tests_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${tests_file}\"
   file(REMOVE \"\${tests_file}\")
   execute_process(COMMAND [==[${CMAKE_COMMAND}]==] \"-DEXE=\${exe}\" -DNAME=${name} \"-DOUT=\${tests_file}\"
                           [==[-DALONE=Crash|PowerCut|Property|Killed]==] [==[-DDIR=${CMAKE_CURRENT_BINARY_DIR}]==]
-                          -DTIMEOUT=1800 -DSUITE_TIMEOUT=900 -P [==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==]
+                          -DTIMEOUT=3600 -DSUITE_TIMEOUT=900 -P [==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==]
                   RESULT_VARIABLE listed)
 endif()
 if(EXISTS \"\${tests_file}\")
@@ -192,13 +192,13 @@ if(EXISTS \"\${exe}\" AND (NOT EXISTS \"\${stamp}\" OR \"\${exe}\" IS_NEWER_THAN
 endif()
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_wait.cmake")
-    # The long tests (kills, power cuts, properties) took 240 to over 600 s each beside
+    # The long tests (kills, power cuts, properties) took 240 to 1,500 s each beside
     # a build: their time-out is there for a hang, not for a loaded machine.
     set(long "*Crash*:*PowerCut*:*Property*:*Killed*")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${long}"
                          PROPERTIES TIMEOUT 300)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${long}"
-                         PROPERTIES TIMEOUT 1800)
+                         PROPERTIES TIMEOUT 3600)
   endif()
 endfunction()
 
