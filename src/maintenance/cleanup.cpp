@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/general_settings_keys.h"
@@ -53,12 +55,14 @@ bool keep_beside_copy(const QString& old_copy, const QString& new_copy) {
 const QString kSettingsFile = QString::fromUtf8(core::general_settings::kFileName);
 
 // The fixed warehouses of sales and of purchases in the settings, made to name a
-// warehouse of `warehouses` (a list that has just replaced the shop's): a code the
-// list lacks falls back to the default warehouse (the first one when the list has
-// no 401), and the name is the list's name of the code. Nothing when the settings
-// already agree, cannot be read, or the list cannot be read.
+// warehouse of `warehouses` (a list that has just replaced the shop's): the code
+// `preferred` holds (the settings kept with the data put back) when the list has
+// it, else the code stored when the list has it, else the default warehouse (the
+// first one when the list has no 401); the name is the list's name of the code.
+// Nothing when the settings already agree, cannot be read, or the list cannot be read.
 QList<core::SettingsEntry> fixed_warehouse_entries(const QString& settings_file, const QString& warehouses,
-                                                   const QString& password) {
+                                                   const QString& password,
+                                                   const std::optional<QStringList>& preferred) {
   namespace keys = core::general_settings;
   platform::db::Table table;
   if (!QFileInfo(warehouses).isFile() || !table.open(warehouses, password)) return {};
@@ -66,7 +70,8 @@ QList<core::SettingsEntry> fixed_warehouse_entries(const QString& settings_file,
   const QList<core::WarehouseEntry> list = core::read_warehouse_list(table, &empty);
   table.close();
   if (empty) return {};
-  const std::optional<QStringList> lines = core::settings_ini_lines(settings_file, platform::settings::settings_password());
+  const std::optional<QStringList> lines =
+      core::settings_ini_lines(settings_file, platform::settings::settings_password());
   if (!lines) return {};
   const auto name_of = [&list](const QString& code) -> std::optional<QString> {
     for (const core::WarehouseEntry& w : list)
@@ -78,24 +83,34 @@ QList<core::SettingsEntry> fixed_warehouse_entries(const QString& settings_file,
                                            std::pair{keys::kPurchaseWarehouseCode, keys::kPurchaseWarehouseName}}) {
     const QString stored_code = core::settings_lines_read(lines, code_key);
     const QString stored_name = core::settings_lines_read(lines, name_key);
-    QString code = stored_code.trimmed();
-    if (!name_of(code)) code = name_of(QString::fromUtf8(code_key.default_value)) ? QString::fromUtf8(code_key.default_value) : list.first().code;
+    QStringList candidates;
+    if (preferred) candidates << core::settings_lines_read(preferred, code_key).trimmed();
+    candidates << stored_code.trimmed() << QString::fromUtf8(code_key.default_value) << list.first().code;
+    const auto chosen = std::find_if(candidates.cbegin(), candidates.cend(),
+                                     [&](const QString& code) { return name_of(code).has_value(); });
+    const QString code = *chosen;
     const QString name = *name_of(code);
-    if (code != stored_code) entries << core::SettingsEntry{QString::fromUtf8(code_key.section), QString::fromUtf8(code_key.key), code};
+    const QString section = QString::fromUtf8(code_key.section);
+    if (code != stored_code) entries << core::SettingsEntry{section, QString::fromUtf8(code_key.key), code};
     // An empty name cannot be stored; the code alone then says which warehouse.
     if (name != stored_name && core::settings_value_storable(name))
-      entries << core::SettingsEntry{QString::fromUtf8(name_key.section), QString::fromUtf8(name_key.key), name};
+      entries << core::SettingsEntry{section, QString::fromUtf8(name_key.key), name};
   }
   return entries;
 }
 
-// Stages the settings file with its fixed warehouses made to name warehouses of
-// the staged warehouse list; `members` then takes it in. False on a failure.
-bool stage_fixed_warehouses(const QString& home, const QString& staging, const QString& password,
-                            QStringList* members) {
+// The settings file beside the data: a copy of it goes into the staged copy folder
+// with the data it was set for, and it is staged with its fixed warehouses naming
+// warehouses of the staged list (preferring those of `kept`, the settings kept
+// with the data put back), joining `members` when it changes. False on a failure.
+bool stage_settings(const QString& home, const QString& staging, const QString& password,
+                    const std::optional<QStringList>& kept, QStringList* members) {
   const QString settings_file = QDir(home).filePath(kSettingsFile);
-  const QList<core::SettingsEntry> entries =
-      fixed_warehouse_entries(settings_file, QDir(staging).filePath(QStringLiteral("spk/cksz.edb")), password);
+  if (!QFileInfo(settings_file).isFile()) return true;
+  if (!platform::files::copy_file(settings_file, QDir(staging).filePath(kCopyFolder + "/" + kSettingsFile)))
+    return false;
+  const QList<core::SettingsEntry> entries = fixed_warehouse_entries(
+      settings_file, QDir(staging).filePath(QStringLiteral("spk/cksz.edb")), password, kept);
   if (entries.isEmpty()) return true;
   const QString staged = QDir(staging).filePath(kSettingsFile);
   if (!platform::files::copy_file(settings_file, staged)) return false;
@@ -226,9 +241,10 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
   for (const QString& name : platform::files::list_files(wages, QStringLiteral("*.?"))) {
     if (!platform::files::delete_file(QDir(wages).filePath(name))) return failed(refusal, platform::files::last_error());
   }
-  // The settings' fixed warehouses name warehouses of the list just restored.
+  // The settings' fixed warehouses name warehouses of the list just restored; the
+  // settings as they were go into the copy, for the undo.
   QStringList members = with_copy_folder();
-  if (!stage_fixed_warehouses(home, staging, password, &members))
+  if (!stage_settings(home, staging, password, std::nullopt, &members))
     return failed(refusal, kSettingsFile + "：" + platform::files::last_error());
   platform::db::close_all_tables();
   if (!replacement.commit(members)) return failed(refusal, replacement.error());
@@ -271,9 +287,12 @@ Outcome undo_initialisation(const Progress& progress) {
   if (!keep_beside_copy(copy, new_copy)) {
     return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
   }
-  // The warehouses come back with the data; the fixed ones name warehouses of them.
+  // The warehouses come back with the data, and the fixed ones the settings had
+  // with that data, when they are among them.
   QStringList members = with_copy_folder();
-  if (!stage_fixed_warehouses(home, staging, platform::settings::table_password(), &members))
+  const std::optional<QStringList> kept =
+      core::settings_ini_lines(QDir(copy).filePath(kSettingsFile), platform::settings::settings_password());
+  if (!stage_settings(home, staging, platform::settings::table_password(), kept, &members))
     return failed(QStringLiteral("恢复失败！"), kSettingsFile + "：" + platform::files::last_error());
   platform::db::close_all_tables();
   if (!replacement.commit(members)) return failed(QStringLiteral("恢复失败！"), replacement.error());

@@ -199,7 +199,9 @@ TEST_F(InitialisationTest, WhatElseLiesInTheCopyFolderStays) {
 
 // The fixed warehouses of sales and purchases in the settings name warehouses the
 // list holds after an initialisation and after its undo: a warehouse the shop
-// added is gone with the data, a renamed one comes back under its shipped name.
+// added is gone with the data, a renamed one comes back under its shipped name;
+// the undo puts back the fixed warehouses the settings had with its data, and a
+// second undo those of the data it switches back to.
 TEST_F(InitialisationTest, TheFixedWarehousesNameWarehousesThatExist) {
   {
     platform::db::Table warehouses(path("spk/cksz.edb"), password());
@@ -226,8 +228,8 @@ TEST_F(InitialisationTest, TheFixedWarehousesNameWarehousesThatExist) {
   for (const Step& step :
        {Step{"initialisation", [] { return maintenance::initialise_data(password()); },
              {"401", "主仓库", "401", "主仓库"}},
-        // 403 is back, but the sales setting was moved off it: it names 401, which is back as 总仓.
-        Step{"undo", [] { return maintenance::undo_initialisation(); }, {"401", "总仓", "401", "总仓"}}}) {
+        Step{"undo", [] { return maintenance::undo_initialisation(); }, {"403", "东门店仓库", "401", "总仓"}},
+        Step{"second undo", [] { return maintenance::undo_initialisation(); }, {"401", "主仓库", "401", "主仓库"}}}) {
     const maintenance::Outcome outcome = step.run();
     ASSERT_TRUE(outcome.ok) << step.what << ": " << outcome.message.toStdString();
     EXPECT_EQ(fixed(), step.settings) << step.what;
