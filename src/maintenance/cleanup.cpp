@@ -79,8 +79,9 @@ QList<core::SettingsEntry> fixed_warehouse_entries(const QString& settings_file,
     return std::nullopt;
   };
   QList<core::SettingsEntry> entries;
-  for (const auto& [code_key, name_key] : {std::pair{keys::kRetailWarehouseCode, keys::kRetailWarehouseName},
-                                           std::pair{keys::kPurchaseWarehouseCode, keys::kPurchaseWarehouseName}}) {
+  for (const auto& [code_key, name_key] :
+       {std::pair{keys::kRetailWarehouseCode, keys::kRetailWarehouseName},
+        std::pair{keys::kPurchaseWarehouseCode, keys::kPurchaseWarehouseName}}) {
     const QString stored_code = core::settings_lines_read(lines, code_key);
     const QString stored_name = core::settings_lines_read(lines, name_key);
     QStringList candidates;
