@@ -611,6 +611,77 @@ TEST_F(DocumentWindowTest, ALaterStepKeepsTheDepositBookedWithTheExecution) {
   EXPECT_TRUE(deposit_not_booked_refusal(documents::documents).isEmpty());
 }
 
+// The warehouse receives a purchase, or a purchase order, handed over to it as a
+// stock-in, whatever position its type holds in the purchase list: opened from
+// 待验表格 and taken in with 开始入库, the goods go into stock, and the order's
+// deposit, booked when it was executed, counts once toward the payment, as the
+// purchaser's own 直接入库 would count it.
+TEST_F(DocumentWindowTest, TheWarehouseTakesAHandedOverPurchaseIntoStock) {
+  struct Case {
+    int purchase_position;
+    const char* deposit;     // stored with the document, paid out at execution
+    double paid_at_stock_in; // the storage statement's cash for the number
+  };
+  // The order's 200 is paid 100 with the deposit (in the purchase statement) and
+  // the rest at the stock-in.
+  for (const Case& c : {Case{0, "", -200}, Case{1, "100", -100}}) {
+    SCOPED_TRACE(c.purchase_position);
+    DocumentsState& s = documents::documents;
+    DocumentWindow* w = open_window(DocumentFamily::kPurchase);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(documents_test::make_plain_goods_table(s.goods_table_path, s.table_password, {{u("A001"), 20}}, 40));
+    const QString number = save_order(w, c.purchase_position);
+    const QString purchase_statement = s.statement_table_path;
+    if (c.purchase_position == 1) {
+      script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+      w->document_toolbar_clicked(kWorkflowButton);
+      ASSERT_EQ(w->期内表格->row_count(), 2);
+      emit w->期内表格->double_clicked(1, 1);
+      ASSERT_EQ(w->正在编辑单据框->text(), number);
+    }
+    ASSERT_EQ(w->单据工具条->button_text(0), u("交库验收"));
+    script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+    w->document_toolbar_clicked(kWorkflowButton);
+    ASSERT_EQ(retained_review_state(s, number), std::optional<int>(kReviewPending));
+    w->force_close();
+    QApplication::processEvents();
+
+    w = open_window(DocumentFamily::kStorage);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->待验表格->row_count(), 2);
+    emit w->待验表格->double_clicked(1, 1);
+    ASSERT_EQ(w->正在编辑单据框->text(), number);
+    EXPECT_EQ(w->基本表->text(0, 1), u("商品入库"));
+    EXPECT_EQ(s.document_type, 8);
+    EXPECT_EQ(w->定金金额框->text(), u(c.deposit));
+    ASSERT_EQ(w->单据工具条->button_text(1), u("开始入库"));
+
+    w->document_toolbar_clicked(kCheckoutButton);
+    CheckoutWindow* checkout = w->findChild<CheckoutWindow*>();
+    ASSERT_NE(checkout, nullptr);
+    {
+      platform::ui::DialogScript script;
+      for (int i = 0; i < 4; ++i) script.press(platform::ui::MessageAnswer::kOk);
+      checkout->结帐按钮->click();
+    }
+    QApplication::processEvents();
+    {
+      platform::db::Table goods(s.goods_table_path, s.table_password);
+      ASSERT_TRUE(goods.find(platform::db::eq(goods::kFieldGoodsNumber, u("A001"))));
+      EXPECT_DOUBLE_EQ(goods.number(u("K401数量")), 22);
+    }
+    EXPECT_DOUBLE_EQ(booked_on(number), c.paid_at_stock_in);
+    {
+      platform::db::Table purchases(purchase_statement, s.table_password);
+      EXPECT_DOUBLE_EQ(purchases.sum(u("现收金额"), platform::db::eq(u("单据编号"), number)),
+                       c.purchase_position == 1 ? -100 : 0);
+    }
+    EXPECT_EQ(retained_number_exists(s, number), false);
+    w->force_close();
+    QApplication::processEvents();
+  }
+}
+
 // 执行订货 writes the order's state and its deposit entry together: a statement
 // that cannot take the entry leaves the order saved, not executed, with one
 // message; executed again with the statement free, it books its deposit once.

@@ -131,10 +131,16 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
     return;
   }
   DocumentForm& f = s.form;
-  f.type_position = h.type_position;
+  // The header keeps the type's position in its own family's list. A purchase the
+  // warehouse opens from its pending list is read by the type its number names:
+  // the warehouse receives it as a stock-in (a purchase order's position there
+  // would be a stock-in return), and an order's deposit goes with it.
+  const int own_type = find_document_type(s.document_types, 2, number.left(2));
+  const bool received = s.family == core::DocumentFamily::kStorage && (own_type == 5 || own_type == 6);
+  f.type_position = received ? 8 - s.first_type : h.type_position;
   QStringList names;
   for (int t = s.first_type; t <= s.last_type; ++t) names.append(s.document_types.value(t - 1).name);
-  f.header[0][1] = names.value(h.type_position);
+  f.header[0][1] = names.value(f.type_position);
   s.document_type = find_document_type(s.document_types, 1, f.header[0][1]);
   // The restored document has its record: its partner, discount and delete button stand.
   s.retained_loaded = true;
@@ -142,6 +148,11 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   f.toolbar[kDetailButton] = QStringLiteral("商品明细");
   if (is_order_type(s.document_type)) {
     f.header[1][5] = platform::text::iso_date_text_or_blank(end_date);
+    f.bottom[1][1] = to_text(deposit);
+    f.deposit_box = to_text(deposit);
+  } else if (received && is_order_type(own_type)) {
+    // Paid out when the order was executed: the stock-in settles only the rest,
+    // as the purchaser's direct stock-in of the order would.
     f.bottom[1][1] = to_text(deposit);
     f.deposit_box = to_text(deposit);
   }
