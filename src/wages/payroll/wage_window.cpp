@@ -169,7 +169,12 @@ void WageWindow::on_created() {
 
 void WageWindow::on_size_changed() { arrange_wage_window(); }
 
-bool WageWindow::may_close() { return sheet_leave_->settle(); }
+bool WageWindow::may_close() {
+  // An amount still being typed in its cell is the sheet's typing too: it goes into
+  // the cell, as leaving the cell would put it, before the sheet is settled.
+  current_->finish_edit(true);
+  return sheet_leave_->settle();
+}
 
 void WageWindow::write_caption() {
   透明标签1->setText(编辑框1->text() + QStringLiteral("年") + 编辑框2->text() + QStringLiteral("月份工资表"));
