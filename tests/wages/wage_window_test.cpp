@@ -914,6 +914,36 @@ TEST_F(WageWindowTest, TheAutoFillWindowClosesWithTheWageWindow) {
   EXPECT_TRUE(fill.isNull());
 }
 
+// 自动填列数据 writes a column into the sheet and stays open; the wage window is
+// then closed: what the fill wrote is the sheet's typing, so the one box asks.
+// 取消 keeps both windows and the amounts, 不保存 closes both.
+TEST_F(WageWindowTest, ClosingWithAColumnFilledAndTheFillStillOpenAsks) {
+  WageWindow* w = open();
+  open_month(u("2008"), u("8"), u("管理人员"));
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  sheet->set_current_cell(2, 4);  // 交通补贴
+  press(u("自动填数"));
+  QPointer<AutoFillWindow> fill = qobject_cast<AutoFillWindow*>(platform::ui::find_window(u("自动填列数据")));
+  ASSERT_TRUE(fill);
+  fill->组合框1->setCurrentIndex(1);
+  tessaro_test::type_text(fill->编辑框2, u("50"));
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  ASSERT_EQ(sheet->text(2, 4), u("350"));
+  ASSERT_TRUE(fill && fill->isVisible());
+  const QString question = u("工资表有未保存的修改，是否保存？");
+  script_.press_on(question, MessageAnswer::kCancel);
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_TRUE(fill && fill->isVisible());
+  EXPECT_EQ(w->current_sheet()->text(2, 4), u("350"));
+  script_.press_on(question, MessageAnswer::kDiscard);
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(fill.isNull() || !fill->isVisible());
+}
+
 TEST_F(WageWindowTest, StripsAndThePrintedSheet) {
   WageWindow* w = open();
   w->resize(1200, 760);

@@ -494,6 +494,10 @@ void WageWindow::open_auto_fill_window() {
     // What the fill wrote into the sheet is the user's typing until saved.
     if (edit_flag_) sheet_leave_->typed();
   });
+  // Marked as it is written: the wage window closing with the fill still open asks too.
+  connect(window, &AutoFillWindow::column_filled, this, [this] {
+    if (edit_flag_) sheet_leave_->typed();
+  });
   window->open_non_modal(this);
 }
 
