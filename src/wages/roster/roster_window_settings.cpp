@@ -153,7 +153,7 @@ void RosterWindow::add_department() {
   DepartmentPath parent = chosen_path();
   // A chosen third level adds a sibling of it.
   parent.level = std::min(parent.level + 1, 3);
-  const QString name = 部门编辑框->text();
+  const QString name = department_name(部门编辑框->text());
   const RosterOutcome outcome = wages::add_department(files_, parent, name);
   show_outcome(outcome);
   if (outcome.message == kDepartmentNameRepeated) return;
@@ -168,7 +168,7 @@ void RosterWindow::rename_department() {
   note_long_text_typing();
   if (!card_leave_->settle()) return;
   const DepartmentPath path = chosen_path();
-  const QString name = 部门编辑框->text();
+  const QString name = department_name(部门编辑框->text());
   const RosterOutcome outcome = wages::rename_department(files_, path, name);
   show_outcome(outcome);
   if (outcome.message == kDepartmentNameRepeated || outcome.message == kNoDepartmentChosen) return;
