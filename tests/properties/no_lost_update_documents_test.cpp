@@ -190,22 +190,53 @@ class DocsCheckoutInstance : public Instance {
     }
     RC_ASSERT(platform::text::num_equal(platform::text::to_number(window_->结账现收金额->text()), kDocsSalePrice));
     typed_ = false;
+    capped_ = false;
   }
   void edit(const std::string& field, const std::string& typed) override {
     // A part paid from the card lowers its balance: the model's value is the move,
     // a form people type is the amount itself.
     const QString text = field == "card" && typed.starts_with('-') ? q(typed).mid(1) : q(typed);
     QLineEdit* box = field == "card" ? window_->结账储卡金额 : window_->结账挂账金额;
+    const double amount = std::abs(static_cast<double>(as_count(amount_of(field, typed))));
+    typed_ = true;
+    // A card without a balance at the opening takes no part (its box is closed);
+    // a part above the balance the window read is brought down to it, and said.
+    if (field == "card" && box->isReadOnly()) {
+      capped_ = true;
+      return;
+    }
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
     docs_type_amount(box, text);
-    // The box holds the amount the form stands for, and the split took it.
+    RC_ASSERT(!script.failed());
     const auto part = platform::text::parse_number(
         window_->checkout().boxes[field == "card" ? documents::kCardBox : documents::kCreditBox]);
     RC_ASSERT(part.has_value());
-    RC_ASSERT(platform::text::num_equal(*part, std::abs(static_cast<double>(as_count(amount_of(field, typed))))));
-    typed_ = true;
+    if (field == "card") {
+      capped_ = !script.shown_texts().isEmpty();
+      if (capped_) {
+        RC_ASSERT(script.shown_texts().first().contains(u("不能超过")));
+        RC_ASSERT(platform::text::num_less(*part, amount));
+        return;
+      }
+    }
+    RC_ASSERT(script.shown_texts().isEmpty());
+    // The box holds the amount the form stands for, and the split took it.
+    RC_ASSERT(platform::text::num_equal(*part, amount));
   }
   bool save(QString* message) override {
-    if (!typed_) return true;  // nothing typed: nothing is settled
+    // Nothing typed: nothing is settled; the checkout is opened again on the sale,
+    // as the model's window then holds the balances as stored.
+    if (!typed_) {
+      open();
+      return true;
+    }
+    // The card part typed was not taken whole: the cashier settles nothing until
+    // the card part is typed again.
+    if (capped_) {
+      *message = u("储值卡余额不足，储卡支付已改小");
+      return false;
+    }
     platform::ui::DialogScript script;
     for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
     docs_type_amount(window_->实收框, window_->结账现收金额->text());
@@ -235,6 +266,7 @@ class DocsCheckoutInstance : public Instance {
   QPointer<documents::DocumentWindow> document_window_;
   QPointer<documents::CheckoutWindow> window_;
   bool typed_ = false;
+  bool capped_ = false;  // the last card part typed was above what the window let it pay
 };
 
 WindowKind docs_sale_kind(bool through_window) {
@@ -260,7 +292,10 @@ WindowKind docs_sale_kind(bool through_window) {
     out["stock"] = docs_stock();
     return out;
   };
-  const Fields start = k.read();
+  // A card holding little (60): a sale or another window's spending soon leaves it
+  // short of a part typed before.
+  Fields start = k.read();
+  start["card"] = "60";
   k.reset = [start] {
     Table t = customer_table();
     docs_find_customer(t);
@@ -274,9 +309,13 @@ WindowKind docs_sale_kind(bool through_window) {
     for (const auto& [typed, value] : f.typed_forms) forms[f.name + "|" + typed] = value;
   }
   k.make = [through_window, forms] { return std::make_unique<DocsCheckoutInstance>(through_window, forms); };
-  // The card pays no more than it holds when the sale is settled.
-  k.refuses = [](const Fields& stored, const Fields&, const Fields& typed) {
-    return typed.count("card") && as_count(stored.at("card")) + as_count(typed.at("card")) < 0;
+  // The card pays no more than it holds when the sale is settled, nor more than it
+  // held when the checkout opened (the window brings such a part down as it is
+  // typed, and nothing is settled until it is typed again).
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    if (!typed.count("card")) return false;
+    const long long part = as_count(typed.at("card"));
+    return as_count(stored.at("card")) + part < 0 || as_count(loaded.at("card")) + part < 0;
   };
   // Each sale settled takes its piece from the stock and earns its points.
   const partners::PointsRuleLoad rule =
