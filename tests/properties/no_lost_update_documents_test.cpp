@@ -272,7 +272,7 @@ class DocsCheckoutInstance : public Instance {
 WindowKind docs_sale_kind(bool through_window) {
   WindowKind k;
   k.open_once = true;
-  FieldKind card{"card", true, true, {"-30", "-45"}, {"-20", "50"}};
+  FieldKind card{"card", true, true, {"-30", "-45"}, {"-200", "200"}};
   card.added = true;
   FieldKind credit{"credit", true, true, {"20", "35"}, {"-10", "15"}};
   credit.added = true;
@@ -292,10 +292,11 @@ WindowKind docs_sale_kind(bool through_window) {
     out["stock"] = docs_stock();
     return out;
   };
-  // A card holding little (60): a sale or another window's spending soon leaves it
-  // short of a part typed before.
+  // A card of 200 that another window empties or fills by 200 at once (a sale
+  // elsewhere, a top-up): a part typed before the card was emptied meets the
+  // posting's check of the balance as stored now.
   Fields start = k.read();
-  start["card"] = "60";
+  start["card"] = "200";
   k.reset = [start] {
     Table t = customer_table();
     docs_find_customer(t);
