@@ -272,6 +272,11 @@ class DocsCheckoutInstance : public Instance {
 WindowKind docs_sale_kind(bool through_window) {
   WindowKind k;
   k.open_once = true;
+  // A part typed before another window emptied the card meets the posting's check
+  // only when a save follows the two before the checkout opens again: with the
+  // check taken out, six seeds needed 79, 99, 271, 34, 17 and 167 cases. 273 is
+  // thirteen rounds of the 21 sequence lengths.
+  k.ci_cases = 273;
   FieldKind card{"card", true, true, {"-30", "-45"}, {"-200", "200"}};
   card.added = true;
   FieldKind credit{"credit", true, true, {"20", "35"}, {"-10", "15"}};
