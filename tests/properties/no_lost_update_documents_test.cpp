@@ -285,8 +285,8 @@ WindowKind docs_sale_kind(bool through_window) {
   // decimals, a third decimal the box does not take ("45.005" stays 45.00),
   // pasted text. (A sale of 128 has no thousands to separate.)
   const std::string pasted = s(kDocsPasted);
-  card.typed_forms = {{"３０", "-30"},       {" 45", "-45"},           {"30.00", "-30"},
-                      {"45.005", "-45"},     {pasted + "４５", "-45"}, {pasted + " 30.0", "-30"}};
+  card.typed_forms = {{"３０", "-30"},     {" 45", "-45"},         {"30.00", "-30"},
+                      {"45.005", "-45"}, {pasted + "４５", "-45"}, {pasted + " 30.0", "-30"}};
   credit.typed_forms = {{"２０", "20"}, {" 35", "35"}, {"20.00", "20"}, {"35.009", "35"}, {pasted + "３５", "35"}};
   k.fields = {card, credit, {"points", false, true, {}, {"5", "-2"}}, {"stock", false, true, {}, {"-1", "2"}}};
   k.read = [] {
