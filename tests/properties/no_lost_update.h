@@ -228,6 +228,9 @@ struct WindowKind {
   // Of such a window: coming back to the record shows it as stored now (else as
   // the list read it).
   bool rereads_on_move = false;
+  // CI's cases for a window whose faults put back need more than the common count
+  // (0: the common count).
+  int ci_cases = 0;
 };
 
 // What the other writer does to the record of a window that deletes, besides
@@ -772,7 +775,7 @@ inline void check_no_lost_update(const WindowKind& kind) {
   // stale delete by case 35 (faults put back, six seeds: docs/architecture.md,
   // "Tests"); 63 is three rounds of the 21 sequence lengths, so CI's cases are the
   // first 63 of any longer run with the same seed.
-  const int ci_cases = 63;
+  const int ci_cases = kind.ci_cases > 0 ? kind.ci_cases : 63;
   const int steps = setting("TESSARO_PROPERTY_STEPS", 20);
   property_run::check("no lost update/" + kind.name, ci_cases, steps, [&kind] {
     kind.reset();
