@@ -224,8 +224,9 @@ TEST_F(OperatorRightsWindowTest, LeavingChangedTicksAsksSaveDiscardOrStay) {
 }
 
 // Moved off with a key, the question on changed ticks comes once: 取消 keeps the
-// operator and the ticks, 不保存 then lets the list move.
-TEST_F(OperatorRightsWindowTest, AKeyMoveWithChangedTicksAsksOnce) {
+// operator and the ticks, 不保存 then lets the list move; ticks put back as shown
+// leave nothing to ask about.
+TEST_F(OperatorRightsWindowTest, AKeyMoveAsksOnceAndOnlyWhileTicksDiffer) {
   const QString question = "操作员权限有未保存的修改，是否保存？";
   core::operator_rights.operator_table_path = context_.operator_table;
   core::operator_rights.password_material = platform::settings::password_material();
@@ -265,6 +266,26 @@ TEST_F(OperatorRightsWindowTest, AKeyMoveWithChangedTicksAsksOnce) {
       ASSERT_EQ(w.selected_operator(), "张三");
       EXPECT_FALSE(w.选择列表框1->is_checked(0));
     }
+    // Ticked, stayed with, and unticked again: nothing differs, the move asks nothing.
+    ASSERT_EQ(w.selected_operator(), "张三");
+    const auto tick_first = [&w] {
+      w.选择列表框1->setFocus();
+      w.选择列表框1->setCurrentRow(0);
+      QTest::keyClick(w.选择列表框1, Qt::Key_Space);
+    };
+    tick_first();
+    list->setFocus();
+    script.press_on(question, MessageAnswer::kCancel);
+    QTest::keyClick(list, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(script.shown_texts().count(question), ++asked);
+    tick_first();
+    EXPECT_FALSE(w.选择列表框1->is_checked(0));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(script.shown_texts().count(question), asked);
+    EXPECT_EQ(w.selected_operator(), "yyy");
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }

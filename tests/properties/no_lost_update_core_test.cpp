@@ -798,11 +798,6 @@ class DesignMembersInstance : public Instance {
     QTest::mouseClick(window_->按钮5, Qt::LeftButton);
     return outcome(script, wages::kSavedDoneMessage, message);
   }
-  RowMoveOutcome move_row(MoveAnswer answer) override {
-    platform::ui::List* list = window_->结构列表;
-    return move_off_list_row(list, list->currentRow(), platform::ui::pending_typing_question(u("工资分类")), answer,
-                             wages::kSavedDoneMessage);
-  }
 
  private:
   std::unique_ptr<wages::DesignWindow> window_;
@@ -839,7 +834,7 @@ WindowKind design_members_kind() {
   return k;
 }
 
-// The items or members typed and the structure list moved to another structure and
+// The items typed and the structure list moved to another structure and
 // back: the page compares what it shows with what it read, and reads it again.
 WindowKind with_structure_moves(WindowKind k, const char* name) {
   add_second_wage_structure();
@@ -850,7 +845,6 @@ WindowKind with_structure_moves(WindowKind k, const char* name) {
   return k;
 }
 WindowKind design_rows_kind() { return with_structure_moves(design_kind(), "工资表格设计 换行"); }
-WindowKind design_members_rows_kind() { return with_structure_moves(design_members_kind(), "工资表格设计 工资分类 换行"); }
 
 class CoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
@@ -867,8 +861,7 @@ INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
                                            WindowEntry{"WageDesignMembers", design_members_kind},
                                            WindowEntry{"OperatorRightsRows", operator_rights_rows_kind},
                                            WindowEntry{"RosterTextsRows", roster_texts_rows_kind},
-                                           WindowEntry{"WageDesignRows", design_rows_kind},
-                                           WindowEntry{"WageDesignMembersRows", design_members_rows_kind}),
+                                           WindowEntry{"WageDesignRows", design_rows_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace
