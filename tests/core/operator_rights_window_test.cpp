@@ -223,6 +223,73 @@ TEST_F(OperatorRightsWindowTest, LeavingChangedTicksAsksSaveDiscardOrStay) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// Moved off with a key, the question on changed ticks comes once: 取消 keeps the
+// operator and the ticks, 不保存 then lets the list move; ticks put back as shown
+// leave nothing to ask about.
+TEST_F(OperatorRightsWindowTest, AKeyMoveAsksOnceAndOnlyWhileTicksDiffer) {
+  const QString question = "操作员权限有未保存的修改，是否保存？";
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", false}}).done);
+  const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Home, Qt::Key_PageUp};
+  DialogScript script;
+  int asked = 0;
+  open(script, [&](OperatorRightsWindow& w) {
+    QListWidget* list = w.权限表;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(w.selected_operator(), "张三");
+    for (const Qt::Key key : keys) {
+      SCOPED_TRACE(static_cast<int>(key));
+      ASSERT_EQ(w.编辑框1->text(), "张三");
+      w.选择列表框1->setFocus();
+      w.选择列表框1->setCurrentRow(0);
+      QTest::keyClick(w.选择列表框1, Qt::Key_Space);
+      ASSERT_TRUE(w.选择列表框1->is_checked(0));
+      list->setFocus();
+      script.press_on(question, MessageAnswer::kCancel);
+      QTest::keyClick(list, key);
+      QApplication::processEvents();
+      EXPECT_EQ(script.shown_texts().count(question), ++asked);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script));
+      EXPECT_EQ(w.selected_operator(), "张三");
+      EXPECT_EQ(list->currentRow(), 1);
+      EXPECT_TRUE(w.选择列表框1->is_checked(0));
+      script.press_on(question, MessageAnswer::kDiscard);
+      QTest::keyClick(list, key);
+      QApplication::processEvents();
+      EXPECT_EQ(script.shown_texts().count(question), ++asked);
+      EXPECT_EQ(w.selected_operator(), "yyy");
+      QTest::keyClick(list, Qt::Key_Down);
+      ASSERT_EQ(w.selected_operator(), "张三");
+      EXPECT_FALSE(w.选择列表框1->is_checked(0));
+    }
+    // Ticked, stayed with, and unticked again: nothing differs, the move asks nothing.
+    ASSERT_EQ(w.selected_operator(), "张三");
+    const auto tick_first = [&w] {
+      w.选择列表框1->setFocus();
+      w.选择列表框1->setCurrentRow(0);
+      QTest::keyClick(w.选择列表框1, Qt::Key_Space);
+    };
+    tick_first();
+    list->setFocus();
+    script.press_on(question, MessageAnswer::kCancel);
+    QTest::keyClick(list, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(script.shown_texts().count(question), ++asked);
+    tick_first();
+    EXPECT_FALSE(w.选择列表框1->is_checked(0));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(script.shown_texts().count(question), asked);
+    EXPECT_EQ(w.selected_operator(), "yyy");
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(OperatorRightsWindowTest, TheListTakingTheFocusShowsNoOperatorUntilOneIsChosen) {
   DialogScript script;
   open(script, [](OperatorRightsWindow& w) {

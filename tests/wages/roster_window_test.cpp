@@ -437,6 +437,43 @@ TEST_F(RosterWindowTest, ARenamedDepartmentAsksAboutALongTextTypedOnTheCard) {
   }
 }
 
+// Stayed with (取消) a long text typed, then saved with 保存下方内容 or typed back
+// to what the card showed: nothing is left unsaved, so the next move asks nothing.
+TEST_F(RosterWindowTest, AfterStayingTypingSavedOrTypedBackLeavesWithoutAQuestion) {
+  RosterWindow* w = open();
+  Grid* nav = w->导航表;
+  ASSERT_GT(nav->row_count(), 3);
+  w->认识选择夹->setCurrentIndex(2);
+  const QString question = u("人事档案有未保存的修改，是否保存？");
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "saved" : "typed back");
+    choose(2);
+    nav->setFocus();
+    ASSERT_EQ(nav->current_row(), 2);
+    const QString shown = w->编辑框34->toPlainText();
+    w->编辑框34->selectAll();
+    tessaro_test::type_text(w->编辑框34, saved ? u("二〇二六年任店长") : u("二〇二七年任经理"));
+    script_.press_on(question, MessageAnswer::kCancel);
+    QTest::keyClick(nav, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(tessaro_test::all_answers_used(script_));
+    ASSERT_EQ(nav->current_row(), 2);
+    if (saved) {
+      script_.press_on(kSavedMessage, MessageAnswer::kOk);
+      QTest::mouseClick(w->超级按钮4, Qt::LeftButton);
+    } else {
+      w->编辑框34->selectAll();
+      w->编辑框34->insertPlainText(shown);
+    }
+    const int asked = script_.shown_texts().count(question);
+    nav->setFocus();
+    QTest::keyClick(nav, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(script_.shown_texts().count(question), asked);
+    EXPECT_EQ(nav->current_row(), 3);
+  }
+}
+
 // Another roster window renames the person the card shows; here the name cell is
 // opened and left as it was (Enter). That writes nothing, and the window then shows
 // the person as stored everywhere, the list's name too, so the next cell typed is
