@@ -169,8 +169,9 @@ QString removed_subject_still_named(const QList<TableContent>& sources) {
 // holders of each partner kind in slkm): a sale, a purchase or a top-up posts to
 // them whatever the chart says, so a chart without them would have the books
 // name details it lacks. Each sub-account of a partner of now that the current
-// chart holds and the source lacks is added to the source's details (in the
-// source's layout). A source without one of their subjects refuses the import:
+// chart holds, the source lacks and nothing of the books names yet (one they
+// name refuses the import as any such detail) is added to the source's details
+// (in the source's layout). A source without one of their subjects refuses the import:
 // the refusal, empty when none is missing.
 QString keep_partner_sub_accounts(QList<TableContent>* sources) {
   const QString detail_table = QStringLiteral("hsk\\") + core::kDetailSubjectTableName;
@@ -208,6 +209,11 @@ QString keep_partner_sub_accounts(QList<TableContent>* sources) {
         const QString detail = platform::text::trim_blanks(details_now[i]);
         if (subjects_now[i] != h.scope_value || !partners.contains(detail)) continue;
         if (kept_pairs.contains(platform::text::trim_blanks(subjects_now[i]) + u'\n' + detail)) continue;
+        // One the books name is refused as any such detail (removed_subject_still_named).
+        if (!core::holders_naming(core::RecordKind::kDetailSubject, {{}, details_now[i], subjects_now[i]},
+                                  {state.table_password, state.settings_password})
+                 .isEmpty())
+          continue;
         if (!kept_subjects.contains(h.scope_value))
           return core::still_named_message(core::RecordKind::kFirstLevelSubject, h.scope_value,
                                            {core::record_home(kind).caption});
