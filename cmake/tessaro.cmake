@@ -145,7 +145,8 @@ function(tessaro_test name folder)
     # The tests are listed when ctest starts, not right after the link: a binary the
     # linker has just written can still be held open for writing by a process that
     # inherited the linker's handle, and running it then fails with "Text file busy"
-    # at random. Listed again only when the binary (or this listing) is newer than its list.
+    # at random. Listed again only when the binary, the listing script or this file (its
+    # time-outs) is newer than its list.
     set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
     file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake" CONTENT
 "set(exe [==[$<TARGET_FILE:${name}>]==])
@@ -155,11 +156,12 @@ if(NOT EXISTS \"\${exe}\")
   return()
 endif()
 if(NOT EXISTS \"\${tests_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${tests_file}\"
-   OR [==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==] IS_NEWER_THAN \"\${tests_file}\")
+   OR [==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==] IS_NEWER_THAN \"\${tests_file}\"
+   OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${tests_file}\")
   file(REMOVE \"\${tests_file}\")
   execute_process(COMMAND [==[${CMAKE_COMMAND}]==] \"-DEXE=\${exe}\" -DNAME=${name} \"-DOUT=\${tests_file}\"
                           [==[-DALONE=Crash|PowerCut|Property|Killed]==] [==[-DDIR=${CMAKE_CURRENT_BINARY_DIR}]==]
-                          -DTIMEOUT=600 -DSUITE_TIMEOUT=900 -P [==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==]
+                          -DTIMEOUT=3600 -DSUITE_TIMEOUT=900 -P [==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==]
                   RESULT_VARIABLE listed)
 endif()
 if(EXISTS \"\${tests_file}\")
@@ -170,7 +172,33 @@ endif()
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # A ctest started beside a build that is linking the binary waits for the link to
+    # end (a minute at most) before the discovery runs it, as the CI build's listing
+    # does: the linker's new file cannot be run while it is written ("Text file busy")
+    # nor before it is made executable ("Permission denied"). Once a binary, again.
+    file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_wait.cmake" CONTENT
+"set(exe [==[$<TARGET_FILE:${name}>]==])
+set(stamp [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_runnable.stamp]==])
+if(EXISTS \"\${exe}\" AND (NOT EXISTS \"\${stamp}\" OR \"\${exe}\" IS_NEWER_THAN \"\${stamp}\"))
+  foreach(attempt RANGE 60)
+    execute_process(COMMAND \"\${exe}\" --gtest_list_tests --gtest_filter=-* RESULT_VARIABLE failed
+                    OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+    if(NOT failed MATCHES \"Text file busy|Permission denied\")
+      break()
+    endif()
+    execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -E sleep 1)
+  endforeach()
+  file(TOUCH \"\${stamp}\")
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_wait.cmake")
+    # The long tests (kills, power cuts, properties) took 240 to 1,500 s each beside
+    # a build: their time-out is there for a hang, not for a loaded machine.
+    set(long "*Crash*:*PowerCut*:*Property*:*Killed*")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${long}"
+                         PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${long}"
+                         PROPERTIES TIMEOUT 3600)
   endif()
 endfunction()
 

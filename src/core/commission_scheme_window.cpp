@@ -1,6 +1,7 @@
 #include "core/commission_scheme_window.h"
 
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 #include "core/commission_rates_window.h"
@@ -152,6 +153,7 @@ void CommissionSchemeWindow::show_commission_schemes() {
   s.commission_staff_names = load_commission_staff_names(s.table_password, s.roster_names);
 
   load_grids();
+  take_shown_rows();
   set_help(platform::files::resolve_path(QStringLiteral("软件说明\\提成说明.hlp")), QStringLiteral("1"));
 }
 
@@ -272,50 +274,81 @@ void CommissionSchemeWindow::add_commission_person() {
 
 // The table would cut a value longer than its field, so such a grid is refused
 // with the field named and nothing is written.
-void CommissionSchemeWindow::save_loaded_rows(const QString& path, const QList<QStringList>& rows,
+bool CommissionSchemeWindow::save_loaded_rows(const QString& path, const QList<QStringList>& rows,
                                               QList<QStringList>* loaded) {
   const QString& password = commission_settings.table_password;
   const QString refusal = overlong_value_refusal(path, password, rows);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
-    return;
+    return false;
   }
   bool moved = false;
   const bool ok = replace_table_rows(path, password, rows, loaded, &moved);
   if (moved) {
     platform::ui::message_box(kCommissionTableMovedMessage, QString(), MessageIcon::kWarning);
-    return;
+    return false;
   }
   if (ok) std::ignore = read_table_rows(path, password, loaded);
   report_save(ok);
+  return ok;
 }
 
-void CommissionSchemeWindow::save_links() {
+void CommissionSchemeWindow::take_shown_rows() {
+  shown_links_ = grid_rows(关联表, 0);
+  shown_ratios_ = grid_rows(比例表, 1);
+  shown_staff_ = grid_rows(提成人表, 0);
+}
+
+bool CommissionSchemeWindow::may_close() {
+  // A cell still being typed is typing too.
+  for (Grid* grid : {关联表, 比例表, 提成人表}) grid->finish_edit(true);
+  const bool links = grid_rows(关联表, 0) != shown_links_;
+  const bool ratios = grid_rows(比例表, 1) != shown_ratios_;
+  const bool staff = grid_rows(提成人表, 0) != shown_staff_;
+  if (!links && !ratios && !staff) return true;
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), QString(), [&] {
+    return (!links || save_links()) && (!ratios || save_split_ratios()) && (!staff || save_commission_staff());
+  });
+}
+
+bool CommissionSchemeWindow::save_links() {
   const CommissionSettingsState& s = commission_settings;
-  save_loaded_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, grid_rows(关联表, 0),
-                   &loaded_links_);
+  const QList<QStringList> rows = grid_rows(关联表, 0);
+  if (!save_loaded_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, rows, &loaded_links_))
+    return false;
+  shown_links_ = rows;
+  return true;
 }
 
-void CommissionSchemeWindow::save_split_ratios() {
+bool CommissionSchemeWindow::save_split_ratios() {
   const CommissionSettingsState& s = commission_settings;
   // The readers take every value as a number: the range bounds as sales amounts,
-  // the reduction and the ratio as rates.
+  // the reduction and the ratio as rates. A cell still showing what its row held
+  // when the grid was filled stands as stored, whatever its form.
   const QList<QStringList> rows = grid_rows(比例表, 1);
+  const auto as_shown = [this](const QStringList& row, int column) {
+    return std::any_of(shown_ratios_.begin(), shown_ratios_.end(), [&](const QStringList& shown) {
+      return shown.value(0) == row.value(0) && shown.value(column) == row.value(column);
+    });
+  };
   for (const QStringList& row : rows) {
     for (int c = 1; c < 比例表->column_count(); ++c) {
+      if (as_shown(row, c)) continue;
       const QString title = c < 3 ? 比例表->text(1, c) : 比例表->text(0, c);
       const QString refusal = commission_cell_refusal(row.value(c), row.value(0) + QStringLiteral("的") + title, c < 3);
       if (!refusal.isEmpty()) {
         platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
-        return;
+        return false;
       }
     }
   }
-  save_loaded_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, rows,
-                   &loaded_ratios_);
+  if (!save_loaded_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, rows, &loaded_ratios_))
+    return false;
+  shown_ratios_ = rows;
+  return true;
 }
 
-void CommissionSchemeWindow::save_commission_staff() {
+bool CommissionSchemeWindow::save_commission_staff() {
   CommissionSettingsState& s = commission_settings;
   const QList<QStringList> rows = grid_rows(提成人表, 0);
   // Only the names are stored as typed; the scheme column becomes its code.
@@ -324,24 +357,26 @@ void CommissionSchemeWindow::save_commission_staff() {
     names << QStringList{row.value(0)};
     if (!row.value(1).isEmpty() && commission_scheme_code(row.value(1)) == 0) {
       platform::ui::message_box(kUnknownSchemeMessage.arg(row.value(1)), QString(), MessageIcon::kWarning);
-      return;
+      return false;
     }
   }
   const QString refusal =
       overlong_value_refusal(platform::files::resolve_path(kCommissionStaffTable), s.table_password, names);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
-    return;
+    return false;
   }
   bool moved = false;
   const bool ok = save_commission_staff_rows(s.table_password, rows, &loaded_staff_, &moved);
   if (moved) {
     platform::ui::message_box(kCommissionTableMovedMessage, QString(), MessageIcon::kWarning);
-    return;
+    return false;
   }
   if (ok) std::ignore = read_table_rows(platform::files::resolve_path(kCommissionStaffTable), s.table_password, &loaded_staff_);
   s.commission_staff_names = load_commission_staff_names(s.table_password, s.roster_names);
   report_save(ok);
+  if (ok) shown_staff_ = rows;
+  return ok;
 }
 
 void CommissionSchemeWindow::mode_clicked(QRadioButton* radio, const QString& code) {

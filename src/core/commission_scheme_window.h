@@ -44,13 +44,17 @@ class CommissionSchemeWindow : public platform::ui::FormWindow {
   void show_commission_schemes();
   void add_tier_row();
   void add_commission_person();
-  // Each saves its grid over its table and says whether that worked.
-  void save_links();
-  void save_split_ratios();
-  void save_commission_staff();
+  // Each saves its grid over its table and says whether that worked; true when
+  // the grid was stored.
+  bool save_links();
+  bool save_split_ratios();
+  bool save_commission_staff();
 
  protected:
   void on_created() override;
+  // A grid typed over and not saved is not dropped by closing: 保存 (each such
+  // grid) / 不保存 / 取消.
+  bool may_close() override;
 
  private:
   void lay_out_grids();
@@ -61,7 +65,9 @@ class CommissionSchemeWindow : public platform::ui::FormWindow {
   void show_stored_mode();
   // Saves a grid's rows over the table at `path` while it holds `loaded` (what the
   // grid was filled from); `loaded` then becomes what is stored.
-  void save_loaded_rows(const QString& path, const QList<QStringList>& rows, QList<QStringList>* loaded);
+  bool save_loaded_rows(const QString& path, const QList<QStringList>& rows, QList<QStringList>* loaded);
+  // Each grid's rows as last filled from its table or saved.
+  void take_shown_rows();
   void links_begin_edit(int row, int column, bool* allow);
   void staff_begin_edit(int row, int column, bool* allow);
   void ratios_begin_edit(int row, int column, bool* allow);
@@ -76,6 +82,11 @@ class CommissionSchemeWindow : public platform::ui::FormWindow {
   QList<QStringList> loaded_links_;
   QList<QStringList> loaded_ratios_;
   QList<QStringList> loaded_staff_;
+  // Each grid's texts as last filled or saved: typing is what differs from them,
+  // and a cell still showing its stored text is not judged again.
+  QList<QStringList> shown_links_;
+  QList<QStringList> shown_ratios_;
+  QList<QStringList> shown_staff_;
 };
 
 }  // namespace core

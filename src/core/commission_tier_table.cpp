@@ -1,5 +1,7 @@
 #include "core/commission_tier_table.h"
 
+#include <algorithm>
+
 #include "core/commission_schemes.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
@@ -33,10 +35,14 @@ QString commission_cell_refusal(const QString& cell_text, const QString& box, bo
   return QString();
 }
 
-QString commission_tier_refusal(const QList<QStringList>& rows) {
+QString commission_tier_refusal(const QList<QStringList>& rows, const QList<QStringList>& shown) {
   const FieldList fields = commission_tier_fields();
+  const auto as_shown = [&shown](const QString& text, int column) {
+    return std::any_of(shown.begin(), shown.end(), [&](const QStringList& row) { return row.value(column) == text; });
+  };
   for (int r = 0; r < rows.size(); ++r) {
     for (int c = 0; c < fields.size(); ++c) {
+      if (as_shown(rows[r].value(c), c)) continue;
       // 起点 and 终点 are sales amounts, 提成比例 a rate.
       const QString refusal =
           commission_cell_refusal(rows[r].value(c), QStringLiteral("第%1行%2").arg(r + 1).arg(fields[c].name), c < 2);

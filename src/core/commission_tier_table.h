@@ -26,8 +26,11 @@ QString commission_cell_refusal(const QString& cell, const QString& box, bool am
 
 // Why the rows cannot be stored: the first cell that is neither empty nor wholly a
 // number ("10,000" and "20%" are not), named by its row (from 1) and field. Empty
-// when every cell is.
-QString commission_tier_refusal(const QList<QStringList>& rows);
+// when every cell is. Given `shown` (the rows as the window showed the table), a
+// cell still holding a text its column showed passes as stored, whatever its form
+// (a start of three decimals stored before the bounds were checked): only typing is
+// judged.
+QString commission_tier_refusal(const QList<QStringList>& rows, const QList<QStringList>& shown = {});
 // Replaces the tiers by the rows (start, end, rate as texts; an empty cell stores
 // 0; check commission_tier_refusal first). False, with the table as it was, when a
 // write failed; with `loaded` (the table's rows as read_table_rows gave them when

@@ -52,12 +52,30 @@ void CommissionTiersWindow::fill_tiers() {
   CommissionTiers tiers;
   if (!load_commission_tiers(commission_settings.commission_folder, commission_settings.table_password,
                              tiers)) {
+    shown_ = grid_rows();
     return;
   }
   for (const auto& tier : tiers) {
     const int r = 总额提成高级表->append_row();
     for (int c = 0; c < 3; ++c) 总额提成高级表->set_text(r, c, tier[c]);
   }
+  shown_ = grid_rows();
+}
+
+QList<QStringList> CommissionTiersWindow::grid_rows() const {
+  QList<QStringList> rows;
+  for (int r = 1; r < 总额提成高级表->row_count(); ++r) {
+    rows.push_back({总额提成高级表->text(r, 0), 总额提成高级表->text(r, 1), 总额提成高级表->text(r, 2)});
+  }
+  return rows;
+}
+
+bool CommissionTiersWindow::may_close() {
+  // A cell still being typed is typing too.
+  总额提成高级表->finish_edit(true);
+  if (grid_rows() == shown_) return true;
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), QString(),
+                                            [this] { return save_commission_tiers(); });
 }
 
 void CommissionTiersWindow::delete_tier_row() {
@@ -69,15 +87,12 @@ void CommissionTiersWindow::delete_tier_row() {
   总额提成高级表->delete_row(row);
 }
 
-void CommissionTiersWindow::save_commission_tiers() {
-  QList<QStringList> rows;
-  for (int r = 1; r < 总额提成高级表->row_count(); ++r) {
-    rows.push_back({总额提成高级表->text(r, 0), 总额提成高级表->text(r, 1), 总额提成高级表->text(r, 2)});
-  }
+bool CommissionTiersWindow::save_commission_tiers() {
+  const QList<QStringList> rows = grid_rows();
   // Only the leading digits of "10,000" or "20%" would be stored.
-  if (const QString refusal = commission_tier_refusal(rows); !refusal.isEmpty()) {
+  if (const QString refusal = commission_tier_refusal(rows, shown_); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kWarning);
-    return;
+    return false;
   }
   bool moved = false;
   if (!save_commission_tier_rows(commission_settings.commission_folder, commission_settings.table_password,
@@ -87,12 +102,13 @@ void CommissionTiersWindow::save_commission_tiers() {
     } else {
       platform::ui::message_box(QStringLiteral("保存失败"), QString(), platform::ui::MessageIcon::kError);
     }
-    return;
+    return false;
   }
   // The grid shows what was stored.
   总额提成高级表->set_row_count(1);
   fill_tiers();
   platform::ui::message_box(QStringLiteral("完成"), QString(), platform::ui::MessageIcon::kInformation);
+  return true;
 }
 
 }  // namespace core

@@ -27,14 +27,19 @@ class CommissionTiersWindow : public platform::ui::FormWindow {
   // Handlers, also for tests.
   void show_commission_tiers();
   void delete_tier_row();
-  void save_commission_tiers();
+  // True when the tiers were stored.
+  bool save_commission_tiers();
 
  protected:
   void on_created() override;
+  // Tiers typed and not saved are not dropped by closing: 保存 / 不保存 / 取消.
+  bool may_close() override;
 
  private:
   void fill_tiers();
+  QList<QStringList> grid_rows() const;
   QList<QStringList> loaded_;  // the table's rows as last shown
+  QList<QStringList> shown_;   // the grid's rows as last filled from the table
 };
 
 }  // namespace core

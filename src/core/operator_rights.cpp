@@ -104,7 +104,12 @@ QString operator_work_table_path() { return work_folder() + "/px.edb"; }
 
 QString operator_name_refusal(const QString& name) {
   const platform::db::FieldDef field = operator_table_fields().at(0);
-  return platform::db::text_fits(field, name) ? QString() : platform::db::too_long_message(field.name, field.width);
+  if (!platform::db::text_fits(field, name)) return platform::db::too_long_message(field.name, field.width);
+  // The maker stands inside the kept documents' separated header texts.
+  for (const QString& separator : name_separators(RecordKind::kOperator)) {
+    if (name.contains(separator)) return field.name + QStringLiteral("中不能含有“%1”，请修改").arg(separator);
+  }
+  return {};
 }
 
 void reload_operator_rights() {

@@ -81,15 +81,18 @@ TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sal
   return {PointsRule{values[0], values[1], values[2], values[3]}, QString(), -1};
 }
 
-QString points_rule_refusal(const PointsRule& rule) {
-  if (platform::text::is_zero(rule.sales_amount)) return kSalesAmountZeroMessage;
-  if (platform::text::is_zero(rule.cash_points)) return kCashPointsZeroMessage;
+QString points_rule_refusal(const PointsRule& rule, const std::optional<PointsRule>& stored) {
+  if (platform::text::is_zero(rule.sales_amount) && !(stored && stored->sales_amount == rule.sales_amount))
+    return kSalesAmountZeroMessage;
+  if (platform::text::is_zero(rule.cash_points) && !(stored && stored->cash_points == rule.cash_points))
+    return kCashPointsZeroMessage;
   return QString();
 }
 
 SaveResult save_points_rule(const QString& points_table_path, const QString& password,
-                            const PointsRule& rule, const platform::db::LoadedCounts* loaded) {
-  if (const QString refusal = points_rule_refusal(rule); !refusal.isEmpty())
+                            const PointsRule& rule, const platform::db::LoadedCounts* loaded,
+                            const std::optional<PointsRule>& stored) {
+  if (const QString refusal = points_rule_refusal(rule, stored); !refusal.isEmpty())
     return SaveResult::failure(refusal);
   // One table, written right after this look: nothing can come between.
   if (loaded && !loaded->unchanged()) return SaveResult::failure(kPointsRuleChangedMessage);

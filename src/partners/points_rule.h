@@ -67,17 +67,21 @@ TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sal
                                  const std::optional<PointsRule>& shown = std::nullopt);
 
 // The refusal for a rule that would divide by zero (the sales amount or the points
-// of the cash value being 0); empty when the rule is sound.
-QString points_rule_refusal(const PointsRule& rule);
+// of the cash value being 0); empty when the rule is sound. With `stored` (the rule
+// as the window showed it), a divisor still as stored passes: an older rule kept
+// with a 0 there (the readers then move no points) does not block a change of
+// another box; only a 0 typed is refused.
+QString points_rule_refusal(const PointsRule& rule, const std::optional<PointsRule>& stored = std::nullopt);
 
 inline const QString kPointsRuleChangedMessage = QStringLiteral("积分设置已在别处修改，请关闭本窗口后重新打开");
 
-// Refuses a rule that divides by zero, with its message; otherwise rewrites the
+// Refuses a rule that divides by zero (`stored` as for points_rule_refusal), with its message; otherwise rewrites the
 // first record, or appends it to an empty table, and commits: success only when the
 // rule is stored. The table holds one record after. With `loaded` (the table's change
 // count taken when the window read it), a table changed since (another window saved)
 // is refused with kPointsRuleChangedMessage, nothing written.
 SaveResult save_points_rule(const QString& points_table_path, const QString& password,
-                            const PointsRule& rule, const platform::db::LoadedCounts* loaded = nullptr);
+                            const PointsRule& rule, const platform::db::LoadedCounts* loaded = nullptr,
+                            const std::optional<PointsRule>& stored = std::nullopt);
 
 }  // namespace partners

@@ -117,14 +117,14 @@ bool PointsRuleWindow::save_points_rule_from_boxes() {
     return false;
   }
   const PointsRule rule = *typed.rule;
-  if (const QString refusal = points_rule_refusal(rule); !refusal.isEmpty()) {
+  if (const QString refusal = points_rule_refusal(rule, shown_); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
     (refusal == kSalesAmountZeroMessage ? 编辑框1 : 编辑框4)->setFocus();
     return false;
   }
   // A rule that could not be read when the window opened is saved without the look
   // for another window's save: the window showed nothing of the table.
-  const SaveResult saved = save_points_rule(points_table_path_, password_, rule, loaded_.empty() ? nullptr : &loaded_);
+  const SaveResult saved = save_points_rule(points_table_path_, password_, rule, loaded_.empty() ? nullptr : &loaded_, shown_);
   if (saved.ok) {
     loaded_.take_again();
     shown_ = rule;

@@ -1,7 +1,10 @@
 #include "core/commission_schemes.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -9,6 +12,8 @@
 #include "core/commission_test_fixture.h"
 #include "platform/files/files.h"
 #include "platform/settings/ini_file.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
@@ -414,6 +419,75 @@ TEST_F(CommissionSchemesTest, AGridSavedElsewhereSinceItWasReadIsNotWrittenOver)
     EXPECT_EQ(messages(script).last(), "保存成功！");
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   }
+}
+
+// A bound stored before the bounds were checked ("500.005") stands as stored: a
+// ratio typed in another row saves and the odd bound stays; the same form typed
+// over another bound is refused.
+TEST_F(CommissionSchemesTest, ARatioRowStoredInAnOddFormSavesWhenAnotherCellIsTyped) {
+  {
+    Table t(path("tck/fcbl.edb"), password_);
+    t.first();
+    ASSERT_TRUE(t.find(platform::db::eq(QStringLiteral("类别"), QStringLiteral("分段比例1"))));
+    ASSERT_TRUE(t.set_values({{QStringLiteral("最高"), QStringLiteral("500.005")}}) && t.commit());
+  }
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  QPointer<core::CommissionSchemeWindow> window = new core::CommissionSchemeWindow;
+  window->open_non_modal(nullptr);
+  core::CommissionSchemeWindow& w = *window;
+  ASSERT_EQ(w.比例表->text(3, 2), "500.005");
+  type_cell(w.比例表, 4, 4, "0.45");
+  ASSERT_EQ(w.比例表->text(4, 4), "0.45");
+  w.工具条2->button(2)->click();
+  EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
+  EXPECT_EQ(column("tck/fcbl.edb", "最高").value(1), "500.005");
+  EXPECT_EQ(column("tck/fcbl.edb", "比例").value(2), "0.45");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+
+  DialogScript typed;
+  typed.press(MessageAnswer::kOk);
+  type_cell(w.比例表, 4, 2, "900.005");
+  w.工具条2->button(2)->click();
+  EXPECT_EQ(messages(typed), QStringList({"分段比例2的最高（不含）最多只能有两位小数"}));
+  w.force_close();
+}
+
+// Closing with a grid typed over and not saved asks once: 取消 stays with the
+// typing, 保存 stores every grid typed over, 不保存 lets it go; nothing typed, no
+// question.
+TEST_F(CommissionSchemesTest, ClosingWithAGridTypedAndNotSavedAsks) {
+  const QString question = platform::ui::pending_typing_question(QStringLiteral("提成方案设置"));
+  const QStringList links_before = column("tck/glyg.edb", 1);
+  const QStringList ratios_before = column("tck/fcbl.edb", "比例");
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    DialogScript script;
+    script.press_on(question, answer);
+    if (answer == MessageAnswer::kSave) script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    QPointer<core::CommissionSchemeWindow> w = new core::CommissionSchemeWindow;
+    w->open_non_modal(nullptr);
+    type_cell(w->关联表, 1, 0, QStringLiteral("团购甲"));
+    type_cell(w->比例表, 3, 4, QStringLiteral("0.55"));
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(w && w->isVisible(), answer == MessageAnswer::kCancel);
+    const bool saved = answer == MessageAnswer::kSave;
+    EXPECT_EQ(column("tck/glyg.edb", 1).value(0), saved ? QStringLiteral("团购甲") : links_before.value(0));
+    EXPECT_EQ(column("tck/fcbl.edb", "比例").value(1), saved ? QStringLiteral("0.55") : ratios_before.value(1));
+    if (answer == MessageAnswer::kCancel && w) {
+      EXPECT_EQ(w->关联表->text(1, 0), "团购甲");
+      w->force_close();
+    }
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+  DialogScript quiet;
+  QPointer<core::CommissionSchemeWindow> w = new core::CommissionSchemeWindow;
+  w->open_non_modal(nullptr);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(w && w->isVisible());
+  EXPECT_TRUE(quiet.shown().empty());
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
 #include <QStringList>
+#include <QTest>
 
 #include "core/commission_schemes.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/grid.h"
 #include "support/program_dir_fixture.h"
+#include "support/typing.h"
 
 namespace tessaro_test {
 
@@ -48,6 +55,21 @@ class CommissionTest : public ProgramDirTest {
       if (d.kind == platform::ui::DialogKind::kMessage) texts << d.text;
     }
     return texts;
+  }
+
+  // Types into a cell as people do: the editor opened on the cell, the text typed
+  // key by key, Enter to take it.
+  static void type_cell(platform::ui::Grid* grid, int row, int column, const QString& text) {
+    // A window just shown is laid out before a cell editor opens over it.
+    QApplication::processEvents();
+    grid->set_current_cell(row, column);
+    ASSERT_TRUE(grid->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    tessaro_test::type_keys(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
   }
 
   QString password_;

@@ -3,6 +3,14 @@
 #include "core/commission_tiers_window.h"
 #include "support/dialog_script_check.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+
 namespace {
 
 using platform::db::Table;
@@ -160,6 +168,68 @@ TEST_F(CommissionTiersTest, ASaveOverTiersSavedElsewhereMeanwhileIsRefused) {
   EXPECT_EQ(script.shown().back().icon, platform::ui::MessageIcon::kWarning);
   EXPECT_EQ(column("tck/zetc.edb", 1), saved);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// Tiers stored before the bounds were checked (a start of three decimals) stand
+// as stored: a rate typed in another row saves, and the odd start stays as it was;
+// the same form typed is refused.
+TEST_F(CommissionTiersTest, ATierStoredInAnOddFormSavesWhenAnotherCellIsTyped) {
+  {
+    Table t(path("tck/zetc.edb"), password_);
+    t.first();
+    ASSERT_TRUE(t.set_values({{QStringLiteral("起点"), 1000.005}}) && t.commit());
+  }
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  QPointer<core::CommissionTiersWindow> window = new core::CommissionTiersWindow;
+  window->open_non_modal(nullptr);
+  core::CommissionTiersWindow& w = *window;
+  ASSERT_EQ(w.总额提成高级表->text(1, 0), "1000.005");
+  type_cell(w.总额提成高级表, 2, 2, "0.016");
+  ASSERT_EQ(w.总额提成高级表->text(2, 2), "0.016");
+  w.按钮1->click();
+  EXPECT_EQ(messages(script), QStringList({"完成"}));
+  EXPECT_EQ(column("tck/zetc.edb", 1).value(0), "1000.005");
+  EXPECT_EQ(column("tck/zetc.edb", 3).value(1), "0.016");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+
+  DialogScript typed;
+  typed.press(MessageAnswer::kOk);
+  type_cell(w.总额提成高级表, 2, 1, "60000.005");
+  w.按钮1->click();
+  EXPECT_EQ(messages(typed), QStringList({"第2行终点最多只能有两位小数"}));
+  w.force_close();
+}
+
+// Closing with tiers typed and not saved asks: 取消 stays with the typing, 保存
+// stores it, 不保存 lets it go; closing with nothing typed asks nothing.
+TEST_F(CommissionTiersTest, ClosingWithTiersTypedAndNotSavedAsks) {
+  const QStringList before = column("tck/zetc.edb", 3);
+  const QString question = platform::ui::pending_typing_question(QStringLiteral("按销售总额设置提成标准"));
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    DialogScript script;
+    script.press_on(question, answer);
+    if (answer == MessageAnswer::kSave) script.press_on(QStringLiteral("完成"), MessageAnswer::kOk);
+    QPointer<core::CommissionTiersWindow> w = new core::CommissionTiersWindow;
+    w->open_non_modal(nullptr);
+    type_cell(w->总额提成高级表, 1, 2, "0.25");
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(w && w->isVisible(), answer == MessageAnswer::kCancel);
+    EXPECT_EQ(column("tck/zetc.edb", 3).value(0), answer == MessageAnswer::kSave ? "0.25" : before.value(0));
+    if (answer == MessageAnswer::kCancel && w) {
+      EXPECT_EQ(w->总额提成高级表->text(1, 2), "0.25");
+      w->force_close();
+    }
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+  DialogScript quiet;
+  QPointer<core::CommissionTiersWindow> w = new core::CommissionTiersWindow;
+  w->open_non_modal(nullptr);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(w && w->isVisible());
+  EXPECT_TRUE(quiet.shown().empty());
 }
 
 }  // namespace

@@ -641,3 +641,58 @@ TEST_F(CheckoutWindowTest, ACardToppedUpAfterTheCustomerWasChosenPays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A card balance or an amount owed stored with a fraction of a cent (written by an
+// older version) is paid from as it is: the checkout offers no more than the card
+// holds and no more credit than the limit leaves, and its own proposal settles.
+TEST_F(CheckoutWindowTest, AnAccountStoredWithAFractionOfACentSettlesTheCheckoutsProposal) {
+  struct Case {
+    const char* name;
+    const char* field;  // the customer's stored figure
+    double stored;
+    const char* card;  // the parts proposed
+    const char* credit;
+    const char* cash;
+  };
+  for (const Case& c : {Case{"card", "储值金额", 150.005, "150", "0", "50"},
+                        Case{"credit", "上次金额", 300.005, "0", "199.99", "0.01"}}) {
+    SCOPED_TRACE(c.name);
+    start(2, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
+    MemberPanel& p = state().form.panel;
+    const QString customer = p.partner_number;
+    const bool credit = QString::fromUtf8(c.field) == u("上次金额");
+    store_customer_number(customer, u("储值金额"), credit ? 0 : c.stored);
+    store_customer_number(customer, u("上次金额"), credit ? c.stored : 0);
+    if (credit) {
+      p.may_credit = kPointsRight;
+      p.credit_limit = u("500");
+      p.owed = platform::text::to_text(c.stored);
+    }
+    const QString number = state().form.header[0][3];
+    QPointer<CheckoutWindow> window = new CheckoutWindow({});
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    EXPECT_EQ(window->结账储卡金额->text(), u(c.card));
+    EXPECT_EQ(window->结账挂账金额->text(), u(c.credit));
+    EXPECT_EQ(window->结账现收金额->text(), u(c.cash));
+    platform::ui::DialogScript script;
+    script.press_on(u("商品批发单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+    window->结帐按钮->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_EQ(posted(number), 1);
+    EXPECT_TRUE(window.isNull());
+    if (!window.isNull()) window->force_close();
+    const double after = stored_customer_number(customer, u(c.field));
+    if (credit) {
+      EXPECT_LE(after, 500);
+    } else {
+      EXPECT_GE(after, 0);
+      EXPECT_LE(after, 0.01);
+    }
+  }
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "posting_fixture.h"
+#include "support/kept_document_fields.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -36,6 +37,16 @@ class CustomerRenamedPosting : public documents_test::DocumentDataTest {
         documents_test::make_plain_goods_table(path("spk\\spkc.edb"), password(), {{"A001", 20}}, 40));
   }
   QString password() const { return state().table_password; }
+  // The document every case starts from, one line of A001 (2 at 100): a sale to
+  // 王丽华, or a purchase from the first supplier.
+  void start(core::DocumentFamily family) {
+    open(family);
+    const bool sale = family == core::DocumentFamily::kSales;
+    const int row = sale ? customer_row(u("王丽华")) : (state().supplier_rows.isEmpty() ? 0 : 1);
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(documents_test::start_document(state(), sale ? 1 : 5,
+                                               {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, row));
+  }
   // Renamed as the customer editor does, his sub-account and books along.
   void rename_customer(const QString& number, const QString& from, const QString& to) {
     ASSERT_TRUE(platform::db::make_table_if_missing(state().subject_table_path, core::detail_subject_fields(),
@@ -93,12 +104,8 @@ class CustomerRenamedPosting : public documents_test::DocumentDataTest {
 };
 
 TEST_F(CustomerRenamedPosting, TheDocumentPostsToTheCustomerByNumberUnderHisNameOfNow) {
-  open(core::DocumentFamily::kSales);
+  ASSERT_NO_FATAL_FAILURE(start(core::DocumentFamily::kSales));
   DocumentsState& s = state();
-  const int row = customer_row(u("王丽华"));
-  ASSERT_GT(row, 0);
-  ASSERT_TRUE(
-      documents_test::start_document(s, 1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, row));
   const CheckoutEntry entry = check_and_open_checkout(s);
   ASSERT_NE(entry.route, CheckoutRoute::kNone);
   const QString number = s.form.panel.partner_number;
@@ -127,12 +134,8 @@ TEST_F(CustomerRenamedPosting, TheDocumentPostsToTheCustomerByNumberUnderHisName
 // (a line changed, 修改, a workflow step): it stays with the names of now, which
 // the renames carried into it, instead of writing the ones it was opened with.
 TEST_F(CustomerRenamedPosting, AKeptDocumentSavedAgainKeepsTheNamesOfNow) {
-  open(core::DocumentFamily::kSales);
+  ASSERT_NO_FATAL_FAILURE(start(core::DocumentFamily::kSales));
   DocumentsState& s = state();
-  const int row = customer_row(u("王丽华"));
-  ASSERT_GT(row, 0);
-  ASSERT_TRUE(
-      documents_test::start_document(s, 1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, row));
   ASSERT_NE(check_and_open_checkout(s).route, CheckoutRoute::kNone);
   const QString number = s.form.header[0][3];
   ASSERT_FALSE(number.isEmpty());
@@ -158,12 +161,8 @@ TEST_F(CustomerRenamedPosting, AKeptDocumentSavedAgainKeepsTheNamesOfNow) {
 // The checkout of a customer renamed and his card topped up since he was chosen
 // offers the card as it stands now.
 TEST_F(CustomerRenamedPosting, TheCheckoutTakesTheRenamedMembersCardBalanceOfNow) {
-  open(core::DocumentFamily::kSales);
+  ASSERT_NO_FATAL_FAILURE(start(core::DocumentFamily::kSales));
   DocumentsState& s = state();
-  const int row = customer_row(u("王丽华"));
-  ASSERT_GT(row, 0);
-  ASSERT_TRUE(
-      documents_test::start_document(s, 1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, row));
   const QString number = s.form.panel.partner_number;
   rename_customer(number, u("王丽华"), u("王丽花"));
   {
@@ -179,11 +178,8 @@ TEST_F(CustomerRenamedPosting, TheCheckoutTakesTheRenamedMembersCardBalanceOfNow
 // A purchase document whose supplier was renamed after he was chosen is posted to
 // him under his name of now, and kept so.
 TEST_F(CustomerRenamedPosting, ThePurchasePostsToTheSupplierByNumberUnderHisNameOfNow) {
-  open(core::DocumentFamily::kPurchase);
+  ASSERT_NO_FATAL_FAILURE(start(core::DocumentFamily::kPurchase));
   DocumentsState& s = state();
-  ASSERT_FALSE(s.supplier_rows.isEmpty());
-  ASSERT_TRUE(
-      documents_test::start_document(s, 5, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, 1));
   const QString chosen = s.form.header[1][1];
   const QString supplier = s.form.panel.partner_number;
   ASSERT_FALSE(supplier.isEmpty());
@@ -206,6 +202,13 @@ TEST_F(CustomerRenamedPosting, ThePurchasePostsToTheSupplierByNumberUnderHisName
   Table header(path("cgk") + "\\" + s.year_letters + u("spltt.edb"), password());
   ASSERT_TRUE(header.find(platform::db::eq(u("单据号"), number)));
   EXPECT_EQ(header.text(u("单位名")), chosen + u("新"));
+}
+
+// The goods and partner tests lay kept documents down without this library
+// (tests/support/kept_document_fields.h): their table must be the one the
+// program makes, or a name they find carried may sit in a field it has not.
+TEST(KeptDocumentFields, TheTestsTableIsTheOneTheProgramMakes) {
+  EXPECT_EQ(tessaro_test::kept_document_fields(), retained_document_fields());
 }
 
 }  // namespace

@@ -547,6 +547,70 @@ TEST_F(DocumentWindowTest, APurchaseOrderHandedToTheWarehousePaysItsDepositOnce)
   EXPECT_EQ(script_.shown_texts(), QStringList({u("处理成功"), u("处理成功")}));
 }
 
+double stored_deposit(const QString& number) {
+  const DocumentsState& s = documents::documents;
+  platform::db::Table t(s.retained_table_path, s.table_password);
+  t.first();
+  return t.find(platform::db::eq(u("单据号"), number)) ? t.number(u("定金")) : -1;
+}
+
+// A deposit typed over an executed purchase order and not saved is booked by no
+// later step of its way: 交库验收 and, after the purchaser took it back, 重新提交
+// keep the deposit stored and booked with the execution: the order never holds a
+// deposit the statement did not receive, which its stock-in would refuse.
+TEST_F(DocumentWindowTest, ALaterStepKeepsTheDepositBookedWithTheExecution) {
+  DocumentWindow* w = open_window(DocumentFamily::kPurchase);
+  ASSERT_NE(w, nullptr);
+  const QString number = save_order(w, 1);
+  script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  ASSERT_DOUBLE_EQ(booked_on(number), -100);
+
+  auto type_deposit = [&](const char* typed) {
+    ASSERT_TRUE(w->定金金额框->isEnabled());
+    w->定金金额框->setFocus();
+    w->定金金额框->selectAll();
+    QTest::keyClicks(w->定金金额框, u(typed));
+    QTest::keyClick(w->定金金额框, Qt::Key_Tab);
+    ASSERT_EQ(documents::documents.form.deposit_box, u(typed));
+  };
+  emit w->期内表格->double_clicked(1, 1);
+  ASSERT_EQ(w->单据工具条->button_text(0), u("交库验收"));
+  type_deposit("150");
+  script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  ASSERT_EQ(retained_review_state(documents::documents, number), std::optional<int>(kReviewPending));
+  EXPECT_DOUBLE_EQ(stored_deposit(number), 100);
+  EXPECT_DOUBLE_EQ(booked_on(number), -100);
+
+  // The purchaser takes it back and hands it in again with another deposit typed.
+  ASSERT_EQ(w->待验表格->row_count(), 2);
+  emit w->待验表格->double_clicked(1, 1);
+  ASSERT_EQ(w->单据工具条->button_text(0), u("申请退回"));
+  script_.enter_on(u("请简要填写申请原因"), u("数量有误")).press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  ASSERT_EQ(retained_review_state(documents::documents, number), std::optional<int>(kReviewReturnAsked));
+  EXPECT_DOUBLE_EQ(stored_deposit(number), 100);
+  ASSERT_EQ(w->退回表格->row_count(), 2);
+  emit w->退回表格->double_clicked(1, 1);
+  ASSERT_EQ(w->单据工具条->button_text(0), u("重新提交"));
+  type_deposit("80");
+  script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  ASSERT_EQ(retained_review_state(documents::documents, number), std::optional<int>(kReviewPending));
+  EXPECT_DOUBLE_EQ(stored_deposit(number), 100);
+  EXPECT_DOUBLE_EQ(booked_on(number), -100);
+  EXPECT_EQ(entries_of(number), 1);
+
+  // Opened again from the list, the order shows the deposit it holds, the one booked:
+  // nothing asks for a save before it can be taken into stock.
+  ASSERT_EQ(w->待验表格->row_count(), 2);
+  emit w->待验表格->double_clicked(1, 1);
+  ASSERT_EQ(w->正在编辑单据框->text(), number);
+  EXPECT_EQ(w->定金金额框->text(), u("100"));
+  EXPECT_TRUE(deposit_not_booked_refusal(documents::documents).isEmpty());
+}
+
 // 执行订货 writes the order's state and its deposit entry together: a statement
 // that cannot take the entry leaves the order saved, not executed, with one
 // message; executed again with the statement free, it books its deposit once.

@@ -397,8 +397,11 @@ class NumberDepositProperty : public documents_test::DocumentDataTest {
   }
 };
 
+// Two whole rounds of the 61 sizes: a deleted order's number given again once its
+// deposit went into the handover archive took up to 109 cases to show, six seeds
+// (docs/architecture.md "Tests").
 TEST_F(NumberDepositProperty, ANumberIsOneDocumentsAndADepositFollowsItsOrder) {
-  property_run::check("number and deposit", 30, 60, [this](const std::vector<NumberOp>& ops) {
+  property_run::check("number and deposit", 122, 60, [this](const std::vector<NumberOp>& ops) {
     fresh_shop();
     std::vector<NumberedDoc> docs;
     for (const NumberOp& op : ops) {

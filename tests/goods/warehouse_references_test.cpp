@@ -19,6 +19,7 @@
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
+#include "support/kept_document_fields.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -31,11 +32,8 @@ using platform::ui::MessageAnswer;
 // A saved, not posted goods document of a document folder (its header text: the
 // parts joined by "$", the warehouse's code the ninth).
 void keep_document(const QString& table_path, const QString& number, const QString& header) {
-  const platform::db::FieldList fields = {
-      {u("日期"), FieldType::kDateTime, 0}, {u("单据号"), FieldType::kText, 20}, {u("基本"), FieldType::kMemo, 0},
-      {u("内容"), FieldType::kMemo, 0},     {u("单位名"), FieldType::kText, 30}, {u("结束日期"), FieldType::kDateTime, 0},
-      {u("定金"), FieldType::kDouble, 0},   {u("审核"), FieldType::kInt, 0},     {u("审核意见"), FieldType::kText, 60}};
-  ASSERT_TRUE(platform::db::make_table_if_missing(table_path, fields, warehouse.table_password));
+  ASSERT_TRUE(platform::db::make_table_if_missing(table_path, tessaro_test::kept_document_fields(),
+                                                  warehouse.table_password));
   Table kept(table_path, warehouse.table_password);
   ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), number, header, QString(), u("义乌帽饰商行")}));
 }

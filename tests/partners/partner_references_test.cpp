@@ -24,6 +24,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
+#include "support/kept_document_fields.h"
 #include "support/sqlite_rows.h"
 #include "support/text_literal.h"
 
@@ -39,14 +40,8 @@ class PartnerReferencesTest : public partners_test::ShopWindowsTest {
   // A saved, not posted document of `folder` ("xsk" sales, "cgk" purchases): its
   // header parts joined by "$" (1 the partner's name, 2 its number, 9 the area).
   void keep_document(const char* folder, const char* number, const QString& header, const QString& partner) {
-    const platform::db::FieldList fields = {
-        {u("日期"), FieldType::kDateTime, 0}, {u("单据号"), FieldType::kText, 20},
-        {u("基本"), FieldType::kMemo, 0},     {u("内容"), FieldType::kMemo, 0},
-        {u("单位名"), FieldType::kText, 30},  {u("结束日期"), FieldType::kDateTime, 0},
-        {u("定金"), FieldType::kDouble, 0},   {u("审核"), FieldType::kInt, 0},
-        {u("审核意见"), FieldType::kText, 60}};
     const QString table = path(QString::fromUtf8(folder) + "/lszdt.edb");
-    ASSERT_TRUE(platform::db::make_table_if_missing(table, fields, password()));
+    ASSERT_TRUE(platform::db::make_table_if_missing(table, tessaro_test::kept_document_fields(), password()));
     Table kept(table, password());
     ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u(number), header, QString(), partner}));
   }

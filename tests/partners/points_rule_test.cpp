@@ -128,13 +128,19 @@ TEST(PointsRuleRefusal, ZeroEarningsAndCashValueAreAllowed) {
 namespace {
 
 // A rule stored in any form (fractions of points, an amount of three decimals from
-// before amounts were checked) stands as stored: changing 抵扣金额 alone saves, and
-// the other three numbers stay exactly as they were.
+// before amounts were checked, a 0 the readers take as "no points") stands as
+// stored: changing 抵扣金额 alone saves, and the other three numbers stay exactly as
+// they were.
 TEST_F(PointsRuleTest, AStoredRuleOfAnyFormSavesWhenOneBoxIsChanged) {
-  const QList<PointsRule> stored_rules = {
-      {100, 1.5, 10, 100}, {100, 1, 10, 0.5}, {0.125, 1, 10, 100}, {100, 2, 10, 150}};
+  const QList<PointsRule> stored_rules = {{100, 1.5, 10, 100}, {100, 1, 10, 0.5}, {0.125, 1, 10, 100},
+                                          {100, 2, 10, 150},   {0, 1, 10, 100},   {100, 1, 10, 0}};
   for (const PointsRule& stored : stored_rules) {
-    SCOPED_TRACE(stored.sales_points);
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4")
+                     .arg(stored.sales_amount)
+                     .arg(stored.sales_points)
+                     .arg(stored.cash_value)
+                     .arg(stored.cash_points)
+                     .toStdString());
     ASSERT_TRUE(Table(table_, kPassword).zap());
     ASSERT_TRUE(
         Table(table_, kPassword)

@@ -61,9 +61,10 @@ class UpdaterWindowTest : public tessaro_test::ProgramDirTest {
     w.show();
     QTest::mouseClick(w.按钮_下一步, Qt::LeftButton);
   }
-  // Waits until the updater ended or shows its finish page.
+  // Waits until the updater ended or shows its finish page (bounded for a hang only:
+  // beside a build its worker and the local server take far longer than idle).
   static bool settle(UpdaterWindow& w) {
-    return QTest::qWaitFor([&] { return w.has_ended() || w.选择夹1->currentIndex() == 2; }, 20000);
+    return QTest::qWaitFor([&] { return w.has_ended() || w.选择夹1->currentIndex() == 2; }, 120000);
   }
   bool package_requested() const {
     for (const QString& r : server_.requests()) {

@@ -383,6 +383,60 @@ TEST_F(RosterWindowTest, LeavingALongTextTypedOnTheCardAsksSaveDiscardOrStay) {
   }
 }
 
+// A long text typed on the card, then a department renamed on page 基本设置 (which
+// reads the staff grids and the card anew): the one box asks first. 保存 stores
+// the text for the staff member typed for, 不保存 lets it go, 取消 keeps the text
+// and leaves the department as it is.
+TEST_F(RosterWindowTest, ARenamedDepartmentAsksAboutALongTextTypedOnTheCard) {
+  RosterWindow* w = open();
+  Grid* nav = w->导航表;
+  const QString question = u("人事档案有未保存的修改，是否保存？");
+  const QStringList& names = roster_field_names();
+  const auto resume = [&](int record) {
+    return load_staff(files_, staff(record).id).texts.value(names.indexOf(u("个人简历")));
+  };
+  int n = 0;
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualRect(nav->model()->index(2, 1)).center());
+    QApplication::processEvents();
+    w->认识选择夹->setCurrentIndex(2);
+    const QString before = resume(2);
+    const QString typed = u("二〇二六年调任财务") + QString::number(++n);
+    QTest::mouseClick(w->编辑框34->viewport(), Qt::LeftButton);
+    w->编辑框34->selectAll();
+    tessaro_test::type_text(w->编辑框34, typed);
+    w->认识选择夹->setCurrentIndex(3);
+    QListWidget* first = w->一级显示框;
+    const QString department = first->item(1)->text();
+    QTest::mouseClick(first->viewport(), Qt::LeftButton, {}, first->visualItemRect(first->item(1)).center());
+    const QString renamed = u("财务中心") + QString::number(n);
+    w->部门编辑框->setFocus();
+    w->部门编辑框->selectAll();
+    tessaro_test::type_text(w->部门编辑框, renamed);
+    script_.press_on(question, answer);
+    if (answer == MessageAnswer::kSave) script_.press_on(kSavedMessage, MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮10, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(resume(2), answer == MessageAnswer::kSave ? typed : before);
+    EXPECT_EQ(first->item(1)->text(), answer == MessageAnswer::kCancel ? department : renamed);
+    EXPECT_EQ(nav->current_row(), 2);
+    if (answer == MessageAnswer::kCancel) {
+      EXPECT_EQ(w->编辑框34->toPlainText(), typed);
+      EXPECT_EQ(w->部门编辑框->text(), renamed);
+      // 不保存 on the next move lets it go.
+      script_.press_on(question, MessageAnswer::kDiscard);
+      QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualRect(nav->model()->index(3, 1)).center());
+      QApplication::processEvents();
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(resume(2), before);
+    } else {
+      EXPECT_EQ(w->编辑框34->toPlainText(), resume(2).replace(u("\r\n"), u("\n")));
+    }
+  }
+}
+
 // Another roster window renames the person the card shows; here the name cell is
 // opened and left as it was (Enter). That writes nothing, and the window then shows
 // the person as stored everywhere, the list's name too, so the next cell typed is
@@ -749,6 +803,14 @@ TEST_F(RosterWindowTest, DepartmentButtonsKeepTheListsAndTheStaffInStep) {
   EXPECT_EQ(refusal.shown_texts(), QStringList{u("部门“财务中心”仍被人员花名册使用，不能删除")});
   EXPECT_EQ(rows(files_.departments, kDepartmentLevelFields), before);
   EXPECT_EQ(w->一级显示框->count(), 4);
+
+  // Blanks typed at the ends are not part of the name, in the list as in the table.
+  QTest::mouseClick(w->按钮9, Qt::LeftButton);
+  w->部门编辑框->setText(u(" 后勤部\u3000"));
+  QTest::mouseClick(w->按钮16, Qt::LeftButton);
+  ASSERT_EQ(w->一级显示框->count(), 5);
+  EXPECT_EQ(w->一级显示框->item(4)->text(), u("后勤部"));
+  EXPECT_TRUE(rows(files_.departments, kDepartmentLevelFields).contains(u("后勤部||")));
 }
 
 // The department buttons act on the level shown selected. The user clicks
@@ -852,6 +914,74 @@ TEST_F(RosterWindowTest, TheOptionTreeStartsWithTheDefaultsAndSavesWhatItShows) 
     if (w->基本情况表->text(top) != u("民族")) continue;
     ASSERT_EQ(w->基本情况表->children(top).size(), 1);
     EXPECT_EQ(w->基本情况表->text(w->基本情况表->children(top).first()), QString());
+  }
+}
+
+// A choice added with "+" and typed in place on page 基本设置, then the window
+// closed, the text confirmed with Enter or still being typed: the one box asks.
+// 保存 stores the tree with the choice as typed, 不保存 lets it go, 取消 keeps the
+// window open with the tree as the user left it.
+TEST_F(RosterWindowTest, ClosingWithTheOptionTreeChangedAsksSaveDiscardOrStay) {
+  const QString question = u("基本情况有未保存的修改，是否保存？");
+  struct Case {
+    MessageAnswer answer;
+    bool entered;  // Enter pressed in the in-place editor before closing
+  };
+  const Case cases[] = {{MessageAnswer::kSave, true},
+                        {MessageAnswer::kSave, false},
+                        {MessageAnswer::kDiscard, true},
+                        {MessageAnswer::kCancel, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(static_cast<int>(c.answer)).arg(c.entered).toStdString());
+    RosterWindow* w = open();
+    w->认识选择夹->setCurrentIndex(3);
+    platform::ui::Tree* tree = w->基本情况表;
+    int nation = -1;
+    for (int top : tree->children(-1)) {
+      if (tree->text(top) == u("民族")) nation = top;
+    }
+    ASSERT_GE(nation, 0);
+    // The choices as stored, in any order (the tree lists them sorted).
+    const auto stored = [this] {
+      bool found = false;
+      QStringList choices = option_choices(files_, u("民族"), &found);
+      choices.sort();
+      return choices;
+    };
+    const QStringList before = stored();
+    tree->select(tree->children(nation).first());
+    QTest::mouseClick(w->按钮5, Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget* editor = tree->indexWidget(tree->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    const QString typed = u("傣族") + QString::number(++n);
+    tessaro_test::type_text(editor, typed);
+    if (c.entered) {
+      QTest::keyClick(editor, Qt::Key_Return);
+      QApplication::processEvents();
+    }
+    script_.press_on(question, c.answer);
+    const bool closed = w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(closed, c.answer != MessageAnswer::kCancel);
+    QStringList expected = before;
+    if (c.answer == MessageAnswer::kSave) {
+      expected << typed;
+      expected.sort();
+    }
+    EXPECT_EQ(stored(), expected);
+    if (c.answer == MessageAnswer::kCancel) {
+      const QList<int> choices = tree->children(nation);
+      ASSERT_FALSE(choices.isEmpty());
+      EXPECT_EQ(tree->text(choices.last()), typed);
+      script_.press_on(question, MessageAnswer::kDiscard);
+      EXPECT_TRUE(w->close());
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(stored(), before);
+    }
+    window_.reset();
   }
 }
 

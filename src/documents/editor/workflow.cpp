@@ -51,9 +51,12 @@ bool set_review_state(DocumentsState& s, int state, ListKind list, const QString
   const QString number = s.form.editing_number;
   const DocumentForm& f = s.form;
   QList<std::pair<QString, QVariant>> values{{QStringLiteral("审核"), state},
-                                             {QStringLiteral("定金"), platform::text::to_number(f.deposit_box)},
                                              {QStringLiteral("基本"), compose_retained_header(s)},
                                              {QStringLiteral("单位名"), f.header[1][1]}};
+  // The execution books the deposit it stores. A later step keeps the deposit
+  // stored and booked then: a box typed over since and not saved (修改) would
+  // leave the order holding a deposit the statement never received.
+  if (state == kReviewExecuted) values.append({QStringLiteral("定金"), platform::text::to_number(f.deposit_box)});
   if (s.document_type == 3 || s.document_type == 6)
     values.append({QStringLiteral("结束日期"), platform::text::to_date(f.header[1][5])});
   if (!reason.isEmpty()) values.append({QStringLiteral("审核意见"), reason});

@@ -56,8 +56,9 @@ inline const QString kProcessingFailedMessage = QStringLiteral("单据处理失�
 // the statement, the lists and the window as they were.
 Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, const PrintBill& print_bill);
 
-// Writes 审核 = state and 定金 (定金金额框) into the retained record of the open
-// document (and a non-empty reason into 审核意见), together with what the header
+// Writes 审核 = state into the retained record of the open document, and for the
+// execution (state 1) 定金 (定金金额框), the deposit it books; a later step keeps
+// the deposit stored. A non-empty reason goes into 审核意见, together with what the header
 // holds now (基本, 单位名 and, for orders, 结束日期: an edit made after the detail
 // entry goes with the document), all in one commit, and adds the
 // record to the list of `list`. Sets and returns step_ok; false when no record

@@ -24,6 +24,14 @@ using platform::text::to_text;
 
 double money(double x) { return core::money_total(x); }
 
+// The most, to the cent, that `held` covers: a balance or a headroom stored with a
+// fraction of a cent (an older version's 150.005) rounds up to a part the posting
+// refuses as more than is held.
+double money_within(double held) {
+  const double cents = money(held);
+  return num_greater(cents, held) ? money(cents - 0.01) : cents;
+}
+
 bool is_sale(int type) { return type >= 1 && type <= 3; }
 
 // The part the rebalancing of an edit of `box` changes.
@@ -153,7 +161,7 @@ Checkout open_checkout(const DocumentsState& s) {
     if (!may_points || !num_greater(c.points_value, 0)) close_box(c, kPointsBox);
     const double headroom = to_number(p.credit_limit) - owed;
     if (may_credit && num_greater(headroom, 0)) {
-      c.credit_cap = std::min(money(headroom), total);
+      c.credit_cap = std::min(money_within(headroom), total);
     } else {
       close_box(c, kCreditBox);
       c.credit_cap = 0;
@@ -164,7 +172,7 @@ Checkout open_checkout(const DocumentsState& s) {
     close_box(c, kCardBox);
     // A return takes off at most what the customer owes, and never more than
     // the document is worth.
-    c.credit_cap = may_credit ? std::max(0.0, std::min(total, owed)) : 0;
+    c.credit_cap = may_credit ? std::max(0.0, std::min(total, money_within(owed))) : 0;
     if (!num_greater(c.credit_cap, 0)) close_box(c, kCreditBox);
   } else {
     close_box(c, kPointsBox, false);
@@ -177,7 +185,7 @@ Checkout open_checkout(const DocumentsState& s) {
     if (c.open[kPointsBox]) {
       c.boxes[kPointsBox] = num_less(c.points_cap, total) ? to_text(c.points_cap) : c.boxes[kDueBox];
     }
-    c.card_cap = money(c.card_balance);
+    c.card_cap = money_within(c.card_balance);
     if (c.open[kCardBox]) {
       const double rest = total - c.value(kPointsBox);
       c.boxes[kCardBox] = num_less(c.card_cap, rest) ? to_text(c.card_cap) : to_text(money(rest));

@@ -236,7 +236,9 @@ void RosterWindow::note_long_text_typing() {
 
 bool RosterWindow::may_close() {
   note_long_text_typing();
-  return card_leave_->settle();
+  if (!card_leave_->settle()) return false;
+  note_option_tree_typing();
+  return options_leave_->settle();
 }
 
 void RosterWindow::sync_list_row() {

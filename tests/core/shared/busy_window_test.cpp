@@ -19,7 +19,10 @@ using namespace core;
 
 namespace {
 
-// Handles events until `done` holds or `ms` have passed.
+// Handles events until `done` holds or `ms` have passed. The bound is for a window
+// that never closes: a loaded machine handles the window's ticks (500 ms apart) late,
+// so a bound of a few ticks could end the wait before a window that closes.
+constexpr int kNeverMs = 120000;
 bool wait_until(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();
@@ -71,7 +74,7 @@ TEST_F(BusyWindowTest, ClosesOnTheFirstTickAfterTheFlagTimerStops) {
   EXPECT_TRUE(w);
 
   set_timer_period(flag_, 0);
-  EXPECT_TRUE(wait_until([&] { return w.isNull(); }, 3000));
+  EXPECT_TRUE(wait_until([&] { return w.isNull(); }, kNeverMs));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -88,7 +91,7 @@ TEST_F(BusyWindowTest, ProtocolRefusesASecondRunAndAlwaysClearsTheFlag) {
   EXPECT_FALSE(inner_ran);
   EXPECT_EQ(windows_during_work, 1);
   EXPECT_EQ(timer_period(flag_), 0);
-  EXPECT_TRUE(wait_until([] { return open_busy_windows() == 0; }, 3000));
+  EXPECT_TRUE(wait_until([] { return open_busy_windows() == 0; }, kNeverMs));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -97,7 +100,7 @@ TEST_F(BusyWindowTest, AFlagTimerThatIsGoneEndsTheWait) {
   set_timer_period(gone, kBusyFlagPeriod);
   QPointer<BusyWindow> w = open_busy_window(gone, &owner_);
   delete gone;
-  EXPECT_TRUE(wait_until([&] { return w.isNull(); }, 3000));
+  EXPECT_TRUE(wait_until([&] { return w.isNull(); }, kNeverMs));
 }
 
 // Alt+F4 twice on the bar and on the window it covers, code that closes the window,
