@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/operator_table.h"
+#include "core/shared/document_separators.h"
 #include "core/shared/messages.h"
 #include "core/shared/operator_password.h"
 #include "core/shared/references.h"
@@ -15,6 +16,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
 
 namespace core {
 
@@ -93,6 +95,17 @@ bool name_exists(Table& table, const QString& name) {
   return table.find(eq("姓名", name));
 }
 
+// Whether an operator other than `except` is named `name`, blanks at the ends
+// aside: " yyy " beside "yyy" is another login no one could tell from it.
+bool name_taken(Table& table, const QString& name, const QString& except = QString()) {
+  const QString wanted = platform::text::trim_blanks(name);
+  for (table.first(); !table.eof(); table.next()) {
+    const QString stored = table.text("姓名");
+    if (stored != except && platform::text::trim_blanks(stored) == wanted) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QString OperatorRightsState::table_password() const {
@@ -103,6 +116,9 @@ QString operator_table_backup_path() { return work_folder() + "/lsqx.edb"; }
 QString operator_work_table_path() { return work_folder() + "/px.edb"; }
 
 QString operator_name_refusal(const QString& name) {
+  // The maker of a document stands in its header text, between its separators.
+  if (const QString refusal = document_separator_refusal(name, QStringLiteral("姓名")); !refusal.isEmpty())
+    return refusal;
   const platform::db::FieldDef field = operator_table_fields().at(0);
   return platform::db::text_fits(field, name) ? QString() : platform::db::too_long_message(field.name, field.width);
 }
@@ -159,7 +175,7 @@ RightsChange add_operator(const QString& name, const QString& password, const QL
     }
     table.first();
     const QByteArray spare = table.bytes("备用");
-    if (name_exists(table, stored)) {
+    if (name_taken(table, stored)) {
       platform::db::close_all_tables();
       return refused(kNameTaken);
     }
@@ -222,7 +238,7 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
     table.first();
     const QByteArray spare = table.bytes("备用");
     // Renaming onto another operator's name would merge two operators' records.
-    if (stored != selected && name_exists(table, stored)) {
+    if (stored != selected && name_taken(table, stored, selected)) {
       platform::db::close_all_tables();
       return refused(kNameTaken);
     }
