@@ -331,12 +331,14 @@ void check_formula_terms(const Shop& shop) {
     for (const QString& formula : t.left.formulas + t.right.formulas) {
       if (!formula.startsWith(accounting::kSubjectFormula)) continue;
       for (const QString& term : formula.mid(1).split(accounting::kCaptionSeparator)) {
-        const QStringList parts = term.split(u'/');
+        // Sign, subject, kind letter; or sign, subject, "/", detail (everything
+        // after the first "/": a partner's name may hold one), kind letter.
+        const qsizetype slash = term.indexOf(u'/');
         bool found = true;
-        if (parts.size() == 1 && term.size() >= 2)
+        if (slash < 0 && term.size() >= 2)
           found = chart_names.contains(term.mid(1, term.size() - 2).trimmed());
-        else if (parts.size() == 2 && !parts[0].isEmpty() && !parts[1].isEmpty())
-          found = details.contains(parts[0].mid(1) + u'/' + parts[1].chopped(1));
+        else if (slash > 1 && slash < term.size() - 2)
+          found = details.contains(term.mid(1, slash - 1) + u'/' + term.mid(slash + 1).chopped(1));
         if (!found)
           RC_LOG() << "the statement " << static_cast<int>(kind) << " names " << s(term) << ", which the chart lacks\n";
         RC_ASSERT(found);
@@ -785,9 +787,10 @@ struct ImportChart : Command {
     bool must_refuse = way == 1;
     if (way == 2)
       must_refuse = !core::holders_naming(RecordKind::kFirstLevelSubject, {.name = dropped}, passwords(shop)).isEmpty();
-    if (way == 3)
-      must_refuse = !core::holders_naming(RecordKind::kDetailSubject, {{}, dropped, dropped_scope}, passwords(shop))
-                         .isEmpty();
+    // A detail something names is refused, or, a partner's sub-account, kept.
+    if (way == 3 && !core::holders_naming(RecordKind::kDetailSubject, {{}, dropped, dropped_scope}, passwords(shop))
+                         .isEmpty())
+      must_refuse = !core::stored_names(RecordKind::kDetailSubject, shop.password, dropped_scope).contains(dropped);
     if (way == 0) RC_ASSERT(out.done);
     check_change(shop, before, out.done, must_refuse, "chart import " + std::to_string(way));
   }
