@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "core/operator_table.h"
-#include "core/shared/document_separators.h"
 #include "core/shared/messages.h"
 #include "core/shared/operator_password.h"
 #include "core/shared/references.h"
@@ -116,11 +115,13 @@ QString operator_table_backup_path() { return work_folder() + "/lsqx.edb"; }
 QString operator_work_table_path() { return work_folder() + "/px.edb"; }
 
 QString operator_name_refusal(const QString& name) {
-  // The maker of a document stands in its header text, between its separators.
-  if (const QString refusal = document_separator_refusal(name, QStringLiteral("姓名")); !refusal.isEmpty())
-    return refusal;
   const platform::db::FieldDef field = operator_table_fields().at(0);
-  return platform::db::text_fits(field, name) ? QString() : platform::db::too_long_message(field.name, field.width);
+  if (!platform::db::text_fits(field, name)) return platform::db::too_long_message(field.name, field.width);
+  // The maker stands inside the kept documents' separated header texts.
+  for (const QString& separator : name_separators(RecordKind::kOperator)) {
+    if (name.contains(separator)) return field.name + QStringLiteral("中不能含有“%1”，请修改").arg(separator);
+  }
+  return {};
 }
 
 void reload_operator_rights() {

@@ -58,8 +58,8 @@ struct RightsChange {
   QString stored_name;
 };
 
-// The refusal of a name holding "$" or "￥" (a document's header keeps its maker
-// between them) or longer than the operator table's 姓名 holds; empty when it fits.
+// The refusal of a name longer than the operator table's 姓名 holds, or holding a
+// separator of the documents' texts the maker is stored in; empty when it may be stored.
 QString operator_name_refusal(const QString& name);
 
 // Whether each of `items` is granted to `name`: the operator's records are copied

@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
+#include "core/shared/warehouse_list.h"
 #include "core/shared/year_letters.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
@@ -12,6 +17,7 @@
 #include "platform/files/files.h"
 #include "platform/files/folder_replacement.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
 
 namespace maintenance {
 namespace {
@@ -43,6 +49,74 @@ bool keep_beside_copy(const QString& old_copy, const QString& new_copy) {
       return false;
     }
   }
+  return true;
+}
+
+const QString kSettingsFile = QString::fromUtf8(core::general_settings::kFileName);
+
+// The fixed warehouses of sales and of purchases in the settings, made to name a
+// warehouse of `warehouses` (a list that has just replaced the shop's): the code
+// `preferred` holds (the settings kept with the data put back) when the list has
+// it, else the code stored when the list has it, else the default warehouse (the
+// first one when the list has no 401); the name is the list's name of the code.
+// Nothing when the settings already agree, cannot be read, or the list cannot be read.
+QList<core::SettingsEntry> fixed_warehouse_entries(const QString& settings_file, const QString& warehouses,
+                                                   const QString& password,
+                                                   const std::optional<QStringList>& preferred) {
+  namespace keys = core::general_settings;
+  platform::db::Table table;
+  if (!QFileInfo(warehouses).isFile() || !table.open(warehouses, password)) return {};
+  bool empty = false;
+  const QList<core::WarehouseEntry> list = core::read_warehouse_list(table, &empty);
+  table.close();
+  if (empty) return {};
+  const std::optional<QStringList> lines =
+      core::settings_ini_lines(settings_file, platform::settings::settings_password());
+  if (!lines) return {};
+  const auto name_of = [&list](const QString& code) -> std::optional<QString> {
+    for (const core::WarehouseEntry& w : list)
+      if (w.code == code) return w.name;
+    return std::nullopt;
+  };
+  QList<core::SettingsEntry> entries;
+  for (const auto& [code_key, name_key] :
+       {std::pair{keys::kRetailWarehouseCode, keys::kRetailWarehouseName},
+        std::pair{keys::kPurchaseWarehouseCode, keys::kPurchaseWarehouseName}}) {
+    const QString stored_code = core::settings_lines_read(lines, code_key);
+    const QString stored_name = core::settings_lines_read(lines, name_key);
+    QStringList candidates;
+    if (preferred) candidates << core::settings_lines_read(preferred, code_key).trimmed();
+    candidates << stored_code.trimmed() << QString::fromUtf8(code_key.default_value) << list.first().code;
+    const auto chosen = std::find_if(candidates.cbegin(), candidates.cend(),
+                                     [&](const QString& code) { return name_of(code).has_value(); });
+    const QString code = *chosen;
+    const QString name = *name_of(code);
+    const QString section = QString::fromUtf8(code_key.section);
+    if (code != stored_code) entries << core::SettingsEntry{section, QString::fromUtf8(code_key.key), code};
+    // An empty name cannot be stored; the code alone then says which warehouse.
+    if (name != stored_name && core::settings_value_storable(name))
+      entries << core::SettingsEntry{section, QString::fromUtf8(name_key.key), name};
+  }
+  return entries;
+}
+
+// The settings file beside the data: a copy of it goes into the staged copy folder
+// with the data it was set for, and it is staged with its fixed warehouses naming
+// warehouses of the staged list (preferring those of `kept`, the settings kept
+// with the data put back), joining `members` when it changes. False on a failure.
+bool stage_settings(const QString& home, const QString& staging, const QString& password,
+                    const std::optional<QStringList>& kept, QStringList* members) {
+  const QString settings_file = QDir(home).filePath(kSettingsFile);
+  if (!QFileInfo(settings_file).isFile()) return true;
+  if (!platform::files::copy_file(settings_file, QDir(staging).filePath(kCopyFolder + "/" + kSettingsFile)))
+    return false;
+  const QList<core::SettingsEntry> entries = fixed_warehouse_entries(
+      settings_file, QDir(staging).filePath(QStringLiteral("spk/cksz.edb")), password, kept);
+  if (entries.isEmpty()) return true;
+  const QString staged = QDir(staging).filePath(kSettingsFile);
+  if (!platform::files::copy_file(settings_file, staged)) return false;
+  if (!core::settings_ini_write(staged, platform::settings::settings_password(), entries)) return false;
+  *members << kSettingsFile;
   return true;
 }
 
@@ -168,8 +242,13 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
   for (const QString& name : platform::files::list_files(wages, QStringLiteral("*.?"))) {
     if (!platform::files::delete_file(QDir(wages).filePath(name))) return failed(refusal, platform::files::last_error());
   }
+  // The settings' fixed warehouses name warehouses of the list just restored; the
+  // settings as they were go into the copy, for the undo.
+  QStringList members = with_copy_folder();
+  if (!stage_settings(home, staging, password, std::nullopt, &members))
+    return failed(refusal, kSettingsFile + "：" + platform::files::last_error());
   platform::db::close_all_tables();
-  if (!replacement.commit(with_copy_folder())) return failed(refusal, replacement.error());
+  if (!replacement.commit(members)) return failed(refusal, replacement.error());
   if (!refused_subjects.isEmpty()) {
     return failed(QStringLiteral("清理完成"), QStringLiteral("以下科目未能写入明细科目表：\n") + refused_subjects.join('\n'),
                   Notice::kWarning);
@@ -209,8 +288,15 @@ Outcome undo_initialisation(const Progress& progress) {
   if (!keep_beside_copy(copy, new_copy)) {
     return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
   }
+  // The warehouses come back with the data, and the fixed ones the settings had
+  // with that data, when they are among them.
+  QStringList members = with_copy_folder();
+  const std::optional<QStringList> kept =
+      core::settings_ini_lines(QDir(copy).filePath(kSettingsFile), platform::settings::settings_password());
+  if (!stage_settings(home, staging, platform::settings::table_password(), kept, &members))
+    return failed(QStringLiteral("恢复失败！"), kSettingsFile + "：" + platform::files::last_error());
   platform::db::close_all_tables();
-  if (!replacement.commit(with_copy_folder())) return failed(QStringLiteral("恢复失败！"), replacement.error());
+  if (!replacement.commit(members)) return failed(QStringLiteral("恢复失败！"), replacement.error());
   return done(QStringLiteral("恢复成功！"));
 }
 

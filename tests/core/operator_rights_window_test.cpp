@@ -348,11 +348,10 @@ TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
   EXPECT_EQ(result.rights.names.size(), 46);
 }
 
-// A name another operator holds with blanks around it, or holding a separator of
-// the documents' header text (where a kept document keeps its maker), is refused
-// by an add and a rename alike; nothing is written. The operator's own name with
-// blanks around is no other's.
-TEST_F(OperatorRightsWindowTest, ANameLikeAnothersOrHoldingADocumentSeparatorIsRefused) {
+// A name another operator holds with blanks around it is refused by an add and a
+// rename alike (no one could tell the two logins apart); nothing is written. The
+// operator's own name with blanks around is no other's.
+TEST_F(OperatorRightsWindowTest, ANameAnotherHoldsWithBlanksAroundIsRefused) {
   core::operator_rights.operator_table_path = context_.operator_table;
   core::operator_rights.password_material = platform::settings::password_material();
   core::operator_rights.operator_name = "yyy";
@@ -364,10 +363,7 @@ TEST_F(OperatorRightsWindowTest, ANameLikeAnothersOrHoldingADocumentSeparatorIsR
     const char* refusal;  // empty: done
   } cases[] = {
       {"add, blanks around another's", true, " yyy ", "姓名不能重复，请修改"},
-      {"add, $", true, "李四$", "姓名中不能含有“$”或“￥”，请修改"},
-      {"add, ￥", true, "李四￥", "姓名中不能含有“$”或“￥”，请修改"},
       {"rename, blanks around another's", false, "yyy ", "姓名不能重复，请修改"},
-      {"rename, $", false, "张$三", "姓名中不能含有“$”或“￥”，请修改"},
       {"rename, its own with blanks", false, " 张三", ""},
   };
   for (const auto& c : cases) {
@@ -443,6 +439,36 @@ TEST_F(OperatorRightsWindowTest, NamesLongerThanTheTableHoldsAreRefused) {
   EXPECT_TRUE(added.done);
   EXPECT_EQ(added.stored_name, "一二三四五六");
   EXPECT_EQ(records_of("一二三四五六").size(), 1u);
+}
+
+// The maker of a kept document is a part of its "$"-separated header, in which
+// the warehouse and the area follow: a name holding "$" or "￥" would move them
+// and the document would resume in another warehouse. Adding and renaming refuse
+// it, naming the separator, and write nothing.
+TEST_F(OperatorRightsWindowTest, NamesHoldingTheDocumentsSeparatorsAreRefused) {
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}}).done);
+  const std::vector<Record> before = records();
+  const struct {
+    const char* what;
+    std::function<core::RightsChange()> change;
+    QString separator;
+  } cases[] = {
+      {"add", [] { return core::add_operator("张$四", "1", {{"商品销售", true}}); }, "$"},
+      {"add yuan", [] { return core::add_operator("李￥", "1", {{"商品销售", true}}); }, "￥"},
+      {"rename", [] { return core::modify_operator("张三", "$张三", "1", {{"商品销售", true}}); }, "$"},
+  };
+  for (const auto& c : cases) {
+    const core::RightsChange change = c.change();
+    EXPECT_FALSE(change.done) << c.what;
+    EXPECT_EQ(change.messages,
+              (QList<core::RightsMessage>{{"姓名中不能含有“" + c.separator + "”，请修改", MessageIcon::kInformation}}))
+        << c.what;
+    EXPECT_EQ(records().size(), before.size()) << c.what;
+  }
+  EXPECT_EQ(records_of("张三").size(), 1u);
 }
 
 // Two rights windows over one operator: each 修改 writes the ticks its user

@@ -197,6 +197,48 @@ TEST_F(InitialisationTest, WhatElseLiesInTheCopyFolderStays) {
   EXPECT_TRUE(restored.ok) << restored.message.toStdString();
 }
 
+// The fixed warehouses of sales and purchases in the settings name warehouses the
+// list holds after an initialisation and after its undo: a warehouse the shop
+// added is gone with the data, a renamed one comes back under its shipped name;
+// the undo puts back the fixed warehouses the settings had with its data, and a
+// second undo those of the data it switches back to.
+TEST_F(InitialisationTest, TheFixedWarehousesNameWarehousesThatExist) {
+  {
+    platform::db::Table warehouses(path("spk/cksz.edb"), password());
+    ASSERT_TRUE(warehouses.append({403, "东门店仓库", "王芳"}));
+    ASSERT_TRUE(warehouses.first());
+    ASSERT_TRUE(warehouses.set("仓库名称", "总仓"));  // 401 renamed by the shop
+    ASSERT_TRUE(warehouses.close());
+  }
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password,
+                                       {{"零售用户", "仓库编号", "403"}, {"零售用户", "仓库名称", "东门店仓库"},
+                                        {"采购用户", "仓库编号", "401"}, {"采购用户", "仓库名称", "总仓"}}));
+  const auto fixed = [this] {
+    QStringList values;
+    for (const char* section : {"零售用户", "采购用户"})
+      for (const char* key : {"仓库编号", "仓库名称"})
+        values << core::settings_ini_read(files().settings_file, files().settings_password, section, key);
+    return values;
+  };
+  struct Step {
+    const char* what;
+    std::function<maintenance::Outcome()> run;
+    QStringList settings;
+  };
+  for (const Step& step :
+       {Step{"initialisation", [] { return maintenance::initialise_data(password()); },
+             {"401", "主仓库", "401", "主仓库"}},
+        Step{"undo", [] { return maintenance::undo_initialisation(); }, {"403", "东门店仓库", "401", "总仓"}},
+        Step{"second undo", [] { return maintenance::undo_initialisation(); }, {"401", "主仓库", "401", "主仓库"}}}) {
+    const maintenance::Outcome outcome = step.run();
+    ASSERT_TRUE(outcome.ok) << step.what << ": " << outcome.message.toStdString();
+    EXPECT_EQ(fixed(), step.settings) << step.what;
+    EXPECT_EQ(core::settings_ini_read(files().settings_file, files().settings_password, "零售用户", "是否固定仓库", "是"),
+              "是")
+        << step.what;
+  }
+}
+
 TEST_F(InitialisationTest, AFailureLeavesTheDataAsItWas) {
   // A table of another password cannot be emptied.
   ASSERT_TRUE(platform::db::create_table(path("tck/foreign.edb"), {{"名称", platform::db::FieldType::kText, 10}}, "other"));

@@ -83,6 +83,39 @@ TEST_F(RosterTablesTest, AddingFillsTheParentsRowAndRefusesOnlyASiblingOfTheSame
   EXPECT_EQ(third_level_departments(files_, u("门店"), u("主店")), (QStringList{u("女装组"), u("鞋帽组")}));
 }
 
+// A name is taken without the blanks at its ends: with them it would stand beside
+// its sibling looking the same, and a staff member typed under the plain name
+// would never be found under it.
+TEST_F(RosterTablesTest, NamesAreTakenWithoutTheBlanksAtTheirEnds) {
+  const QStringList staff = staff_departments();
+  const struct {
+    const char* what;
+    std::function<RosterOutcome()> run;
+    QString message;
+  } refused[] = {
+      {"add beside 门店", [this] { return add_department(files_, {1}, u(" 门店")); }, kDepartmentNameRepeated},
+      {"add beside 主店", [this] { return add_department(files_, {2, u("门店")}, u("主店\t")); }, kDepartmentNameRepeated},
+      {"add blanks", [this] { return add_department(files_, {1}, u("\u3000 ")); }, kDepartmentNameMissing},
+      {"rename onto 门店", [this] { return rename_department(files_, {1, u("财务部")}, u("门店 ")); }, kDepartmentNameRepeated},
+      {"rename to blanks", [this] { return rename_department(files_, {2, u("门店"), u("南门店")}, u("  ")); },
+       kDepartmentNameMissing},
+  };
+  const QStringList before = departments();
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const RosterOutcome outcome = c.run();
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_EQ(departments(), before);
+  }
+  ASSERT_TRUE(add_department(files_, {1}, u(" 行政部 ")).done);
+  ASSERT_TRUE(rename_department(files_, {1, u("财务部")}, u("\u3000财务中心")).done);
+  EXPECT_TRUE(departments().contains(u("行政部||")));
+  EXPECT_TRUE(departments().contains(u("财务中心||")));
+  EXPECT_EQ(staff_departments()[4], u("刘芳|财务中心||"));
+  EXPECT_EQ(staff_departments().mid(0, 4), staff.mid(0, 4));
+}
+
 // A department the staff still stand under is not deleted (they could never be
 // chosen by it again, nor moved by a rename); once nobody does, its whole branch
 // goes and the parent of a last child keeps a row of its own.

@@ -749,6 +749,14 @@ TEST_F(RosterWindowTest, DepartmentButtonsKeepTheListsAndTheStaffInStep) {
   EXPECT_EQ(refusal.shown_texts(), QStringList{u("部门“财务中心”仍被人员花名册使用，不能删除")});
   EXPECT_EQ(rows(files_.departments, kDepartmentLevelFields), before);
   EXPECT_EQ(w->一级显示框->count(), 4);
+
+  // Blanks typed at the ends are not part of the name, in the list as in the table.
+  QTest::mouseClick(w->按钮9, Qt::LeftButton);
+  w->部门编辑框->setText(u(" 后勤部\u3000"));
+  QTest::mouseClick(w->按钮16, Qt::LeftButton);
+  ASSERT_EQ(w->一级显示框->count(), 5);
+  EXPECT_EQ(w->一级显示框->item(4)->text(), u("后勤部"));
+  EXPECT_TRUE(rows(files_.departments, kDepartmentLevelFields).contains(u("后勤部||")));
 }
 
 // The department buttons act on the level shown selected. The user clicks

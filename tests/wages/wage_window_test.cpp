@@ -639,6 +639,33 @@ TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannot
   EXPECT_EQ(list_wage_structures(wage_files_), QList<WageStructure>());
 }
 
+// 新建分类 makes a new structure: a name another window saved since this one
+// listed the structures, or one of the list's names with blanks at its ends, is
+// refused, or the first save would replace that structure's members.
+TEST_F(WageWindowTest, ANewStructureTakesNoNameAStructureHoldsNow) {
+  DesignWindow design(wage_files_);
+  design.show();
+  QApplication::processEvents();
+  ASSERT_EQ(design.结构列表->count(), 1);
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")), {u("王丽")})
+                  .done);
+  for (const char* name : {"门店导购", "管理人员 ", "\u3000门店导购"}) {
+    SCOPED_TRACE(name);
+    platform::ui::DialogScript script;
+    script.enter(u(name)).press_on(u("分类名称重复，请修改"), MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮8, Qt::LeftButton);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_EQ(design.结构列表->count(), 1);
+  }
+  // A new name is taken without the blanks typed at its ends.
+  platform::ui::DialogScript script;
+  script.enter(u(" 收银员 "));
+  QTest::mouseClick(design.按钮8, Qt::LeftButton);
+  ASSERT_EQ(design.结构列表->count(), 2);
+  EXPECT_EQ(design.结构列表->item(1)->text(), u("收银员"));
+  EXPECT_EQ(structure_members(wage_files_, u("门店导购")), QStringList{u("王丽")});
+}
+
 // A member taken out of a structure (page 编辑工资分类) or an item row deleted (page
 // 编辑工资栏目), then another structure clicked: the one box asks over the list still
 // on the structure changed. 保存 is the page's save, 不保存 lets the change go, 取消

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/row_leave.h"
@@ -208,18 +209,21 @@ void DesignWindow::show_structure_members() {
 }
 
 void DesignWindow::new_structure() {
-  QStringList names;
-  for (const WageStructure& s : structures_) names.append(s.name);
-  const std::optional<QString> name = platform::ui::input_box(
+  const std::optional<QString> typed = platform::ui::input_box(
       QStringLiteral("填写分类名称，如果按部门分类请填部门名称"), QStringLiteral("新建工资模板"));
-  if (!name) return;
-  const QString refusal = structure_name_refusal(*name, names);
+  if (!typed) return;
+  // The list may be older than the tables: a name another window saved since is
+  // taken too, or the first save would replace that structure's members.
+  QStringList names;
+  for (const WageStructure& s : structures_ + list_wage_structures(files_)) names.append(s.name);
+  const QString name = platform::text::trim_blanks(*typed);
+  const QString refusal = structure_name_refusal(name, names);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal);
     return;
   }
-  structures_.append(posting_subjects(*name, 组合框1->currentText(), 组合框2->currentText()));
-  结构列表->addItem(*name);
+  structures_.append(posting_subjects(name, 组合框1->currentText(), 组合框2->currentText()));
+  结构列表->addItem(name);
   结构列表->setCurrentRow(结构列表->count() - 1);
 }
 

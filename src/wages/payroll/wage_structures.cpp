@@ -6,6 +6,7 @@
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
 #include "wages/roster/roster_tables.h"
 
 namespace wages {
@@ -112,7 +113,10 @@ WageStructure posting_subjects(const QString& structure, const QString& first, c
 
 QString structure_name_refusal(const QString& name, const QStringList& existing) {
   if (name.trimmed().isEmpty()) return QStringLiteral("请填写分类名称");
-  if (existing.contains(name)) return QStringLiteral("分类名称重复，请修改");
+  // Blanks at the ends would make a second structure that looks like the first.
+  const QString wanted = platform::text::trim_blanks(name);
+  for (const QString& other : existing)
+    if (platform::text::trim_blanks(other) == wanted) return QStringLiteral("分类名称重复，请修改");
   // The name becomes part of file names (the template table, the month sheets).
   static const QString kUnusable = QStringLiteral("\\/:*?\"<>|");
   for (QChar c : name) {

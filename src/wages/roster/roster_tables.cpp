@@ -11,6 +11,7 @@
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
 
 namespace wages {
 
@@ -303,6 +304,8 @@ RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, c
   return {true, kSavedMessage, false};
 }
 
+QString department_name(const QString& typed) { return platform::text::trim_blanks(typed); }
+
 QStringList departments_at_level(const RosterFiles& files, int level) {
   Table t;
   if (!t.open(files.departments, files.password)) return {};
@@ -321,7 +324,8 @@ QStringList third_level_departments(const RosterFiles& files, const QString& fir
   return distinct_level(t, 3, eq(kDepartmentLevelFields[0], first) && eq(kDepartmentLevelFields[1], second));
 }
 
-RosterOutcome add_department(const RosterFiles& files, const DepartmentPath& parent, const QString& name) {
+RosterOutcome add_department(const RosterFiles& files, const DepartmentPath& parent, const QString& typed) {
+  const QString name = department_name(typed);
   if (name.isEmpty()) return refused(kDepartmentNameMissing);
   const int level = std::clamp(parent.level, 1, 3);
   const QString refusal =
@@ -354,8 +358,9 @@ RosterOutcome add_department(const RosterFiles& files, const DepartmentPath& par
   return committed(t);
 }
 
-RosterOutcome rename_department(const RosterFiles& files, const DepartmentPath& path, const QString& name) {
+RosterOutcome rename_department(const RosterFiles& files, const DepartmentPath& path, const QString& typed) {
   if (path.level < 1 || path.level > 3) return refused(kNoDepartmentChosen);
+  const QString name = department_name(typed);
   if (name.isEmpty()) return refused(kDepartmentNameMissing);
   const int level = path.level;
   if (name == path_name(path)) return done();

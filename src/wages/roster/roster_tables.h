@@ -149,6 +149,9 @@ struct DepartmentPath {
   QString second = {};
   QString third = {};
 };
+// A typed department name as it is stored and compared: without the blanks at
+// its ends, which would make it look like its sibling or match no staff record.
+QString department_name(const QString& typed);
 // Adds `name` at the path's level under its parents (level 1: a new first level;
 // 2: under `first`; 3: under first/second), filling the parent's row when it
 // ends there. An empty name and a name already under the same parent are refused,

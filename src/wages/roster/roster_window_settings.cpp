@@ -137,7 +137,7 @@ void RosterWindow::add_department() {
   DepartmentPath parent = chosen_path();
   // A chosen third level adds a sibling of it.
   parent.level = std::min(parent.level + 1, 3);
-  const QString name = 部门编辑框->text();
+  const QString name = department_name(部门编辑框->text());
   const RosterOutcome outcome = wages::add_department(files_, parent, name);
   show_outcome(outcome);
   if (outcome.message == kDepartmentNameRepeated) return;
@@ -148,7 +148,7 @@ void RosterWindow::add_department() {
 
 void RosterWindow::rename_department() {
   const DepartmentPath path = chosen_path();
-  const QString name = 部门编辑框->text();
+  const QString name = department_name(部门编辑框->text());
   const RosterOutcome outcome = wages::rename_department(files_, path, name);
   show_outcome(outcome);
   if (outcome.message == kDepartmentNameRepeated || outcome.message == kNoDepartmentChosen) return;
