@@ -415,6 +415,40 @@ TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
   EXPECT_EQ(result.rights.names.size(), 46);
 }
 
+// A name another operator holds with blanks around it is refused by an add and a
+// rename alike (no one could tell the two logins apart); nothing is written. The
+// operator's own name with blanks around is no other's.
+TEST_F(OperatorRightsWindowTest, ANameAnotherHoldsWithBlanksAroundIsRefused) {
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}}).done);
+  const struct {
+    const char* what;
+    bool add;
+    const char* name;
+    const char* refusal;  // empty: done
+  } cases[] = {
+      {"add, blanks around another's", true, " yyy ", "姓名不能重复，请修改"},
+      {"rename, blanks around another's", false, "yyy ", "姓名不能重复，请修改"},
+      {"rename, its own with blanks", false, " 张三", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Only the last case renames 张三 for good.
+    const core::RightsChange out = c.add ? core::add_operator(c.name, "1", {{"商品销售", true}})
+                                         : core::modify_operator("张三", c.name, QString(), {{"商品销售", true}});
+    EXPECT_EQ(out.done, *c.refusal == 0);
+    if (*c.refusal != 0) {
+      ASSERT_EQ(out.messages.size(), 1);
+      EXPECT_EQ(out.messages[0].text, QString::fromUtf8(c.refusal));
+      EXPECT_TRUE(records_of(c.name).empty());
+    }
+  }
+  EXPECT_EQ(records_of("yyy").size(), 46u);
+  EXPECT_EQ(records_of(" 张三").size(), 1u);
+}
+
 // Only an operator holding 管理员权 can open this window: a change that leaves no
 // one holding it would shut every operator out of the operator table for good.
 TEST_F(OperatorRightsWindowTest, TheLastAdministratorKeepsTheAdministratorRight) {

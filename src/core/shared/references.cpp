@@ -250,10 +250,11 @@ QList<ReferenceHolder> make_holders() {
     << held({K::kSize, kSalesLines, QStringLiteral("尺码"), B::kName, kPostedSales}, H::kHistory)
     << held({K::kSize, kPurchaseLines, QStringLiteral("尺码"), B::kName, kPostedPurchases}, H::kHistory);
   {
-    // A goods' units: "unit|ratio" entries joined by "/", each typed or taken from
-    // the list; a unit the list drops stays with the goods that use it.
+    // A goods' units: "unit|ratio" entries joined by "/", taken from the list. A
+    // document's line takes the goods' unit, so the list keeps every unit a goods
+    // still uses: a delete is refused, a rename carried.
     ReferenceHolder units{K::kUnit, QStringLiteral("spk\\spkc.edb"), QStringLiteral("单位"), B::kPart,
-                          QStringLiteral("商品"), H::kBooks};
+                          QStringLiteral("商品")};
     units.line_separator = QStringLiteral("/");
     units.separator = QStringLiteral("|");
     units.part = 0;
