@@ -687,6 +687,7 @@ TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {
 // elsewhere meanwhile, or the person renamed or deleted, refuses it with the record
 // as stored shown; a change of another field, or the same picture saved, does not.
 TEST_F(RosterWindowTest, APhotoSavedOrAPersonChangedElsewhereIsNotOverwrittenByAPicture) {
+  release_staff();  // the person may be deleted
   const auto picture = [&](const char* name, Qt::GlobalColor colour) {
     QImage image(30, 36, QImage::Format_RGB32);
     image.fill(colour);
