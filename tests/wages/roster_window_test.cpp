@@ -136,6 +136,55 @@ TEST_F(RosterWindowTest, AnEmptyRosterNumbersItsFirstRecord1001AndDeletesItAgain
   EXPECT_EQ(rows(files_.roster, {kStaffNumberField}), QStringList());
 }
 
+// The card's 姓名 is the name the commission tables know the person by: typed
+// anew, they follow it, unless it would leave them naming two people; 删除 refuses
+// a person they name, saying which, and the roster keeps them.
+TEST_F(RosterWindowTest, ANameTypedOnTheCardIsCarriedAndDeleteRefusesAPersonTheCommissionTablesName) {
+  RosterWindow* w = open();
+  Grid* card = w->编辑表;
+  // A click on the name cell, then keys as the user types them, then Return.
+  const auto type_name = [card](const QString& name) {
+    card->setFocus();
+    QTest::mouseClick(card->viewport(), Qt::LeftButton, {}, card->visualRect(card->model()->index(1, 3)).center());
+    ASSERT_EQ(card->current_row(), 1);
+    ASSERT_EQ(card->current_column(), 3);
+    QTest::keyClick(card, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(card->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    tessaro_test::type_keys(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  const QString commission_staff = path(u("rsk/tcyg.edb"));
+  const QString links = path(u("tck/glyg.edb"));
+  choose(3);
+  ASSERT_EQ(w->导航表->text(3, 1), u("王丽"));
+  type_name(u("王莉"));
+  EXPECT_EQ(w->导航表->text(3, 1), u("王莉"));
+  EXPECT_EQ(rows(commission_staff, {u("提成人")}), (QStringList{u("张晓燕"), u("王莉"), u("陈志强"), u("赵敏"), u("周婷婷")}));
+  EXPECT_EQ(rows(links, {u("提成人")}), (QStringList{u("张晓燕"), u("王莉"), u("陈志强")}));
+
+  // 陈志强 may not become a second 王莉: the tables could not tell them apart.
+  choose(4);
+  const QString taken = kStaffNameTakenMessage.arg(u("王莉"), u("提成人员、附加提成"), u("陈志强"));
+  script_.press_on(taken, MessageAnswer::kOk);
+  type_name(u("王莉"));
+  EXPECT_TRUE(script_.shown_texts().contains(taken));
+  EXPECT_EQ(card->text(1, 3), u("陈志强"));
+  EXPECT_EQ(w->导航表->text(4, 1), u("陈志强"));
+  EXPECT_EQ(rows(files_.roster, {kStaffNameField})[3], u("陈志强"));
+
+  choose(1);
+  const QString refusal = u("职员“张晓燕”仍被提成人员、附加提成使用，不能删除");
+  script_.press_on(u("确定要删除张晓燕吗?"), MessageAnswer::kOk).press_on(refusal, MessageAnswer::kOk);
+  QTest::mouseClick(w->超级按钮5, Qt::LeftButton);
+  EXPECT_TRUE(script_.shown_texts().contains(refusal));
+  EXPECT_EQ(w->导航表->row_count(), 9);
+  EXPECT_EQ(w->导航表->text(1, 1), u("张晓燕"));
+  EXPECT_EQ(rows(files_.roster, {kStaffNameField}).first(), u("张晓燕"));
+}
+
 // After 删除 the card shows the row then current, so a name typed into it renames
 // the person shown and nobody else; with nobody left the card takes nothing.
 TEST_F(RosterWindowTest, AfterADeleteTheCardShowsTheCurrentPersonAndWritesOnlyThem) {
@@ -143,6 +192,8 @@ TEST_F(RosterWindowTest, AfterADeleteTheCardShowsTheCurrentPersonAndWritesOnlyTh
     int deleted;  // navigation row deleted, from 1; 0 for the last row
     int shown;    // the row of the roster before the delete the card shows afterwards; 0 for the one before last
   };
+  // Nobody is named by the commission tables here: any row may go.
+  release_staff();
   for (const Case c : {Case{1, 2}, Case{3, 4}, Case{0, 0}}) {
     SCOPED_TRACE(c.deleted);
     const QList<RosterRow> before = load_roster(files_);
@@ -727,6 +778,7 @@ TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {
 // elsewhere meanwhile, or the person renamed or deleted, refuses it with the record
 // as stored shown; a change of another field, or the same picture saved, does not.
 TEST_F(RosterWindowTest, APhotoSavedOrAPersonChangedElsewhereIsNotOverwrittenByAPicture) {
+  release_staff();  // the person may be deleted
   const auto picture = [&](const char* name, Qt::GlobalColor colour) {
     QImage image(30, 36, QImage::Format_RGB32);
     image.fill(colour);

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "core/shared/document_separators.h"
@@ -368,12 +369,16 @@ QList<ReferenceHolder> make_holders() {
 
   // Departments, by the name of each level.
   // The staff roster and the handler list (kept in the roster's layout): the
-  // departments module carries and checks them by the whole path.
-  for (const auto& [roster, caption] : {std::pair{QStringLiteral("rsk\\hmc.edb"), QStringLiteral("人员花名册")},
-                                        std::pair{QStringLiteral("rsk\\jsyg.edb"), QStringLiteral("经手人名单")}}) {
-    h << level({K::kDepartment, roster, QStringLiteral("一级部门"), B::kName, caption}, QStringLiteral("一"))
-      << level({K::kDepartment, roster, QStringLiteral("二级部门"), B::kName, caption}, QStringLiteral("二"))
-      << level({K::kDepartment, roster, QStringLiteral("三级部门"), B::kName, caption}, QStringLiteral("三"));
+  // departments module carries and checks them by the whole path. The handler
+  // list's departments are copies no window shows or asks for: they go with the
+  // department (a delete cuts them back to its parent), where a roster person
+  // under it keeps it from being deleted.
+  for (const auto& [roster, caption, hold] :
+       {std::tuple{QStringLiteral("rsk\\hmc.edb"), QStringLiteral("人员花名册"), H::kLive},
+        std::tuple{QStringLiteral("rsk\\jsyg.edb"), QStringLiteral("经手人名单"), H::kOwned}}) {
+    h << held(level({K::kDepartment, roster, QStringLiteral("一级部门"), B::kName, caption}, QStringLiteral("一")), hold)
+      << held(level({K::kDepartment, roster, QStringLiteral("二级部门"), B::kName, caption}, QStringLiteral("二")), hold)
+      << held(level({K::kDepartment, roster, QStringLiteral("三级部门"), B::kName, caption}, QStringLiteral("三")), hold);
   }
 
   // Wage structures and the staff.
@@ -687,17 +692,33 @@ QStringList reference_files(RecordKind kind, bool with_home) {
   return files;
 }
 
-QStringList holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords,
-                           bool with_history) {
+namespace {
+
+// The captions of the holders `counts` lets in that name the record now.
+QStringList captions_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords,
+                            const std::function<bool(const ReferenceHolder&)>& counts) {
   QStringList captions;
   for (const ReferenceHolder& h : holders_of(kind)) {
-    if (h.hold != H::kLive && !with_history) continue;
+    if (!counts(h)) continue;
     const int named = holder_names(h, key, passwords);
     if (named == 0) continue;
     const QString caption = named < 0 ? h.caption + QStringLiteral("（无法读取）") : h.caption;
     if (!captions.contains(caption)) captions << caption;
   }
   return captions;
+}
+
+}  // namespace
+
+QStringList holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords,
+                           bool with_history) {
+  return captions_naming(kind, key, passwords,
+                         [with_history](const ReferenceHolder& h) { return with_history || h.hold == H::kLive; });
+}
+
+QStringList carried_holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords) {
+  return captions_naming(kind, key, passwords,
+                         [](const ReferenceHolder& h) { return is_table_holder(h) && h.hold != H::kHistory; });
 }
 
 QString still_named_message(RecordKind kind, const QString& shown_name, const QStringList& holders) {

@@ -129,6 +129,10 @@ QStringList reference_files(RecordKind kind, bool with_home = true);
 // after its caption), so nothing is deleted on a guess.
 QStringList holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords,
                            bool with_history = false);
+// The captions of the table holders a rename carries (carry_rename: every one
+// but the history) that name the record now: a rename that cannot tell whom they
+// mean (two staff of one name) asks this before it carries them.
+QStringList carried_holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords);
 // "仓库“南门店仓库”仍被保留的单据、常规设置使用，不能删除"; empty for no holders.
 QString still_named_message(RecordKind kind, const QString& shown_name, const QStringList& holders);
 // holders_naming and still_named_message in one: empty when nothing names it.
