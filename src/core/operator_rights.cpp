@@ -15,6 +15,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
 
 namespace core {
 
@@ -93,6 +94,17 @@ bool name_exists(Table& table, const QString& name) {
   return table.find(eq("姓名", name));
 }
 
+// Whether an operator other than `except` is named `name`, blanks at the ends
+// aside: " yyy " beside "yyy" is another login no one could tell from it.
+bool name_taken(Table& table, const QString& name, const QString& except = QString()) {
+  const QString wanted = platform::text::trim_blanks(name);
+  for (table.first(); !table.eof(); table.next()) {
+    const QString stored = table.text("姓名");
+    if (stored != except && platform::text::trim_blanks(stored) == wanted) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QString OperatorRightsState::table_password() const {
@@ -164,7 +176,7 @@ RightsChange add_operator(const QString& name, const QString& password, const QL
     }
     table.first();
     const QByteArray spare = table.bytes("备用");
-    if (name_exists(table, stored)) {
+    if (name_taken(table, stored)) {
       platform::db::close_all_tables();
       return refused(kNameTaken);
     }
@@ -227,7 +239,7 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
     table.first();
     const QByteArray spare = table.bytes("备用");
     // Renaming onto another operator's name would merge two operators' records.
-    if (stored != selected && name_exists(table, stored)) {
+    if (stored != selected && name_taken(table, stored, selected)) {
       platform::db::close_all_tables();
       return refused(kNameTaken);
     }

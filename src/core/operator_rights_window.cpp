@@ -174,7 +174,12 @@ void OperatorRightsWindow::note_typing() {
   bool changed = 编辑框1->text() != shown_name_ || 编辑框2->text() != shown_password_;
   const QList<RightTick> now = ticks();
   for (int i = 0; !changed && i < now.size(); ++i) changed = now[i].granted != shown_ticks_.value(i);
-  if (changed) operator_leave_->typed();
+  // Typed back to what was shown: nothing is left to ask about.
+  if (changed) {
+    operator_leave_->typed();
+  } else {
+    operator_leave_->settled();
+  }
 }
 
 void OperatorRightsWindow::set_all_ticks(bool granted) {

@@ -511,16 +511,8 @@ QString AxisClassWindow::name_refusal(const QString& name) const {
 QString AxisClassWindow::entry_still_named_refusal(const QString& name, bool rename) const {
   const core::RecordKind kind =
       setup_.kind == core::RecordKind::kColourClass ? core::RecordKind::kColour : core::RecordKind::kSize;
-  const QString password = class_tables().password;
-  // The documents name a size or colour by its name alone: while another class
-  // still lists the name, what they name is still there.
-  const QStringList stored = core::stored_names(kind, password);
-  if (stored.count(name.trimmed()) > 1) return QString();
-  const core::RecordKey key{.name = name, .scope = class_path_};
-  const core::ReferencePasswords passwords{password, warehouse.settings_password};
-  // A kept document holds the name as the goods' matrix gave it, and the matrices
-  // keep their names: a rename cannot be carried there, so it is refused as a delete is.
-  return rename ? core::rename_refusal(kind, key, passwords) : core::delete_refusal(kind, key, passwords);
+  return goods::entry_still_named_refusal(kind, name, class_path_,
+                                          {class_tables().password, warehouse.settings_password}, rename);
 }
 
 void AxisClassWindow::delete_entry_name() {

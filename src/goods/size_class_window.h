@@ -220,6 +220,12 @@ class SizeClassWindow : public AxisClassWindow {
   void put_back_class_holders() override;
   bool save_entry_typing(int row) override;
   bool entry_typing_left() const override { return name_typed_ || details_typed_; }
+  // A detail value still being typed in its cell is the size's typing too: it goes
+  // into the cell, as leaving the cell would put it, before the window asks.
+  bool may_close() override {
+    尺码明细->finish_edit(true);
+    return AxisClassWindow::may_close();
+  }
 
  private:
   bool details_typed_ = false;

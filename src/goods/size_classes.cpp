@@ -214,4 +214,15 @@ bool entry_named(const QStringList& names, const QString& name, const QString& e
   return false;
 }
 
+QString entry_still_named_refusal(core::RecordKind kind, const QString& name, const QString& class_path,
+                                  const core::ReferencePasswords& passwords, bool rename) {
+  // While another class still lists the name, what the documents name is still there.
+  const QStringList stored = core::stored_names(kind, passwords.table);
+  if (stored.count(name.trimmed()) > 1) return QString();
+  const core::RecordKey key{.name = name, .scope = class_path};
+  // A kept document holds the name as the goods' matrix gave it, and the matrices
+  // keep their names: a rename cannot be carried there, so it is refused as a delete is.
+  return rename ? core::rename_refusal(kind, key, passwords) : core::delete_refusal(kind, key, passwords);
+}
+
 }  // namespace goods

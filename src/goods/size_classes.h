@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/shared/references.h"
 #include "platform/ui/dialogs.h"
 
 namespace goods {
@@ -115,5 +116,11 @@ EntryRefusal check_add_entry(bool has_class, bool has_sub_classes, const QString
 // Whether a name of the list other than `except` is `name`, blanks at the ends
 // aside: " XL" beside "XL" could not be told apart in a document's line.
 bool entry_named(const QStringList& names, const QString& name, const QString& except = QString());
+// Why the size or colour (`kind`) `name` of the class at `class_path` may not be
+// deleted, or with `rename` renamed: a kept document names it and no other class
+// lists the name (the documents name a size or colour by its name alone). Empty
+// when it may.
+QString entry_still_named_refusal(core::RecordKind kind, const QString& name, const QString& class_path,
+                                  const core::ReferencePasswords& passwords, bool rename);
 
 }  // namespace goods

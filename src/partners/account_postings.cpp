@@ -48,7 +48,10 @@ double points_earned(const CustomerPosting& p) {
 
 QString customer_posting_refusal(const CustomerAccount& before, const CustomerPosting& posting) {
   if (posting.is_return) return QString();
-  if (platform::text::num_greater(posting.card, before.card_balance)) return kCardBalanceShortMessage;
+  // The card is judged only when it pays: a balance stored below nought does not
+  // stop a sale paid otherwise.
+  if (platform::text::num_greater(posting.card, 0) && platform::text::num_greater(posting.card, before.card_balance))
+    return kCardBalanceShortMessage;
   // The checkout offers the points the window last showed; another window may have
   // spent or lowered them since, or taken the level's right to them away.
   if (platform::text::num_greater(posting.points, 0)) {

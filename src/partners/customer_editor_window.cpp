@@ -369,10 +369,9 @@ bool CustomerEditorWindow::modify_selected_customer() {
   }
   const CustomerForm f = form();
   const CustomerOutcome modified = modify_customer(customer_tables(), list_->row_key(row), f, loaded_);
-  if (!modified.ok) {
-    show_messages(modified.messages);
-    return false;
-  }
+  // A rename done whose report formulas could not follow says so too.
+  show_messages(modified.messages);
+  if (!modified.ok) return false;
   // The row and the boxes show the customer as stored now: the user's changes
   // with what others changed meanwhile, so the next 修改 starts from there.
   platform::ui::Grid* grid = list_->客户高级表;

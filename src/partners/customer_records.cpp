@@ -249,6 +249,14 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
           core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
       !refusal.isEmpty())
     return partner_refused(refusal);
+  // The report formulas that name his sub-account take the new name.
+  if (const QString refusal =
+          form.name == selected.name
+              ? QString()
+              : core::formula_name_refusal(core::RecordKind::kCustomer, {{}, selected.name, {}}, form.name,
+                                           kCustomerNameCaption);
+      !refusal.isEmpty())
+    return partner_refused(refusal);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
   // A level chosen in the editor is the level as stored now; one kept keeps its customer's 折扣.
   if (!loaded || loaded->level != form.level)
@@ -310,7 +318,9 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
       },
       history_paths(history) + partner_reference_files(PartnerKind::kCustomer));
   if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailed, true}}};
-  if (form.name != selected.name) note_customer_rename(form.number, selected.name, form.name);
+  if (form.name == selected.name) return {true, {}};
+  note_customer_rename(form.number, selected.name, form.name);
+  if (auto left = carry_partner_formulas(PartnerKind::kCustomer, selected.name, form.name)) return {true, {*left}};
   return {true, {}};
 }
 

@@ -79,6 +79,13 @@ SaveResult carry_partner_rename(PartnerKind kind, const PartnerKey& before, cons
   return SaveResult::success();
 }
 
+std::optional<PartnerMessage> carry_partner_formulas(PartnerKind kind, const QString& old_name,
+                                                     const QString& new_name) {
+  QString error;
+  if (core::carry_formula_renames(record_kind(kind), {{}, old_name, {}}, {{}, new_name, {}}, &error)) return std::nullopt;
+  return PartnerMessage{QStringLiteral("修改完成，但报表模板中的往来单位名称未能随之修改：%1").arg(error), false, true};
+}
+
 bool partner_number_still_named(PartnerKind kind, const QString& number, const QString& password) {
   return core::code_still_named(record_kind(kind), number, {password, {}});
 }
@@ -171,6 +178,12 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   if (const QString refusal = core::name_refusal(record_kind(kind), name, {}, QStringLiteral("单位名称"));
       !refusal.isEmpty())
     return partner_refused(refusal);
+  // The report formulas that name his sub-account take the new name.
+  if (const QString refusal = name == selected.name ? QString()
+                                                    : core::formula_name_refusal(record_kind(kind), {{}, selected.name, {}},
+                                                                                 name, QStringLiteral("单位名称"));
+      !refusal.isEmpty())
+    return partner_refused(refusal);
   Table partners;
   if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
   if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
@@ -227,7 +240,9 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
       },
       history_paths(history) + partner_reference_files(kind));
   if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, true}}};
-  if (name != selected.name) note_partner_rename(kind, number, selected.name, name);
+  if (name == selected.name) return {true, {}};
+  note_partner_rename(kind, number, selected.name, name);
+  if (auto left = carry_partner_formulas(kind, selected.name, name)) return {true, {*left}};
   return {true, {}};
 }
 

@@ -115,6 +115,12 @@ QStringList partner_reference_files(PartnerKind kind);
 // references names for its kind, inside the caller's open change.
 SaveResult carry_partner_rename(PartnerKind kind, const PartnerKey& before, const PartnerKey& after,
                                 const QString& password);
+// After a rename committed: the statements' line formulas that name the partner's
+// sub-account ("+应收账款/华联商厦y") take the new name (a text file cannot join the
+// change). The rename stands either way; a formula left behind is said
+// ("修改完成，但报表模板中的往来单位名称未能随之修改：…").
+std::optional<PartnerMessage> carry_partner_formulas(PartnerKind kind, const QString& old_name,
+                                                     const QString& new_name);
 // Whether kept or posted documents still name the number: a freed number is
 // neither proposed nor taken again while they do, or they would name the new partner.
 bool partner_number_still_named(PartnerKind kind, const QString& number, const QString& password);

@@ -341,10 +341,9 @@ bool SupplierHubWindow::modify_supplier_at(int row) {
   const SupplierForm shown{cells.value(0), cells.value(1), cells.value(2), cells.value(3),
                            cells.value(4), cells.value(5), cells.value(7), rows_[row - 1].class_path};
   const PartnerOutcome modified = modify_supplier(tables, row_key(row), boxes, picked_class_, shown);
-  if (!modified.ok) {
-    say_partner_outcome(modified);
-    return false;
-  }
+  // A rename done whose report formulas could not follow says so too.
+  if (!modified.ok || !modified.messages.isEmpty()) say_partner_outcome(modified);
+  if (!modified.ok) return false;
   row_leave_->settled();
   // The row and the boxes show the supplier as stored now (what others changed
   // meanwhile too), so the next 修改 writes only what its user changes from there.

@@ -576,6 +576,134 @@ TEST_F(SettingsWindowTest, LeavingTypedPartnerInformationByEitherListAsksSaveDis
   }
 }
 
+// The multi-column details of 待摊费用 put in another order with ↑上移, or a detail
+// name typed for 添加, then the arrow key in the chart: one box asks. 保存 stores
+// the order as the subject's book (or adds the name) for 待摊费用, 不保存 lets it
+// go, 取消 keeps the chart on 待摊费用 with the list and the box as the user left
+// them.
+TEST_F(SettingsWindowTest, LeavingAMultiColumnOrderOrNameByTheChartAsksSaveDiscardOrStay) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  const QString question = u("多栏明细科目有未保存的修改，是否保存？");
+  const QString subject = u("待摊费用");
+  const int subject_row = row_of(w, subject);
+  ASSERT_GT(subject_row, 0);
+  const QString next_subject = w->科目表->text(subject_row + 1, 0);
+  const auto listed = [w] {
+    QStringList texts;
+    for (int i = 0; i < w->多栏列表框->count(); ++i) texts << w->多栏列表框->item(i)->text();
+    return texts;
+  };
+  w->科目表->set_current_cell(subject_row, 0);
+  for (const char* name : {"房租", "工资", "水电费"}) {
+    w->编辑框2->setFocus();
+    tessaro_test::type_text(w->编辑框2, u(name));
+    script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮2, Qt::LeftButton);
+  }
+  script_.press_on(subject + u("账户创建成功"), MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮3, Qt::LeftButton);
+  ASSERT_TRUE(tessaro_test::all_answers_used(script_));
+  const QStringList next_details = read_detail_names(kMultiColumnDetailTableName, next_subject);
+  const auto move = [w, subject_row](bool by_click) {
+    if (!by_click) return press_down(w->科目表);
+    platform::ui::Grid* grid = w->科目表;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(subject_row + 1, 0)).center());
+    QApplication::processEvents();
+  };
+  struct Case {
+    bool by_order;  // ↑上移; else a name typed in 编辑框2
+    MessageAnswer answer;
+    bool by_click;  // a click on the next subject; else the arrow key
+  };
+  const Case cases[] = {{true, MessageAnswer::kSave, false},    {true, MessageAnswer::kDiscard, true},
+                        {true, MessageAnswer::kCancel, false},  {true, MessageAnswer::kCancel, true},
+                        {false, MessageAnswer::kSave, true},    {false, MessageAnswer::kDiscard, false},
+                        {false, MessageAnswer::kCancel, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const bool by_order = c.by_order;
+    const MessageAnswer answer = c.answer;
+    {
+      SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                       .arg(by_order ? "order" : "name")
+                       .arg(static_cast<int>(answer))
+                       .arg(c.by_click ? "click" : "key")
+                       .toStdString());
+      w->科目表->set_current_cell(1, 0);
+      w->科目表->set_current_cell(subject_row, 0);
+      const QStringList before = read_detail_names(kMultiColumnDetailTableName, subject);
+      ASSERT_EQ(listed(), before);
+      const QStringList book_before = book_detail_columns(subject);
+      QStringList shown = before;
+      const QString typed = u("物业费") + QString::number(++n);
+      if (by_order) {
+        // The last detail one place up.
+        const int last = static_cast<int>(before.size()) - 1;
+        click_item(w->多栏列表框, last);
+        QTest::mouseClick(w->超级按钮1, Qt::LeftButton);
+        shown.swapItemsAt(last - 1, last);
+        ASSERT_EQ(listed(), shown);
+      } else {
+        w->编辑框2->setFocus();
+        tessaro_test::type_text(w->编辑框2, typed);
+      }
+      script_.press_on(question, answer);
+      if (answer == MessageAnswer::kSave)
+        script_.press_on(by_order ? subject + u("账户创建成功") : u("保存完成"), MessageAnswer::kOk);
+      move(c.by_click);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      QStringList stored = before;
+      if (answer == MessageAnswer::kSave) stored = by_order ? shown : before + QStringList{typed};
+      EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, subject), stored);
+      // The book follows the list only through its 保存.
+      EXPECT_EQ(book_detail_columns(subject), answer == MessageAnswer::kSave && by_order ? shown : book_before);
+      EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, next_subject), next_details);
+      if (answer == MessageAnswer::kCancel) {
+        EXPECT_EQ(w->科目表->current_row(), subject_row);
+        EXPECT_EQ(listed(), shown);
+        EXPECT_EQ(w->编辑框2->text(), by_order ? QString() : typed);
+        // Closing asks too; 不保存 lets it go for the next round.
+        script_.press_on(question, MessageAnswer::kCancel);
+        ASSERT_FALSE(w->close());
+        script_.press_on(question, MessageAnswer::kDiscard);
+        move(c.by_click);
+        EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+        EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, subject), before);
+      }
+      EXPECT_EQ(w->科目表->current_row(), subject_row + 1);
+      EXPECT_EQ(w->编辑框2->text(), QString());
+      EXPECT_EQ(listed(), next_details);
+    }
+  }
+}
+
+// A detail deleted with "-删除" after ↑上移 leaves the list in the order the user
+// gave it, still to be stored by 保存.
+TEST_F(SettingsWindowTest, DeletingAMultiColumnDetailKeepsTheOrderNotStoredYet) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  const QString subject = u("待摊费用");
+  w->科目表->set_current_cell(row_of(w, subject), 0);
+  for (const char* name : {"房租", "工资", "水电费"}) {
+    w->编辑框2->setFocus();
+    tessaro_test::type_text(w->编辑框2, u(name));
+    script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮2, Qt::LeftButton);
+  }
+  click_item(w->多栏列表框, 2);
+  QTest::mouseClick(w->超级按钮1, Qt::LeftButton);  // 房租 水电费 工资
+  click_item(w->多栏列表框, 0);
+  script_.press_on(u("删除完成"), MessageAnswer::kOk);
+  QTest::mouseClick(w->超级按钮3, Qt::LeftButton);
+  QStringList texts;
+  for (int i = 0; i < w->多栏列表框->count(); ++i) texts << w->多栏列表框->item(i)->text();
+  EXPECT_EQ(texts, (QStringList{u("水电费"), u("工资")}));
+  script_.press_on(subject + u("账户创建成功"), MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮3, Qt::LeftButton);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(book_detail_columns(subject), (QStringList{u("水电费"), u("工资")}));
+}
+
 }  // namespace
 
 namespace {

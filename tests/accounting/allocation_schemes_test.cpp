@@ -14,6 +14,7 @@
 #include "platform/ui/grid.h"
 #include "support/dialog_script_check.h"
 #include "support/sqlite_rows.h"
+#include "support/typing.h"
 #include "voucher_test_support.h"
 
 namespace {
@@ -130,6 +131,53 @@ TEST_F(SchemeTest, TheKeysChooseTheSchemeThatIsSaved) {
   EXPECT_EQ(stored(), (QStringList{"管理费用|常用|房租|60.0", "管理费用|常用|水电|40.0", "管理费用|另一个|房租|90.0",
                                    "管理费用|另一个|水电|10.0", "管理费用|另一个|办公费|0.0"}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// Ratios typed into the cells as people type them, by keys or pasted: full-width
+// digits from a Chinese input method, blanks, many decimals, a sign. Each is the
+// number it shows, never "不是有效的数字".
+TEST_F(SchemeTest, RatiosTypedAsPeopleTypeThemAreSaved) {
+  struct Case {
+    QStringList typed;
+    bool pasted;
+    QStringList stored;
+  };
+  const Case cases[] = {{{"４０", "６０"}, false, {"40.0", "60.0"}},
+                        {{"４０", "６０"}, true, {"40.0", "60.0"}},
+                        {{"１２．５", " 87.5 "}, true, {"12.5", "87.5"}},
+                        {{"30.000", "+70"}, false, {"30.0", "70.0"}},
+                        {{" ５０", "５０ "}, true, {"50.0", "50.0"}}};
+  ASSERT_TRUE(accounting::save_scheme(files_, "管理费用", "常用", rows({"60", "40"})).saved);
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.typed.join("/") + (c.pasted ? " pasted" : "")).toStdString());
+    DialogScript script;
+    accounting::SchemeWindow w(files_, "管理费用");
+    w.show();
+    QApplication::processEvents();
+    w.列表框1->setFocus();
+    QTest::keyClick(w.列表框1, Qt::Key_Home);
+    ASSERT_EQ(w.编辑框1->text(), "常用");
+    platform::ui::Grid* grid = w.方案表;
+    for (int row = 1; row <= c.typed.size(); ++row) {
+      grid->set_current_cell(row, 1);
+      ASSERT_TRUE(grid->open_editor(row, 1));
+      auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+      ASSERT_NE(line, nullptr);
+      line->selectAll();
+      if (c.pasted) {
+        line->insert(c.typed[row - 1]);
+      } else {
+        QTest::keyClick(line, Qt::Key_Delete);
+        tessaro_test::type_keys(line, c.typed[row - 1]);
+      }
+      QTest::keyClick(line, Qt::Key_Return);
+    }
+    script.press(MessageAnswer::kOk);
+    w.方案编辑->click();
+    EXPECT_EQ(script.shown_texts(), QStringList{"完成"});
+    EXPECT_EQ(stored(), (QStringList{"管理费用|常用|房租|" + c.stored[0], "管理费用|常用|水电|" + c.stored[1]}));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
 }
 
 TEST_F(SchemeTest, ASubjectWithoutABookClosesTheWindow) {

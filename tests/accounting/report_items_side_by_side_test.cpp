@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "accounting/reports/formula_editor_window.h"
@@ -24,9 +25,12 @@
 #include "accounting/setup/accounting_module.h"
 #include "accounting/setup/finance_hub_window.h"
 #include "accounting/setup/finance_targets.h"
+#include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/three_column_details.h"
 #include "accounting_test_support.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
 #include "support/user_click.h"
@@ -193,6 +197,115 @@ TEST_F(ReportItemsSideBySideTest, TheEditorHoldsItsOwnOpenerOnly) {
   again->close();
   QApplication::processEvents();
   EXPECT_TRUE(second->工具条1->isEnabled());
+}
+
+// A subject and a detail renamed in 会计设置 while the report item window, its
+// formula editor and the statements window are open. What each holds follows
+// the new names: the grids (terms loaded, terms composed since), the formula
+// being built, the editor's subject list, the statements laid out. So a save
+// writes what its user changed under the names of now, also into a statement
+// the rename carried in the file (not refused as another window's save), and
+// into one it did not (the old name never written back); "生成" still counts
+// the renamed subject.
+TEST_F(ReportItemsSideBySideTest, ARenameMeanwhileIsSavedUnderTheNameOfNow) {
+  start_module({u("科目设置")});
+  const accounting::SettingsRights rights = accounting::settings_rights_at_opening();
+  ASSERT_TRUE(accounting::add_first_level_subject(rights, {u("广告宣传费"), u("ggxc"), true, false}).done);
+  ASSERT_TRUE(accounting::add_three_column_detail(rights, {u("银行存款"), std::nullopt, u("招商银行"), u("真")}).done);
+  QStringList income = platform::settings::ini_read(file(), u("lrb"), accounting::kLeftFormulasKey).split(u("。"));
+  income[0] = u("$+营业收入d，+银行存款/招商银行y");
+  ASSERT_TRUE(platform::settings::ini_write(file(), u("lrb"), accounting::kLeftFormulasKey, income.join(u("。"))));
+
+  auto* statements = new accounting::StatementsWindow(
+      accounting::statement_files(path("hsk"), platform::settings::table_password()), u("澜禾服饰"),
+      QDate(2008, 8, 20), &host_);
+  statements->open_non_modal(&host_);
+  statements->主要报表选择夹->setCurrentIndex(1);
+  statements->工具条1->button(0)->click();  // 打开模版
+
+  ReportItemsWindow* w = open_window();
+  const auto double_click = [](platform::ui::Grid* grid, int row, int column) {
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    // What a user's double click delivers: press, release, double click, release.
+    const QPoint at = grid->visualRect(cell).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+  };
+  const auto show_page = [w](int page) {
+    tessaro_test::user_click(w->选择夹1->tabBar(), w->选择夹1->tabBar()->tabRect(page).center());
+  };
+  // Picks the subject of `shortcut` and the detail `down` entries below 留空, by the keys.
+  const auto pick = [](FormulaEditorWindow* e, const QString& shortcut, int down) {
+    e->快捷编辑框->setFocus();
+    QTest::keyClicks(e->快捷编辑框, shortcut);
+    QTest::keyClick(e->快捷编辑框, Qt::Key_Return);
+    QTest::keyClick(e->项目显示列表框, Qt::Key_Return);
+    for (int i = 0; i < down; ++i) QTest::keyClick(e->明细列表框, Qt::Key_Down);
+    QTest::keyClick(e->明细列表框, Qt::Key_Return);
+  };
+
+  // The profit distribution statement, which names neither, takes a term of the subject.
+  show_page(2);
+  ASSERT_EQ(w->current_report_grid(), w->利润分配表);
+  ASSERT_TRUE(w->利润分配表->isVisible());
+  double_click(w->利润分配表, 2, 2);
+  EXPECT_EQ(w->利润分配表->current_row(), 2);
+  QPointer<FormulaEditorWindow> e = w->formula_editor();
+  ASSERT_NE(e, nullptr);
+  pick(e, u("ggxc"), 0);
+  EXPECT_EQ(e->结果编辑框->text(), u("+广告宣传费y"));
+  user_click(e->按钮1);
+  EXPECT_EQ(w->利润分配表->text(2, 2), u("$+广告宣传费y"));
+  e->close();
+  QApplication::processEvents();
+  // The income statement: a term of the detail half built.
+  show_page(1);
+  double_click(w->利润表, 5, 2);
+  e = w->formula_editor();
+  ASSERT_NE(e, nullptr);
+  pick(e, u("yhck"), 4);
+  EXPECT_EQ(e->结果编辑框->text(), u("+银行存款/招商银行y"));
+
+  ASSERT_TRUE(accounting::change_first_level_subject(rights, u("广告宣传费"), {u("广告费用"), u("ggfy"), true, false})
+                  .done);
+  ASSERT_TRUE(
+      accounting::rename_three_column_detail(rights, {u("银行存款"), u("招商银行"), u("招行"), u("真")}).done);
+
+  EXPECT_EQ(e->结果编辑框->text(), u("+银行存款/招行y"));
+  EXPECT_EQ(e->一级科目->findText(u("广告宣传费")), -1);
+  EXPECT_GE(e->一级科目->findText(u("广告费用")), 0);
+  EXPECT_EQ(e->未知科目标签->text(), QString());
+  user_click(e->按钮1);
+  EXPECT_EQ(w->利润表->text(5, 2), u("$+银行存款/招行y"));
+  EXPECT_EQ(w->利润表->text(1, 2), u("$+营业收入d，+银行存款/招行y"));
+  EXPECT_EQ(w->利润分配表->text(2, 2), u("$+广告费用y"));
+  e->close();
+  QApplication::processEvents();
+
+  // Both statements saved, under the names of now.
+  EXPECT_EQ(save(w), u("保存完成"));
+  show_page(2);
+  EXPECT_EQ(save(w), u("保存完成"));
+  const QStringList saved_income =
+      platform::settings::ini_read(file(), u("lrb"), accounting::kLeftFormulasKey).split(u("。"));
+  EXPECT_EQ(saved_income.value(0), u("$+营业收入d，+银行存款/招行y"));
+  EXPECT_EQ(saved_income.value(4), u("$+银行存款/招行y"));
+  EXPECT_EQ(platform::settings::ini_read(file(), u("lrfpb"), accounting::kLeftFormulasKey).split(u("。")).value(1),
+            u("$+广告费用y"));
+  QFile templates(file());
+  ASSERT_TRUE(templates.open(QIODevice::ReadOnly));
+  const QString text = platform::text::from_gbk(templates.readAll());
+  EXPECT_FALSE(text.contains(u("广告宣传费")));
+  EXPECT_FALSE(text.contains(u("招商银行")));
+
+  // The statement laid out before the rename counts the detail under its new name:
+  // "生成" says nothing of a subject the chart lacks.
+  EXPECT_EQ(statements->statements().page(StatementKind::kIncome).tmpl.left.formulas.value(0),
+            u("$+营业收入d，+银行存款/招行y"));
+  statements->工具条1->button(1)->click();
 }
 
 // The statements window open beside: its next "打开模版" lays out the saved

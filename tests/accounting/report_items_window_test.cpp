@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,11 +23,13 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
+#include "support/user_click.h"
 
 namespace {
 
 using accounting::FormulaEditorWindow;
 using accounting::ReportItemsWindow;
+using accounting::StatementKind;
 using platform::ui::MessageAnswer;
 
 // The window over the sample books with the default template.
@@ -248,6 +251,53 @@ TEST_F(ReportItemsWindowTest, TheEditorComposesFormulasAndStepsDown) {
   emit w->资产表->double_clicked(58, 2);
   e->按钮1->click();
   EXPECT_EQ(w->资产表->current_row(), 58);
+}
+
+// The user's double click, as the mouse gives it, opens the editor on the cell and
+// no cell editor of the grid beside it: that one would write the text it opened
+// with back over what the editor adds. Each cell added stays, through closing the
+// editor and saving.
+TEST_F(ReportItemsWindowTest, ADoubleClickedCellKeepsWhatTheEditorAdds) {
+  ReportItemsWindow* w = open_window();
+  const struct {
+    const char* what;
+    int row;
+    int column;
+    QString typed;  // a text cell's text; empty: a term of 应收账款 added by its shortcut
+    QString cell;
+  } cases[] = {
+      {"a caption", 3, 0, u("交易性金融资产"), u("交易性金融资产")},
+      {"a formula", 2, 2, QString(), u("$+现金y，+银行存款y，+应收账款y")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QModelIndex cell = w->资产表->model()->index(c.row, c.column);
+    w->资产表->scrollTo(cell);
+    const QPoint at = w->资产表->visualRect(cell).center();
+    QTest::mouseClick(w->资产表->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->资产表->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w->资产表->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    QPointer<FormulaEditorWindow> e = w->formula_editor();
+    ASSERT_NE(e, nullptr);
+    if (c.typed.isEmpty()) {
+      pick_subject(e, u("yszk"), 0);
+    } else {
+      e->结果编辑框->selectAll();
+      QTest::sendKeyEvent(QTest::Click, e->结果编辑框, Qt::Key_unknown, c.typed, Qt::NoModifier);
+    }
+    tessaro_test::user_click(e->按钮1);
+    EXPECT_EQ(w->资产表->text(c.row, c.column), c.cell);
+    e->close();
+    QApplication::processEvents();
+    EXPECT_EQ(w->资产表->text(c.row, c.column), c.cell);
+  }
+  script_.press(MessageAnswer::kOk);
+  click(w, 2);
+  EXPECT_EQ(accounting::load_report_items(path("hsk/bbbj.ini"), StatementKind::kBalanceSheet)[2][0],
+            u("交易性金融资产"));
+  EXPECT_EQ(accounting::load_report_items(path("hsk/bbbj.ini"), StatementKind::kBalanceSheet)[1][2],
+            u("$+现金y，+银行存款y，+应收账款y"));
 }
 
 TEST_F(ReportItemsWindowTest, InTableTermsComeFromTheStatementsCaptions) {

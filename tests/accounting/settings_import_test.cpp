@@ -16,6 +16,7 @@
 #include "accounting/setup/settings_import_window.h"
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
+#include "documents/posting/goods_vouchers.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -170,6 +171,66 @@ TEST_F(SettingsImportTest, AChartThatDropsWhatTheBooksNameIsRefused) {
     EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
     EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
   }
+}
+
+// Another unit's chart lacks the sub-accounts of this shop's partners: they stay
+// (a credit sale, a purchase on account post to them whatever the chart says),
+// beside the other unit's own partner details; a chart without a partner subject
+// at all is refused, both tables as they were.
+TEST_F(SettingsImportTest, ThePartnersKeepTheirSubAccounts) {
+  write_units({{u("分店"), u("02")}, {u("三店"), u("03")}});
+  const QString books = path("hsk");
+  const auto pair = [](const char* subject, const char* detail) {
+    return platform::db::eq(u("总账科目"), u(subject)) && platform::db::eq(u("明细科目"), u(detail));
+  };
+  write_unit_books("02", u("乙"), 1);
+  {
+    Table source(path("hsk/02/slkm.edb"), password_);
+    for (const auto& [subject, detail] : {std::pair{"应收账款", "周晓敏"}, std::pair{"应收账款", "陈志远"},
+                                          std::pair{"应付账款", "义乌帽饰商行"}})
+      ASSERT_TRUE(source.remove(pair(subject, detail)));
+    ASSERT_TRUE(source.append({0, 0, u("应收账款"), u("乙方客户"), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  EXPECT_EQ(import_through_window(kImportSubjects, 0), QStringList{kImportDoneMessage});
+  const QStringList chart = details(books);
+  for (const char* kept : {"应收账款|周晓敏", "应收账款|陈志远", "应付账款|义乌帽饰商行", "应收账款|乙方客户"})
+    EXPECT_TRUE(chart.contains(u(kept))) << kept;
+  EXPECT_EQ(chart.size(), details(path("hsk/02")).size() + 3);
+
+  // A credit sale to 周晓敏 posts to details the chart holds.
+  documents::VoucherDocument sale;
+  sale.date = QDate(2008, 8, 20);
+  sale.document_number = u("XS080820001");
+  sale.partner = u("周晓敏");
+  sale.warehouse = u("主仓库");
+  sale.document_amount = 300;
+  sale.stock_cost = 120;
+  sale.payment.checkout_total = 300;
+  sale.payment.cash_amount = 100;
+  sale.payment.credit_amount = 200;
+  for (const core::VoucherLine& line : documents::sale_voucher_lines(sale, 1)) {
+    if (line.detail_subject.isEmpty()) continue;
+    const QString booked = line.account_subject + u'|' + line.detail_subject;
+    EXPECT_TRUE(chart.contains(booked)) << booked.toStdString();
+  }
+
+  // Without 应付账款 the suppliers would post under a subject the chart lacks.
+  write_unit_books("03", u("丙"), 1);
+  {
+    Table source(path("hsk/03/zzkm.edb"), password_);
+    ASSERT_TRUE(source.remove(platform::db::eq(u("总账科目"), u("应付账款"))));
+    Table source_details(path("hsk/03/slkm.edb"), password_);
+    ASSERT_TRUE(source_details.remove(platform::db::eq(u("总账科目"), u("应付账款"))));
+  }
+  platform::db::close_all_tables();
+  const QByteArray first = bytes_of(books + "/zzkm.edb");
+  const QByteArray second = bytes_of(books + "/slkm.edb");
+  EXPECT_EQ(import_through_window(kImportSubjects, 1),
+            QStringList{kImportStillNamedMessage.arg(u("科目“应付账款”仍被供应商使用，不能删除"))});
+  platform::db::close_all_tables();
+  EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
+  EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
 }
 
 TEST_F(SettingsImportTest, ReportTemplatesAreCopiedWhole) {

@@ -115,6 +115,57 @@ TEST_F(SubjectReferencesTest, TheReportFormulasFollowARenameAndHoldBackADelete) 
   EXPECT_TRUE(delete_first_level_subject(rights_, u("广告费用")).done);
 }
 
+// A formula term's detail is everything after its first "/" (a detail's name may
+// hold one): such a term holds back the detail's delete and follows its rename.
+// A new name holding "，" or "。", which separate a formula's terms and the
+// formulas, is refused while a formula names the record (the carried formula
+// would split), and nothing is written.
+TEST_F(SubjectReferencesTest, TheFormulasNameWhatTheyNameAfterARename) {
+  ASSERT_TRUE(add_first_level_subject(rights_, {u("广告宣传费"), u("ggxc"), true, false}).done);
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商/一部"), u("真")}).done);
+  const QString file = report_template_file(state.books_folder);
+  QString error;
+  ASSERT_TRUE(write_default_report_template(file, &error)) << error.toStdString();
+  const QString income = platform::settings::ini_read(file, u("lrb"), kLeftFormulasKey);
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), kLeftFormulasKey,
+                                            u("$+广告宣传费j，-银行存款/招商/一部y。") + income));
+
+  const DetailOutcome detail_delete =
+      delete_three_column_detail(rights_, {u("银行存款"), u("招商/一部"), u("招商/一部"), u("真")});
+  EXPECT_FALSE(detail_delete.done);
+  ASSERT_TRUE(detail_delete.notice);
+  EXPECT_EQ(detail_delete.notice->text, u("明细科目“招商/一部”仍被报表模板使用，不能删除"));
+
+  const struct {
+    const char* what;
+    std::function<std::optional<Notice>()> rename;
+    QString refusal;
+  } refused[] = {
+      {"a subject named with a comma",
+       [this] { return change_first_level_subject(rights_, u("广告宣传费"), {u("广告，宣传费"), u("ggxc"), true, false}).notice; },
+       u("科目名称中不能含有“，”，报表模板的公式用它分隔各项")},
+      {"a detail named with a full stop",
+       [this] { return rename_three_column_detail(rights_, {u("银行存款"), u("招商/一部"), u("招商。一部"), u("真")}).notice; },
+       u("明细科目名称中不能含有“。”，报表模板的公式用它分隔各项")},
+  };
+  const QStringList chart = tessaro_test::sqlite_rows(path(u("hsk/slkm.edb")), "SELECT * FROM data ORDER BY rowid") +
+                            tessaro_test::sqlite_rows(path(u("hsk/zzkm.edb")), "SELECT * FROM data ORDER BY rowid");
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const std::optional<Notice> notice = c.rename();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text, c.refusal);
+    EXPECT_EQ(tessaro_test::sqlite_rows(path(u("hsk/slkm.edb")), "SELECT * FROM data ORDER BY rowid") +
+                  tessaro_test::sqlite_rows(path(u("hsk/zzkm.edb")), "SELECT * FROM data ORDER BY rowid"),
+              chart);
+    EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), kLeftFormulasKey),
+              u("$+广告宣传费j，-银行存款/招商/一部y。") + income);
+  }
+
+  ASSERT_TRUE(rename_three_column_detail(rights_, {u("银行存款"), u("招商/一部"), u("招商/二部"), u("真")}).done);
+  EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), kLeftFormulasKey),
+            u("$+广告宣传费j，-银行存款/招商/二部y。") + income);
+}
 
 // A name that is another subject's with blanks around is that subject's name:
 // both adding and renaming onto it are refused, and nothing is written.

@@ -223,6 +223,73 @@ TEST_F(OperatorRightsWindowTest, LeavingChangedTicksAsksSaveDiscardOrStay) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// Moved off with a key, the question on changed ticks comes once: 取消 keeps the
+// operator and the ticks, 不保存 then lets the list move; ticks put back as shown
+// leave nothing to ask about.
+TEST_F(OperatorRightsWindowTest, AKeyMoveAsksOnceAndOnlyWhileTicksDiffer) {
+  const QString question = "操作员权限有未保存的修改，是否保存？";
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", false}}).done);
+  const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Home, Qt::Key_PageUp};
+  DialogScript script;
+  int asked = 0;
+  open(script, [&](OperatorRightsWindow& w) {
+    QListWidget* list = w.权限表;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(w.selected_operator(), "张三");
+    for (const Qt::Key key : keys) {
+      SCOPED_TRACE(static_cast<int>(key));
+      ASSERT_EQ(w.编辑框1->text(), "张三");
+      w.选择列表框1->setFocus();
+      w.选择列表框1->setCurrentRow(0);
+      QTest::keyClick(w.选择列表框1, Qt::Key_Space);
+      ASSERT_TRUE(w.选择列表框1->is_checked(0));
+      list->setFocus();
+      script.press_on(question, MessageAnswer::kCancel);
+      QTest::keyClick(list, key);
+      QApplication::processEvents();
+      EXPECT_EQ(script.shown_texts().count(question), ++asked);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script));
+      EXPECT_EQ(w.selected_operator(), "张三");
+      EXPECT_EQ(list->currentRow(), 1);
+      EXPECT_TRUE(w.选择列表框1->is_checked(0));
+      script.press_on(question, MessageAnswer::kDiscard);
+      QTest::keyClick(list, key);
+      QApplication::processEvents();
+      EXPECT_EQ(script.shown_texts().count(question), ++asked);
+      EXPECT_EQ(w.selected_operator(), "yyy");
+      QTest::keyClick(list, Qt::Key_Down);
+      ASSERT_EQ(w.selected_operator(), "张三");
+      EXPECT_FALSE(w.选择列表框1->is_checked(0));
+    }
+    // Ticked, stayed with, and unticked again: nothing differs, the move asks nothing.
+    ASSERT_EQ(w.selected_operator(), "张三");
+    const auto tick_first = [&w] {
+      w.选择列表框1->setFocus();
+      w.选择列表框1->setCurrentRow(0);
+      QTest::keyClick(w.选择列表框1, Qt::Key_Space);
+    };
+    tick_first();
+    list->setFocus();
+    script.press_on(question, MessageAnswer::kCancel);
+    QTest::keyClick(list, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(script.shown_texts().count(question), ++asked);
+    tick_first();
+    EXPECT_FALSE(w.选择列表框1->is_checked(0));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(script.shown_texts().count(question), asked);
+    EXPECT_EQ(w.selected_operator(), "yyy");
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(OperatorRightsWindowTest, TheListTakingTheFocusShowsNoOperatorUntilOneIsChosen) {
   DialogScript script;
   open(script, [](OperatorRightsWindow& w) {
@@ -346,6 +413,40 @@ TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
   EXPECT_TRUE(core::verify_operator_password(records_of("张三")[0].password_hash, "1"));
   EXPECT_EQ(result.operator_name, "yyy");
   EXPECT_EQ(result.rights.names.size(), 46);
+}
+
+// A name another operator holds with blanks around it is refused by an add and a
+// rename alike (no one could tell the two logins apart); nothing is written. The
+// operator's own name with blanks around is no other's.
+TEST_F(OperatorRightsWindowTest, ANameAnotherHoldsWithBlanksAroundIsRefused) {
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}}).done);
+  const struct {
+    const char* what;
+    bool add;
+    const char* name;
+    const char* refusal;  // empty: done
+  } cases[] = {
+      {"add, blanks around another's", true, " yyy ", "姓名不能重复，请修改"},
+      {"rename, blanks around another's", false, "yyy ", "姓名不能重复，请修改"},
+      {"rename, its own with blanks", false, " 张三", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Only the last case renames 张三 for good.
+    const core::RightsChange out = c.add ? core::add_operator(c.name, "1", {{"商品销售", true}})
+                                         : core::modify_operator("张三", c.name, QString(), {{"商品销售", true}});
+    EXPECT_EQ(out.done, *c.refusal == 0);
+    if (*c.refusal != 0) {
+      ASSERT_EQ(out.messages.size(), 1);
+      EXPECT_EQ(out.messages[0].text, QString::fromUtf8(c.refusal));
+      EXPECT_TRUE(records_of(c.name).empty());
+    }
+  }
+  EXPECT_EQ(records_of("yyy").size(), 46u);
+  EXPECT_EQ(records_of(" 张三").size(), 1u);
 }
 
 // Only an operator holding 管理员权 can open this window: a change that leaves no

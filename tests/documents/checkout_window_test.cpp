@@ -695,4 +695,27 @@ TEST_F(CheckoutWindowTest, AnAccountStoredWithAFractionOfACentSettlesTheCheckout
   }
 }
 
+// A card stored below nought (an older shop's data) takes no part in a sale, and
+// the sale paid in cash settles: the card is judged only when it pays.
+TEST_F(CheckoutWindowTest, ACardBelowNoughtDoesNotStopASalePaidOtherwise) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
+  const QString customer = state().form.panel.partner_number;
+  store_customer_number(customer, u("储值金额"), -20);
+  const QString number = state().form.header[0][3];
+  QPointer<CheckoutWindow> window = new CheckoutWindow({});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  EXPECT_TRUE(window->结账储卡金额->isReadOnly());
+  EXPECT_EQ(window->结账现收金额->text(), u("200"));
+  platform::ui::DialogScript script;
+  script.press_on(u("商品零售单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+  QTest::keyClicks(window->实收框, u("200"));
+  QTest::keyClick(window->实收框, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script)) << script.shown_texts().join(u("|")).toStdString();
+  EXPECT_TRUE(window.isNull());
+  ASSERT_EQ(posted(number), 1);
+  EXPECT_EQ(stored_customer_number(customer, u("储值金额")), -20);
+}
+
 }  // namespace

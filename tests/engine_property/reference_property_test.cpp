@@ -29,10 +29,16 @@
 #include "accounting/books/carry_forward.h"
 #include "accounting/books/voucher_editor.h"
 #include "accounting/books/voucher_save.h"
+#include "accounting/reports/report_items.h"
+#include "accounting/reports/report_templates.h"
 #include "accounting/setup/accounting_module.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/settings_import.h"
 #include "accounting/setup/three_column_details.h"
+#include "core/general_settings.h"
+#include "core/operator_rights.h"
+#include "core/operator_table.h"
+#include "core/right_names.h"
 #include "core/shared/document_separators.h"
 #include "core/shared/references.h"
 #include "core/shared/tree_table.h"
@@ -65,6 +71,7 @@
 #include "wages/payroll/wage_posting.h"
 #include "wages/payroll/wage_sheet.h"
 #include "wages/payroll/wage_structures.h"
+#include "wages/roster/roster_tables.h"
 
 namespace reference_property {
 namespace {
@@ -98,12 +105,17 @@ core::ReferencePasswords passwords(const Shop& shop) { return {shop.password, sh
 QMap<QString, QByteArray> folder_bytes(const Shop& shop) {
   QMap<QString, QByteArray> files;
   platform::db::close_all_tables();
-  for (const char* folder : {"spk", "hsk", "cgk", "xsk", "gzk", "khk", "gyk", "tck"}) {
+  for (const char* folder : {"spk", "hsk", "cgk", "xsk", "gzk", "khk", "gyk", "tck", "rsk", "vmd"}) {
     QDir dir(shop.path(QString::fromUtf8(folder)));
     for (const QString& name : dir.entryList(QDir::Files)) {
       QFile f(dir.filePath(name));
       if (f.open(QIODevice::ReadOnly)) files[QString::fromUtf8(folder) + "/" + name] = f.readAll();
     }
+  }
+  // The general settings (the currencies among them) beside the folders.
+  for (const QString& name : QDir(shop.dir).entryList({QStringLiteral("*.ini")}, QDir::Files)) {
+    QFile f(shop.path(name));
+    if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
   }
   return files;
 }
@@ -142,6 +154,8 @@ void check_siblings(const Shop& shop) {
     if (home.file.isEmpty() || home.file.contains(u'*')) continue;
     // The wage structures' table holds a row per member: a structure name repeats.
     if (home.kind == RecordKind::kWageStructure || home.kind == RecordKind::kDepartment) continue;
+    // The operators' table holds a row per right: checked by check_operators.
+    if (home.kind == RecordKind::kOperator) continue;
     const HomeValues v = home_values(shop, home.kind);
     const QMap<QString, QStringList> groups =
         home.tree ? QMap<QString, QStringList>{{QString(), v.names}} : v.names_by_scope;
@@ -181,6 +195,14 @@ QList<std::pair<QString, QString>> holder_values(const Shop& shop, const core::R
   return values;
 }
 
+// The units the sample's goods hold that its list lacks (a unit of the goods'
+// "unit|ratio" texts the list dropped before the shop came to us): known at the
+// start of a case, they stay as they are. Any other unit a goods names is listed.
+QSet<QString>& unlisted_at_start() {
+  static QSet<QString> units;
+  return units;
+}
+
 // Every live reference of the map names a stored record.
 void check_live_references(const Shop& shop) {
   QMap<RecordKind, HomeValues> homes;
@@ -210,6 +232,8 @@ void check_live_references(const Shop& shop) {
         found = home.names_by_scope.value(scope).contains(value) || columns.names_by_scope.value(scope).contains(value);
       } else {
         found = home.names.contains(value);
+        if (h.kind == RecordKind::kUnit && h.by == core::NamedBy::kPart && unlisted_at_start().contains(value))
+          found = true;
       }
       if (!found) {
         RC_LOG() << s(h.file) << " " << s(h.field) << " names " << s(value) << " (" << s(scope)
@@ -220,9 +244,131 @@ void check_live_references(const Shop& shop) {
   }
 }
 
+// Operators deleted in this case: a kept document's maker stays as written when
+// its operator is deleted (what was made stays under the name), never when renamed.
+QSet<QString>& deleted_operators() {
+  static QSet<QString> names;
+  return names;
+}
+
+QString operator_table(const Shop& shop) { return shop.path("vmd/pswd.edb"); }
+
+QStringList operator_names(const Shop& shop) {
+  return tessaro_test::sqlite_rows(operator_table(shop), "SELECT 姓名 FROM data GROUP BY 姓名 ORDER BY MIN(rowid)");
+}
+
+// Every operator's name once (blanks at the ends aside), and every maker a kept
+// document names is an operator of now or one deleted since.
+void check_operators(const Shop& shop) {
+  const QStringList names = operator_names(shop);
+  QSet<QString> seen;
+  for (const QString& name : names) {
+    const bool twice = seen.contains(name.trimmed());
+    if (twice) RC_LOG() << "two operators named " << s(name.trimmed()) << "\n";
+    RC_ASSERT_FALSE(twice);
+    seen.insert(name.trimmed());
+  }
+  for (const core::ReferenceHolder& h : core::reference_holders()) {
+    if (h.kind != RecordKind::kOperator || h.hold != core::Hold::kBooks) continue;
+    for (const auto& [value, scope] : holder_values(shop, h)) {
+      const bool found = value.isEmpty() || names.contains(value) || deleted_operators().contains(value);
+      if (!found) RC_LOG() << s(h.file) << " " << s(h.field) << " names the operator " << s(value) << ", who is gone\n";
+      RC_ASSERT(found);
+    }
+  }
+}
+
+// The department paths rsbm.edb holds, each row's path and every path above it.
+QSet<QStringList> department_paths(const Shop& shop) {
+  QSet<QStringList> paths;
+  for (const QString& row : tessaro_test::sqlite_rows(shop.path("rsk/rsbm.edb"), "SELECT 一, 二, 三 FROM data")) {
+    const QStringList levels = row.split('|');
+    QStringList path;
+    for (const QString& level : levels) {
+      if (level.isEmpty()) break;
+      path << level;
+      paths.insert(path);
+    }
+  }
+  return paths;
+}
+
+// Every record of the staff roster and the handler list stands under a whole
+// department path the departments table holds (or under none).
+void check_departments(const Shop& shop) {
+  const QSet<QStringList> paths = department_paths(shop);
+  for (const char* file : {"rsk/hmc.edb", "rsk/jsyg.edb"}) {
+    if (!QFileInfo::exists(shop.path(QString::fromUtf8(file)))) continue;
+    for (const QString& row : tessaro_test::sqlite_rows(shop.path(QString::fromUtf8(file)),
+                                                        "SELECT 一级部门, 二级部门, 三级部门 FROM data")) {
+      QStringList levels = row.split('|');
+      while (!levels.isEmpty() && levels.last().isEmpty()) levels.removeLast();
+      if (levels.isEmpty()) continue;
+      const bool found = paths.contains(levels);
+      if (!found) RC_LOG() << file << " stands under " << s(levels.join('/')) << ", which rsbm.edb does not hold\n";
+      RC_ASSERT(found);
+    }
+  }
+}
+
+// Every subject term of the statements' line formulas names a first-level subject
+// the chart holds, or a detail ("subject/detail") stored under its subject.
+void check_formula_terms(const Shop& shop) {
+  const QString file = shop.path("hsk/bbbj.ini");
+  if (!QFileInfo::exists(file)) return;
+  QStringList chart_names;
+  for (const QString& n : tessaro_test::sqlite_rows(shop.path("hsk/zzkm.edb"), "SELECT 总账科目 FROM data"))
+    chart_names << n.trimmed();
+  QSet<QString> details;
+  for (const char* table : {"hsk/slkm.edb", "hsk/dlkm.edb"}) {
+    if (!QFileInfo::exists(shop.path(QString::fromUtf8(table)))) continue;
+    for (const QString& row :
+         tessaro_test::sqlite_rows(shop.path(QString::fromUtf8(table)), "SELECT 总账科目, 明细科目 FROM data"))
+      details.insert(row.section('|', 0, 0) + u'/' + row.section('|', 1));
+  }
+  for (const accounting::StatementKind kind : accounting::kStatementKinds) {
+    const accounting::StatementTemplate t = accounting::read_statement_template(file, kind);
+    for (const QString& formula : t.left.formulas + t.right.formulas) {
+      if (!formula.startsWith(accounting::kSubjectFormula)) continue;
+      for (const QString& term : formula.mid(1).split(accounting::kCaptionSeparator)) {
+        // Sign, subject, kind letter; or sign, subject, "/", detail (everything
+        // after the first "/": a partner's name may hold one), kind letter.
+        const qsizetype slash = term.indexOf(u'/');
+        bool found = true;
+        if (slash < 0 && term.size() >= 2)
+          found = chart_names.contains(term.mid(1, term.size() - 2).trimmed());
+        else if (slash > 1 && slash < term.size() - 2)
+          found = details.contains(term.mid(1, slash - 1) + u'/' + term.mid(slash + 1).chopped(1));
+        if (!found)
+          RC_LOG() << "the statement " << static_cast<int>(kind) << " names " << s(term) << ", which the chart lacks\n";
+        RC_ASSERT(found);
+      }
+    }
+  }
+}
+
+// The currencies: every name once (blanks at the ends aside), none holding the
+// list's "|", each with its ratio.
+void check_currencies() {
+  const core::GeneralSettings settings = core::read_general_settings();
+  QSet<QString> seen;
+  for (const QString& name : settings.currency_names) {
+    const bool twice = seen.contains(name.trimmed());
+    if (twice) RC_LOG() << "two currencies named " << s(name.trimmed()) << "\n";
+    RC_ASSERT_FALSE(twice);
+    RC_ASSERT_FALSE(name.contains(u'|'));
+    seen.insert(name.trimmed());
+  }
+  RC_ASSERT(settings.currency_ratios.size() >= settings.currency_names.size());
+}
+
 void check_references(const Shop& shop) {
   check_live_references(shop);
   check_siblings(shop);
+  check_operators(shop);
+  check_departments(shop);
+  check_formula_terms(shop);
+  check_currencies();
 }
 
 // ---- the steps ----------------------------------------------------------------------
@@ -318,13 +464,6 @@ QList<std::pair<int, QString>> unit_entries(const QList<goods::ClassItem>& items
   return units;
 }
 
-QStringList listed_units(const Shop& shop) {
-  QStringList names;
-  for (const auto& [index, name] : unit_entries(goods::read_class_items(shop.path("spk/flsz.edb"), shop.password)))
-    names << name.trimmed();
-  return names;
-}
-
 // The lines text of a kept document: one line of a goods of now (by `pick`), its
 // number, name, a colour, a size and a unit in the cells the line keeps them in;
 // empty when the shop holds no goods.
@@ -345,14 +484,8 @@ QString kept_lines(const Shop& shop, int pick) {
   cells[2] = held(RecordKind::kColour, QStringLiteral("黑色"));
   cells[3] = held(RecordKind::kSize, QStringLiteral("M"));
   cells[4] = QStringLiteral("1");
-  // The goods' base unit, as the line takes it; a unit the list dropped (the
-  // goods keep theirs) gives way to one the list holds.
-  const QStringList listed = listed_units(shop);
-  const QString own = row.value(2).section('/', 0, 0).section('|', 0, 0);
-  if (listed.contains(own))
-    cells[5] = own;
-  else if (!listed.isEmpty())
-    cells[5] = listed.value(pick % listed.size());
+  // The goods' base unit, as the line takes it.
+  cells[5] = row.value(2).section('/', 0, 0).section('|', 0, 0);
   return documents::join_lines_text({cells});
 }
 
@@ -373,7 +506,9 @@ void keep_document(Shop& shop, const QString& table, std::optional<documents::Re
   } else {
     documents::RetainedHeader& h = *header;
     h.person = QStringLiteral("张晓燕");
-    h.maker = kClerk;
+    // Made by an operator of now, as the window writes who is logged in.
+    const QStringList makers = operator_names(shop);
+    h.maker = makers.isEmpty() ? kClerk : makers.value(pick % makers.size());
     h.discount = QStringLiteral("1");
     RC_ASSERT(kept.append({QDateTime(kToday, QTime()), prefix + QString::number(kept.count() + 1),
                            documents::compose_retained_header_text(h), kept_lines(shop, pick), h.partner_name}));
@@ -652,9 +787,10 @@ struct ImportChart : Command {
     bool must_refuse = way == 1;
     if (way == 2)
       must_refuse = !core::holders_naming(RecordKind::kFirstLevelSubject, {.name = dropped}, passwords(shop)).isEmpty();
-    if (way == 3)
-      must_refuse = !core::holders_naming(RecordKind::kDetailSubject, {{}, dropped, dropped_scope}, passwords(shop))
-                         .isEmpty();
+    // A detail something names is refused, or, a partner's sub-account, kept.
+    if (way == 3 && !core::holders_naming(RecordKind::kDetailSubject, {{}, dropped, dropped_scope}, passwords(shop))
+                         .isEmpty())
+      must_refuse = !core::stored_names(RecordKind::kDetailSubject, shop.password, dropped_scope).contains(dropped);
     if (way == 0) RC_ASSERT(out.done);
     check_change(shop, before, out.done, must_refuse, "chart import " + std::to_string(way));
   }
@@ -951,11 +1087,8 @@ struct ChangeAxisName : Command {
       refusal = goods::duplicate_entry_message(name);
     // The window's check: a name only this class lists, which a kept document
     // holds as the goods' matrix gave it, is neither renamed nor deleted.
-    if (what != 2 && refusal.isEmpty() && core::stored_names(kKind, t.password).count(old.trimmed()) <= 1) {
-      const core::RecordKey key{.name = old, .scope = path};
-      refusal = what == 0 ? core::rename_refusal(kKind, key, passwords(shop))
-                          : core::delete_refusal(kKind, key, passwords(shop));
-    }
+    if (what != 2 && refusal.isEmpty())
+      refusal = goods::entry_still_named_refusal(kKind, old, path, passwords(shop), what == 0);
     if (refusal.isEmpty()) {
       if (what == 0) done = goods::rename_entry(table, t.password, path, old, name);
       if (what == 1) done = goods::delete_entries(table, t.password, path, old);
@@ -1454,6 +1587,241 @@ struct KeepSale : Command {
   void show(std::ostream& os) const override { os << (keep ? "保留客户订单 " : "保留销售单据过账 ") << pick; }
 };
 
+// ---- the formulas, the departments, the operators, the currencies ---------------
+
+// A line of the income statement or the balance sheet given a formula naming a
+// subject or a detail of now (a subject of the shop's own, a bank account, a
+// supplier's or a customer's sub-account), saved as the template grid saves it.
+struct SetFormula : Command {
+  bool balance = false;
+  int row = 0;
+  int term = 0;
+  SetFormula() {
+    balance = *rc::gen::arbitrary<bool>();
+    row = *any_in(0, 40);
+    term = *any_in(0, 200);
+  }
+  void run(const Model&, Shop& shop) const override {
+    const QString file = shop.path("hsk/bbbj.ini");
+    const accounting::StatementKind kind =
+        balance ? accounting::StatementKind::kBalanceSheet : accounting::StatementKind::kIncome;
+    QStringList terms;
+    for (const QString& n : chart(shop))
+      if (n.startsWith(QStringLiteral("自设科目"))) terms << n;
+    for (const QString& d : tessaro_test::sqlite_rows(
+             shop.path("hsk/slkm.edb"),
+             "SELECT 总账科目 || '/' || 明细科目 FROM data WHERE 总账科目 IN ('银行存款', '应付账款', '应收账款')"))
+      terms << d;
+    if (terms.isEmpty()) return;
+    const QStringList read_before = accounting::stored_template_keys(file, kind);
+    QList<QStringList> rows = accounting::load_report_items(file, kind);
+    if (rows.isEmpty()) return;
+    QStringList& cells = rows[row % rows.size()];
+    if (cells.size() <= accounting::kLeftFormulaColumn) return;
+    const QString formula = accounting::kSubjectFormula + QStringLiteral("+") + terms[term % terms.size()] + u'y';
+    cells[accounting::kLeftFormulaColumn] = formula;
+    const accounting::TemplateSave out = accounting::save_report_template(file, kind, rows, read_before);
+    RC_LOG() << "formula " << s(formula) << ": " << s(out.message) << "\n";
+    RC_ASSERT(out.saved);
+    check_references(shop);
+  }
+  void show(std::ostream& os) const override {
+    os << (balance ? "资产负债表公式 " : "利润表公式 ") << row << "/" << term;
+  }
+};
+
+wages::RosterFiles roster_files_of(const Shop& shop) { return wages::roster_files(shop.path("rsk"), shop.password); }
+
+// The departments as paths, in the order of the table.
+QList<QStringList> department_list(const Shop& shop) {
+  QList<QStringList> list;
+  for (const QString& row : tessaro_test::sqlite_rows(shop.path("rsk/rsbm.edb"), "SELECT 一, 二, 三 FROM data")) {
+    QStringList path;
+    for (const QString& level : row.split('|')) {
+      if (level.isEmpty()) break;
+      path << level;
+      if (!list.contains(path)) list << path;
+    }
+  }
+  return list;
+}
+
+wages::DepartmentPath department_path(const QStringList& levels) {
+  return {static_cast<int>(levels.size()), levels.value(0), levels.value(1), levels.value(2)};
+}
+
+// A department renamed (the roster and the handler list follow), deleted (refused
+// while a record of either stands under it) or given a sub-department, as the
+// roster window's department page does.
+struct ChangeDepartment : Command {
+  int what = 0;  // 0 rename, 1 delete, 2 add
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeDepartment(const Model&) {
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    pick = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const wages::RosterFiles files = roster_files_of(shop);
+    const QList<QStringList> list = department_list(shop);
+    if (list.isEmpty()) return;
+    const QStringList picked = list[pick % list.size()];
+    // A sub-department goes under the picked one; on a third level, beside it.
+    QStringList parent = picked;
+    if (what == 0 || what == 1 || parent.size() == 3) parent.removeLast();
+    QStringList siblings;
+    for (const QStringList& path : list) {
+      if (path.size() == parent.size() + 1 && path.mid(0, parent.size()) == parent && !(what == 0 && path == picked))
+        siblings << path.last();
+    }
+    const QString name = choice.name(QStringLiteral("部门") + QString::number(m.serial), siblings);
+    const auto before = folder_bytes(shop);
+    wages::RosterOutcome out;
+    if (what == 0) out = wages::rename_department(files, department_path(picked), name);
+    if (what == 1) out = wages::delete_department(files, department_path(picked));
+    if (what == 2) out = wages::add_department(files, department_path(parent + QStringList{name}), name);
+    RC_LOG() << "department " << what << " " << s(picked.join('/')) << " → " << s(name) << ": " << s(out.message)
+             << "\n";
+    bool must_refuse = false;
+    if (what == 1) {
+      for (const char* file : {"rsk/hmc.edb", "rsk/jsyg.edb"}) {
+        for (const QString& row : tessaro_test::sqlite_rows(shop.path(QString::fromUtf8(file)),
+                                                            "SELECT 一级部门, 二级部门, 三级部门 FROM data")) {
+          if (row.split('|').mid(0, picked.size()) == picked) must_refuse = true;
+        }
+      }
+    } else {
+      // The departments name nothing inside a separated text: a sibling's name collides.
+      must_refuse = name.isEmpty() || siblings.contains(name);
+    }
+    check_change(shop, before, out.done, must_refuse, "department " + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"部门改名 ", "删除部门 ", "添加部门 "};
+    os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
+// A staff record of the roster put under a department of now, its three levels
+// chosen on its card one after another.
+struct PlaceStaff : Command {
+  int pick = 0;
+  int which = 0;
+  PlaceStaff() {
+    pick = *any_in(0, 40);
+    which = *any_in(0, 40);
+  }
+  void run(const Model&, Shop& shop) const override {
+    const wages::RosterFiles files = roster_files_of(shop);
+    const QList<wages::RosterRow> roster = wages::load_roster(files);
+    const QList<QStringList> list = department_list(shop);
+    if (roster.isEmpty() || list.isEmpty()) return;
+    const wages::RosterRow staff = roster[pick % roster.size()];
+    const QStringList path = list[which % list.size()];
+    for (int level = 0; level < 3; ++level) {
+      const wages::RosterOutcome out =
+          wages::save_staff_text(files, staff.key(), wages::kDepartmentFields[level], path.value(level));
+      RC_LOG() << "staff " << s(staff.key().name) << " " << level << " " << s(path.value(level)) << ": "
+               << s(out.message) << "\n";
+      RC_ASSERT(out.done);
+    }
+    check_references(shop);
+  }
+  void show(std::ostream& os) const override { os << "人员部门 " << pick << "/" << which; }
+};
+
+// An operator renamed (the makers of the kept documents follow), deleted or added
+// in the operators' rights window.
+struct ChangeOperator : Command {
+  int what = 0;  // 0 rename, 1 delete, 2 add
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeOperator(const Model&) {
+    what = *rc::gen::weightedElement<int>({{3, 0}, {1, 1}, {2, 2}});
+    pick = *any_in(0, 16);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const QStringList names = operator_names(shop);
+    if (names.isEmpty()) return;
+    const QString selected = names[pick % names.size()];
+    QStringList others = names;
+    if (what == 0) others.removeAll(selected);
+    const QString name = choice.name(QStringLiteral("操作员") + QString::number(m.serial), others);
+    const QStringList items = core::operator_template_rights();
+    QList<core::RightTick> ticks;
+    const QList<bool> granted = core::read_operator_ticks(selected, items);
+    for (qsizetype i = 0; i < items.size(); ++i) ticks << core::RightTick{items[i], granted.value(i)};
+    const auto before = folder_bytes(shop);
+    core::RightsChange out;
+    if (what == 0) out = core::modify_operator(selected, name, QString(), ticks);
+    if (what == 1) out = core::delete_operator(selected, [](const QString&) { return true; });
+    if (what == 2) out = core::add_operator(name, QStringLiteral("123"), ticks);
+    platform::db::close_all_tables();
+    const bool done = out.done;
+    RC_LOG() << "operator " << what << " " << s(selected) << " → " << s(name) << ": "
+             << (out.messages.isEmpty() ? std::string() : s(out.messages[0].text)) << "\n";
+    if (done && what == 1) deleted_operators().insert(selected);
+    const bool must_refuse =
+        what != 1 && !core::name_refusal(RecordKind::kOperator, name, others, QStringLiteral("姓名")).isEmpty();
+    check_change(shop, before, done, must_refuse, "operator " + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"操作员改名 ", "删除操作员 ", "新增操作员 "};
+    os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
+// The currencies of 综合设置 saved after a row was renamed, deleted or added.
+struct ChangeCurrency : Command {
+  int what = 0;  // 0 rename, 1 delete, 2 add
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeCurrency(const Model&) {
+    what = *rc::gen::weightedElement<int>({{3, 0}, {1, 1}, {2, 2}});
+    pick = *any_in(0, 16);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const core::GeneralSettings shown = core::read_general_settings();
+    QStringList names = shown.currency_names;
+    QStringList ratios = shown.currency_ratios;
+    while (ratios.size() < names.size()) ratios << QString();
+    if (names.isEmpty() && what != 2) return;
+    const int i = names.isEmpty() ? 0 : pick % static_cast<int>(names.size());
+    QStringList others = names;
+    if (what == 0) others.removeAt(i);
+    const QString name = choice.name(QStringLiteral("货币") + QString::number(m.serial), others);
+    if (what == 0) names[i] = name;
+    if (what == 1) {
+      names.removeAt(i);
+      ratios.removeAt(i);
+    }
+    if (what == 2) {
+      names << name;
+      ratios << QStringLiteral("6.5");
+    }
+    const auto before = folder_bytes(shop);
+    const core::SettingsMessage out =
+        core::save_currency_settings(names, ratios, shown.documents.write_off_limit, &shown);
+    const bool done = out.text == QStringLiteral("完成");
+    RC_LOG() << "currency " << what << " → " << s(name) << ": " << s(out.text) << "\n";
+    // A currency's name stands only in the settings' list joined by "|" (a
+    // document keeps the ratio): "|" and a sibling's name collide.
+    bool must_refuse = false;
+    if (what != 1) {
+      must_refuse = name.trimmed().isEmpty() || name.contains(u'|');
+      for (const QString& other : others) must_refuse = must_refuse || other.trimmed() == name.trimmed();
+    }
+    check_change(shop, before, done, must_refuse, "currency " + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"货币改名 ", "删除货币 ", "新增货币 "};
+    os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
 // Above the cases the property needed to find two faults put back on purpose
 // (docs/architecture.md, "Tests"); whole rounds of the 26 sizes, so a case number
 // a longer run of the same seed reports is one CI meets.
@@ -1462,6 +1830,33 @@ int case_count() {
   bool ok = false;
   const int n = qEnvironmentVariableIntValue("TESSARO_PROPERTY_CASES", &ok);
   return ok && n > 0 ? n : kCiCases;
+}
+
+// The general settings and the operators' rights as the main window hands them
+// to their windows, the operators' table as the first run writes it.
+void prepare_settings_and_operators(const Shop& shop) {
+  core::settings.reset();
+  core::settings.table_password = shop.password;
+  core::settings.settings_base_name = shop.session.settings_name;
+  core::settings.settings_password = shop.session.settings_password;
+  core::settings.matrix_column_caption = shop.session.matrix_column_caption;
+  core::settings.matrix_row_caption = shop.session.matrix_row_caption;
+  core::operator_rights.reset();
+  core::operator_rights.operator_table_path = operator_table(shop);
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = QString::fromUtf8(core::kDefaultOperator);
+  QDir().mkpath(shop.path("vmd"));
+  if (!QFileInfo::exists(operator_table(shop)))
+    RC_ASSERT(core::write_operator_template(operator_table(shop), core::operator_rights.table_password()));
+  deleted_operators().clear();
+  unlisted_at_start().clear();
+  const QStringList listed = core::stored_names(RecordKind::kUnit, shop.password);
+  for (const QString& units : tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"), "SELECT 单位 FROM data")) {
+    for (const QString& entry : units.split('/')) {
+      const QString unit = entry.section('|', 0, 0).trimmed();
+      if (!unit.isEmpty() && !listed.contains(unit)) unlisted_at_start().insert(unit);
+    }
+  }
 }
 
 TEST(ReferenceProperty, NothingNamesWhatIsGone) {
@@ -1477,6 +1872,7 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
         ++cases;
         ShopDir dir;
         RC_ASSERT(dir.ok);
+        prepare_settings_and_operators(dir.shop);
         check_references(dir.shop);
         rc::state::check(
             Model{}, dir.shop,
@@ -1488,7 +1884,8 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 ChangeAxisName<RecordKind::kColour>, ChangeSupplierClass, ChangeSupplierClass,
                 ChangeMemberLevel, ChangeMemberLevel, ChangeSalesArea, ChangeSalesArea, ChangeCustomer,
                 ChangeCustomer, ResetClasses, ChangeSupplier, ChangeSupplier, ChangeSupplier, ChangeBankDetail,
-                ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart>());
+                ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart, SetFormula, SetFormula, ChangeDepartment,
+                ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator, ChangeCurrency, ChangeCurrency>());
       },
       metadata, params);
   std::ostringstream out;

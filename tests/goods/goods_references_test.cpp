@@ -155,8 +155,8 @@ TEST_F(GoodsReferencesTest, AUnitRenamedInTheListIsCarriedIntoTheGoodsAndTheKept
   EXPECT_FALSE(units.contains(u("箱")));
 }
 
-// A unit a kept document's line names is not removed from the list (a unit the
-// goods alone hold is: they keep their own text); nothing is written.
+// A unit a kept document's line names is not removed from the list; nothing is
+// written.
 TEST_F(GoodsReferencesTest, AUnitAKeptDocumentNamesIsNotRemoved) {
   set_goods_units(u("21101"), u("件|1/箱|12"));
   keep_document(sales_, u("XS080820001"), u("21101￥男式衬衫￥黑色￥中码￥2￥箱"));
@@ -166,7 +166,7 @@ TEST_F(GoodsReferencesTest, AUnitAKeptDocumentNamesIsNotRemoved) {
   script_.press(MessageAnswer::kOk);
   click_item(w->树型框1, unit_index(*w, u("箱")));
   QTest::mouseClick(w->按钮3, Qt::LeftButton);
-  EXPECT_EQ(script_.shown_texts(), QStringList{u("计量单位“箱”仍被保留的销售单据使用，不能删除")});
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("计量单位“箱”仍被商品、保留的销售单据使用，不能删除")});
   EXPECT_GE(unit_index(*w, u("箱")), 0);
   w->close();
   delete w;
@@ -185,15 +185,50 @@ TEST_F(GoodsReferencesTest, AUnitAKeptDocumentNamesIsNotRemoved) {
   delete w;
   EXPECT_EQ(kept_lines(sales_), u("21101￥男式衬衫￥黑色￥中码￥2￥盒"));
 
-  // 打, which only the list holds, goes.
+  // 个, which only the list holds, goes.
   w = new UnitsBrandsWindow;
   w->show();
-  click_item(w->树型框1, unit_index(*w, u("打")));
+  click_item(w->树型框1, unit_index(*w, u("个")));
   QTest::mouseClick(w->按钮3, Qt::LeftButton);
-  EXPECT_LT(unit_index(*w, u("打")), 0);
+  EXPECT_LT(unit_index(*w, u("个")), 0);
   w->close();
   delete w;
-  EXPECT_FALSE(core::stored_names(core::RecordKind::kUnit, warehouse.table_password).contains(u("打")));
+  EXPECT_FALSE(core::stored_names(core::RecordKind::kUnit, warehouse.table_password).contains(u("个")));
+}
+
+// A unit a goods' units text still names, as its base unit or a converted one,
+// is not removed from the list: a document taking the goods' unit would name a
+// unit the list lacks. A unit no goods and no document names goes.
+TEST_F(GoodsReferencesTest, AUnitTheGoodsStillUseIsNotRemoved) {
+  set_goods_units(u("21101"), u("件|1/箱|12"));
+  const struct {
+    const char* unit;
+    const char* refusal;  // empty: removed
+  } cases[] = {{"箱", "计量单位“箱”仍被商品使用，不能删除"},
+               {"件", "计量单位“件”仍被商品使用，不能删除"},
+               // 纯棉运动袜 counts in 双 and 打.
+               {"打", "计量单位“打”仍被商品使用，不能删除"},
+               {"个", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    const QStringList before = tessaro_test::table_records(class_tables().units, class_tables().password);
+    auto* w = new UnitsBrandsWindow;
+    w->show();
+    const bool refused = *c.refusal != 0;
+    if (refused) script_.press(MessageAnswer::kOk);
+    const qsizetype shown = script_.shown_texts().size();
+    click_item(w->树型框1, unit_index(*w, u(c.unit)));
+    QTest::mouseClick(w->按钮3, Qt::LeftButton);
+    EXPECT_EQ(unit_index(*w, u(c.unit)) >= 0, refused);
+    w->close();
+    delete w;
+    if (refused) {
+      EXPECT_EQ(script_.shown_texts().mid(shown), QStringList{u(c.refusal)});
+      EXPECT_EQ(tessaro_test::table_records(class_tables().units, class_tables().password), before);
+    }
+    EXPECT_EQ(core::stored_names(core::RecordKind::kUnit, warehouse.table_password).contains(u(c.unit)), refused);
+  }
+  EXPECT_EQ(goods_units(u("21101")), u("件|1/箱|12"));
 }
 
 // A colour or a size a kept document's line names is not deleted from its class

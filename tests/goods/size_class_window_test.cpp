@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <functional>
@@ -275,6 +276,108 @@ TEST_F(SizeClassWindowTest, LeavingTypingForASizeByTheListOrTheTreeAsksSaveDisca
         }
       }
     }
+  }
+}
+
+// A size's name typed over it with its hub closing the window, or a detail value
+// still being typed in its cell (the cell open) when the window itself is closed:
+// the one box asks. 保存 stores the typing for that size, 不保存 closes without it,
+// 取消 keeps the window (and the hub) open with the typing.
+TEST_F(SizeClassWindowTest, ClosingWithTypingByTheHubOrWithACellOpenAsksSaveDiscardOrStay) {
+  const QString question = "横向表头分类设置有未保存的修改，是否保存？";
+  const QString path = "服装/男士服装";
+  const ClassTables& tables = class_tables();
+  const auto details_of = [&](const QString& size) {
+    bool found = false;
+    return parse_details_text(read_entry_details(tables.sizes, tables.password, path, size, &found));
+  };
+  struct Case {
+    bool by_hub;  // a name typed, the hub closed; else a detail typed, its cell open, the window closed
+    MessageAnswer answer;
+  };
+  const Case cases[] = {{true, MessageAnswer::kSave},     {true, MessageAnswer::kDiscard},
+                        {true, MessageAnswer::kCancel},   {false, MessageAnswer::kSave},
+                        {false, MessageAnswer::kDiscard}, {false, MessageAnswer::kCancel}};
+  int n = 0;
+  const int own = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.by_hub ? "hub" : "cell").arg(static_cast<int>(c.answer)).toStdString());
+    platform::ui::FormWindow hub(QStringLiteral("仓库管理"), QSize(300, 200));
+    hub.show();
+    auto* opened = new SizeClassWindow;
+    opened->open_non_modal(&hub);
+    QPointer<SizeClassWindow> w(opened);
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    platform::ui::Tree* tree = w->分类树型框;
+    for (int i = 0; i < tree->count(); ++i) {
+      if (tree->text(i) != "男士服装") continue;
+      tree->make_visible(i);
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->item_of(i)).center());
+    }
+    ASSERT_EQ(w->分类树型框->text(w->分类树型框->selected()), "男士服装");
+    if (w->三级显示框->count() <= own) {
+      w->部门编辑框->setFocus();
+      tessaro_test::type_text(w->部门编辑框, "特大码");
+      QTest::mouseClick(w->添加表头按钮, Qt::LeftButton);
+    }
+    ASSERT_GT(w->三级显示框->count(), own);
+    QTest::mouseClick(w->三级显示框->viewport(), Qt::LeftButton, {},
+                      w->三级显示框->visualItemRect(w->三级显示框->item(own)).center());
+    const QStringList names = list_class_entries(tables.sizes, tables.password, path);
+    const QString size = names.value(own);
+    ASSERT_EQ(w->部门编辑框->text(), size);
+    const QStringList details = details_of(size);
+    const QString typed = c.by_hub ? QStringLiteral("特%1码").arg(++n) : QString::number(180 + ++n);
+    platform::ui::Grid* grid = w->尺码明细;
+    if (c.by_hub) {
+      w->部门编辑框->setFocus();
+      w->部门编辑框->selectAll();
+      tessaro_test::type_text(w->部门编辑框, typed);
+    } else {
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+      for (const QChar ch : typed) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+        QTest::keyClick(target, ch.toLatin1());
+      }
+      ASSERT_NE(grid->active_editor(), nullptr);
+    }
+    DialogScript script;
+    script.press_on(question, c.answer);
+    if (c.answer == MessageAnswer::kSave && !c.by_hub) script.press_on("完成", MessageAnswer::kOk);
+    const bool closed = c.by_hub ? hub.close() : w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    QStringList expected_names = names;
+    QStringList expected_details = details;
+    if (c.answer == MessageAnswer::kSave) {
+      if (c.by_hub) {
+        expected_names[own] = typed;
+      } else {
+        expected_details[1] = typed;
+      }
+    }
+    EXPECT_EQ(list_class_entries(tables.sizes, tables.password, path), expected_names);
+    EXPECT_EQ(details_of(expected_names[own]), expected_details);
+    EXPECT_EQ(closed, c.answer != MessageAnswer::kCancel);
+    if (c.answer == MessageAnswer::kCancel) {
+      ASSERT_TRUE(w);
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_TRUE(hub.isVisible());
+      if (c.by_hub) {
+        EXPECT_EQ(w->部门编辑框->text(), typed);
+      } else {
+        EXPECT_EQ(grid->text(1, 1), typed);
+      }
+      script.press_on(question, MessageAnswer::kDiscard);
+      EXPECT_TRUE(hub.close());
+      EXPECT_TRUE(tessaro_test::all_answers_used(script));
+      EXPECT_EQ(list_class_entries(tables.sizes, tables.password, path), names);
+    }
+    EXPECT_FALSE(w && w->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

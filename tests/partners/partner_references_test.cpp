@@ -13,6 +13,7 @@
 #include "partners/customer_queries.h"
 #include "partners/customer_records.h"
 #include "partners/customers_state.h"
+#include "partners/other_receivables.h"
 #include "partners/sales_areas.h"
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
@@ -20,6 +21,7 @@
 #include "shop_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/settings/ini_file.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/kept_document_fields.h"
@@ -210,6 +212,68 @@ TEST_F(PartnerReferencesTest, AFreedNumberDocumentsStillNameIsNeitherProposedNor
   const CustomerOutcome out = save_new_customer(customer_tables(), form);
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.messages.value(0).text, u("编号800008仍被保留的销售单据使用，请换一个编号"));
+}
+
+// The statements' line formulas name a partner's sub-account as a detail term
+// under his subjects ("+应收账款/王丽华y"): a rename carries every such term (the
+// statement would otherwise count the sub-account 0 without a word), leaving
+// terms of another subject or another detail as written; and a delete is refused
+// while a formula names him.
+TEST_F(PartnerReferencesTest, ARenameCarriesTheReportFormulasThatNameHisSubAccount) {
+  const QString file = path("hsk/bbbj.ini");
+  const QString income = u("$+应收账款/王丽华y，+储值金/王丽华d，+银行存款/王丽华y，+应收账款/王丽华2y。"
+                           "$-应付账款/义乌帽饰商行y，+应收账款/义乌帽饰商行y。$+其他应收款/备用金y。%+01一");
+  const QString balance = u("0。$+应收账款/王丽华j，+应付账款/义乌帽饰商行d，+其他应收款/备用金y");
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), u("左项目科目"), income));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("zcfzb"), u("右项目科目"), balance));
+  const struct {
+    const char* what;
+    std::function<PartnerOutcome()> rename;
+    QString income;
+    QString balance;
+  } cases[] = {
+      {"a customer: his receivable and his card money",
+       [this] {
+         CustomerForm form = stored_customer("800002");
+         form.name = u("王丽花");
+         return modify_customer(customer_tables(), {"800002", u("王丽华")}, form, std::nullopt);
+       },
+       u("$+应收账款/王丽花y，+储值金/王丽花d，+银行存款/王丽华y，+应收账款/王丽华2y。"
+         "$-应付账款/义乌帽饰商行y，+应收账款/义乌帽饰商行y。$+其他应收款/备用金y。%+01一"),
+       u("0。$+应收账款/王丽花j，+应付账款/义乌帽饰商行d，+其他应收款/备用金y")},
+      {"a supplier: his payable, not a receivable of the same name",
+       [] {
+         return modify_partner(PartnerKind::kSupplier, supplier_tables(), {"900004", u("义乌帽饰商行")}, "900004",
+                               u("义乌帽饰行"), {});
+       },
+       u("$+应收账款/王丽花y，+储值金/王丽花d，+银行存款/王丽华y，+应收账款/王丽华2y。"
+         "$-应付账款/义乌帽饰行y，+应收账款/义乌帽饰商行y。$+其他应收款/备用金y。%+01一"),
+       u("0。$+应收账款/王丽花j，+应付账款/义乌帽饰行d，+其他应收款/备用金y")},
+      {"a debtor: his other receivable",
+       [] {
+         return modify_receivable(receivable_tables(), {"700001", u("备用金")},
+                                  {"700001", u("零用金"), QString(), u("BYJ"), u("1000")});
+       },
+       u("$+应收账款/王丽花y，+储值金/王丽花d，+银行存款/王丽华y，+应收账款/王丽华2y。"
+         "$-应付账款/义乌帽饰行y，+应收账款/义乌帽饰商行y。$+其他应收款/零用金y。%+01一"),
+       u("0。$+应收账款/王丽花j，+应付账款/义乌帽饰行d，+其他应收款/零用金y")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PartnerOutcome out = c.rename();
+    ASSERT_TRUE(out.ok) << out.messages.value(0).text.toStdString();
+    EXPECT_TRUE(out.messages.isEmpty()) << out.messages.value(0).text.toStdString();
+    EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), u("左项目科目")), c.income);
+    EXPECT_EQ(platform::settings::ini_read(file, u("zcfzb"), u("右项目科目")), c.balance);
+  }
+
+  // A formula naming the supplier holds back his delete; the list keeps him.
+  const QStringList suppliers = rows_of("gyk/gysz.edb");
+  const PartnerOutcome refused =
+      delete_partner(PartnerKind::kSupplier, supplier_tables(), {"900004", u("义乌帽饰行")});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.messages.value(0).text, u("供应商“义乌帽饰行”仍被报表模板使用，不能删除"));
+  EXPECT_EQ(rows_of("gyk/gysz.edb"), suppliers);
 }
 
 }  // namespace

@@ -242,7 +242,9 @@ TEST(UiFormWindow, ShownDirectlyLikeTheMainWindowItIsCreatedFirstAndNotDeleted) 
 }
 
 // What a window writes when it closes must not be lost when its parent closes first
-// or the program ends with the window still open.
+// or the program ends with the window still open. A parent closing asks its open
+// child first, as the child's own closing would (its typing not saved yet): the
+// child that stays keeps the parent open; the program's end asks nothing.
 TEST(UiFormWindow, OpenWindowsCloseWithTheirParentAndAtTheProgramsEnd) {
   QStringList parent_log;
   QStringList child_log;
@@ -252,8 +254,19 @@ TEST(UiFormWindow, OpenWindowsCloseWithTheirParentAndAtTheProgramsEnd) {
   parent->show();
   QPointer<LoggingWindow> child = new LoggingWindow(&child_log, QStringLiteral("分类"));
   child->open_non_modal(parent);
-  child->ask_before_closing = true;  // the parent goes anyway: nothing is asked
-  parent->close();
+  child->ask_before_closing = true;
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kCancel);
+    EXPECT_FALSE(parent->close());
+    EXPECT_TRUE(child && child->isVisible());
+    EXPECT_EQ(parent_log.count("destroyed"), 0);
+    script.press(MessageAnswer::kOk);
+    EXPECT_TRUE(parent->close());
+    EXPECT_TRUE(all_answers_used(script));
+    EXPECT_EQ(script.shown_texts(), (QStringList{QStringLiteral("是否关闭程序，请确认。"), QStringLiteral("是否关闭程序，请确认。")}));
+  }
+  // Asked once: the closing that follows its answer is not asked again.
   EXPECT_EQ(child_log.mid(child_log.indexOf("about_to_destroy")), (QStringList{"about_to_destroy", "destroyed"}));
   EXPECT_EQ(parent_log.count("destroyed"), 1);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -228,6 +228,9 @@ struct WindowKind {
   // Of such a window: coming back to the record shows it as stored now (else as
   // the list read it).
   bool rereads_on_move = false;
+  // CI's cases for a window whose faults put back need more than the common count
+  // (0: the common count).
+  int ci_cases = 0;
 };
 
 // What the other writer does to the record of a window that deletes, besides
@@ -657,6 +660,7 @@ inline RowMoveOutcome answer_move(const QString& question, MoveAnswer answer, co
   for (int i = 0; i < 4; ++i) script.press(platform::ui::MessageAnswer::kOk);
   move();
   QApplication::processEvents();  // a list put back on the record's row after the click
+  if (script.failed()) RC_LOG() << "messages: " << s(script.shown_texts().join(u("；"))) << std::endl;
   RC_ASSERT(!script.failed());
   QStringList shown = script.shown_texts();
   RowMoveOutcome out;
@@ -685,6 +689,40 @@ inline RowMoveOutcome move_off_row(platform::ui::Grid* grid, int row, const QStr
   }
   RC_ASSERT(grid->current_row() == row);
   return out;
+}
+
+// The same for a list box (a structure list, an operator list): off `row` with the
+// arrow keys and back, the question answered as answer_move.
+inline RowMoveOutcome move_off_list_row(QListWidget* list, int row, const QString& question, MoveAnswer answer,
+                                        const QString& done = QString()) {
+  RC_ASSERT(list->currentRow() == row);
+  RC_ASSERT(list->count() > 1);  // another record to move to
+  const bool down = row + 1 < list->count();
+  list->setFocus();
+  const RowMoveOutcome out =
+      answer_move(question, answer, [list, down] { QTest::keyClick(list, down ? Qt::Key_Down : Qt::Key_Up); }, done);
+  if (list->currentRow() != row) {
+    platform::ui::DialogScript script;
+    QTest::keyClick(list, down ? Qt::Key_Up : Qt::Key_Down);
+    QApplication::processEvents();
+    RC_ASSERT(script.shown_texts().isEmpty());
+  }
+  RC_ASSERT(list->currentRow() == row);
+  return out;
+}
+
+// A second wage structure (营业人员: one member, one pay item) beside the sample's
+// 管理人员, for the windows whose structure list moves off 管理人员 and back.
+inline void add_second_wage_structure() {
+  const QString name = u("营业人员");
+  for (const wages::WageStructure& st : wages::list_wage_structures(g_wage_files)) {
+    if (st.name == name) return;
+  }
+  const QStringList staff = wages::staff_names(g_wage_files);
+  EXPECT_TRUE(
+      wages::save_structure_members(g_wage_files, wages::posting_subjects(name, QString(), QString()), {staff.value(0)})
+          .done);
+  EXPECT_TRUE(wages::save_structure_items(g_wage_files, name, {u("基本工资")}, {}).done);
 }
 
 // A session over the program folder's data folders, as the hubs set one: what each
@@ -772,7 +810,7 @@ inline void check_no_lost_update(const WindowKind& kind) {
   // stale delete by case 35 (faults put back, six seeds: docs/architecture.md,
   // "Tests"); 63 is three rounds of the 21 sequence lengths, so CI's cases are the
   // first 63 of any longer run with the same seed.
-  const int ci_cases = 63;
+  const int ci_cases = kind.ci_cases > 0 ? kind.ci_cases : 63;
   const int steps = setting("TESSARO_PROPERTY_STEPS", 20);
   property_run::check("no lost update/" + kind.name, ci_cases, steps, [&kind] {
     kind.reset();

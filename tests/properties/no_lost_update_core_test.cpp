@@ -92,6 +92,12 @@ class OperatorRightsInstance : public Instance {
     QTest::mouseClick(window_->按钮2, Qt::LeftButton);
     return outcome(script, u("修改成功"), message);
   }
+  // To the other operator with the keys and back; 保存 is the window's 修改.
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    QListWidget* list = window_->权限表;
+    return move_off_list_row(list, list->currentRow(), platform::ui::pending_typing_question(u("操作员权限")), answer,
+                             u("修改成功"));
+  }
 
  private:
   std::unique_ptr<core::OperatorRightsWindow> window_;
@@ -180,6 +186,20 @@ WindowKind operator_rights_kind() {
   k.refuses = [](const Fields& stored, const Fields& loaded, const Fields&) {
     return stored.at("name") != loaded.at("name");
   };
+  return k;
+}
+
+// The ticks typed and the list moved to the other operator and back, the question
+// on the typing answered. The name is left out: a row the list still shows under a
+// name changed elsewhere names no operator, which the model does not follow.
+WindowKind operator_rights_rows_kind() {
+  WindowKind k = operator_rights_kind();
+  k.name = "操作员权限设置 换行";
+  k.fields.pop_back();
+  EXPECT_EQ(k.fields.size(), 3u);
+  k.moves_rows = true;
+  k.asks_when_typed_back = false;  // ticks compared with what the operator showed
+  k.rereads_on_move = true;
   return k;
 }
 
@@ -375,6 +395,15 @@ class RosterInstance : public Instance {
     return saved;
   }
 
+  // The long texts typed, the navigation list moved to the next person with the
+  // keys (the one before from the last) and back; 保存 is 保存 of the texts.
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    RC_ASSERT(part_ == RosterPart::kLongTexts);
+    platform::ui::Grid* grid = window_->导航表;
+    return move_off_row(grid, grid->current_row(), platform::ui::pending_typing_question(u("人事档案")), answer,
+                        wages::kSavedMessage);
+  }
+
   // The card cell typed and left for the navigation list: another person, then
   // back to this one.
   bool leave(QString* message) override {
@@ -541,6 +570,15 @@ WindowKind roster_kind(bool card) {
 }
 
 WindowKind roster_texts_kind() { return roster_kind(false); }
+// The long texts typed and the list moved to another person and back.
+WindowKind roster_texts_rows_kind() {
+  WindowKind k = roster_kind(false);
+  k.name = "职工花名册 下方内容 换行";
+  k.moves_rows = true;
+  k.asks_when_typed_back = false;  // the boxes compared with the texts shown
+  k.rereads_on_move = true;
+  return k;
+}
 WindowKind roster_card_kind() {
   WindowKind k = roster_kind(true);
   // The cell typed, left for another person and come back to.
@@ -673,6 +711,12 @@ class DesignInstance : public Instance {
     QTest::mouseClick(window_->按钮3, Qt::LeftButton);
     return outcome(script, wages::kAddedDoneMessage, message);
   }
+  // Another structure chosen with the keys and 管理人员 again; 保存 is 保存编辑.
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    platform::ui::List* list = window_->结构列表框;
+    return move_off_list_row(list, list->currentRow(), platform::ui::pending_typing_question(u("工资栏目")), answer,
+                             wages::kAddedDoneMessage);
+  }
 
  private:
   std::unique_ptr<wages::DesignWindow> window_;
@@ -790,6 +834,18 @@ WindowKind design_members_kind() {
   return k;
 }
 
+// The items typed and the structure list moved to another structure and
+// back: the page compares what it shows with what it read, and reads it again.
+WindowKind with_structure_moves(WindowKind k, const char* name) {
+  add_second_wage_structure();
+  k.name = name;
+  k.moves_rows = true;
+  k.asks_when_typed_back = false;
+  k.rereads_on_move = true;
+  return k;
+}
+WindowKind design_rows_kind() { return with_structure_moves(design_kind(), "工资表格设计 换行"); }
+
 class CoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(CoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
@@ -802,7 +858,10 @@ INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
                                            WindowEntry{"RosterDate", roster_date_kind},
                                            WindowEntry{"RosterPhoto", roster_photo_kind},
                                            WindowEntry{"WageDesign", design_kind},
-                                           WindowEntry{"WageDesignMembers", design_members_kind}),
+                                           WindowEntry{"WageDesignMembers", design_members_kind},
+                                           WindowEntry{"OperatorRightsRows", operator_rights_rows_kind},
+                                           WindowEntry{"RosterTextsRows", roster_texts_rows_kind},
+                                           WindowEntry{"WageDesignRows", design_rows_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace

@@ -2,6 +2,8 @@
 // windows beside them (the model, the steps and the fixture: no_lost_update.h).
 #include "no_lost_update.h"
 
+#include <cmath>
+
 #include "documents/editor/document_editor.h"
 #include "documents/editor/document_routines.h"
 #include "documents/editor/document_window.h"
@@ -124,13 +126,21 @@ void docs_start_sale(bool checked_out) {
   RC_ASSERT(entry.route == documents::CheckoutRoute::kCheckout);
 }
 
-// Types `text` into a checkout box as the user does (each key rebalances the split).
-// Typed as a cashier types it: the amount, then on to the next box, when the box
-// judges it.
+// What the cases type pasted (into the box at once) instead of key by key.
+const QString kDocsPasted = u("(pasted)");
+
+// Types `text` into a checkout box as a cashier types it: key by key (full-width
+// digits as an input method sends them) or pasted, then on to the next box, when
+// the box judges it.
 void docs_type_amount(QLineEdit* box, const QString& text) {
   box->setFocus();
   box->selectAll();
-  QTest::keyClicks(box, text);
+  if (text.startsWith(kDocsPasted)) {
+    box->insert(text.mid(kDocsPasted.size()));
+  } else {
+    QTest::keyClick(box, Qt::Key_Delete);
+    type_keys(box, text);
+  }
   QTest::keyClick(box, Qt::Key_Tab);
   QApplication::processEvents();
 }
@@ -144,7 +154,8 @@ void docs_type_amount(QLineEdit* box, const QString& text) {
 // 结账 numbers it and opens the checkout over the window.
 class DocsCheckoutInstance : public Instance {
  public:
-  explicit DocsCheckoutInstance(bool through_window) : through_window_(through_window) {}
+  DocsCheckoutInstance(bool through_window, std::map<std::string, std::string> forms)
+      : through_window_(through_window), forms_(std::move(forms)) {}
   ~DocsCheckoutInstance() override {
     if (window_) window_->force_close();
     if (document_window_) document_window_->force_close();
@@ -179,16 +190,53 @@ class DocsCheckoutInstance : public Instance {
     }
     RC_ASSERT(platform::text::num_equal(platform::text::to_number(window_->结账现收金额->text()), kDocsSalePrice));
     typed_ = false;
+    capped_ = false;
   }
-  void edit(const std::string& field, const std::string& value) override {
-    // A part paid from the card lowers its balance: the model's value is the move.
-    const QString amount = field == "card" ? q(value).mid(1) : q(value);
-    docs_type_amount(field == "card" ? window_->结账储卡金额 : window_->结账挂账金额, amount);
-    RC_ASSERT(window_->checkout().boxes[field == "card" ? documents::kCardBox : documents::kCreditBox] == amount);
+  void edit(const std::string& field, const std::string& typed) override {
+    // A part paid from the card lowers its balance: the model's value is the move,
+    // a form people type is the amount itself.
+    const QString text = field == "card" && typed.starts_with('-') ? q(typed).mid(1) : q(typed);
+    QLineEdit* box = field == "card" ? window_->结账储卡金额 : window_->结账挂账金额;
+    const double amount = std::abs(static_cast<double>(as_count(amount_of(field, typed))));
     typed_ = true;
+    // A card without a balance at the opening takes no part (its box is closed);
+    // a part above the balance the window read is brought down to it, and said.
+    if (field == "card" && box->isReadOnly()) {
+      capped_ = true;
+      return;
+    }
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    docs_type_amount(box, text);
+    RC_ASSERT(!script.failed());
+    const auto part = platform::text::parse_number(
+        window_->checkout().boxes[field == "card" ? documents::kCardBox : documents::kCreditBox]);
+    RC_ASSERT(part.has_value());
+    if (field == "card") {
+      capped_ = !script.shown_texts().isEmpty();
+      if (capped_) {
+        RC_ASSERT(script.shown_texts().first().contains(u("不能超过")));
+        RC_ASSERT(platform::text::num_less(*part, amount));
+        return;
+      }
+    }
+    RC_ASSERT(script.shown_texts().isEmpty());
+    // The box holds the amount the form stands for, and the split took it.
+    RC_ASSERT(platform::text::num_equal(*part, amount));
   }
   bool save(QString* message) override {
-    if (!typed_) return true;  // nothing typed: nothing is settled
+    // Nothing typed: nothing is settled; the checkout is opened again on the sale,
+    // as the model's window then holds the balances as stored.
+    if (!typed_) {
+      open();
+      return true;
+    }
+    // The card part typed was not taken whole: the cashier settles nothing until
+    // the card part is typed again.
+    if (capped_) {
+      *message = u("储值卡余额不足，储卡支付已改小");
+      return false;
+    }
     platform::ui::DialogScript script;
     for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
     docs_type_amount(window_->实收框, window_->结账现收金额->text());
@@ -208,19 +256,38 @@ class DocsCheckoutInstance : public Instance {
   }
 
  private:
+  // The value a typed text stands for (the model's move of the card).
+  std::string amount_of(const std::string& field, const std::string& typed) const {
+    const auto form = forms_.find(field + "|" + typed);
+    return form == forms_.end() ? typed : form->second;
+  }
   bool through_window_ = false;
+  std::map<std::string, std::string> forms_;  // "<field>|<typed>" to the value
   QPointer<documents::DocumentWindow> document_window_;
   QPointer<documents::CheckoutWindow> window_;
   bool typed_ = false;
+  bool capped_ = false;  // the last card part typed was above what the window let it pay
 };
 
 WindowKind docs_sale_kind(bool through_window) {
   WindowKind k;
   k.open_once = true;
-  FieldKind card{"card", true, true, {"-30", "-45"}, {"-20", "50"}};
+  // A part typed before another window emptied the card meets the posting's check
+  // only when a save follows the two before the checkout opens again: with the
+  // check taken out, six seeds needed 79, 99, 271, 34, 17 and 167 cases. 273 is
+  // thirteen rounds of the 21 sequence lengths.
+  k.ci_cases = 273;
+  FieldKind card{"card", true, true, {"-30", "-45"}, {"-200", "200"}};
   card.added = true;
   FieldKind credit{"credit", true, true, {"20", "35"}, {"-10", "15"}};
   credit.added = true;
+  // Amounts as cashiers type them: full-width digits, a blank before, two
+  // decimals, a third decimal the box does not take ("45.005" stays 45.00),
+  // pasted text. (A sale of 128 has no thousands to separate.)
+  const std::string pasted = s(kDocsPasted);
+  card.typed_forms = {{"３０", "-30"},     {" 45", "-45"},         {"30.00", "-30"},
+                      {"45.005", "-45"}, {pasted + "４５", "-45"}, {pasted + " 30.0", "-30"}};
+  credit.typed_forms = {{"２０", "20"}, {" 35", "35"}, {"20.00", "20"}, {"35.009", "35"}, {pasted + "３５", "35"}};
   k.fields = {card, credit, {"points", false, true, {}, {"5", "-2"}}, {"stock", false, true, {}, {"-1", "2"}}};
   k.read = [] {
     Table t = customer_table();
@@ -230,7 +297,11 @@ WindowKind docs_sale_kind(bool through_window) {
     out["stock"] = docs_stock();
     return out;
   };
-  const Fields start = k.read();
+  // A card of 200 that another window empties or fills by 200 at once (a sale
+  // elsewhere, a top-up): a part typed before the card was emptied meets the
+  // posting's check of the balance as stored now.
+  Fields start = k.read();
+  start["card"] = "200";
   k.reset = [start] {
     Table t = customer_table();
     docs_find_customer(t);
@@ -239,10 +310,18 @@ WindowKind docs_sale_kind(bool through_window) {
     docs_move_stock(static_cast<double>(as_count(start.at("stock")) - as_count(docs_stock())));
     docs_open_sales_module();
   };
-  k.make = [through_window] { return std::make_unique<DocsCheckoutInstance>(through_window); };
-  // The card pays no more than it holds when the sale is settled.
-  k.refuses = [](const Fields& stored, const Fields&, const Fields& typed) {
-    return typed.count("card") && as_count(stored.at("card")) + as_count(typed.at("card")) < 0;
+  std::map<std::string, std::string> forms;
+  for (const FieldKind& f : k.fields) {
+    for (const auto& [typed, value] : f.typed_forms) forms[f.name + "|" + typed] = value;
+  }
+  k.make = [through_window, forms] { return std::make_unique<DocsCheckoutInstance>(through_window, forms); };
+  // The card pays no more than it holds when the sale is settled, nor more than it
+  // held when the checkout opened (the window brings such a part down as it is
+  // typed, and nothing is settled until it is typed again).
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    if (!typed.count("card")) return false;
+    const long long part = as_count(typed.at("card"));
+    return as_count(stored.at("card")) + part < 0 || as_count(loaded.at("card")) + part < 0;
   };
   // Each sale settled takes its piece from the stock and earns its points.
   const partners::PointsRuleLoad rule =

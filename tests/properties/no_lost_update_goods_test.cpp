@@ -849,6 +849,165 @@ WindowKind goods_units_kind() {
   return k;
 }
 
+// ---- the stock matrix editor on a goods without colours and sizes --------------------
+
+// A goods without colours and sizes, as a new goods stands before its first stock:
+// 13101's record under the number 24104, no price, 5 pieces worth 100 in 401.
+const QString kGoodsPlain = u("24104");
+
+Table goods_plain_table() { return Table(goods::warehouse.goods_table_path, goods::warehouse.table_password); }
+
+goods::GoodsRecord goods_plain_stored() {
+  Table t = goods_plain_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kGoodsPlain)));
+  return goods::read_goods_record(t);
+}
+
+goods::GoodsRecord goods_plain_start() {
+  Table t = goods_plain_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, u("13101"))));
+  goods::GoodsRecord r = goods::read_goods_record(t);
+  r.number = kGoodsPlain;
+  r.name = u("新品鞋刷");
+  r.price.clear();
+  r.barcode.clear();
+  for (goods::WarehouseStock& w : r.stock) w.quantity = w.amount = QString();
+  r.stock[0].quantity = u("5");
+  r.stock[0].amount = u("100");
+  r.total_quantity = u("5");
+  r.total_amount = u("100");
+  return r;
+}
+
+// The stock matrix editor "库存矩阵" on 24104 in 401, opened from its overview
+// listing every goods (the row reached with the keys, 数量修改): 本库数量, 本库金额 and
+// 综合单价 typed into their boxes as people type them (key by key, full-width digits
+// as an input method sends them, or pasted), 保存 with its message answered.
+// Postings move the quantity and the amount elsewhere, another editor the price.
+class GoodsPlainStockInstance : public Instance {
+ public:
+  ~GoodsPlainStockInstance() override {
+    if (overview_) overview_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    overview_ = new goods::StockOverviewWindow;
+    overview_->open_non_modal(nullptr);
+    QTest::mouseClick(overview_->按钮4, Qt::LeftButton);
+    key_to_row(overview_->库存总表, kGoodsPlain, goods::kStockColumnNumber);
+    QTest::mouseClick(overview_->按钮1, Qt::LeftButton);
+    editor_ = overview_->findChild<goods::StockMatrixWindow*>();
+    RC_ASSERT(editor_ != nullptr);
+    RC_ASSERT(editor_->商品编号框->text() == kGoodsPlain);
+  }
+  void edit(const std::string& field, const std::string& typed) override {
+    QLineEdit* box = field == "quantity" ? editor_->数量编辑框
+                     : field == "amount" ? editor_->金额编辑框
+                                         : editor_->单价编辑框;
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    const QString text = q(typed);
+    if (text.startsWith(kGoodsPasted)) {
+      box->insert(text.mid(kGoodsPasted.size()));
+    } else {
+      type_keys(box, text);
+    }
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    editor_->保存按钮->trigger();
+    RC_ASSERT(!script.failed());
+    RC_ASSERT(!script.shown_texts().isEmpty());
+    const QString outcome = script.shown_texts().last();
+    if (outcome == goods::kStockSaveDoneMessage) return true;
+    *message = outcome;
+    return false;
+  }
+
+  static inline const QString kGoodsPasted = u("(pasted)");
+
+ private:
+  QPointer<goods::StockOverviewWindow> overview_;
+  goods::StockMatrixWindow* editor_ = nullptr;
+};
+
+// A posting's move of 401's quantity or amount (and of the totals).
+void goods_plain_post(const std::string& field, long long step) {
+  Table t = goods_plain_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kGoodsPlain)));
+  const bool quantity = field == "quantity";
+  for (const QString& f : {quantity ? u("K401数量") : u("K401金额"),
+                           quantity ? goods::kFieldTotalQuantity : goods::kFieldTotalAmount}) {
+    RC_ASSERT(t.set(f, platform::text::to_text(platform::text::to_number(t.text(f)) + static_cast<double>(step))));
+  }
+}
+
+WindowKind goods_plain_stock_kind() {
+  WindowKind k;
+  k.name = "库存矩阵 单值";
+  k.window = "goods::StockMatrixWindow";
+  FieldKind quantity{"quantity", true, true, {"3", "12"}, {"-1", "2"}};
+  FieldKind amount{"amount", true, true, {"60", "250"}, {"-20", "40"}};
+  FieldKind price{"price", true, false, {"30", "45", "29.5"}, {}};
+  const std::string pasted = s(GoodsPlainStockInstance::kGoodsPasted);
+  // Numbers as people type them: full-width digits, blanks, a sign, a separator
+  // (a key the money box does not take), trailing zeros, a third decimal the
+  // money box does not take, pasted text.
+  quantity.typed_forms = {{"１２", "12"}, {" 3", "3"}, {"+12", "12"}, {pasted + "1,200", "1200"}};
+  amount.typed_forms = {{"1,250", "1250"}, {"２５０", "250"}, {"60.00", "60"}, {"250.005", "250"},
+                        {pasted + " 60", "60"}};
+  price.typed_forms = {{"30.00", "30"}, {"３０", "30"}, {" 45", "45"}, {"29.50", "29.5"}, {"45.001", "45"},
+                       {pasted + "２９.５", "29.5"}};
+  // Prices of odd forms stored elsewhere (three decimals, an old text, none).
+  price.stored_forms = {"12.345", "八元", ""};
+  k.fields = {quantity, amount, price};
+  k.read = [] {
+    const goods::GoodsRecord r = goods_plain_stored();
+    return Fields{{"quantity", s(r.stock[0].quantity)}, {"amount", s(r.stock[0].amount)}, {"price", s(r.price)}};
+  };
+  const goods::GoodsRecord start = goods_plain_start();
+  {
+    Table t = goods_plain_table();
+    t.first();
+    RC_ASSERT(!t.find(eq(goods::kFieldGoodsNumber, kGoodsPlain)));
+    RC_ASSERT(goods::append_goods_record(t, start));
+  }
+  k.reset = [start] {
+    Table t = goods_plain_table();
+    t.first();
+    RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kGoodsPlain)));
+    RC_ASSERT(goods::rewrite_goods_record(t, start));
+  };
+  k.make = [] { return std::make_unique<GoodsPlainStockInstance>(); };
+  // The other warehouses' figures and the rest of the goods record stay as stored.
+  k.others = [] {
+    goods::GoodsRecord r = goods_plain_stored();
+    QStringList rest{r.name, r.quick_code, r.row_col, r.extension_flags, r.barcode};
+    for (int i = 1; i < r.stock.size(); ++i) rest << r.stock[i].quantity << r.stock[i].amount;
+    Table t = goods_plain_table();
+    return s(rest.join(u("|"))) +
+           table_digest(t, [&t] { return t.text(goods::kFieldGoodsNumber) == kGoodsPlain; });
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    if (field == "price") {
+      Table t = goods_plain_table();
+      t.first();
+      RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kGoodsPlain)));
+      RC_ASSERT(t.set(goods::kFieldPrice, q(value)));
+      return;
+    }
+    goods_plain_post(field, as_count(value));
+  };
+  return k;
+}
+
 class GoodsProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(GoodsProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
@@ -862,7 +1021,8 @@ INSTANTIATE_TEST_SUITE_P(GoodsWindows, GoodsProperty,
                                            WindowEntry{"SizeDetailTitles", goods_detail_titles_kind},
                                            WindowEntry{"StockPrint", goods_stock_print_kind},
                                            WindowEntry{"GoodsClasses", goods_class_kind},
-                                           WindowEntry{"UnitsBrands", goods_units_kind}),
+                                           WindowEntry{"UnitsBrands", goods_units_kind},
+                                           WindowEntry{"StockMatrixPlain", goods_plain_stock_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace

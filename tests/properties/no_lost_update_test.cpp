@@ -306,6 +306,17 @@ class WageWindowInstance : public Instance {
     *message = outcome;
     return false;
   }
+  // Another structure chosen in the list with the keys and 管理人员 again: the month
+  // opens anew (a saved month read-only, so 工资编辑 again). 保存 is the window's
+  // 保存 with its question.
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    platform::ui::List* list = window_->结构列表框;
+    const RowMoveOutcome out = move_off_list_row(list, list->currentRow(),
+                                                 platform::ui::pending_typing_question(u("工资表")), answer,
+                                                 wages::kWageSavedMessage);
+    if (!window_->editable()) window_->restructure_sheet();
+    return out;
+  }
 
  private:
   std::unique_ptr<wages::WageWindow> window_;
@@ -373,6 +384,17 @@ WindowKind wage_window_kind() {
     QString message;
     RC_ASSERT(other.save(&message));
   };
+  return k;
+}
+
+// The amounts typed and another structure chosen and back, the question on the
+// typing answered: the sheet is opened anew from what is stored.
+WindowKind wage_window_rows_kind() {
+  add_second_wage_structure();
+  WindowKind k = wage_window_kind();
+  k.name = "澜禾工资管理 换行";
+  k.moves_rows = true;
+  k.rereads_on_move = true;
   return k;
 }
 
@@ -2201,7 +2223,12 @@ class SchemeInstance : public Instance {
       auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
       RC_ASSERT(line != nullptr);
       line->selectAll();
-      QTest::keyClicks(line, ratios[row - 1]);
+      if (ratios[row - 1].startsWith(kPasted)) {
+        line->insert(ratios[row - 1].mid(kPasted.size()));
+      } else {
+        QTest::keyClick(line, Qt::Key_Delete);
+        type_keys(line, ratios[row - 1]);
+      }
       QTest::keyClick(line, Qt::Key_Return);
       QCoreApplication::processEvents();
     }
@@ -2223,6 +2250,13 @@ WindowKind scheme_kind() {
   k.window = "accounting::SchemeWindow";
   k.whole_table = true;  // the scheme is written whole
   k.fields = {{"ratios", true, false, {"20/20/20/20/20", "40/30/10/10/10", "50/50/0/0/0"}, {}}};
+  // Ratios as people type them, a cell at a time: full-width digits, blanks, many
+  // decimals, empty cells (none), pasted text.
+  const std::string pasted = s(kPasted);
+  k.fields[0].typed_forms = {{"２０/２０/２０/２０/２０", "20/20/20/20/20"},
+                             {" 40/30 /10.000/10/10", "40/30/10/10/10"},
+                             {"50/50///", "50/50/0/0/0"},
+                             {pasted + "40/" + pasted + " 30/10/10/" + pasted + "１０", "40/30/10/10/10"}};
   k.read = [] {
     return Fields{{"ratios", scheme_text(accounting::scheme_rows(sample_books(), kSchemeSubject, kSchemeName))}};
   };
@@ -2443,7 +2477,12 @@ class AccountingSettingsInstance : public Instance {
     QLineEdit* box = field == "debit" ? window_->编辑框51 : window_->编辑框52;
     box->setFocus();
     box->selectAll();
-    type_keys(box, q(value));
+    const QString typed = q(value);
+    if (typed.startsWith(kPasted)) {
+      box->insert(typed.mid(kPasted.size()));
+    } else {
+      type_keys(box, typed);
+    }
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -2469,8 +2508,10 @@ WindowKind accounting_settings_kind() {
   k.window = "accounting::AccountingSettingsWindow";
   k.fields = {{"debit", true, false, {"452000", "500", "800"}, {}}, {"credit", true, false, {"416000", "100", "300"}, {}}};
   // Amounts as people type them, full-width digits from a Chinese input method too.
-  k.fields[0].typed_forms = {{"452,000", "452000"}, {"８００", "800"}};
-  k.fields[1].typed_forms = {{"３００", "300"}};
+  // Blanks, a third decimal the box does not take, pasted text.
+  k.fields[0].typed_forms = {{"452,000", "452000"}, {"８００", "800"},     {" 500", "500"},
+                             {"800.005", "800"},    {"500.00", "500"}, {s(kPasted) + "452,000", "452000"}};
+  k.fields[1].typed_forms = {{"３００", "300"}, {"100.009", "100"}, {s(kPasted) + " 300", "300"}, {"416,000.00", "416000"}};
   // A balance of three decimals an older book holds: a save that did not type it
   // keeps it.
   k.fields[1].stored_forms = {"100.125"};
@@ -2663,6 +2704,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"HandlerFilter", handler_filter_kind},
                                            WindowEntry{"PrintSetup", print_setup_kind},
                                            WindowEntry{"WageWindow", wage_window_kind},
+                                           WindowEntry{"WageWindowRows", wage_window_rows_kind},
                                            WindowEntry{"CustomerEditor", customer_editor_kind},
                                            WindowEntry{"CustomerList", customer_list_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},

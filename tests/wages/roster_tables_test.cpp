@@ -2,6 +2,7 @@
 // department rules and the option lists.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <functional>
 
 #include "platform/db/table.h"
@@ -122,14 +123,14 @@ TEST_F(RosterTablesTest, NamesAreTakenWithoutTheBlanksAtTheirEnds) {
 TEST_F(RosterTablesTest, ADepartmentTheStaffStandUnderIsNotDeletedAndALastChildKeepsItsParent) {
   const QStringList before = departments();
   const QStringList staff = staff_departments();
-  // The handler list stands in the roster's layout: 张晓燕 and 李建国 of 门店/南门店.
+  // The handler list's departments go with the department: only the roster holds one.
   const struct {
     DepartmentPath path;
     const char* name;
     const char* holders;
   } named[] = {{{3, u("门店"), u("主店"), u("女装组")}, "女装组", "人员花名册"},
-               {{2, u("门店"), u("南门店")}, "南门店", "人员花名册、经手人名单"},
-               {{1, u("门店")}, "门店", "人员花名册、经手人名单"},
+               {{2, u("门店"), u("南门店")}, "南门店", "人员花名册"},
+               {{1, u("门店")}, "门店", "人员花名册"},
                {{1, u("财务部")}, "财务部", "人员花名册"}};
   for (const auto& c : named) {
     SCOPED_TRACE(c.name);
@@ -178,13 +179,145 @@ TEST_F(RosterTablesTest, ARenameCarriesEveryTableThatNamesDepartments) {
   ASSERT_TRUE(rename_department(files_, {1, u("门店")}, u("卖场")).done);
   EXPECT_EQ(rows(handlers, {u("姓名"), u("一级部门"), u("二级部门")}),
             (QStringList{u("王丽|卖场|西门店"), u("刘芳|卖场|主店"), u("赵敏|财务部|")}));
-  // And a handler under a department keeps it from being deleted.
+  // A handler under a department keeps it from nothing: the copy goes with it.
   {
     platform::db::Table t(files_.roster, files_.password);
     ASSERT_TRUE(t.replace(platform::db::eq(u("一级部门"), u("财务部")), u("一级部门"), u("仓储部")));
   }
   platform::db::close_all_tables();
-  EXPECT_EQ(delete_department(files_, {1, u("财务部")}).message, u("部门“财务部”仍被经手人名单使用，不能删除"));
+  ASSERT_TRUE(delete_department(files_, {1, u("财务部")}).done);
+  EXPECT_EQ(rows(handlers, {u("姓名"), u("一级部门"), u("二级部门")}).last(), u("赵敏||"));
+}
+
+// The handler list keeps copies of its people's departments that no window shows:
+// a department nobody on the roster stands under is deleted, and a handler under
+// it then stands under its parent; the sample's 张晓燕 and 李建国 of 门店/南门店.
+TEST_F(RosterTablesTest, ADepartmentOnlyTheHandlerListNamesIsDeletedAndItsHandlersStandUnderTheParent) {
+  const QString handlers = path(u("rsk/jsyg.edb"));
+  const QStringList fields = {u("姓名"), u("一级部门"), u("二级部门"), u("三级部门")};
+  ASSERT_EQ(rows(handlers, fields), (QStringList{u("张晓燕|门店|南门店|"), u("李建国|门店|南门店|"), u("孙伟|仓储部||")}));
+  {
+    platform::db::Table t(files_.roster, files_.password);
+    ASSERT_TRUE(t.replace(platform::db::eq(u("二级部门"), u("南门店")), u("二级部门"), u("主店")));
+  }
+  platform::db::close_all_tables();
+  const RosterOutcome outcome = delete_department(files_, {2, u("门店"), u("南门店")});
+  EXPECT_TRUE(outcome.done) << outcome.message.toStdString();
+  EXPECT_EQ(rows(handlers, fields), (QStringList{u("张晓燕|门店||"), u("李建国|门店||"), u("孙伟|仓储部||")}));
+  EXPECT_FALSE(departments().contains(u("门店|南门店|女装组")));
+  // A level deeper, the rest of the path stays.
+  {
+    platform::db::Table t(handlers, files_.password);
+    ASSERT_TRUE(t.replace(platform::db::eq(u("姓名"), u("孙伟")), u("一级部门"), u("门店")));
+    ASSERT_TRUE(t.replace(platform::db::eq(u("姓名"), u("孙伟")), u("二级部门"), u("主店")));
+    ASSERT_TRUE(t.replace(platform::db::eq(u("姓名"), u("孙伟")), u("三级部门"), u("鞋帽组")));
+    platform::db::Table roster(files_.roster, files_.password);
+    ASSERT_TRUE(roster.replace(platform::db::eq(u("三级部门"), u("鞋帽组")), u("三级部门"), QString()));
+  }
+  platform::db::close_all_tables();
+  ASSERT_TRUE(delete_department(files_, {3, u("门店"), u("主店"), u("鞋帽组")}).done);
+  EXPECT_EQ(rows(handlers, fields).last(), u("孙伟|门店|主店|"));
+}
+
+// The tables that name staff by name: the commissioned staff (rsk\tcyg), the
+// commission links (tck\glyg) and the wage structures' members (gzk\jg). The
+// sample names 王丽 in tcyg and glyg; she is made a member of a structure too.
+class StaffNamesTest : public RosterTablesTest {
+ protected:
+  void SetUp() override {
+    RosterTablesTest::SetUp();
+    platform::db::Table t(path(u("gzk/jg.edb")), files_.password);
+    ASSERT_TRUE(t.append({u("管理人员"), u("管理费用"), u("工资"), u("王丽")}));
+    ASSERT_TRUE(t.close());
+  }
+  // Every name the three tables hold, each table's in record order.
+  QStringList holders() const {
+    return rows(path(u("rsk/tcyg.edb")), {u("提成人")}) + rows(path(u("tck/glyg.edb")), {u("提成人")}) +
+           rows(path(u("gzk/jg.edb")), {u("姓名")});
+  }
+  QStringList names() const { return rows(files_.roster, {kStaffNameField}); }
+  // The roster person of that name, the first when two have it.
+  StaffKey named(const QString& name) const {
+    for (const RosterRow& r : load_roster(files_))
+      if (r.texts.value(1) == name) return r.key();
+    return {};
+  }
+};
+
+TEST_F(StaffNamesTest, ANewNameIsCarriedIntoEveryTableThatNamesThePersonUnlessItWouldBeUnclearWhom) {
+  const QString held = u("工资结构、提成人员、附加提成");
+  const QStringList roster = names();
+  const QStringList before = holders();
+  // Onto a name another person has, or the tables name already: two people, one name.
+  const struct {
+    const char* name;
+    QString message;
+  } unclear[] = {{"陈志强", kStaffNameTakenMessage.arg(u("陈志强"), held, u("王丽"))},
+                 {"张敏", kStaffNameTakenMessage.arg(u("张敏"), held, u("王丽"))}};
+  for (const auto& c : unclear) {
+    SCOPED_TRACE(c.name);
+    const RosterOutcome outcome = save_staff_text(files_, named(u("王丽")), kStaffNameField, u(c.name));
+    EXPECT_FALSE(outcome.done);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_EQ(names(), roster);
+    EXPECT_EQ(holders(), before);
+  }
+
+  ASSERT_TRUE(save_staff_text(files_, named(u("王丽")), kStaffNameField, u("王莉")).done);
+  QStringList carried = before;
+  carried.replaceInStrings(QRegularExpression(u("^王丽$")), u("王莉"));
+  EXPECT_EQ(holders(), carried);
+  EXPECT_FALSE(holders().contains(u("王丽")));
+  EXPECT_EQ(names()[2], u("王莉"));
+
+  // Nobody names 李建国: he may take any name, one another person has too.
+  ASSERT_TRUE(save_staff_text(files_, named(u("李建国")), kStaffNameField, u("王莉")).done);
+  EXPECT_EQ(holders(), carried);
+  // Now 王莉 of the tables may be either of them: neither is renamed.
+  const QList<RosterRow> two = load_roster(files_);
+  for (const StaffKey& person : {two[1].key(), two[2].key()}) {
+    const RosterOutcome outcome = save_staff_text(files_, person, kStaffNameField, u("王丽"));
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.message, kStaffNamesakeMessage.arg(u("王莉"), held));
+  }
+  EXPECT_EQ(holders(), carried);
+  EXPECT_EQ(names().mid(1, 2), (QStringList{u("王莉"), u("王莉")}));
+}
+
+TEST_F(StaffNamesTest, APersonTheCommissionTablesNameIsNotDeletedWhileNobodyElseHasTheName) {
+  const struct {
+    const char* name;
+    const char* refusal;  // empty: deleted
+  } cases[] = {{"张晓燕", "职员“张晓燕”仍被提成人员、附加提成使用，不能删除"},
+               {"赵敏", "职员“赵敏”仍被提成人员使用，不能删除"},
+               // Only a wage structure's member: what was typed into it stays as typed.
+               {"王丽", nullptr},
+               {"孙伟", nullptr}};
+  {
+    platform::db::Table t(path(u("rsk/tcyg.edb")), files_.password);
+    ASSERT_TRUE(t.remove(platform::db::eq(u("提成人"), u("王丽"))));
+    platform::db::Table links(path(u("tck/glyg.edb")), files_.password);
+    ASSERT_TRUE(links.remove(platform::db::eq(u("提成人"), u("王丽"))));
+  }
+  platform::db::close_all_tables();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList roster = names();
+    const RosterOutcome outcome = delete_staff(files_, named(u(c.name)));
+    EXPECT_EQ(outcome.done, c.refusal == nullptr);
+    if (c.refusal) {
+      EXPECT_EQ(outcome.message, u(c.refusal));
+      EXPECT_EQ(names(), roster);
+    } else {
+      EXPECT_FALSE(names().contains(u(c.name)));
+    }
+  }
+  // With a second 张晓燕 on the roster either may go, not the last.
+  ASSERT_TRUE(save_staff_text(files_, named(u("李建国")), kStaffNameField, u("张晓燕")).done);
+  ASSERT_TRUE(delete_staff(files_, named(u("张晓燕"))).done);
+  EXPECT_EQ(delete_staff(files_, named(u("张晓燕"))).message, u("职员“张晓燕”仍被提成人员、附加提成使用，不能删除"));
+  EXPECT_TRUE(names().contains(u("张晓燕")));
 }
 
 // A window's lists are read once: a department another window renamed or deleted
@@ -258,6 +391,7 @@ namespace {
 // them by key: every write and delete of either is refused, nothing written, where
 // by position they would have landed on the next staff member.
 TEST_F(RosterTablesTest, AStaleWindowsWritesNameTheirRecordByKeyAndAreRefused) {
+  release_staff();
   const StaffKey gone = staff(1);
   const StaffKey renamed = staff(2);
   ASSERT_FALSE(gone.name.isEmpty());

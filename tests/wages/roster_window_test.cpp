@@ -136,6 +136,55 @@ TEST_F(RosterWindowTest, AnEmptyRosterNumbersItsFirstRecord1001AndDeletesItAgain
   EXPECT_EQ(rows(files_.roster, {kStaffNumberField}), QStringList());
 }
 
+// The card's 姓名 is the name the commission tables know the person by: typed
+// anew, they follow it, unless it would leave them naming two people; 删除 refuses
+// a person they name, saying which, and the roster keeps them.
+TEST_F(RosterWindowTest, ANameTypedOnTheCardIsCarriedAndDeleteRefusesAPersonTheCommissionTablesName) {
+  RosterWindow* w = open();
+  Grid* card = w->编辑表;
+  // A click on the name cell, then keys as the user types them, then Return.
+  const auto type_name = [card](const QString& name) {
+    card->setFocus();
+    QTest::mouseClick(card->viewport(), Qt::LeftButton, {}, card->visualRect(card->model()->index(1, 3)).center());
+    ASSERT_EQ(card->current_row(), 1);
+    ASSERT_EQ(card->current_column(), 3);
+    QTest::keyClick(card, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(card->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    tessaro_test::type_keys(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  const QString commission_staff = path(u("rsk/tcyg.edb"));
+  const QString links = path(u("tck/glyg.edb"));
+  choose(3);
+  ASSERT_EQ(w->导航表->text(3, 1), u("王丽"));
+  type_name(u("王莉"));
+  EXPECT_EQ(w->导航表->text(3, 1), u("王莉"));
+  EXPECT_EQ(rows(commission_staff, {u("提成人")}), (QStringList{u("张晓燕"), u("王莉"), u("陈志强"), u("赵敏"), u("周婷婷")}));
+  EXPECT_EQ(rows(links, {u("提成人")}), (QStringList{u("张晓燕"), u("王莉"), u("陈志强")}));
+
+  // 陈志强 may not become a second 王莉: the tables could not tell them apart.
+  choose(4);
+  const QString taken = kStaffNameTakenMessage.arg(u("王莉"), u("提成人员、附加提成"), u("陈志强"));
+  script_.press_on(taken, MessageAnswer::kOk);
+  type_name(u("王莉"));
+  EXPECT_TRUE(script_.shown_texts().contains(taken));
+  EXPECT_EQ(card->text(1, 3), u("陈志强"));
+  EXPECT_EQ(w->导航表->text(4, 1), u("陈志强"));
+  EXPECT_EQ(rows(files_.roster, {kStaffNameField})[3], u("陈志强"));
+
+  choose(1);
+  const QString refusal = u("职员“张晓燕”仍被提成人员、附加提成使用，不能删除");
+  script_.press_on(u("确定要删除张晓燕吗?"), MessageAnswer::kOk).press_on(refusal, MessageAnswer::kOk);
+  QTest::mouseClick(w->超级按钮5, Qt::LeftButton);
+  EXPECT_TRUE(script_.shown_texts().contains(refusal));
+  EXPECT_EQ(w->导航表->row_count(), 9);
+  EXPECT_EQ(w->导航表->text(1, 1), u("张晓燕"));
+  EXPECT_EQ(rows(files_.roster, {kStaffNameField}).first(), u("张晓燕"));
+}
+
 // After 删除 the card shows the row then current, so a name typed into it renames
 // the person shown and nobody else; with nobody left the card takes nothing.
 TEST_F(RosterWindowTest, AfterADeleteTheCardShowsTheCurrentPersonAndWritesOnlyThem) {
@@ -143,6 +192,8 @@ TEST_F(RosterWindowTest, AfterADeleteTheCardShowsTheCurrentPersonAndWritesOnlyTh
     int deleted;  // navigation row deleted, from 1; 0 for the last row
     int shown;    // the row of the roster before the delete the card shows afterwards; 0 for the one before last
   };
+  // Nobody is named by the commission tables here: any row may go.
+  release_staff();
   for (const Case c : {Case{1, 2}, Case{3, 4}, Case{0, 0}}) {
     SCOPED_TRACE(c.deleted);
     const QList<RosterRow> before = load_roster(files_);
@@ -380,6 +431,97 @@ TEST_F(RosterWindowTest, LeavingALongTextTypedOnTheCardAsksSaveDiscardOrStay) {
     }
     EXPECT_EQ(nav->current_row(), 3);
     EXPECT_EQ(w->编辑框34->toPlainText(), resume(3).replace(u("\r\n"), u("\n")));
+  }
+}
+
+// A long text typed on the card, then a department renamed on page 基本设置 (which
+// reads the staff grids and the card anew): the one box asks first. 保存 stores
+// the text for the staff member typed for, 不保存 lets it go, 取消 keeps the text
+// and leaves the department as it is.
+TEST_F(RosterWindowTest, ARenamedDepartmentAsksAboutALongTextTypedOnTheCard) {
+  RosterWindow* w = open();
+  Grid* nav = w->导航表;
+  const QString question = u("人事档案有未保存的修改，是否保存？");
+  const QStringList& names = roster_field_names();
+  const auto resume = [&](int record) {
+    return load_staff(files_, staff(record).id).texts.value(names.indexOf(u("个人简历")));
+  };
+  int n = 0;
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualRect(nav->model()->index(2, 1)).center());
+    QApplication::processEvents();
+    w->认识选择夹->setCurrentIndex(2);
+    const QString before = resume(2);
+    const QString typed = u("二〇二六年调任财务") + QString::number(++n);
+    QTest::mouseClick(w->编辑框34->viewport(), Qt::LeftButton);
+    w->编辑框34->selectAll();
+    tessaro_test::type_text(w->编辑框34, typed);
+    w->认识选择夹->setCurrentIndex(3);
+    QListWidget* first = w->一级显示框;
+    const QString department = first->item(1)->text();
+    QTest::mouseClick(first->viewport(), Qt::LeftButton, {}, first->visualItemRect(first->item(1)).center());
+    const QString renamed = u("财务中心") + QString::number(n);
+    w->部门编辑框->setFocus();
+    w->部门编辑框->selectAll();
+    tessaro_test::type_text(w->部门编辑框, renamed);
+    script_.press_on(question, answer);
+    if (answer == MessageAnswer::kSave) script_.press_on(kSavedMessage, MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮10, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(resume(2), answer == MessageAnswer::kSave ? typed : before);
+    EXPECT_EQ(first->item(1)->text(), answer == MessageAnswer::kCancel ? department : renamed);
+    EXPECT_EQ(nav->current_row(), 2);
+    if (answer == MessageAnswer::kCancel) {
+      EXPECT_EQ(w->编辑框34->toPlainText(), typed);
+      EXPECT_EQ(w->部门编辑框->text(), renamed);
+      // 不保存 on the next move lets it go.
+      script_.press_on(question, MessageAnswer::kDiscard);
+      QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualRect(nav->model()->index(3, 1)).center());
+      QApplication::processEvents();
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(resume(2), before);
+    } else {
+      EXPECT_EQ(w->编辑框34->toPlainText(), resume(2).replace(u("\r\n"), u("\n")));
+    }
+  }
+}
+
+// Stayed with (取消) a long text typed, then saved with 保存下方内容 or typed back
+// to what the card showed: nothing is left unsaved, so the next move asks nothing.
+TEST_F(RosterWindowTest, AfterStayingTypingSavedOrTypedBackLeavesWithoutAQuestion) {
+  RosterWindow* w = open();
+  Grid* nav = w->导航表;
+  ASSERT_GT(nav->row_count(), 3);
+  w->认识选择夹->setCurrentIndex(2);
+  const QString question = u("人事档案有未保存的修改，是否保存？");
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "saved" : "typed back");
+    choose(2);
+    nav->setFocus();
+    ASSERT_EQ(nav->current_row(), 2);
+    const QString shown = w->编辑框34->toPlainText();
+    w->编辑框34->selectAll();
+    tessaro_test::type_text(w->编辑框34, saved ? u("二〇二六年任店长") : u("二〇二七年任经理"));
+    script_.press_on(question, MessageAnswer::kCancel);
+    QTest::keyClick(nav, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(tessaro_test::all_answers_used(script_));
+    ASSERT_EQ(nav->current_row(), 2);
+    if (saved) {
+      script_.press_on(kSavedMessage, MessageAnswer::kOk);
+      QTest::mouseClick(w->超级按钮4, Qt::LeftButton);
+    } else {
+      w->编辑框34->selectAll();
+      w->编辑框34->insertPlainText(shown);
+    }
+    const int asked = script_.shown_texts().count(question);
+    nav->setFocus();
+    QTest::keyClick(nav, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(script_.shown_texts().count(question), asked);
+    EXPECT_EQ(nav->current_row(), 3);
   }
 }
 
@@ -636,6 +778,7 @@ TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {
 // elsewhere meanwhile, or the person renamed or deleted, refuses it with the record
 // as stored shown; a change of another field, or the same picture saved, does not.
 TEST_F(RosterWindowTest, APhotoSavedOrAPersonChangedElsewhereIsNotOverwrittenByAPicture) {
+  release_staff();  // the person may be deleted
   const auto picture = [&](const char* name, Qt::GlobalColor colour) {
     QImage image(30, 36, QImage::Format_RGB32);
     image.fill(colour);
@@ -860,6 +1003,74 @@ TEST_F(RosterWindowTest, TheOptionTreeStartsWithTheDefaultsAndSavesWhatItShows) 
     if (w->基本情况表->text(top) != u("民族")) continue;
     ASSERT_EQ(w->基本情况表->children(top).size(), 1);
     EXPECT_EQ(w->基本情况表->text(w->基本情况表->children(top).first()), QString());
+  }
+}
+
+// A choice added with "+" and typed in place on page 基本设置, then the window
+// closed, the text confirmed with Enter or still being typed: the one box asks.
+// 保存 stores the tree with the choice as typed, 不保存 lets it go, 取消 keeps the
+// window open with the tree as the user left it.
+TEST_F(RosterWindowTest, ClosingWithTheOptionTreeChangedAsksSaveDiscardOrStay) {
+  const QString question = u("基本情况有未保存的修改，是否保存？");
+  struct Case {
+    MessageAnswer answer;
+    bool entered;  // Enter pressed in the in-place editor before closing
+  };
+  const Case cases[] = {{MessageAnswer::kSave, true},
+                        {MessageAnswer::kSave, false},
+                        {MessageAnswer::kDiscard, true},
+                        {MessageAnswer::kCancel, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(static_cast<int>(c.answer)).arg(c.entered).toStdString());
+    RosterWindow* w = open();
+    w->认识选择夹->setCurrentIndex(3);
+    platform::ui::Tree* tree = w->基本情况表;
+    int nation = -1;
+    for (int top : tree->children(-1)) {
+      if (tree->text(top) == u("民族")) nation = top;
+    }
+    ASSERT_GE(nation, 0);
+    // The choices as stored, in any order (the tree lists them sorted).
+    const auto stored = [this] {
+      bool found = false;
+      QStringList choices = option_choices(files_, u("民族"), &found);
+      choices.sort();
+      return choices;
+    };
+    const QStringList before = stored();
+    tree->select(tree->children(nation).first());
+    QTest::mouseClick(w->按钮5, Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget* editor = tree->indexWidget(tree->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    const QString typed = u("傣族") + QString::number(++n);
+    tessaro_test::type_text(editor, typed);
+    if (c.entered) {
+      QTest::keyClick(editor, Qt::Key_Return);
+      QApplication::processEvents();
+    }
+    script_.press_on(question, c.answer);
+    const bool closed = w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(closed, c.answer != MessageAnswer::kCancel);
+    QStringList expected = before;
+    if (c.answer == MessageAnswer::kSave) {
+      expected << typed;
+      expected.sort();
+    }
+    EXPECT_EQ(stored(), expected);
+    if (c.answer == MessageAnswer::kCancel) {
+      const QList<int> choices = tree->children(nation);
+      ASSERT_FALSE(choices.isEmpty());
+      EXPECT_EQ(tree->text(choices.last()), typed);
+      script_.press_on(question, MessageAnswer::kDiscard);
+      EXPECT_TRUE(w->close());
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(stored(), before);
+    }
+    window_.reset();
   }
 }
 

@@ -488,6 +488,60 @@ TEST_F(WageWindowTest, AnotherStructureChosenWithAmountsTypedAsksSaveDiscardOrSt
   }
 }
 
+// An amount being typed into a cell of a new month, its cell still open, then the
+// window closed (Alt+F4, the title bar's button): the amount is the sheet's typing and the
+// one box asks. 保存 saves the sheet with it, 不保存 closes without it, 取消 keeps
+// the window and the amount.
+TEST_F(WageWindowTest, ClosingWithAnAmountStillBeingTypedAsksSaveDiscardOrStay) {
+  const QString question = u("工资表有未保存的修改，是否保存？");
+  const auto stored = [this] {
+    return tessaro_test::sqlite_rows(wage_files_.records,
+                                     "SELECT 工资金额 FROM data WHERE 年 = 2026 AND 月 = 5 AND 是否个人 = 1 "
+                                     "AND 结构名 = '管理人员' ORDER BY rowid LIMIT 1");
+  };
+  int n = 0;
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    WageWindow* w = open();
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    open_month(u("2026"), u("5"), u("管理人员"));
+    ASSERT_TRUE(w->editable());
+    Grid* sheet = w->current_sheet();
+    QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, sheet->visualRect(sheet->model()->index(2, 1)).center());
+    const QString typed = QString::number(5000 + ++n);
+    for (const QChar c : typed) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : sheet;
+      QTest::keyClick(target, c.toLatin1());
+    }
+    ASSERT_NE(sheet->active_editor(), nullptr);
+    script_.press_on(question, answer);
+    if (answer == MessageAnswer::kSave) {
+      script_
+          .press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                    MessageAnswer::kOk)
+          .press_on(u("保持成功"), MessageAnswer::kOk);
+    }
+    // The close event the window manager sends for Alt+F4 and the title bar's button.
+    const bool closed = w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(stored(), answer == MessageAnswer::kSave ? QStringList{typed + u(".0")} : QStringList{});
+    if (answer == MessageAnswer::kCancel) {
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(w->current_sheet()->text(2, 1), typed);
+      script_.press_on(question, MessageAnswer::kDiscard);
+      EXPECT_TRUE(w->close());
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    } else {
+      EXPECT_TRUE(closed);
+    }
+    EXPECT_EQ(stored(), answer == MessageAnswer::kSave ? QStringList{typed + u(".0")} : QStringList{});
+    window_.reset();
+  }
+}
+
 // 表格设计 opened from the wage window changes the structure of the sheet being
 // typed (李华 leaves it). Closing it, the sheet takes the structure as saved, the
 // amounts typed carried over as 工资编辑 carries them, and the month saves: the
@@ -724,6 +778,55 @@ TEST_F(WageWindowTest, TheDesignWindowAsksBeforeAnotherStructureDropsItsChanges)
   }
 }
 
+// A member taken out of a structure in 表格设计 and not saved, then the wage window
+// that opened it closed: the design window closes with it, so it asks first.
+// 保存 stores the members, 不保存 closes both without them, 取消 keeps both windows
+// open and the change.
+TEST_F(WageWindowTest, TheWageWindowClosingAsksAboutItsDesignWindowsChanges) {
+  const QString question = u("工资分类有未保存的修改，是否保存？");
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    WageWindow* w = open();
+    press(u("表格设计"));
+    QPointer<DesignWindow> design = w->findChild<DesignWindow*>();
+    ASSERT_TRUE(design);
+    const auto click = [](QListWidget* list, int row) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+      QApplication::processEvents();
+    };
+    const QList<QListWidgetItem*> managers = design->结构列表->findItems(u("管理人员"), Qt::MatchExactly);
+    ASSERT_EQ(managers.size(), 1);
+    click(design->结构列表, design->结构列表->row(managers.first()));
+    const QStringList before = structure_members(wage_files_, u("管理人员"));
+    ASSERT_GT(before.size(), 1);
+    click(design->管辖员工列表, 0);
+    QTest::mouseClick(design->超级按钮10, Qt::LeftButton);
+    const int left = design->管辖员工列表->count();
+    ASSERT_EQ(left, before.size() - 1);
+    script_.press_on(question, answer);
+    if (answer == MessageAnswer::kSave) script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    const bool closed = w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(closed, answer != MessageAnswer::kCancel);
+    EXPECT_EQ(structure_members(wage_files_, u("管理人员")).size(),
+              answer == MessageAnswer::kSave ? before.size() - 1 : before.size());
+    if (answer == MessageAnswer::kCancel) {
+      ASSERT_TRUE(design);
+      EXPECT_TRUE(design->isVisible());
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(design->管辖员工列表->count(), left);
+      script_.press_on(question, MessageAnswer::kDiscard);
+      EXPECT_TRUE(w->close());
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(structure_members(wage_files_, u("管理人员")), before);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(design.isNull());
+    window_.reset();
+  }
+}
+
 TEST_F(WageWindowTest, Screenshots) {
   WageWindow* w = open();
   w->resize(1200, 760);
@@ -836,6 +939,36 @@ TEST_F(WageWindowTest, TheAutoFillWindowClosesWithTheWageWindow) {
   }
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(fill.isNull());
+}
+
+// 自动填列数据 writes a column into the sheet and stays open; the wage window is
+// then closed: what the fill wrote is the sheet's typing, so the one box asks.
+// 取消 keeps both windows and the amounts, 不保存 closes both.
+TEST_F(WageWindowTest, ClosingWithAColumnFilledAndTheFillStillOpenAsks) {
+  WageWindow* w = open();
+  open_month(u("2008"), u("8"), u("管理人员"));
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  sheet->set_current_cell(2, 4);  // 交通补贴
+  press(u("自动填数"));
+  QPointer<AutoFillWindow> fill = qobject_cast<AutoFillWindow*>(platform::ui::find_window(u("自动填列数据")));
+  ASSERT_TRUE(fill);
+  fill->组合框1->setCurrentIndex(1);
+  tessaro_test::type_text(fill->编辑框2, u("50"));
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  ASSERT_EQ(sheet->text(2, 4), u("350"));
+  ASSERT_TRUE(fill && fill->isVisible());
+  const QString question = u("工资表有未保存的修改，是否保存？");
+  script_.press_on(question, MessageAnswer::kCancel);
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_TRUE(fill && fill->isVisible());
+  EXPECT_EQ(w->current_sheet()->text(2, 4), u("350"));
+  script_.press_on(question, MessageAnswer::kDiscard);
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(fill.isNull() || !fill->isVisible());
 }
 
 TEST_F(WageWindowTest, StripsAndThePrintedSheet) {

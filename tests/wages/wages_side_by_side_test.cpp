@@ -89,6 +89,7 @@ TEST_F(WagesSideBySideTest, TheRosterOpensOnceAndIsRaised) {
 // The first window deletes the staff member of row 1, then the second presses
 // 删除 and the edit card's save on the row that still shows him.
 TEST_F(WagesSideBySideTest, AStaleRosterWindowIsRefusedAndTheNextStaffMemberKept) {
+  release_staff();
   RosterWindow* a = roster();
   RosterWindow* b = roster();
   const QStringList before = names();

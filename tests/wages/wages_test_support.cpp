@@ -37,4 +37,12 @@ void RosterTest::empty_roster() {
   ASSERT_TRUE(t.close());
 }
 
+void RosterTest::release_staff() {
+  for (const QString& file : {path(u("rsk/tcyg.edb")), path(u("tck/glyg.edb"))}) {
+    platform::db::Table t(file, files_.password);
+    ASSERT_TRUE(t.zap());
+    ASSERT_TRUE(t.close());
+  }
+}
+
 }  // namespace wages_test

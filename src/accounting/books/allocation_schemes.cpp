@@ -8,6 +8,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -105,7 +106,9 @@ SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const 
   double total = 0;
   QList<double> ratios;
   for (int i = 0; i < rows.size(); ++i) {
-    const QString text = rows[i].ratio.trimmed();
+    // A ratio as people type it ("２０", " 40 ", pasted from an input method) reads
+    // as the number it shows.
+    const QString text = platform::text::plain_number_text(rows[i].ratio).trimmed();
     const std::optional<double> ratio = text.isEmpty() ? std::optional<double>(0) : platform::text::parse_number(text);
     if (!ratio || platform::text::num_less(*ratio, 0)) {
       out.message = QStringLiteral("第%1行的分配比例不是有效的数字").arg(i + 1);

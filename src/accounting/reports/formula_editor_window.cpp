@@ -91,7 +91,13 @@ FormulaEditorWindow::FormulaEditorWindow(const QString& books_folder, const QStr
   });
   connect(二级科目, &platform::ui::ComboBox::aboutToDropDown, this, [this] { fill_detail_drop_down(); });
   connect(二级科目, &QComboBox::activated, this, [this] { pick_detail_from_drop_down(); });
+  rename_listener_ = core::listen_to_formula_renames(
+      [this](core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after) {
+        carry_rename(kind, before, after);
+      });
 }
+
+FormulaEditorWindow::~FormulaEditorWindow() { core::stop_listening_to_formula_renames(rename_listener_); }
 
 bool FormulaEditorWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
@@ -112,10 +118,39 @@ bool FormulaEditorWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void FormulaEditorWindow::on_created() {
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"), QStringLiteral("76"));
-  QSignalBlocker block(一级科目);
-  一级科目->addItems(first_level_subject_names(books_folder_, password_));
-  一级科目->setCurrentIndex(-1);
+  read_chart(QString());
+}
+
+void FormulaEditorWindow::read_chart(const QString& chosen) {
+  {
+    QSignalBlocker block(一级科目);
+    一级科目->clear();
+    一级科目->addItems(first_level_subject_names(books_folder_, password_));
+    一级科目->setCurrentIndex(一级科目->findText(chosen));
+    if (一级科目->currentIndex() < 0 && !chosen.isEmpty()) 一级科目->setEditText(chosen);
+  }
   chart_ = read_subject_chart(books_folder_, password_);
+}
+
+void FormulaEditorWindow::carry_rename(core::RecordKind kind, const core::RecordKey& before,
+                                       const core::RecordKey& after) {
+  // The subject chosen keeps being chosen, under its new name.
+  QString chosen = 一级科目->currentText();
+  if (kind == core::RecordKind::kFirstLevelSubject && chosen == before.name) chosen = after.name;
+  read_chart(chosen);
+  if (state_.formula_mode) {
+    state_.result = core::carry_formula_text(kind, before, after, state_.form + state_.result).mid(state_.form.size());
+    结果编辑框->setText(state_.result);
+  }
+  // The detail lists are filled again from the chart when they are next shown.
+  const QSignalBlocker block(二级科目);
+  二级科目->clear();
+  if (明细列表框->isVisible()) {
+    明细列表框->clear();
+    明细列表框->addItems(detail_choices(books_folder_, password_, 一级科目->currentText()));
+    明细列表框->setCurrentRow(0);
+  }
+  show_unknown_terms();
 }
 
 void FormulaEditorWindow::show_unknown_terms() {

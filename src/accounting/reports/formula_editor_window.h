@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "accounting/reports/formula_editor.h"
+#include "core/shared/references.h"
 #include "platform/ui/form_window.h"
 
 class QComboBox;
@@ -32,6 +33,7 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
 
  public:
   FormulaEditorWindow(const QString& books_folder, const QString& password, QWidget* parent = nullptr);
+  ~FormulaEditorWindow() override;
 
   QLineEdit* 结果编辑框;
   QLabel* 快捷标签;
@@ -82,6 +84,11 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
   void shortcut_search(const QString& typed);
   void show_message(const QString& text);
   void show_unknown_terms();
+  // A subject, detail or partner renamed while the editor is open: the formula
+  // being built and the chart it offers are the chart's of now.
+  void carry_rename(core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after);
+  // The subject list and the chart as stored now, `chosen` shown in 一级科目.
+  void read_chart(const QString& chosen);
 
   QString books_folder_;
   QString password_;
@@ -91,6 +98,7 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
   FormulaEditorState state_;
   SubjectChart chart_;
   bool choices_set_ = false;
+  int rename_listener_ = 0;
 };
 
 }  // namespace accounting

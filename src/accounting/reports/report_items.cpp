@@ -196,6 +196,15 @@ QStringList stored_template_keys(const QString& file, StatementKind kind) {
   return values;
 }
 
+QList<int> stored_formula_key_indexes(StatementKind kind) {
+  QList<int> indexes;
+  const QList<StoredColumn> columns = stored_columns(kind);
+  for (int i = 0; i < columns.size(); ++i) {
+    if (is_formula_column(kind, columns[i].column)) indexes << i;
+  }
+  return indexes;
+}
+
 QString template_changed_message(StatementKind kind) {
   return statement_section(kind).template_title +
          QStringLiteral("在本窗口读入后已被另外保存，本次未保存。请关闭本窗口，重新打开后再修改");

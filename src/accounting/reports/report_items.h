@@ -58,6 +58,9 @@ QString item_cell_refusal(StatementKind kind, int row, int column, const QString
 // whether another window saved the statement meanwhile.
 QStringList stored_template_keys(const QString& file, StatementKind kind);
 
+// The positions of the formula keys in stored_template_keys.
+QList<int> stored_formula_key_indexes(StatementKind kind);
+
 // "资产负债表计算模板在本窗口读入后已被另外保存……": the refusal of a save whose
 // statement changed in the file since the window read it.
 QString template_changed_message(StatementKind kind);

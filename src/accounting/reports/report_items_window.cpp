@@ -43,6 +43,10 @@ ReportItemsWindow::ReportItemsWindow(const QString& books_folder, const QString&
   选择夹1 = platform::ui::unit<QTabWidget>(this, "选择夹1", QRect(8, kTitleHeight + 36, 984, 556));
   grids_ = add_statement_pages(选择夹1, QRect(4, 4, 968, 516), {&资产表, &利润表, &利润分配表, &现金流量表});
   for (Grid* grid : grids_) {
+    // A double click opens the formula editor on the cell. Were it also to open
+    // the grid's own cell editor, that one would write the text it opened with
+    // over what the formula editor adds. Typing still edits a cell in place.
+    grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(grid, &Grid::double_clicked, this, [this, grid](int row, int) {
       if (row > 0) open_formula_editor(grid);
     });
@@ -56,9 +60,14 @@ ReportItemsWindow::ReportItemsWindow(const QString& books_folder, const QString&
   工具条1->add_button(QStringLiteral("打印设置"), [this] { open_report_print_setup(); });
   工具条1->add_button(QStringLiteral("导入"), [this] { import_report_templates(); });
   connect(选择夹1, &QTabWidget::currentChanged, this, [this] { select_current_report(); });
+  rename_listener_ = core::listen_to_formula_renames(
+      [this](core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after) {
+        carry_rename(kind, before, after);
+      });
 }
 
 ReportItemsWindow::~ReportItemsWindow() {
+  core::stop_listening_to_formula_renames(rename_listener_);
   // The editor goes with the window's children, after this window's units.
   if (editor_) editor_->disconnect(this);
 }
@@ -269,6 +278,25 @@ void ReportItemsWindow::open_formula_editor(Grid* grid) {
   }
   take_item_captions(grid);
   editor_->open_on(grid, kind_of(grid), left_item_captions_, right_item_captions_);
+}
+
+void ReportItemsWindow::carry_rename(core::RecordKind kind, const core::RecordKey& before,
+                                     const core::RecordKey& after) {
+  for (StatementKind statement : kStatementKinds) {
+    Grid* grid = grid_of(statement);
+    for (int c = 0; c < grid->column_count(); ++c) {
+      if (!is_formula_column(statement, c)) continue;
+      for (int r = 1; r < grid->row_count(); ++r) {
+        const QString text = grid->text(r, c);
+        const QString carried = core::carry_formula_text(kind, before, after, text);
+        if (carried != text) grid->set_text(r, c, carried);
+      }
+    }
+    QStringList& keys = read_keys_[statement_index(statement)];
+    for (int i : stored_formula_key_indexes(statement)) {
+      if (i < keys.size()) keys[i] = core::carry_formula_text(kind, before, after, keys[i]);
+    }
+  }
 }
 
 void ReportItemsWindow::set_units_enabled(bool enabled) {

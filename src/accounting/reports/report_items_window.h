@@ -16,6 +16,7 @@
 #include "accounting/reports/formula_editor_window.h"
 #include "accounting/reports/report_items.h"
 #include "accounting/reports/statement_pages.h"
+#include "core/shared/references.h"
 #include "platform/ui/form_window.h"
 
 class QLabel;
@@ -75,6 +76,10 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   void hide_unprinted_columns();
 
   void set_units_enabled(bool enabled);
+  // A subject, detail or partner renamed while the window is open: the formulas it
+  // shows, and the keys it read (the file's carry of them is no other window's
+  // save), name the record as it is called now.
+  void carry_rename(core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after);
   // The in-table terms of the grid's formulas follow the rows a row inserted at or
   // deleted from `row` moves; false (said to the user) when refused.
   using RowsFollow = QString (*)(StatementKind, QList<QStringList>*, int);
@@ -92,6 +97,7 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   QStringList right_item_captions_;
   QPointer<FormulaEditorWindow> editor_;
   QPointer<QObject> editor_object_;  // the same editor, safe to compare while it is destroyed
+  int rename_listener_ = 0;
 };
 
 }  // namespace accounting

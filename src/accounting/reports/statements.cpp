@@ -86,6 +86,15 @@ void lay_out_current_statement(StatementsState* statements) {
   page.figures_month = 0;
 }
 
+void carry_statement_formulas(StatementsState* statements, core::RecordKind kind, const core::RecordKey& before,
+                              const core::RecordKey& after) {
+  for (StatementPage& page : statements->pages) {
+    for (TemplateSide* side : {&page.tmpl.left, &page.tmpl.right}) {
+      for (QString& formula : side->formulas) formula = core::carry_formula_text(kind, before, after, formula);
+    }
+  }
+}
+
 ComputeOutcome compute_current_statement(StatementsState* statements, const QString& year_text,
                                          const QString& month_text) {
   if (year_text.isEmpty() || month_text.isEmpty()) return {false, kFillInPeriodMessage, false};

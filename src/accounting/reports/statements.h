@@ -13,6 +13,7 @@
 #include "accounting/reports/period_figures.h"
 #include "accounting/reports/report_templates.h"
 #include "accounting/reports/statement_sheet.h"
+#include "core/shared/references.h"
 
 namespace accounting {
 
@@ -47,6 +48,11 @@ struct StatementsState {
 
 // "打开模版": the current statement laid out afresh from bbbj.ini.
 void lay_out_current_statement(StatementsState* state);
+
+// A subject, detail or partner renamed since the statements were laid out: the
+// formulas each keeps name it as it is called now, so "生成" still counts it.
+void carry_statement_formulas(StatementsState* statements, core::RecordKind kind, const core::RecordKey& before,
+                              const core::RecordKey& after);
 
 struct ComputeOutcome {
   bool computed = false;

@@ -52,7 +52,13 @@ StatementsWindow::StatementsWindow(const StatementFiles& files, const QString& c
   工具条1->add_button(QStringLiteral("打印"), [this] { print_statement(); });
   工具条1->add_button(QStringLiteral("打印设置"), [this] { open_statement_print_setup(); });
   connect(主要报表选择夹, &QTabWidget::currentChanged, this, [this] { select_current_statement(); });
+  rename_listener_ = core::listen_to_formula_renames(
+      [this](core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after) {
+        carry_statement_formulas(&state_, kind, before, after);
+      });
 }
+
+StatementsWindow::~StatementsWindow() { core::stop_listening_to_formula_renames(rename_listener_); }
 
 void StatementsWindow::on_created() {
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"), QStringLiteral("77"));

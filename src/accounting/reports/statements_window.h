@@ -31,6 +31,7 @@ class StatementsWindow : public platform::ui::FormWindow {
   // `today` gives the period the boxes start with; `company` heads the print.
   StatementsWindow(const StatementFiles& files, const QString& company, const QDate& today,
                    QWidget* parent = nullptr);
+  ~StatementsWindow() override;
 
   QLabel* 标签1;
   platform::ui::ToolBar* 工具条1;
@@ -70,6 +71,7 @@ class StatementsWindow : public platform::ui::FormWindow {
   platform::db::HeldTables held_sources_;
   QString company_;
   QDate today_;
+  int rename_listener_ = 0;
 };
 
 }  // namespace accounting

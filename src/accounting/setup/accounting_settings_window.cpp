@@ -157,6 +157,19 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
   connect(编辑框8, &QLineEdit::textEdited, this, [this] {
     if (chosen_subject()) detail_leave_->typed();
   });
+  // The multi-column list's order and a detail name typed for it are the subject's
+  // too: settled before another subject's details are listed. 保存 adds the typed
+  // name (添加), then stores the order (保存).
+  multi_column_leave_ = new platform::ui::RowLeave(
+      多栏列表框, platform::ui::pending_typing_question(QStringLiteral("多栏明细科目")),
+      [this](int) {
+        if (!编辑框2->text().isEmpty() && !add_multi_column_detail_item()) return false;
+        return !multi_column_order_changed_ || save_multi_column_structure();
+      },
+      this);
+  connect(编辑框2, &QLineEdit::textEdited, this, [this] {
+    if (chosen_subject()) multi_column_leave_->typed();
+  });
   connect(科目表, &platform::ui::Grid::current_cell_changed, this, [this](int row, int column, int previous_row) {
     const auto grid_on = [this, column](int on) {
       const QSignalBlocker quiet(科目表);
@@ -166,6 +179,11 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
     if (!detail_leave_->may_leave_over([grid_on, previous_row] { grid_on(previous_row); }, [grid_on, row] { grid_on(row); })) return;
     // What was typed there went with its subject (stored or let go).
     if (detail_typed) 编辑框8->clear();
+    const bool multi_column_typed = multi_column_leave_->pending();
+    if (!multi_column_leave_->may_leave_over([grid_on, previous_row] { grid_on(previous_row); },
+                                             [grid_on, row] { grid_on(row); }))
+      return;
+    if (multi_column_typed) 编辑框2->clear();
     if (subject_leave_->may_move(row, previous_row)) show_subject_row();
   });
   connect(按钮1, &QPushButton::clicked, this, [this] { add_subject(); });
@@ -401,6 +419,8 @@ void AccountingSettingsWindow::show_subject_row() {
 }
 
 void AccountingSettingsWindow::list_multi_column_details() {
+  // What was ordered or typed for the subject listed before is settled by whoever moves on.
+  multi_column_settled();
   多栏列表框->clear();
   multi_column_loaded_ = platform::db::LoadedCounts({book_file(kMultiColumnDetailTableName)});
   if (const std::optional<QString> subject = chosen_subject())
@@ -420,7 +440,7 @@ void AccountingSettingsWindow::list_three_column_details() {
 
 void AccountingSettingsWindow::add_subject() {
   // The subject saved becomes the current one: the details listed follow it.
-  if (!detail_leave_->settle()) return;
+  if (!detail_leave_->settle() || !multi_column_leave_->settle()) return;
   std::ignore = add_subject_at(-1);
 }
 
@@ -454,7 +474,7 @@ void AccountingSettingsWindow::show_saved_subject(int row, const SubjectEntry& e
 }
 
 void AccountingSettingsWindow::change_subject() {
-  if (!detail_leave_->settle()) return;
+  if (!detail_leave_->settle() || !multi_column_leave_->settle()) return;
   std::ignore = change_subject_at(科目表->current_row(), 科目表->row_count() - 1);
 }
 
@@ -492,6 +512,7 @@ void AccountingSettingsWindow::delete_subject() {
   // What was typed over the subject or its details went with it.
   subject_leave_->settled();
   detail_leave_->settled();
+  multi_column_leave_->settled();
   科目表->delete_row(row);
   // The row that became current showed its details (the grid's event); the boxes
   // start empty for the next entry.
@@ -506,7 +527,7 @@ void AccountingSettingsWindow::find_subject() {
   const QString shortcut = 编辑框38->text();
   if (name.isEmpty() && shortcut.isEmpty())
     return show_settings_notice({QStringLiteral("请填写查找科目的完整名称或快捷方式")});
-  if (!subject_leave_->settle() || !detail_leave_->settle()) return;
+  if (!subject_leave_->settle() || !detail_leave_->settle() || !multi_column_leave_->settle()) return;
   const int column = name.isEmpty() ? 1 : 0;
   const QString sought = name.isEmpty() ? shortcut : name;
   for (int row = 1; row < 科目表->row_count(); ++row) {
@@ -578,6 +599,16 @@ void AccountingSettingsWindow::reorder_multi_column_list(int (*reorder)(QStringL
   多栏列表框->clear();
   多栏列表框->addItems(items);
   多栏列表框->setCurrentRow(moved);
+  // The order is the subject's book only once 保存 stores it.
+  if (chosen_subject()) {
+    multi_column_order_changed_ = true;
+    multi_column_leave_->typed();
+  }
+}
+
+void AccountingSettingsWindow::multi_column_settled() {
+  multi_column_order_changed_ = false;
+  multi_column_leave_->shown(-1);
 }
 
 void AccountingSettingsWindow::move_multi_column_item_up() { reorder_multi_column_list(move_item_up); }
@@ -640,33 +671,42 @@ void AccountingSettingsWindow::delete_three_column_detail_item() {
   if (!outcome.notice) show_settings_notice(done_notice("删除完成"));
 }
 
-void AccountingSettingsWindow::add_multi_column_detail_item() {
+bool AccountingSettingsWindow::add_multi_column_detail_item() {
   // The list holds what dlkm held, and the detail added here: a change made elsewhere
   // before the add still refuses the save.
   const bool listed_current = multi_column_loaded_.unchanged();
   const BookOutcome outcome = add_multi_column_detail(rights_, chosen_subject(), 编辑框2->text());
   for (const Notice& notice : outcome.notices) show_settings_notice(notice);
-  if (!outcome.done) return;
+  if (!outcome.done) return false;
   if (listed_current) multi_column_loaded_.take_again();
   多栏列表框->addItem(编辑框2->text());
   编辑框2->clear();
+  // An order changed before the add still waits for 保存.
+  if (!multi_column_order_changed_) multi_column_leave_->settled();
   编辑框2->setFocus();
+  return true;
 }
 
 void AccountingSettingsWindow::delete_multi_column_detail_item() {
-  const BookOutcome outcome = delete_multi_column_detail(rights_, chosen_subject(), selected_text(多栏列表框));
+  const bool listed_current = multi_column_loaded_.unchanged();
+  const std::optional<QString> selected = selected_text(多栏列表框);
+  const BookOutcome outcome = delete_multi_column_detail(rights_, chosen_subject(), selected);
   for (const Notice& notice : outcome.notices) show_settings_notice(notice);
   if (!outcome.done) return;
   if (outcome.notices.isEmpty()) show_settings_notice(done_notice("删除完成"));
-  list_multi_column_details();
+  // The detail leaves the list in place: an order changed and not stored yet stays
+  // as the user left it.
+  if (listed_current) multi_column_loaded_.take_again();
+  const QList<QListWidgetItem*> found = 多栏列表框->findItems(*selected, Qt::MatchExactly);
+  if (!found.isEmpty()) delete 多栏列表框->takeItem(多栏列表框->row(found.first()));
   if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(0);
 }
 
-void AccountingSettingsWindow::save_multi_column_structure() {
+bool AccountingSettingsWindow::save_multi_column_structure() {
   QStringList details;
   for (int i = 0; i < 多栏列表框->count(); ++i) details << 多栏列表框->item(i)->text();
   BookOutcome outcome;
-  if (core::timer_period(时钟1) != 0) return;
+  if (core::timer_period(时钟1) != 0) return false;
   core::set_timer_period(时钟1, core::kBusyFlagPeriod);
   core::BusyWindow* busy = core::open_busy_window(时钟1, this);
   auto* progress = new QLabel(busy);
@@ -682,9 +722,10 @@ void AccountingSettingsWindow::save_multi_column_structure() {
       &multi_column_loaded_);
   core::set_timer_period(时钟1, 0);
   for (const Notice& notice : outcome.notices) show_settings_notice(notice);
-  if (!outcome.done) return;
+  if (!outcome.done) return false;
   list_multi_column_details();
   if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(多栏列表框->count() - 1);
+  return true;
 }
 
 void AccountingSettingsWindow::fill_partner_subject_list() {

@@ -187,10 +187,11 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   bool add_three_column_detail_item();
   bool rename_three_column_detail_item();
   void delete_three_column_detail_item();
-  // 外形框7 and "-删除": the multi-column details and the subject's book.
-  void add_multi_column_detail_item();
+  // 外形框7 and "-删除": the multi-column details and the subject's book; true when
+  // stored.
+  bool add_multi_column_detail_item();
   void delete_multi_column_detail_item();
-  void save_multi_column_structure();
+  bool save_multi_column_structure();
   void move_multi_column_item_up();
   void move_multi_column_item_down();
   void fill_partner_subject_list();
@@ -235,7 +236,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool may_close() override {
-    return subject_leave_->settle() && detail_leave_->settle() && partner_leave_->settle();
+    return subject_leave_->settle() && detail_leave_->settle() && multi_column_leave_->settle() &&
+           partner_leave_->settle();
   }
 
  private:
@@ -271,6 +273,12 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   platform::ui::RowLeave* detail_leave_ = nullptr;
   // A unit's information typed in page 3's boxes, for the unit of 列表框13 under the
   // subject of 列表框12.
+  // An order of 多栏列表框 changed by ↑/↓ (stored by 保存) or a name typed in 编辑框2
+  // (stored by 添加), under the subject of 科目表's row.
+  platform::ui::RowLeave* multi_column_leave_ = nullptr;
+  bool multi_column_order_changed_ = false;
+  // The multi-column typing settled (stored or let go) for the subject typed under.
+  void multi_column_settled();
   platform::ui::RowLeave* partner_leave_ = nullptr;
   int partner_subject_row_ = -1;
 

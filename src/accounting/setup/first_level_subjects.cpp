@@ -182,6 +182,12 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
   const QString direction = entry.asset ? kAssetDirection : kLiabilityDirection;
   const Notice failed{QStringLiteral("修改失败"), NoticeIcon::kError};
   const bool renamed = entry.name != old_name;
+  if (const QString refusal =
+          renamed ? core::formula_name_refusal(core::RecordKind::kFirstLevelSubject, {{}, old_name, {}}, entry.name,
+                                               kNameCaption)
+                  : QString();
+      !refusal.isEmpty())
+    return refused({refusal, NoticeIcon::kWarning});
   const QString subjects_path = book_file(kFirstLevelSubjectTableName);
   bool turned = false;  // the fund type changes
   {

@@ -164,6 +164,69 @@ QString removed_subject_still_named(const QList<TableContent>& sources) {
   return {};
 }
 
+// The shop's partners keep their sub-accounts (a customer's under 应收账款 and
+// 储值金, a supplier's under 应付账款, a debtor's under 其他应收款: the map's
+// holders of each partner kind in slkm): a sale, a purchase or a top-up posts to
+// them whatever the chart says, so a chart without them would have the books
+// name details it lacks. Each sub-account of a partner of now that the current
+// chart holds, the source lacks and nothing of the books names yet (one they
+// name refuses the import as any such detail) is added to the source's details
+// (in the source's layout). A source without one of their subjects refuses the import:
+// the refusal, empty when none is missing.
+QString keep_partner_sub_accounts(QList<TableContent>* sources) {
+  const QString detail_table = QStringLiteral("hsk\\") + core::kDetailSubjectTableName;
+  TableContent current;
+  QString reason;
+  if (!platform::db::table_file_exists(book_file(core::kDetailSubjectTableName)) ||
+      !read_table(book_file(core::kDetailSubjectTableName), &current, &reason))
+    return {};
+  const QStringList subjects_now = column_texts(current, subject_field::kSubject);
+  const QStringList details_now = column_texts(current, core::detail_subject_field::kDetail);
+  const QStringList kept_subjects = column_texts((*sources)[0], subject_field::kSubject);
+  QSet<QString> kept_pairs;
+  {
+    const QStringList subjects = column_texts((*sources)[1], subject_field::kSubject);
+    const QStringList details = column_texts((*sources)[1], core::detail_subject_field::kDetail);
+    for (qsizetype i = 0; i < subjects.size(); ++i)
+      kept_pairs.insert(platform::text::trim_blanks(subjects[i]) + u'\n' + platform::text::trim_blanks(details.value(i)));
+  }
+  // Where each field of the source's layout stands in the current table's.
+  QList<qsizetype> from;
+  for (const platform::db::FieldDef& field : (*sources)[1].fields) {
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < current.fields.size(); ++i) {
+      if (current.fields[i].name == field.name) at = i;
+    }
+    from << at;
+  }
+  for (const core::RecordKind kind : {core::RecordKind::kCustomer, core::RecordKind::kSupplier, core::RecordKind::kDebtor}) {
+    QSet<QString> partners;
+    for (const QString& name : core::stored_names(kind, state.table_password)) partners.insert(name);
+    if (partners.isEmpty()) continue;
+    for (const core::ReferenceHolder& h : core::holders_of(kind)) {
+      if (h.file != detail_table || h.scope_value.isEmpty()) continue;
+      for (qsizetype i = 0; i < subjects_now.size(); ++i) {
+        const QString detail = platform::text::trim_blanks(details_now[i]);
+        if (subjects_now[i] != h.scope_value || !partners.contains(detail)) continue;
+        if (kept_pairs.contains(platform::text::trim_blanks(subjects_now[i]) + u'\n' + detail)) continue;
+        // One the books name is refused as any such detail (removed_subject_still_named).
+        if (!core::holders_naming(core::RecordKind::kDetailSubject, {{}, details_now[i], subjects_now[i]},
+                                  {state.table_password, state.settings_password})
+                 .isEmpty())
+          continue;
+        if (!kept_subjects.contains(h.scope_value))
+          return core::still_named_message(core::RecordKind::kFirstLevelSubject, h.scope_value,
+                                           {core::record_home(kind).caption});
+        QVariantList row;
+        for (const qsizetype at : from) row << (at < 0 ? QVariant() : current.rows[i].value(at));
+        (*sources)[1].rows << row;
+        kept_pairs.insert(platform::text::trim_blanks(subjects_now[i]) + u'\n' + detail);
+      }
+    }
+  }
+  return {};
+}
+
 // The first row of the source chart the chart's own adds would refuse, as the
 // refusal says it: a first-level name twice (blanks at the ends aside), a detail
 // twice under one subject, a detail whose subject the source chart lacks, or a
@@ -247,6 +310,8 @@ ImportOutcome import_subjects(const QString& source_folder) {
   }
   if (const QString refusal = chart_row_refusal(sources); !refusal.isEmpty())
     return {false, {refusal, NoticeIcon::kError}, false, refusal};
+  if (const QString named = keep_partner_sub_accounts(&sources); !named.isEmpty())
+    return refused_import(kImportStillNamedMessage.arg(named), named);
   if (const QString named = removed_subject_still_named(sources); !named.isEmpty())
     return refused_import(kImportStillNamedMessage.arg(named), named);
   // A missing target is made with the source's fields before the change opens;

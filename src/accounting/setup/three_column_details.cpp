@@ -98,6 +98,12 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
           platform::db::text_refusal(details_path, state.table_password, field::kDetail, entry.name, kDetailCaption);
       !refusal.isEmpty())
     return detail_refused({refusal});
+  if (const QString refusal = entry.name == old_name ? QString()
+                                                     : core::formula_name_refusal(core::RecordKind::kDetailSubject,
+                                                                                  {{}, old_name, subject}, entry.name,
+                                                                                  kDetailCaption);
+      !refusal.isEmpty())
+    return detail_refused({refusal, NoticeIcon::kWarning});
   const Notice failed{QStringLiteral("修改失败"), NoticeIcon::kError};
   {
     Table details;

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "core/shared/document_separators.h"
@@ -49,6 +50,20 @@ const QString kRetainedSales = QStringLiteral("保留的销售单据");
 const QString kRetainedPurchases = QStringLiteral("保留的采购和仓储单据");
 const QString kPostedSales = QStringLiteral("销售单据");
 const QString kPostedPurchases = QStringLiteral("采购和仓储单据");
+
+// The report templates of the statements: their line formulas name subjects, and
+// details under them, by name ("section/key" of each formula list).
+const QString kReportTemplates = QStringLiteral("hsk\\bbbj.ini");
+const QString kReportTemplatesCaption = QStringLiteral("报表模板");
+QStringList report_formula_fields() {
+  QStringList fields;
+  for (const QString& section :
+       {QStringLiteral("zcfzb"), QStringLiteral("lrb"), QStringLiteral("lrfpb"), QStringLiteral("xjllb")}) {
+    for (const QString& key : {QStringLiteral("左项目科目"), QStringLiteral("右项目科目")})
+      fields << section + u'/' + key;
+  }
+  return fields;
+}
 
 // The holder of a part of a retained document's header text (基本: parts joined by "$").
 ReferenceHolder header_part(K kind, const QString& file, const QString& caption, int part, B as) {
@@ -236,10 +251,11 @@ QList<ReferenceHolder> make_holders() {
     << held({K::kSize, kSalesLines, QStringLiteral("尺码"), B::kName, kPostedSales}, H::kHistory)
     << held({K::kSize, kPurchaseLines, QStringLiteral("尺码"), B::kName, kPostedPurchases}, H::kHistory);
   {
-    // A goods' units: "unit|ratio" entries joined by "/", each typed or taken from
-    // the list; a unit the list drops stays with the goods that use it.
+    // A goods' units: "unit|ratio" entries joined by "/", taken from the list. A
+    // document's line takes the goods' unit, so the list keeps every unit a goods
+    // still uses: a delete is refused, a rename carried.
     ReferenceHolder units{K::kUnit, QStringLiteral("spk\\spkc.edb"), QStringLiteral("单位"), B::kPart,
-                          QStringLiteral("商品"), H::kBooks};
+                          QStringLiteral("商品")};
     units.line_separator = QStringLiteral("/");
     units.separator = QStringLiteral("|");
     units.part = 0;
@@ -302,6 +318,11 @@ QList<ReferenceHolder> make_holders() {
                        s),
                 H::kBooks);
     }
+    // The statements' line formulas name a partner's sub-account as a detail term
+    // ("+应收账款/华联商厦y") under each of his subjects.
+    for (const QString& s : p.subjects)
+      for (const QString& field : report_formula_fields())
+        h << scoped({p.kind, kReportTemplates, field, B::kFormulaTerm, kReportTemplatesCaption}, subject, s);
   }
   for (const QString& file : {QStringLiteral("dzk\\spdzd.edb"), QStringLiteral("dzk\\cxdzd.edb"),
                               QStringLiteral("dzk\\cjdzd.edb"), QStringLiteral("dzk\\kxdzd.edb")})
@@ -329,13 +350,9 @@ QList<ReferenceHolder> make_holders() {
   h << ReferenceHolder{K::kFirstLevelSubject, QStringLiteral("hsk\\{name}fzpzmb.edb"), {}, B::kFileName,
                        QStringLiteral("多栏账")};
   // The statements' line formulas name subjects and their details by name.
-  const QString templates = QStringLiteral("hsk\\bbbj.ini");
-  for (const QString& section :
-       {QStringLiteral("zcfzb"), QStringLiteral("lrb"), QStringLiteral("lrfpb"), QStringLiteral("xjllb")}) {
-    for (const QString& key : {QStringLiteral("左项目科目"), QStringLiteral("右项目科目")}) {
-      for (const K kind : {K::kFirstLevelSubject, K::kDetailSubject, K::kBookColumn})
-        h << ReferenceHolder{kind, templates, section + u'/' + key, B::kFormulaTerm, QStringLiteral("报表模板")};
-    }
+  for (const QString& field : report_formula_fields()) {
+    for (const K kind : {K::kFirstLevelSubject, K::kDetailSubject, K::kBookColumn})
+      h << ReferenceHolder{kind, kReportTemplates, field, B::kFormulaTerm, kReportTemplatesCaption};
   }
 
   // Details and book columns: by name under their subject.
@@ -352,12 +369,16 @@ QList<ReferenceHolder> make_holders() {
 
   // Departments, by the name of each level.
   // The staff roster and the handler list (kept in the roster's layout): the
-  // departments module carries and checks them by the whole path.
-  for (const auto& [roster, caption] : {std::pair{QStringLiteral("rsk\\hmc.edb"), QStringLiteral("人员花名册")},
-                                        std::pair{QStringLiteral("rsk\\jsyg.edb"), QStringLiteral("经手人名单")}}) {
-    h << level({K::kDepartment, roster, QStringLiteral("一级部门"), B::kName, caption}, QStringLiteral("一"))
-      << level({K::kDepartment, roster, QStringLiteral("二级部门"), B::kName, caption}, QStringLiteral("二"))
-      << level({K::kDepartment, roster, QStringLiteral("三级部门"), B::kName, caption}, QStringLiteral("三"));
+  // departments module carries and checks them by the whole path. The handler
+  // list's departments are copies no window shows or asks for: they go with the
+  // department (a delete cuts them back to its parent), where a roster person
+  // under it keeps it from being deleted.
+  for (const auto& [roster, caption, hold] :
+       {std::tuple{QStringLiteral("rsk\\hmc.edb"), QStringLiteral("人员花名册"), H::kLive},
+        std::tuple{QStringLiteral("rsk\\jsyg.edb"), QStringLiteral("经手人名单"), H::kOwned}}) {
+    h << held(level({K::kDepartment, roster, QStringLiteral("一级部门"), B::kName, caption}, QStringLiteral("一")), hold)
+      << held(level({K::kDepartment, roster, QStringLiteral("二级部门"), B::kName, caption}, QStringLiteral("二")), hold)
+      << held(level({K::kDepartment, roster, QStringLiteral("三级部门"), B::kName, caption}, QStringLiteral("三")), hold);
   }
 
   // Wage structures and the staff.
@@ -478,15 +499,17 @@ QString carried_formulas(const QString& formulas,
     if (!formula.startsWith(u'$')) continue;
     QStringList terms = formula.mid(1).split(kFormulaTermSeparator);
     for (QString& term : terms) {
-      const QStringList parts = term.split(u'/');
-      if (parts.size() == 1 && term.size() >= 2) {
+      // The detail is everything after the first "/", as the statements read it:
+      // a subject's name never holds one, a detail's (a partner's) may.
+      const qsizetype slash = term.indexOf(u'/');
+      if (slash < 0 && term.size() >= 2) {
         QString subject = platform::text::trim_blanks(term.mid(1, term.size() - 2));
         QString none;
         if (carry(&subject, &none, false)) term = term.left(1) + subject + term.right(1);
-      } else if (parts.size() == 2 && !parts[0].isEmpty() && !parts[1].isEmpty()) {
-        QString subject = parts[0].mid(1);
-        QString detail = parts[1].chopped(1);
-        if (carry(&subject, &detail, true)) term = parts[0].left(1) + subject + u'/' + detail + parts[1].right(1);
+      } else if (slash > 0 && slash + 1 < term.size()) {
+        QString subject = term.mid(1, slash - 1);
+        QString detail = term.mid(slash + 1).chopped(1);
+        if (carry(&subject, &detail, true)) term = term.left(1) + subject + u'/' + detail + term.right(1);
       }
     }
     formula = u'$' + terms.join(kFormulaTermSeparator);
@@ -494,15 +517,18 @@ QString carried_formulas(const QString& formulas,
   return list.join(kFormulaListSeparator);
 }
 
-// Whether a formula term of the holder's kind names the key; with `after`, rewrites it so.
-bool term_names(RecordKind kind, const RecordKey& key, QString* subject, QString* detail, bool with_detail,
+// Whether a formula term names the key as the holder reads it (a detail under the
+// key's subject, or under the holder's fixed one: a partner's sub-account); with
+// `after`, rewrites it so.
+bool term_names(const ReferenceHolder& h, const RecordKey& key, QString* subject, QString* detail, bool with_detail,
                 const RecordKey* after = nullptr) {
-  if (kind == K::kFirstLevelSubject) {
+  if (h.kind == K::kFirstLevelSubject) {
     if (*subject != key.name) return false;
     if (after) *subject = after->name;
     return true;
   }
-  if (!with_detail || *subject != key.scope || *detail != key.name) return false;
+  const QString& scope = h.scope_value.isEmpty() ? key.scope : h.scope_value;
+  if (!with_detail || *subject != scope || *detail != key.name) return false;
   if (after) *detail = after->name;
   return true;
 }
@@ -607,7 +633,7 @@ int holder_names(const ReferenceHolder& h, const RecordKey& key, const Reference
   if (h.by == B::kFormulaTerm) {
     bool named = false;
     carried_formulas(formula_value(h), [&](QString* subject, QString* detail, bool with_detail) {
-      named = named || term_names(h.kind, key, subject, detail, with_detail);
+      named = named || term_names(h, key, subject, detail, with_detail);
       return false;
     });
     return named ? 1 : 0;
@@ -666,17 +692,33 @@ QStringList reference_files(RecordKind kind, bool with_home) {
   return files;
 }
 
-QStringList holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords,
-                           bool with_history) {
+namespace {
+
+// The captions of the holders `counts` lets in that name the record now.
+QStringList captions_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords,
+                            const std::function<bool(const ReferenceHolder&)>& counts) {
   QStringList captions;
   for (const ReferenceHolder& h : holders_of(kind)) {
-    if (h.hold != H::kLive && !with_history) continue;
+    if (!counts(h)) continue;
     const int named = holder_names(h, key, passwords);
     if (named == 0) continue;
     const QString caption = named < 0 ? h.caption + QStringLiteral("（无法读取）") : h.caption;
     if (!captions.contains(caption)) captions << caption;
   }
   return captions;
+}
+
+}  // namespace
+
+QStringList holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords,
+                           bool with_history) {
+  return captions_naming(kind, key, passwords,
+                         [with_history](const ReferenceHolder& h) { return with_history || h.hold == H::kLive; });
+}
+
+QStringList carried_holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords) {
+  return captions_naming(kind, key, passwords,
+                         [](const ReferenceHolder& h) { return is_table_holder(h) && h.hold != H::kHistory; });
 }
 
 QString still_named_message(RecordKind kind, const QString& shown_name, const QStringList& holders) {
@@ -878,22 +920,72 @@ QList<SettingsRename> settings_renames(RecordKind kind, const RecordKey& before,
   return renames;
 }
 
-bool carry_formula_renames(RecordKind kind, const RecordKey& before, const RecordKey& after, QString* error) {
-  if (before.name == after.name && before.scope == after.scope) return true;
-  // The new values of each file's sections, written a section at a time.
-  QMap<QString, QMap<QString, QList<QPair<QString, QString>>>> changed;
+QString formula_name_refusal(RecordKind kind, const RecordKey& key, const QString& name, const QString& caption) {
+  for (const QString& separator : {kFormulaTermSeparator, kFormulaListSeparator}) {
+    if (!name.contains(separator)) continue;
+    for (const ReferenceHolder& h : holders_of(kind)) {
+      if (h.by == B::kFormulaTerm && holder_names(h, key, {}) != 0)
+        return caption + QStringLiteral("中不能含有“%1”，报表模板的公式用它分隔各项").arg(separator);
+    }
+  }
+  return {};
+}
+
+QString carry_formula_text(RecordKind kind, const RecordKey& before, const RecordKey& after, const QString& formulas) {
+  if (before.name == after.name && before.scope == after.scope) return formulas;
+  QString text = formulas;
+  // Once per way the kind's holders read a term (a customer's sub-account under
+  // 应收账款 and under 储值金); the holders of one scope differ only in their key.
+  QStringList scopes_done;
   for (const ReferenceHolder& h : holders_of(kind)) {
-    if (h.by != B::kFormulaTerm) continue;
-    const QString value = formula_value(h);
-    const QString carried = carried_formulas(value, [&](QString* subject, QString* detail, bool with_detail) {
-      if (kind != K::kFirstLevelSubject) return term_names(kind, before, subject, detail, with_detail, &after);
+    if (h.by != B::kFormulaTerm || scopes_done.contains(h.scope_value)) continue;
+    scopes_done << h.scope_value;
+    text = carried_formulas(text, [&](QString* subject, QString* detail, bool with_detail) {
+      if (kind != K::kFirstLevelSubject) return term_names(h, before, subject, detail, with_detail, &after);
       // A first-level subject is also the subject of its details' terms.
       if (*subject != before.name) return false;
       *subject = after.name;
       return true;
     });
-    if (carried == value) continue;
-    changed[platform::files::resolve_path(h.file)][h.field.section(u'/', 0, 0)] << qMakePair(h.field.section(u'/', 1), carried);
+  }
+  return text;
+}
+
+namespace {
+
+QMap<int, FormulaRenameListener>& formula_rename_listeners() {
+  static QMap<int, FormulaRenameListener> listeners;
+  return listeners;
+}
+
+}  // namespace
+
+int listen_to_formula_renames(FormulaRenameListener listener) {
+  static int next = 0;
+  formula_rename_listeners().insert(++next, std::move(listener));
+  return next;
+}
+
+void stop_listening_to_formula_renames(int id) { formula_rename_listeners().remove(id); }
+
+bool carry_formula_renames(RecordKind kind, const RecordKey& before, const RecordKey& after, QString* error) {
+  if (before.name == after.name && before.scope == after.scope) return true;
+  // The record goes by its new name from now on, whatever the file says: the
+  // windows that hold formulas not yet saved carry them too.
+  const QList<FormulaRenameListener> listeners = formula_rename_listeners().values();
+  for (const FormulaRenameListener& listener : listeners) listener(kind, before, after);
+  // Each formula list of a file, carried; each changed section written in one
+  // replacement of its file.
+  QMap<QString, QMap<QString, QList<QPair<QString, QString>>>> changed;
+  QSet<QString> fields_done;
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (h.by != B::kFormulaTerm) continue;
+    const QString file = platform::files::resolve_path(h.file);
+    if (fields_done.contains(file + u'\n' + h.field)) continue;
+    fields_done.insert(file + u'\n' + h.field);
+    const QString value = formula_value(h);
+    const QString carried = carry_formula_text(kind, before, after, value);
+    if (carried != value) changed[file][h.field.section(u'/', 0, 0)] << qMakePair(h.field.section(u'/', 1), carried);
   }
   for (auto file = changed.cbegin(); file != changed.cend(); ++file) {
     for (auto section = file.value().cbegin(); section != file.value().cend(); ++section) {

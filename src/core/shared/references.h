@@ -58,7 +58,8 @@ enum class NamedBy {
   kSettingKey,  // the name of a key in a plain settings file's section (`field`): the record's title
   kFormulaTerm,  // a subject term of the report templates' line formulas, in a plain settings file
                  // (`field` "section/key"; formulas joined by "。", terms "+subject" + kind letter or
-                 // "+subject/detail" + kind letter joined by "，"): a subject, or a detail (scope) under it
+                 // "+subject/detail" + kind letter joined by "，"): a subject, or a detail (scope) under it,
+                 // or a partner's sub-account under the holder's fixed subject (`scope_value`)
 };
 
 // What a holder's naming means for a delete and a rename.
@@ -128,6 +129,10 @@ QStringList reference_files(RecordKind kind, bool with_home = true);
 // after its caption), so nothing is deleted on a guess.
 QStringList holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords,
                            bool with_history = false);
+// The captions of the table holders a rename carries (carry_rename: every one
+// but the history) that name the record now: a rename that cannot tell whom they
+// mean (two staff of one name) asks this before it carries them.
+QStringList carried_holders_naming(RecordKind kind, const RecordKey& key, const ReferencePasswords& passwords);
 // "仓库“南门店仓库”仍被保留的单据、常规设置使用，不能删除"; empty for no holders.
 QString still_named_message(RecordKind kind, const QString& shown_name, const QStringList& holders);
 // holders_naming and still_named_message in one: empty when nothing names it.
@@ -180,11 +185,29 @@ QList<SettingsRename> settings_renames(RecordKind kind, const RecordKey& before,
 
 // Carries `before` → `after` into the report templates' line formulas that name
 // the record (the kFormulaTerm holders of the kind; a first-level subject also as
-// the subject of its details' terms), each changed section of a plain settings
-// file rewritten in one replacement of the file. The tables' change commits first:
+// the subject of its details' terms; a partner as the detail of his subjects'
+// terms), each changed section of a plain settings file rewritten in one
+// replacement of the file. The tables' change commits first:
 // the caller runs this after it. False with the reason in `error`.
 [[nodiscard]] bool carry_formula_renames(RecordKind kind, const RecordKey& before, const RecordKey& after,
                                          QString* error);
+
+// The refusal of `name` as the new name of a record the report templates'
+// formulas name now: "，" and "。" separate their terms and formulas, so a carried
+// name holding one would split a formula ("科目名称中不能含有“，”，报表模板的公式
+// 用它分隔各项"); empty when the rename may be carried. `caption` names the box.
+QString formula_name_refusal(RecordKind kind, const RecordKey& key, const QString& name, const QString& caption);
+
+// `formulas` (a formula list joined by "。", or one formula) with every subject
+// term naming the record carried as carry_formula_renames carries the file's.
+QString carry_formula_text(RecordKind kind, const RecordKey& before, const RecordKey& after, const QString& formulas);
+
+// Who holds formulas not yet saved (a template grid, the formula editor) hears of
+// every rename carry_formula_renames carries, so that its next save names the
+// record as it is called now. The id stops it (a window closing).
+using FormulaRenameListener = std::function<void(RecordKind kind, const RecordKey& before, const RecordKey& after)>;
+int listen_to_formula_renames(FormulaRenameListener listener);
+void stop_listening_to_formula_renames(int id);
 
 // The texts a name of the kind may not hold: the separators of every text it is
 // stored inside ("$" and "￥" of the documents' line texts, "!" and "&" of the

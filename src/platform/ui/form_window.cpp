@@ -285,8 +285,21 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
   if (shown_once_ && isVisible()) on_size_changed();
 }
 
+bool FormWindow::children_may_close() {
+  // The child windows close with this one: each is asked as its own closing would
+  // ask (typing not saved yet), the newest first, once this window agreed.
+  const QList<FormWindow*> children = findChildren<FormWindow*>(Qt::FindDirectChildrenOnly);
+  for (auto it = children.crbegin(); it != children.crend(); ++it) {
+    QPointer<FormWindow> child(*it);
+    if (!child || !child->isVisible() || child->is_held()) continue;
+    if (!child->may_close()) return false;
+    if (child && !child->children_may_close()) return false;
+  }
+  return true;
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
-  if (is_held() || (!forcing_close_ && !may_close())) {
+  if (is_held() || (!forcing_close_ && (!may_close() || !children_may_close()))) {
     event->ignore();
     pending_result_ = QDialog::Rejected;
     return;

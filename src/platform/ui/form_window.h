@@ -22,7 +22,8 @@ namespace platform::ui {
 //   MainWindow w; w.show();       // the main window: shown, never deleted on close
 //
 // Closing always goes through may_close(): close(), the title bar, accept(), reject()
-// and close_window_by_title(). force_close() skips it. Esc and Enter are left to the
+// and close_window_by_title(); the open child windows' may_close() is asked next,
+// since they close with it. force_close() skips both. Esc and Enter are left to the
 // units: unlike QDialog, a form neither closes on Esc nor clicks a button on Enter.
 // A window under a WindowHold closes by no way at all.
 class FormWindow : public QDialog {
@@ -104,6 +105,9 @@ class FormWindow : public QDialog {
   friend class FreeingDeferred;
 
   void ensure_created();
+  // True when every open child window agrees to close (its may_close, then its own
+  // children's); a closing not forced asks it after its own may_close.
+  bool children_may_close();
   void close_child_windows();
   // The unit of `parent`'s window this window gives the focus back to when it closes.
   void remember_opener(QWidget* parent);

@@ -33,7 +33,9 @@ bool RowLeave::settle() {
 }
 
 bool RowLeave::may_move(int row, int previous_row) {
-  if (putting_back_) return false;
+  // Until the list is put back after a 取消, a move is the same move again (a key's
+  // move selects the row a second time after the current-row change): not asked twice.
+  if (putting_back_ || staying_) return false;
   // The window's own move while it saves (a new record's row made current).
   if (asking_) return true;
   if (!typed_ || row == shown_row_) return true;
@@ -45,7 +47,9 @@ bool RowLeave::may_move(int row, int previous_row) {
       return true;
     }
     // The list is on the record again; a click selects its row only after this.
+    staying_ = true;
     QTimer::singleShot(0, this, [this, shown] {
+      staying_ = false;
       if (list_ && place_) place_(shown);
     });
     return false;

@@ -71,6 +71,7 @@ class RowLeave : public QObject {
   int shown_row_ = -1;
   bool typed_ = false;
   bool putting_back_ = false;
+  bool staying_ = false;  // the user chose to stay; the list is put back at the next turn
   bool asking_ = false;
 };
 

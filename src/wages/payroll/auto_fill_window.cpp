@@ -59,6 +59,7 @@ WageSheet AutoFillWindow::sheet() const {
 
 void AutoFillWindow::show_sheet(const WageSheet& filled, int column) {
   for (int r = kSheetHeaderRows; r < filled.rows(); ++r) job_.sheet->set_text(r, column, filled.text(r, column));
+  emit column_filled();
 }
 
 bool AutoFillWindow::sheet_gone() const {

@@ -59,6 +59,8 @@ class AutoFillWindow : public platform::ui::FormWindow {
 
  signals:
   void closing();
+  // A column was written into the sheet: the wage window's typing from then on.
+  void column_filled();
 
  protected:
   void on_created() override;

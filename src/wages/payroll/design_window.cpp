@@ -174,14 +174,22 @@ bool DesignWindow::may_close() {
 void DesignWindow::note_member_typing() {
   QStringList members;
   for (int i = 0; i < 管辖员工列表->count(); ++i) members.append(管辖员工列表->item(i)->text());
-  if (members != shown_members_ || 组合框1->currentText() != shown_first_ || 组合框2->currentText() != shown_detail_)
+  // Typed back to what was shown: nothing is left to ask about.
+  if (members != shown_members_ || 组合框1->currentText() != shown_first_ || 组合框2->currentText() != shown_detail_) {
     members_leave_->typed();
+  } else {
+    members_leave_->settled();
+  }
 }
 
 void DesignWindow::note_item_typing() {
   应发表格->finish_edit(true);
   应付表格->finish_edit(true);
-  if (item_names(应发表格) != shown_pay_ || item_names(应付表格) != shown_deductions_) items_leave_->typed();
+  if (item_names(应发表格) != shown_pay_ || item_names(应付表格) != shown_deductions_) {
+    items_leave_->typed();
+  } else {
+    items_leave_->settled();
+  }
 }
 
 void DesignWindow::show_outcome(const WageOutcome& outcome) {

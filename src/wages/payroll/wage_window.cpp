@@ -169,7 +169,12 @@ void WageWindow::on_created() {
 
 void WageWindow::on_size_changed() { arrange_wage_window(); }
 
-bool WageWindow::may_close() { return sheet_leave_->settle(); }
+bool WageWindow::may_close() {
+  // An amount still being typed in its cell is the sheet's typing too: it goes into
+  // the cell, as leaving the cell would put it, before the sheet is settled.
+  current_->finish_edit(true);
+  return sheet_leave_->settle();
+}
 
 void WageWindow::write_caption() {
   透明标签1->setText(编辑框1->text() + QStringLiteral("年") + 编辑框2->text() + QStringLiteral("月份工资表"));
@@ -487,6 +492,10 @@ void WageWindow::open_auto_fill_window() {
   connect(window, &AutoFillWindow::closing, this, [this] {
     total_sheet();
     // What the fill wrote into the sheet is the user's typing until saved.
+    if (edit_flag_) sheet_leave_->typed();
+  });
+  // Marked as it is written: the wage window closing with the fill still open asks too.
+  connect(window, &AutoFillWindow::column_filled, this, [this] {
     if (edit_flag_) sheet_leave_->typed();
   });
   window->open_non_modal(this);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 #include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
@@ -106,6 +107,7 @@ struct DepartmentHolder {
   QString file;
   QString caption;
   QStringList level_fields;  // of levels 1 to 3; empty where the table has none
+  bool owned = false;        // its departments go with the department: cut back on a delete
 };
 
 QList<DepartmentHolder> department_holders(const RosterFiles& files) {
@@ -116,7 +118,7 @@ QList<DepartmentHolder> department_holders(const RosterFiles& files) {
     const QString file = name.compare(kRosterTableName, Qt::CaseInsensitive) == 0 ? files.roster : folder_file(folder, name);
     auto it = std::find_if(holders.begin(), holders.end(), [&](const DepartmentHolder& d) { return d.file == file; });
     if (it == holders.end()) {
-      holders.append({file, h.caption, QStringList(3, QString())});
+      holders.append({file, h.caption, QStringList(3, QString()), h.hold == core::Hold::kOwned});
       it = holders.end() - 1;
     }
     const qsizetype level = kDepartmentLevelFields.indexOf(h.home_field);
@@ -223,12 +225,65 @@ RosterOutcome append_staff_record(const RosterFiles& files, int* count_after, qi
   return committed(t);
 }
 
+namespace {
+
+constexpr core::RecordKind kStaffKind = core::RecordKind::kStaff;
+
+// The roster and the tables that name its staff, in one change: nothing can come
+// to name a person between the check and the write.
+QStringList staff_change_files(const RosterFiles& files) {
+  QStringList paths = {files.roster};
+  for (const QString& path : core::reference_files(kStaffKind, false))
+    if (!paths.contains(path)) paths << path;
+  return paths;
+}
+
+RosterOutcome committed(AtomicChange& change) {
+  if (!change.commit()) return failed(change.error());
+  return done();
+}
+
+// The new name of the person at `t`'s record, with every table that names staff
+// following it, or why it cannot: they name people by name only, so they follow
+// only while the old name is that one person's and the new one nobody's.
+RosterOutcome rename_staff(Table& t, const RosterFiles& files, const StaffKey& staff, const QString& name,
+                           AtomicChange& change) {
+  const QString before = t.text(kStaffNameField);
+  if (before == name) return done();
+  const core::ReferencePasswords passwords{files.password, {}};
+  const QStringList holders =
+      before.isEmpty() ? QStringList() : core::carried_holders_naming(kStaffKind, {{}, before, {}}, passwords);
+  if (!holders.isEmpty()) {
+    const QString held_in = holders.join(QStringLiteral("、"));
+    if (t.count(eq(kStaffNameField, before)) > 1)
+      return refused(kStaffNamesakeMessage.arg(before, held_in));
+    if (t.count(eq(kStaffNameField, name)) > 0 ||
+        !core::carried_holders_naming(kStaffKind, {{}, name, {}}, passwords).isEmpty())
+      return refused(kStaffNameTakenMessage.arg(name, held_in, before));
+  }
+  if (!t.set(kStaffNameField, name)) return failed(t.error());
+  QString error;
+  if (!core::carry_rename(kStaffKind, {staff.number, before, {}}, {staff.number, name, {}}, files.password, &error))
+    return failed(error);
+  return committed(change);
+}
+
+}  // namespace
+
 RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff) {
+  AtomicChange change(staff_change_files(files));
+  if (!change.ok()) return failed(change.error());
   Table t;
   RosterOutcome outcome;
   if (!open_at(t, files, staff, &outcome)) return outcome;
+  // While another person has the name, what names it may mean them.
+  const QString name = t.text(kStaffNameField);
+  if (!name.isEmpty() && t.count(eq(kStaffNameField, name)) == 1) {
+    const QString refusal = core::delete_refusal(kStaffKind, {{}, name, {}}, {files.password, {}});
+    if (!refusal.isEmpty()) return refused(refusal);
+  }
   if (!t.remove()) return failed(t.error());
-  return committed(t);
+  return committed(change);
 }
 
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
@@ -236,6 +291,13 @@ RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, c
   if (shown && *shown == text) return done();
   const QString refusal = platform::db::text_refusal(files.roster, files.password, field, text, field);
   if (!refusal.isEmpty()) return refused(refusal);
+  // A new name is carried into the tables that name the person, in one change.
+  const bool name = field == kStaffNameField;
+  std::optional<AtomicChange> change;
+  if (name) {
+    change.emplace(staff_change_files(files));
+    if (!change->ok()) return failed(change->error());
+  }
   Table t;
   RosterOutcome outcome;
   if (!open_at(t, files, staff, &outcome)) return outcome;
@@ -243,6 +305,7 @@ RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, c
     const QString stored = shown_field_text(t.text(field));
     if (stored != *shown && stored != text) return failed(kStaffChangedMessage);
   }
+  if (name) return rename_staff(t, files, staff, text, *change);
   if (field == kStaffNumberField && !text.isEmpty()) {
     const int own = t.text(field) == text ? 1 : 0;
     if (t.count(eq(field, text)) > own) return refused(kDuplicateNumberMessage);
@@ -407,7 +470,7 @@ QString department_delete_refusal(const RosterFiles& files, const DepartmentPath
   // chosen by it again, nor moved by a rename.
   QStringList naming;
   for (const DepartmentHolder& holder : department_holders(files)) {
-    if (!QFileInfo::exists(holder.file)) continue;
+    if (holder.owned || !QFileInfo::exists(holder.file)) continue;
     Table t;
     const bool read = t.open(holder.file, files.password);
     const bool names = !read || (holds_levels(t, holder, path.level) && t.count(holder_under(holder, path)) > 0);
@@ -435,6 +498,19 @@ RosterOutcome delete_department(const RosterFiles& files, const DepartmentPath& 
   // one it would drop out of the lists.
   if (path.level >= 2 && t.count(under(path, path.level - 1)) == 0) {
     if (!t.append({path.first, path.level == 3 ? path.second : QString(), QString()})) return failed(t.error());
+  }
+  // What goes with the department stands under its parent now (nowhere for a first level).
+  for (const DepartmentHolder& holder : department_holders(files)) {
+    if (!holder.owned || !change_files.contains(holder.file)) continue;
+    Table owned(holder.file, files.password);
+    if (!owned.is_open()) return failed(owned.error());
+    if (!holds_levels(owned, holder, path.level)) continue;
+    // Deepest first: the path's own level is what finds the records.
+    for (int level = 3; level >= path.level; --level) {
+      const QString& field = holder.level_fields[level - 1];
+      if (field.isEmpty() || !owned.has_field(field)) continue;
+      if (!owned.replace(holder_under(holder, path), field, QString())) return failed(owned.error());
+    }
   }
   if (!change.commit()) return failed(change.error());
   return done();

@@ -231,12 +231,19 @@ bool RosterWindow::long_texts_typed() const {
 }
 
 void RosterWindow::note_long_text_typing() {
-  if (long_texts_typed()) card_leave_->typed();
+  // Saved, or typed back to what the card shows: nothing is left to ask about.
+  if (long_texts_typed()) {
+    card_leave_->typed();
+  } else {
+    card_leave_->settled();
+  }
 }
 
 bool RosterWindow::may_close() {
   note_long_text_typing();
-  return card_leave_->settle();
+  if (!card_leave_->settle()) return false;
+  note_option_tree_typing();
+  return options_leave_->settle();
 }
 
 void RosterWindow::sync_list_row() {

@@ -138,7 +138,8 @@ class RosterWindow : public platform::ui::FormWindow {
   void load_option_tree();
   void add_option_item();
   void remove_option_item();
-  void save_option_tree();
+  // True when the tree was stored.
+  bool save_option_tree();
 
   // Printing.
   void fill_card_view();
@@ -185,6 +186,10 @@ class RosterWindow : public platform::ui::FormWindow {
   QListWidget* department_list(int level) const;  // level 1, 2 or 3
   bool chosen(const QListWidget* list) const;
   QList<OptionList> option_tree_lists() const;
+  // The option tree holds what its user changed since it was read or stored (an
+  // item typed in place, one still being typed, added or removed); then told to
+  // options_leave_ (before it decides).
+  void note_option_tree_typing();
 
   const RosterFiles files_;
   const QString company_name_;
@@ -209,6 +214,10 @@ class RosterWindow : public platform::ui::FormWindow {
   platform::ui::RowLeave* card_leave_ = nullptr;
   // rssz.edb as the option tree was read: its save refuses when the lists moved.
   platform::db::LoadedCounts options_loaded_;
+  // The lists as the tree showed them when read or stored.
+  QList<OptionList> options_shown_;
+  // Changes of the tree not stored by its 保存: asked before the window closes.
+  platform::ui::RowLeave* options_leave_ = nullptr;
   int zoom_ = 100;
   // The zoom as read at opening: closing writes the zoom only when its user changed
   // it here, not over one chosen in another window meanwhile.

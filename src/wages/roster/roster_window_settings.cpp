@@ -1,6 +1,7 @@
 // The staff roster window's page " 基本设置 ": the three department levels and
 // the option lists of the edit card.
 
+#include <QAbstractItemDelegate>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "platform/db/change_counts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
 #include "wages/roster/roster_window.h"
@@ -76,6 +78,20 @@ void RosterWindow::build_settings_page() {
   connect(按钮5, &QPushButton::clicked, this, [this] { add_option_item(); });
   connect(按钮6, &QPushButton::clicked, this, [this] { remove_option_item(); });
   connect(按钮7, &QPushButton::clicked, this, [this] { save_option_tree(); });
+  // The tree is one record, the whole table: only closing leaves it.
+  options_leave_ = new platform::ui::RowLeave(
+      基本情况表, platform::ui::pending_typing_question(QStringLiteral("基本情况")),
+      [this](int) { return save_option_tree(); }, this);
+}
+
+void RosterWindow::note_option_tree_typing() {
+  // A text still being typed in place is the user's too: it goes into its item, as
+  // leaving the item would put it, before the tree is compared.
+  if (QWidget* editor = 基本情况表->indexWidget(基本情况表->currentIndex())) {
+    emit 基本情况表->itemDelegate()->commitData(editor);
+    emit 基本情况表->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+  if (option_tree_lists() != options_shown_) options_leave_->typed();
 }
 
 bool RosterWindow::chosen(const QListWidget* list) const {
@@ -147,6 +163,10 @@ void RosterWindow::add_department() {
 }
 
 void RosterWindow::rename_department() {
+  // A rename reads the staff grids and the card anew: long texts typed on the card
+  // are settled first (取消 leaves the department as it is).
+  note_long_text_typing();
+  if (!card_leave_->settle()) return;
   const DepartmentPath path = chosen_path();
   const QString name = department_name(部门编辑框->text());
   const RosterOutcome outcome = wages::rename_department(files_, path, name);
@@ -156,6 +176,8 @@ void RosterWindow::rename_department() {
     department_list(path.level)->currentItem()->setText(name);
     // The staff records carrying the department changed with it.
     const int record = current_record();
+    // What the card showed is settled: it is filled again from the record below.
+    reset_edit_card();
     load_roster_grids();
     apply_roster_print_fields();
     if (record > 0 && record < 导航表->row_count()) 导航表->set_current_cell(record, 0);
@@ -203,6 +225,8 @@ void RosterWindow::load_option_tree() {
     const int top = 基本情况表->add_beside(-1, list.name);
     for (const QString& choice : list.choices) 基本情况表->add_under(top, choice);
   }
+  options_shown_ = option_tree_lists();
+  options_leave_->shown(-1);
 }
 
 void RosterWindow::add_option_item() {
@@ -237,13 +261,17 @@ QList<OptionList> RosterWindow::option_tree_lists() const {
   return lists;
 }
 
-void RosterWindow::save_option_tree() {
-  const RosterOutcome outcome = save_option_lists(files_, option_tree_lists(), &options_loaded_);
+bool RosterWindow::save_option_tree() {
+  const QList<OptionList> lists = option_tree_lists();
+  const RosterOutcome outcome = save_option_lists(files_, lists, &options_loaded_);
   if (!outcome.done) {
     show_outcome(outcome);
-    return;
+    return false;
   }
   options_loaded_.take_again();
+  options_shown_ = lists;
+  options_leave_->shown(-1);
+  return true;
 }
 
 }  // namespace wages
