@@ -718,7 +718,7 @@ TEST_F(RosterWindowTest, TheEditCardRefusesADuplicateNumberAndOffersTheLists) {
   EXPECT_EQ(w->导航表->text(2, 1), u("李建"));
   EXPECT_EQ(rows(files_.roster, {kStaffNumberField, kStaffNameField})[1], u("2002|李建"));
 
-  // 岗位 offers its default list; the second-level department cell every second level.
+  // 岗位 offers its default list; the second-level department cell the second levels of its first level.
   w->编辑表->set_current_cell(6, 4);
   ASSERT_TRUE(w->编辑表->open_editor(6, 4));
   EXPECT_EQ(w->编辑表->drop_down_items(6, 4), QStringList{kDefaultOptionChoice});
@@ -734,6 +734,99 @@ TEST_F(RosterWindowTest, TheEditCardRefusesADuplicateNumberAndOffersTheLists) {
   script_.press_on(kSavedMessage, MessageAnswer::kOk);
   QTest::mouseClick(w->超级按钮4, Qt::LeftButton);
   EXPECT_EQ(rows(files_.roster, {u("家庭成员")})[1], u("父亲 李强\n母亲 王芳"));
+}
+
+// Each department cell of the card offers only the departments under the levels
+// above it that the record holds, and a new upper level empties a lower one that
+// is not under it: what the card stores is always a path the departments hold.
+TEST_F(RosterWindowTest, TheCardsDepartmentCellsOfferAndStoreOnlyPathsTheDepartmentsHold) {
+  RosterWindow* w = open();
+  Grid* card = w->编辑表;
+  const int first = roster_field_names().indexOf(u("一级部门"));
+  // A click on the department cell of `column` in row 7, then F2: its list.
+  const auto open_list = [card](int column) {
+    card->setFocus();
+    QTest::mouseClick(card->viewport(), Qt::LeftButton, {},
+                      card->visualRect(card->model()->index(7, column)).center());
+    EXPECT_EQ(card->current_column(), column);
+    QTest::keyClick(card, Qt::Key_F2);
+    return qobject_cast<QComboBox*>(card->active_editor());
+  };
+  const auto offered = [](QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+  };
+  // The arrow keys down to `choice`, then Return.
+  const auto pick = [](QComboBox* combo, const QString& choice) {
+    const int index = combo->findText(choice);
+    ASSERT_GE(index, 0) << choice.toStdString();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentText(), choice);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  const auto stored_path = [this](int record) {
+    return rows(files_.roster, {u("一级部门"), u("二级部门"), u("三级部门")}).value(record - 1);
+  };
+  const auto shown_path = [&](int record) {
+    return QStringList{card->text(7, 1), card->text(7, 3), card->text(7, 5)}.join(u'|') + u(" / ") +
+           QStringList{w->人事表->text(record, first), w->人事表->text(record, first + 1),
+                       w->人事表->text(record, first + 2)}
+               .join(u'|');
+  };
+  struct Case {
+    int record;  // 1 张晓燕 门店|南门店|, 3 王丽 门店|南门店|女装组, 4 陈志强 门店|南门店|男装组,
+                 // 5 刘芳 财务部||, 6 赵敏 门店|主店|鞋帽组, 8 周婷婷 门店|主店|女装组
+    int column;  // 1 一级部门, 3 二级部门, 5 三级部门
+    QStringList offered;
+    QString choice;  // empty: nothing to choose, Escape
+    QString stored;
+  };
+  const Case cases[] = {
+      {3, 3, {u("南门店"), u("主店")}, u("主店"), u("门店|主店|女装组")},  // 主店 has a 女装组 too
+      {4, 3, {u("南门店"), u("主店")}, u("主店"), u("门店|主店|")},        // but no 男装组
+      {6, 5, {u("女装组"), u("鞋帽组")}, u("女装组"), u("门店|主店|女装组")},
+      {1, 5, {u("女装组"), u("男装组")}, u("男装组"), u("门店|南门店|男装组")},
+      {5, 3, {}, {}, u("财务部||")},
+      {8, 1, {u("门店"), u("财务部"), u("仓储部")}, u("仓储部"), u("仓储部||")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("record %1 column %2").arg(c.record).arg(c.column).toStdString());
+    choose(c.record);
+    QComboBox* combo = open_list(c.column);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(offered(combo), c.offered);
+    if (c.choice.isEmpty()) {
+      QTest::keyClick(combo, Qt::Key_Escape);
+    } else {
+      pick(combo, c.choice);
+    }
+    EXPECT_EQ(stored_path(c.record), c.stored);
+    EXPECT_EQ(shown_path(c.record), c.stored + u(" / ") + c.stored);
+  }
+
+  // A choice the departments no longer hold (renamed elsewhere while the list was
+  // open) is refused and nothing is written.
+  choose(2);  // 李建国 门店|南门店|
+  QComboBox* combo = open_list(3);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(rename_department(files_, {2, u("门店"), u("主店")}, u("旗舰店")).done);
+  script_.press_on(kDepartmentsChangedMessage, MessageAnswer::kOk);
+  pick(combo, u("主店"));
+  EXPECT_EQ(script_.shown_texts(), QStringList{kDepartmentsChangedMessage});
+  EXPECT_EQ(stored_path(2), u("门店|南门店|"));
+  EXPECT_EQ(card->text(7, 3), u("南门店"));
+
+  // So is a new level over a path another window changed since the card showed it.
+  ASSERT_TRUE(save_staff_department(files_, staff(2), 3, u("男装组")).done);
+  combo = open_list(1);
+  ASSERT_NE(combo, nullptr);
+  script_.press_on(kStaffChangedMessage, MessageAnswer::kOk);
+  pick(combo, u("财务部"));
+  EXPECT_EQ(script_.shown_texts().last(), kStaffChangedMessage);
+  EXPECT_EQ(stored_path(2), u("门店|南门店|男装组"));
 }
 
 TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {

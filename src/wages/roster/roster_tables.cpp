@@ -314,6 +314,41 @@ RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, c
   return committed(t);
 }
 
+RosterOutcome save_staff_department(const RosterFiles& files, const StaffKey& staff, int level,
+                                    const QString& name, const QStringList* shown) {
+  if (level < 1 || level > 3) return failed(kDepartmentsChangedMessage);
+  const QString& field = kDepartmentFields[level - 1];
+  const QString refusal = platform::db::text_refusal(files.roster, files.password, field, name, field);
+  if (!refusal.isEmpty()) return refused(refusal);
+  Table t;
+  RosterOutcome outcome;
+  if (!open_at(t, files, staff, &outcome)) return outcome;
+  QStringList path, stored;
+  for (const QString& f : kDepartmentFields) {
+    path << t.text(f);
+    stored << shown_field_text(path.last());
+  }
+  if (shown && stored != *shown) return failed(kStaffChangedMessage);
+  if (path[level - 1] == name) return done();
+  path[level - 1] = name;
+  Table departments;
+  if (!departments.open(files.departments, files.password)) return failed(departments.error());
+  DepartmentPath held{level, path[0], path[1], path[2]};
+  if (name.isEmpty() || !path_stored(departments, held)) return failed(kDepartmentsChangedMessage);
+  for (int below = level + 1; below <= 3; ++below) {
+    held.level = below;
+    if (path[below - 1].isEmpty() || !path_stored(departments, held)) {
+      for (int l = below; l <= 3; ++l) path[l - 1].clear();
+      break;
+    }
+  }
+  departments.close();
+  QList<std::pair<QString, QVariant>> values;
+  for (int l = level; l <= 3; ++l) values.append({kDepartmentFields[l - 1], path[l - 1]});
+  if (!t.set_values(values)) return failed(t.error());
+  return committed(t);
+}
+
 RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, const QString& field,
                               const QDate& date, const QString* shown) {
   Table t;

@@ -134,6 +134,18 @@ inline const QString kStaffNameTakenMessage =
 // is written.
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
                               const QString& text, const QString* shown = nullptr);
+// Puts the department `name` at `level` (1 to 3) of the staff member's
+// department path (一级部门, 二级部门, 三级部门), in one write: a lower level
+// is kept while the path down to it is one rsbm.edb holds under the new name,
+// and emptied with every level below it otherwise, so that the record never
+// names a department under a parent it does not belong to. A name rsbm.edb does
+// not hold under the record's upper levels (the window's choices are older than
+// a change of the departments elsewhere) is refused with
+// kDepartmentsChangedMessage, nothing written. `shown` is the three levels as
+// the window showed them: a path changed elsewhere since is refused with
+// kStaffChangedMessage.
+RosterOutcome save_staff_department(const RosterFiles& files, const StaffKey& staff, int level,
+                                    const QString& name, const QStringList* shown = nullptr);
 // `shown` as for save_staff_text: the date the window showed, as its text.
 RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, const QString& field,
                               const QDate& date, const QString* shown = nullptr);

@@ -174,6 +174,8 @@ class RosterWindow : public platform::ui::FormWindow {
   // that nothing typed into it lands on a record it does not show.
   StaffKey card_staff() const;
   void fill_cell_choices(int row, int column);
+  // 一级部门, 二级部门 and 三级部门 as the card shows them of its record.
+  QStringList card_department_path() const;
   // After a write from the card: its cells as the record of `id` holds them now,
   // what others wrote meanwhile included.
   // Gives the record as read (id 0 when it is gone).

@@ -224,7 +224,13 @@ void RosterWindow::edit_cell_started(int row, int column, bool* allow) {
 
 void RosterWindow::fill_cell_choices(int row, int column) {
   if (const int level = card_department_level(row, column)) {
-    编辑表->set_cell_items(row, column, departments_at_level(files_, level));
+    // A lower level offers only the departments under the upper levels the
+    // record holds: any other would make a path no department has.
+    const QStringList path = card_department_path();
+    编辑表->set_cell_items(row, column,
+                           level == 1   ? departments_at_level(files_, 1)
+                           : level == 2 ? second_level_departments(files_, path[0])
+                                        : third_level_departments(files_, path[0], path[1]));
     return;
   }
   bool found = false;
@@ -247,7 +253,10 @@ void RosterWindow::save_card_cell(int row, int column) {
   // What the card showed of the field: the text typed replaces only that.
   const int index = roster_field_names().indexOf(field);
   const QString shown = card_texts_.value(index);
-  const RosterOutcome outcome = save_staff_text(files_, staff_key, field, text, &shown);
+  const int level = card_department_level(row, column);
+  const QStringList shown_path = card_department_path();
+  const RosterOutcome outcome = level ? save_staff_department(files_, staff_key, level, text, &shown_path)
+                                      : save_staff_text(files_, staff_key, field, text, &shown);
   if (!outcome.done) {
     show_outcome(outcome);
     // The cell shows what the record still holds.
@@ -271,7 +280,20 @@ void RosterWindow::save_card_cell(int row, int column) {
   导航表->set_text(record, 1, key.name);
   if (row == 1 && column == 1) remembered_number_ = now;
   人事表->set_text(record, e->field.toInt() - 1, now);
+  // A new upper level may have emptied the levels below it.
+  if (level && stored.id != 0) {
+    for (const QString& f : kDepartmentFields) {
+      const int i = roster_field_names().indexOf(f);
+      人事表->set_text(record, i, stored.texts.value(i));
+    }
+  }
   fill_card_view();
+}
+
+QStringList RosterWindow::card_department_path() const {
+  QStringList path;
+  for (const QString& f : kDepartmentFields) path << card_texts_.value(roster_field_names().indexOf(f));
+  return path;
 }
 
 void RosterWindow::save_card_date() {
