@@ -394,6 +394,47 @@ TEST_F(CheckoutWindowTest, TheCheckoutReceiptShowsTheCashReceivedAndTheChange) {
   EXPECT_EQ(cash_lines(), u("现收金额：100元|实收金额：150元|找零：50元"));
 }
 
+// The cash received stays when the window comes back to it (a message closed, the
+// user back from another window) and is settled so; coming back to the box itself,
+// by the mouse or Tab, starts it afresh.
+TEST_F(CheckoutWindowTest, TheCashReceivedStaysWhenTheWindowComesBack) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
+  const QString number = state().form.header[0][3];
+  QPointer<CheckoutWindow> window = new CheckoutWindow({});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  auto come_back = [&](Qt::FocusReason reason) {
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(window->实收框, &out);
+    QFocusEvent in(QEvent::FocusIn, reason);
+    QApplication::sendEvent(window->实收框, &in);
+  };
+  QTest::keyClicks(window->实收框, u("250"));
+  ASSERT_EQ(window->找零框->text(), u("50"));
+  for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+    come_back(reason);
+    EXPECT_EQ(window->实收框->text(), u("250")) << reason;
+    EXPECT_EQ(window->找零框->text(), u("50")) << reason;
+  }
+  come_back(Qt::MouseFocusReason);
+  EXPECT_EQ(window->实收框->text(), QString());
+  EXPECT_EQ(window->找零框->text(), QString());
+  // Short cash typed, the window left and come back to: Enter still finds it short.
+  QTest::keyClicks(window->实收框, u("150"));
+  come_back(Qt::ActiveWindowFocusReason);
+  {
+    platform::ui::DialogScript script;
+    script.press_on(kPaymentShortMessage + u("50元"), platform::ui::MessageAnswer::kOk);
+    QTest::keyClick(window->实收框, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  EXPECT_EQ(posted(number), 0);
+  ASSERT_FALSE(window.isNull());
+  window->force_close();
+}
+
 // The split was taken from the document the checkout opened over: a document that
 // changed meanwhile (lines, amount, partner, number) is not settled, and a checkout
 // already left settles nothing.

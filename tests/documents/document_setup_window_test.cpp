@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -241,6 +242,88 @@ TEST_F(DocumentSetupWindowTest, TheBillPagesSaveTogetherAndRefuseRowsThatAreNoWh
   }
   EXPECT_EQ(key(kBillSection, "纸张"), u("16"));
   w.force_close();
+}
+
+// A number box typed in is stored as the whole number it shows ("３", " 1,000 ") or
+// refused naming the box, and nothing of the page is written; a box still showing
+// what was stored, in whatever form, is not judged again when another box is saved.
+TEST_F(DocumentSetupWindowTest, ANumberBoxIsStoredAsTheNumberItShowsAndAStoredOneIsNotJudgedAgain) {
+  write(kBillSection, "行数", "6.0");
+  write(kBillSection, "行高", "60.0");
+  write(kReceiptSection, "小票分数", "2.0");
+  DocumentSetupWindow w(job());
+  w.show();
+  auto type = [](QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    // Each character as a key that carries it, full-width ones from an input method too.
+    for (const QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &press);
+    }
+  };
+  auto save = [&](QPushButton* button) {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    button->click();
+    return script.shown_texts().value(0);
+  };
+  type(w.标题字体框, u("黑体,20"));
+  EXPECT_EQ(save(w.打印设置按钮), u("完成"));
+  EXPECT_EQ(key(kBillSection, "标题字体"), u("黑体,20"));
+  EXPECT_EQ(key(kBillSection, "行数"), u("6.0"));
+  type(w.小票标题, u("小票"));
+  EXPECT_EQ(save(w.小票设置按钮), u("完成"));
+  EXPECT_EQ(key(kReceiptSection, "小票分数"), u("2.0"));
+
+  w.force_close();
+
+  struct Case {
+    const char* box;
+    const char* typed;
+    const char* key;     // where the page stores it
+    const char* stored;  // or the refusal said
+    bool refused;
+  };
+  const Case cases[] = {
+      {"份数框", "３", "份数", "3", false},
+      {"行高框", " 1,000 ", "行高", "1000", false},
+      {"上框", "+50", "上", "50", false},
+      {"左框", "", "左", "", false},
+      {"份数框", "2.5", "", "份数只能填写整数", true},
+      {"份数框", "100", "", "份数不能超过99", true},
+      {"行高框", "1e3", "", "行高只能填写整数", true},
+      {"右框", "-5", "", "右边距不能小于0", true},
+      {"小票分数", "３", "小票分数", "3", false},
+      {"小票分数", "0", "", "份数不能小于1", true},
+      {"小票宽", "8,000", "宽度", "8000", false},
+      {"小票上", "12abc", "", "上边只能填写整数", true},
+  };
+  for (const Case& c : cases) {
+    DocumentSetupWindow again(job());
+    again.show();
+    auto* box = again.findChild<QLineEdit*>(u(c.box));
+    ASSERT_NE(box, nullptr) << c.box;
+    const bool receipt_page = QByteArray(c.box).startsWith("小票");
+    if (box->parentWidget() == again.图片框2) {
+      // The size boxes show for a paper of the user's own size.
+      again.小票纸张->setCurrentIndex(3);
+      emit again.小票纸张->activated(3);
+    }
+    const QByteArray before = file_bytes(file_);
+    type(box, u(c.typed));
+    const QString said = save(receipt_page ? again.小票设置按钮 : again.打印设置按钮);
+    if (c.refused) {
+      EXPECT_EQ(said, u(c.stored)) << c.box << " " << c.typed;
+      EXPECT_EQ(file_bytes(file_), before) << c.typed << ": nothing of the page is written";
+    } else {
+      EXPECT_EQ(said, u("完成")) << c.box << " " << c.typed;
+      EXPECT_EQ(key(receipt_page ? kReceiptSection : kBillSection, c.key), u(c.stored)) << c.box << " " << c.typed;
+    }
+    again.force_close();
+  }
+  EXPECT_EQ(receipt_copies(read_receipt_settings(file_).copies), 3);
 }
 
 // The copies box is stored under the key the receipts read.

@@ -409,6 +409,76 @@ TEST_F(DocumentWindowTest, ThePurchaseAndStorageWindows) {
   EXPECT_TRUE(screenshot(w, u("document_window_storage_transfer_maximised.png")));
 }
 
+// The person list takes a name on a character typed or Enter, as the list is
+// meant to be used; Escape closes it choosing nothing, and the keys that only move
+// or edit (the arrows, Tab, Backspace, Delete) never put a name in the cell.
+TEST_F(DocumentWindowTest, ThePersonListTakesANameOnlyWhenOneIsChosen) {
+  DocumentWindow* w = open_window(DocumentFamily::kPurchase);
+  ASSERT_NE(w, nullptr);
+  const QString before = w->基本表->text(1, 3);
+  auto open_list = [&] {
+    if (!w->变动列表选择->isVisible()) QTest::mouseClick(w->经手按钮, Qt::LeftButton);
+    ASSERT_TRUE(w->变动列表选择->isVisible());
+    ASSERT_GE(w->变动列表选择->count(), 2);
+  };
+  open_list();
+  const QString second = w->变动列表选择->item(1)->text();
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Escape}) {
+    open_list();
+    QTest::keyClick(w->变动列表选择, Qt::Key_Down);
+    QTest::keyClick(w->变动列表选择, key);
+    EXPECT_EQ(w->基本表->text(1, 3), before) << "key " << key;
+    EXPECT_EQ(documents::documents.form.header[1][3], before) << "key " << key;
+  }
+  EXPECT_FALSE(w->变动列表选择->isVisible()) << "Escape closes the list";
+  open_list();
+  QTest::keyClick(w->变动列表选择, Qt::Key_Down);
+  QTest::keyClick(w->变动列表选择, Qt::Key_A);
+  EXPECT_EQ(w->基本表->text(1, 3), second);
+  EXPECT_FALSE(w->变动列表选择->isVisible());
+  // Escape in the partner list chooses nothing either.
+  QTest::mouseClick(w->单位按钮, Qt::LeftButton);
+  ASSERT_TRUE(w->变动列表选择->isVisible());
+  const QString partner = w->基本表->text(1, 1);
+  QTest::keyClick(w->变动列表选择, Qt::Key_Down);
+  QTest::keyClick(w->变动列表选择, Qt::Key_Escape);
+  EXPECT_FALSE(w->变动列表选择->isVisible());
+  EXPECT_EQ(w->基本表->text(1, 1), partner);
+}
+
+// A warehouse deleted while the document window is open, and its code given to a
+// new warehouse: the lists offer the warehouses of now, never the gone one, whose
+// code would carry the document's stock into the newcomer.
+TEST_F(DocumentWindowTest, TheWarehouseListsOfferTheWarehousesOfNow) {
+  DocumentWindow* w = open_window(DocumentFamily::kStorage);
+  ASSERT_NE(w, nullptr);
+  w->toggle_type_list();
+  emit w->单据类型选择->itemClicked(w->单据类型选择->item(2));
+  ASSERT_EQ(w->windowTitle(), u("商品调拨单"));
+  // The warehouse window, meanwhile: 402 goes and 东门店仓库 takes its code.
+  {
+    platform::db::Table warehouses(documents::documents.warehouse_table_path, documents::documents.table_password);
+    ASSERT_TRUE(warehouses.find(platform::db::eq(u("仓库名称"), u("南门店仓库"))));
+    const QVariant code = warehouses.value(u("编号"));
+    ASSERT_TRUE(warehouses.remove());
+    ASSERT_TRUE(warehouses.append_blank());
+    ASSERT_TRUE(warehouses.set_values({{u("编号"), code}, {u("仓库名称"), u("东门店仓库")}}));
+  }
+  for (QPushButton* button : {w->单位按钮, w->仓库按钮}) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(w->变动列表选择->isVisible()) << button->objectName().toStdString();
+    EXPECT_TRUE(w->变动列表选择->findItems(u("南门店仓库"), Qt::MatchExactly).isEmpty())
+        << button->objectName().toStdString();
+    EXPECT_EQ(w->变动列表选择->findItems(u("东门店仓库"), Qt::MatchExactly).size(), 1)
+        << button->objectName().toStdString();
+    QTest::keyClick(w->变动列表选择, Qt::Key_Escape);
+  }
+  QTest::mouseClick(w->单位按钮, Qt::LeftButton);
+  pick(w->变动列表选择, u("东门店仓库"));
+  EXPECT_EQ(w->基本表->text(1, 1), u("东门店仓库"));
+  EXPECT_EQ(documents::documents.partner_warehouse_code, u("402"));
+}
+
 // A deposit that is not a plain number is refused where it is typed, in the
 // footer cell and in the deposit box alike, and the deposit stays what it was.
 TEST_F(DocumentWindowTest, ADepositThatIsNoPlainNumberIsRefusedWhereItIsTyped) {

@@ -13,6 +13,7 @@
 #include "documents/editor/retained_documents.h"
 #include "documents/printing/document_print_settings.h"
 #include "partners/member_levels.h"
+#include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
@@ -584,6 +585,21 @@ QString shortcut_summary(const QString& key_names) {
   return summary;
 }
 
+namespace {
+
+// The warehouses as the list window keeps them now: a warehouse deleted since the
+// document window opened is not offered, nor its code under the old name once
+// another warehouse took it. A table that cannot be read leaves the list as read.
+void reload_warehouse_rows(DocumentsState& s) {
+  if (!platform::db::table_file_exists(s.warehouse_table_path)) return;
+  const LookupRows listed = s.warehouse_rows;
+  Notices unused;
+  load_warehouse_rows(s, &unused);
+  if (s.warehouse_rows.isEmpty()) s.warehouse_rows = listed;
+}
+
+}  // namespace
+
 QStringList unit_picker_entries(DocumentsState& s) {
   s.picker_mode = 1;
   s.picker_rows.clear();
@@ -596,8 +612,10 @@ QStringList unit_picker_entries(DocumentsState& s) {
     load_customer_rows(s);
     rows = &s.customer_rows;
   } else if (type >= 5 && type <= 9) {
+    load_supplier_rows(s);
     rows = &s.supplier_rows;
   } else if (type == 10 || type == 12) {
+    reload_warehouse_rows(s);
     rows = &s.warehouse_rows;
     column = 1;
   }
@@ -610,6 +628,7 @@ QStringList unit_picker_entries(DocumentsState& s) {
 }
 
 QStringList warehouse_picker_entries(DocumentsState& s) {
+  reload_warehouse_rows(s);
   s.picker_mode = 2;
   s.picker_rows.clear();
   QStringList entries;

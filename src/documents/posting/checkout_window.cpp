@@ -1,5 +1,6 @@
 #include "documents/posting/checkout_window.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include "documents/editor/document_window.h"
@@ -213,7 +214,11 @@ void CheckoutWindow::print_checkout_receipt_now() {
 }
 
 bool CheckoutWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == 实收框 && event->type() == QEvent::FocusIn && !实收框->text().isEmpty()) {
+  // Coming back to the box starts the cash received afresh; the window coming back
+  // (a message closed, another window left) finds what was typed still there.
+  if (watched == 实收框 && event->type() == QEvent::FocusIn && !实收框->text().isEmpty() &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
     实收框->clear();
     找零框->clear();
     checkout_.received.clear();

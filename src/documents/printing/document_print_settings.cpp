@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "documents/editor/document_texts.h"
@@ -49,6 +50,37 @@ bool refuse_separator(const QStringList& parts, QChar separator, const QString& 
     return true;
   }
   return false;
+}
+
+// A number box of a page and the bounds its printer reads it within.
+struct WholeBox {
+  QString caption;
+  int low = 0;
+  int high = 0;
+  bool may_be_empty = false;  // empty: the printer's own value
+};
+constexpr int kMostCopies = 99;
+constexpr int kMostLength = 10000;     // tenths of a millimetre: a margin, a row
+constexpr int kMostPaperSide = 100000;
+
+// A number box the user typed in is stored as the whole number it shows, in its
+// plain form ("１００", " 1,000 " → "1000"), or refused naming the box; the
+// printers would otherwise read another number, or none, without a word. A box
+// still showing what was stored passes as stored, whatever its form.
+bool take_typed_whole(QString* text, const QString* shown, const WholeBox& box, QString* error) {
+  if (shown && *text == *shown) return true;
+  const QString plain = platform::text::plain_number_text(*text);
+  if (plain.trimmed().isEmpty() && box.may_be_empty) {
+    text->clear();
+    return true;
+  }
+  const platform::text::WholeEntry entry = platform::text::read_whole(plain, box.caption, box.low, box.high, false);
+  if (!entry.number) {
+    if (error) *error = entry.refusal;
+    return false;
+  }
+  *text = QString::number(*entry.number);
+  return true;
 }
 
 // Placeholder company texts a new installation shows until the shop enters its own.
@@ -141,12 +173,24 @@ KeyValues bill_values(const BillSettings& s) {
 
 }  // namespace
 
-bool write_bill_settings(const QString& file, const BillSettings& s, QString* error,
+bool write_bill_settings(const QString& file, const BillSettings& typed, QString* error,
                          const SettingsOnScreen<BillSettings>* on_screen) {
+  BillSettings s = typed;
   // A count is the whole number the box shows: "1e1" is no 10.
-  if (!platform::text::read_whole(s.rows, QString(), 1, kMostBillRows, false).number) {
+  if (!take_typed_whole(&s.rows, on_screen ? &on_screen->shown.rows : nullptr,
+                        {QString(), 1, kMostBillRows, false}, nullptr)) {
     if (error) *error = kBillRowsRefusal;
     return false;
+  }
+  const std::initializer_list<std::tuple<QString BillSettings::*, WholeBox>> boxes = {
+      {&BillSettings::copies, {QStringLiteral("份数"), 1, kMostCopies, false}},
+      {&BillSettings::row_height, {QStringLiteral("行高"), 1, kMostLength, false}},
+      {&BillSettings::top, {QStringLiteral("上边距"), 0, kMostLength, true}},
+      {&BillSettings::bottom, {QStringLiteral("下边距"), 0, kMostLength, true}},
+      {&BillSettings::left, {QStringLiteral("左边距"), 0, kMostLength, true}},
+      {&BillSettings::right, {QStringLiteral("右边距"), 0, kMostLength, true}}};
+  for (const auto& [field, box] : boxes) {
+    if (!take_typed_whole(&(s.*field), on_screen ? &(on_screen->shown.*field) : nullptr, box, error)) return false;
   }
   // The title opens the statement hint, which the posted document keeps among
   // its "$"-separated parts.
@@ -231,8 +275,21 @@ KeyValues receipt_values(const ReceiptSettings& settings) {
 
 }  // namespace
 
-bool write_receipt_settings(const QString& file, const ReceiptSettings& settings, QString* error,
+bool write_receipt_settings(const QString& file, const ReceiptSettings& typed, QString* error,
                             const SettingsOnScreen<ReceiptSettings>* on_screen) {
+  ReceiptSettings settings = typed;
+  const std::initializer_list<std::tuple<QString ReceiptSettings::*, WholeBox>> boxes = {
+      {&ReceiptSettings::copies, {QStringLiteral("份数"), 1, kMostReceiptCopies, false}},
+      {&ReceiptSettings::width, {QStringLiteral("宽度"), 1, kMostPaperSide, true}},
+      {&ReceiptSettings::height, {QStringLiteral("高度"), 1, kMostPaperSide, true}},
+      {&ReceiptSettings::left, {QStringLiteral("左边"), 0, kMostLength, true}},
+      {&ReceiptSettings::right, {QStringLiteral("右边"), 0, kMostLength, true}},
+      {&ReceiptSettings::top, {QStringLiteral("上边"), 0, kMostLength, true}},
+      {&ReceiptSettings::bottom, {QStringLiteral("下边"), 0, kMostLength, true}}};
+  for (const auto& [field, box] : boxes) {
+    if (!take_typed_whole(&(settings.*field), on_screen ? &(on_screen->shown.*field) : nullptr, box, error))
+      return false;
+  }
   return write_page<ReceiptSettings>(file, kReceiptSection, settings, error, on_screen, receipt_values,
                                      [&] { return read_receipt_settings(file, SettingsReader::kSetupWindow); });
 }
