@@ -17,6 +17,7 @@
 #include "documents/editor/detail_entry_window.h"
 #include "documents/editor/document_lists.h"
 #include "documents/editor/document_routines.h"
+#include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/editor/workflow.h"
 #include "documents/posting/checkout_window.h"
@@ -352,6 +353,65 @@ TEST_F(RetainedOrderWindowTest, ModifyingRewritesTheDepositEntry) {
   script_.press_on(u("修改成功"), platform::ui::MessageAnswer::kOk);
   w->document_toolbar_clicked(kModifyButton);
   EXPECT_EQ(script_.shown_texts().mid(1), QStringList({u("修改成功")}));
+  EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 150")}));
+}
+
+// Leaving the kept order with a note and a deposit typed but not saved asks: 取消
+// stays with them, 不保存 lets them go, 保存 stores them as 修改 would, the deposit
+// entry along. Nothing typed, nothing asked.
+TEST_F(RetainedOrderWindowTest, LeavingTheDocumentWithHeaderTypingAsks) {
+  auto type_pending = [](DocumentWindow* w) {
+    platform::ui::Grid* g = w->窗底表;
+    ASSERT_TRUE(g->open_editor(3, 1));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, u("VIP"));
+    g->finish_edit(true);
+    w->定金金额框->setFocus();
+    w->定金金额框->selectAll();
+    QTest::keyClicks(w->定金金额框, u("150"));
+  };
+  auto stored = [] {
+    platform::db::Table t(documents::documents.retained_table_path, documents::documents.table_password);
+    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    RetainedHeader h;
+    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    return h.note + "/" + platform::text::to_text(t.number(u("定金")));
+  };
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  type_pending(w);
+  ASSERT_EQ(documents::documents.form.bottom[3][1], u("VIP"));
+  // Another type chosen: 取消 stays with the order and what was typed.
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kCancel);
+  w->toggle_type_list();
+  emit w->单据类型选择->itemClicked(w->单据类型选择->item(0));
+  EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  EXPECT_EQ(w->窗底表->text(3, 1), u("VIP"));
+  EXPECT_EQ(w->定金金额框->text(), u("150"));
+  // Closed: 不保存 lets the typing go.
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kDiscard);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(stored(), u("/100"));
+  EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100")}));
+  // Opened again and closed without typing: nothing asked.
+  w = open_restored();
+  ASSERT_NE(w, nullptr);
+  const qsizetype asked = script_.shown_texts().count(kDocumentUnsavedQuestion);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().count(kDocumentUnsavedQuestion), asked);
+  // Typed again and closed: 保存 stores the note and the deposit, with its entry.
+  w = open_restored();
+  ASSERT_NE(w, nullptr);
+  type_pending(w);
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(stored(), u("VIP/150"));
   EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 150")}));
 }
 

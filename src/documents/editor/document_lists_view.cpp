@@ -25,13 +25,15 @@ void draw_list(Grid* grid, const ListRows& list) {
 }  // namespace
 
 DocumentListsView::DocumentListsView(QWidget* window, const ListUnits& units, std::function<void()> redraw,
-                                     std::function<void()> print_bill, std::function<bool()> held)
+                                     std::function<void()> print_bill, std::function<bool()> held,
+                                     std::function<bool()> may_leave)
     : QObject(window),
       window_(window),
       u_(units),
       redraw_(std::move(redraw)),
       print_bill_(std::move(print_bill)),
-      held_(std::move(held)) {
+      held_(std::move(held)),
+      may_leave_(std::move(may_leave)) {
   for (Grid* grid : {u_.in_term, u_.overdue, u_.pending, u_.returned}) {
     connect(grid, &Grid::double_clicked, this, [this, grid](int row, int) { open_row(grid, row); });
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -44,6 +46,7 @@ DocumentListsView::DocumentListsView(QWidget* window, const ListUnits& units, st
   });
   connect(u_.retained_numbers, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     if (held_ && held_()) return;
+    if (may_leave_ && !may_leave_()) return;
     documents.queries.retained_current = u_.retained_numbers->row(item);
     Notices notices;
     if (open_history_document(documents, &notices)) {
@@ -115,6 +118,7 @@ bool DocumentListsView::run_workflow_step() {
 
 void DocumentListsView::open_row(Grid* grid, int row) {
   if (held_ && held_()) return;
+  if (may_leave_ && !may_leave_()) return;
   DocumentLists& lists = documents.lists;
   ListRows* list = grid == u_.in_term ? &lists.in_term
                    : grid == u_.overdue ? &lists.overdue
@@ -179,6 +183,7 @@ void DocumentListsView::query_date_changed() {
 
 void DocumentListsView::open_posted(int index) {
   if (held_ && held_()) return;
+  if (may_leave_ && !may_leave_()) return;
   QueryPanelState& q = documents.queries;
   q.posted_current = index;
   // A double click (or Enter) on a number shows it, ticked or not: the tick is for

@@ -42,8 +42,11 @@ class DocumentListsView : public QObject {
  public:
   // `held` tells when a child window holds the open document: no row or number
   // opens another one into the window then, and no workflow step runs.
+  // `may_leave` is asked before a row or number opens another document in place
+  // of the open one (its unsaved header choices settled); false keeps it.
   DocumentListsView(QWidget* window, const ListUnits& units, std::function<void()> redraw,
-                    std::function<void()> print_bill, std::function<bool()> held);
+                    std::function<void()> print_bill, std::function<bool()> held,
+                    std::function<bool()> may_leave = {});
 
   // Rebuilds the four lists from the retained documents and draws them.
   void fill();
@@ -64,6 +67,7 @@ class DocumentListsView : public QObject {
   std::function<void()> redraw_;
   std::function<void()> print_bill_;
   std::function<bool()> held_;
+  std::function<bool()> may_leave_;
   bool drawing_ = false;
 };
 

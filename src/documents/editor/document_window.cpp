@@ -345,6 +345,10 @@ void DocumentWindow::build_header_page() {
   单据类型选择->hide();
   auto choose_type = [this](QListWidgetItem* item) {
     if (document_held()) return;
+    if (!may_leave_document()) {
+      单据类型选择->hide();
+      return;
+    }
     documents.form.type_position = 单据类型选择->row(item);
     apply_document_type(documents);
     draw_form();
@@ -489,7 +493,8 @@ void DocumentWindow::on_created() {
       this,
       {期内表格, 过期表格, 待验表格, 退回表格, 查询条件框, 历史单据组合框, 日期框1, 日期框2, 草稿类别选择框, 查询结果框,
        选择框1, 挂账金额, 储卡金额, 积分金额, 赠送金额},
-      [this] { draw_form(); }, [this] { print_bill(); }, [this] { return document_held(); });
+      [this] { draw_form(); }, [this] { print_bill(); }, [this] { return document_held(); },
+      [this] { return may_leave_document(); });
   lists_view_->fill();
   draw_form();
   类别按钮->setFocus();
@@ -934,6 +939,25 @@ QStringList DocumentWindow::executed_order_numbers() const {
   for (int r = 1; r < 期内表格->row_count(); ++r) numbers.append(期内表格->text(r, 1));
   return numbers;
 }
+
+bool DocumentWindow::may_leave_document() {
+  基本表->finish_edit(true);
+  窗底表->finish_edit(true);
+  DocumentsState& s = documents;
+  // Header choices the 修改 button could save, and only those, are asked about.
+  if (s.form.toolbar[kModifyButton] == kUnavailable || !retained_header_unsaved(s)) return true;
+  return platform::ui::settle_pending_typing(kDocumentUnsavedQuestion, QString(), [this] {
+    DocumentsState& st = documents;
+    const Notices refused = modify_retained_document(st, executed_order_numbers());
+    show_notices(refused);
+    if (refused.isEmpty() && !st.step_ok)
+      platform::ui::message_box(QStringLiteral("数据库操作失败"), QString(), MessageIcon::kError);
+    draw_form();
+    return refused.isEmpty() && st.step_ok;
+  });
+}
+
+bool DocumentWindow::may_close() { return document_held() || may_leave_document(); }
 
 void DocumentWindow::modify_button() {
   if (document_held()) return;

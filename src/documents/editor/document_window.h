@@ -150,6 +150,10 @@ class DocumentWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_about_to_destroy() override;
+  // Closing or opening another document over a kept one whose header choices are
+  // not saved yet asks: save (as 修改), let them go, or stay.
+  bool may_close() override;
+  bool may_leave_document();
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -314,6 +314,33 @@ Notices save_retained_document(DocumentsState& s) {
   return notices;
 }
 
+bool retained_header_unsaved(const DocumentsState& s) {
+  const DocumentForm& f = s.form;
+  if (!s.retained_loaded || f.posted_view || f.editing_number.isEmpty()) return false;
+  Table table;
+  if (!table.open(s.retained_table_path, s.table_password)) return false;
+  table.first();
+  // A record gone or unreadable holds nothing the window could save over.
+  if (!table.find(eq(kNumber, f.editing_number))) return false;
+  RetainedHeader stored;
+  if (!parse_retained_header_text(table.text(kHeader), &stored)) return false;
+  auto differs = [](const QString& a, const QString& b) { return a.trimmed() != b.trimmed(); };
+  auto same_record = [&](const QString& stored_key, const QString& shown_key, const QString& stored_name,
+                         const QString& shown_name) {
+    if (!stored_key.trimmed().isEmpty() && !shown_key.trimmed().isEmpty()) return !differs(stored_key, shown_key);
+    return !differs(stored_name, shown_name);
+  };
+  if (!same_record(stored.partner_number, f.panel.partner_number, stored.partner_name, f.header[1][1])) return true;
+  if (!same_record(stored.warehouse_code, s.warehouse_code, stored.warehouse_name, f.header[2][1])) return true;
+  if (differs(stored.person, f.header[1][3]) || differs(stored.note, f.bottom[3][1]) ||
+      differs(stored.commission_link, f.header[2][3]))
+    return true;
+  if (!platform::text::num_equal(to_number(stored.discount), to_number(f.bottom[1][3]))) return true;
+  if (!is_order_type(s.document_type)) return false;
+  if (!platform::text::num_equal(table.number(kDeposit), to_number(f.deposit_box))) return true;
+  return table.date(kEndDate).date() != cell_date(f.header[1][5]).date();
+}
+
 Notices modify_retained_document(DocumentsState& s, const QStringList& executed_numbers) {
   const QString before = s.form.editing_number;
   const bool order = is_order_type(s.document_type);

@@ -53,6 +53,12 @@ Notices save_retained_document(DocumentsState& s);
 // one atomic change: the record is never saved without its deposit, nor the
 // reverse. Returns the save's notices; sets step_ok.
 Notices modify_retained_document(DocumentsState& s, const QStringList& executed_numbers);
+// Whether the open kept document shows header choices its record does not hold
+// yet: the partner, warehouse, person, link, note or discount chosen or typed
+// since it was last saved, an order's deposit or end date. A partner or
+// warehouse renamed elsewhere is the same one (compared by number and code).
+bool retained_header_unsaved(const DocumentsState& s);
+inline const QString kDocumentUnsavedQuestion = QStringLiteral("单据有未保存的修改，是否保存？");
 [[nodiscard]] bool append_retained_document(DocumentsState& s, const QString& number);
 bool retained_number_exists(const DocumentsState& s, const QString& number);
 // The open document's records rewritten from the form under `number`, their
