@@ -142,6 +142,47 @@ TEST_F(DocumentListsViewTest, ThePagesAreNamedForWhatTheyListAndADoubleClickShow
   EXPECT_TRUE(screenshot(w, u("document_window_posted_page.png")));
 }
 
+// The years of the query dates are judged when the user is done with them: the
+// arrow keys stepping a year, and the way from the first date to the second, say
+// nothing; leaving the pair in two years says so once.
+TEST_F(DocumentListsViewTest, TheQueryYearsAreJudgedWhenTheUserIsDoneWithTheDates) {
+  open(DocumentFamily::kSales);
+  QPointer<DocumentWindow> w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  w->处理面板->setCurrentIndex(1);
+  w->show();
+  w->activateWindow();
+  QApplication::processEvents();
+  const qsizetype before = script_.shown().size();
+  const int year = w->日期框1->date().year();
+  w->日期框1->setFocus();
+  w->日期框1->setCurrentSection(QDateTimeEdit::YearSection);
+  QTest::keyClick(w->日期框1, Qt::Key_Down);
+  QTest::keyClick(w->日期框1, Qt::Key_Down);
+  ASSERT_EQ(w->日期框1->date().year(), year - 2);
+  EXPECT_EQ(script_.shown().size(), before) << "nothing said while the year is stepped";
+  // On to the second date: the pair is not done yet.
+  w->日期框2->setFocus();
+  emit w->日期框1->editingFinished();
+  EXPECT_EQ(script_.shown().size(), before);
+  w->日期框2->setCurrentSection(QDateTimeEdit::YearSection);
+  QTest::keyClick(w->日期框2, Qt::Key_Down);
+  EXPECT_EQ(script_.shown().size(), before);
+  // Left in two years: said once.
+  script_.press_on(u("必须选择同一年"), MessageAnswer::kOk);
+  w->草稿类别选择框->setFocus();
+  emit w->日期框2->editingFinished();
+  ASSERT_EQ(script_.shown().size(), before + 1);
+  EXPECT_EQ(script_.shown().back().text, u("必须选择同一年"));
+  // Both in one year: nothing said.
+  w->日期框2->setFocus();
+  QTest::keyClick(w->日期框2, Qt::Key_Down);
+  w->草稿类别选择框->setFocus();
+  emit w->日期框2->editingFinished();
+  EXPECT_EQ(script_.shown().size(), before + 1);
+  EXPECT_EQ(documents::documents.queries.to.year(), year - 2);
+}
+
 TEST_F(DocumentListsViewTest, TheSidePanelListsNumbersByTypeAndRefusesTwoYears) {
   open(DocumentFamily::kSales);
   make_order(u("XD260308t1"), kToday, 0);
@@ -156,6 +197,7 @@ TEST_F(DocumentListsViewTest, TheSidePanelListsNumbersByTypeAndRefusesTwoYears) 
 
   script_.press_on(u("必须选择同一年"), MessageAnswer::kOk).press_on(u("必须选择同一年"), MessageAnswer::kOk);
   w->日期框1->setDate(QDate(2025, 12, 20));
+  emit w->日期框1->editingFinished();
   w->草稿类别选择框->set_checked(1, true);
   // The type goes back unticked: nothing was listed.
   EXPECT_FALSE(w->草稿类别选择框->is_checked(1));

@@ -58,8 +58,22 @@ DocumentListsView::DocumentListsView(QWidget* window, const ListUnits& units, st
   });
   connect(u_.posted_types, &platform::ui::CheckList::checkChanged, this,
           [this](int index, bool ticked) { posted_type_ticked(index, ticked); });
-  for (QDateEdit* box : {u_.from, u_.to})
-    connect(box, &QDateEdit::dateChanged, this, [this] { query_date_changed(); });
+  // The dates are taken as they change; the years are judged when the user is done
+  // with a box (Enter, leaving it), never at each arrow key or digit on the way.
+  for (QDateEdit* box : {u_.from, u_.to}) {
+    connect(box, &QDateEdit::dateChanged, this, [this] {
+      documents.queries.from = u_.from->date();
+      documents.queries.to = u_.to->date();
+    });
+    connect(box, &QDateEdit::editingFinished, this, [this, box] {
+      QDateEdit* other = box == u_.to ? u_.from : u_.to;
+      // On the way from one date to the other the pair is not done yet.
+      if (other->hasFocus()) return;
+      if (QDate{u_.from->date()} == checked_dates_[0] && QDate{u_.to->date()} == checked_dates_[1]) return;
+      query_date_changed();
+    });
+  }
+  checked_dates_ = {u_.from->date(), u_.to->date()};
   connect(u_.posted_numbers, &platform::ui::CheckList::checkChanged, this, [this](int index, bool ticked) {
     if (drawing_ || index < 0 || index >= documents.queries.posted_numbers.size()) return;
     documents.queries.posted_numbers[index].ticked = ticked;
@@ -174,6 +188,7 @@ void DocumentListsView::query_date_changed() {
   QueryPanelState& q = documents.queries;
   q.from = u_.from->date();
   q.to = u_.to->date();
+  checked_dates_ = {q.from, q.to};
   if (same_query_year(q)) {
     u_.posted_types->set_current_index(-1);
   } else {

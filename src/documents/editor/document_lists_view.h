@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QObject>
+#include <array>
 #include <functional>
 
 #include "platform/ui/grid.h"
@@ -68,6 +69,8 @@ class DocumentListsView : public QObject {
   std::function<void()> print_bill_;
   std::function<bool()> held_;
   std::function<bool()> may_leave_;
+  // The query dates as last judged: leaving a box changed nothing, nothing is said.
+  std::array<QDate, 2> checked_dates_;
   bool drawing_ = false;
 };
 
