@@ -539,6 +539,28 @@ TEST_F(DocumentWindowTest, TheWarehouseListsOfferTheWarehousesOfNow) {
   EXPECT_EQ(documents::documents.partner_warehouse_code, u("402"));
 }
 
+// A link renamed in the commission set-up while the sales window is open: the link
+// list offers its name of now, never the old one, which no link holds any more.
+TEST_F(DocumentWindowTest, TheLinkListOffersTheLinksOfNow) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(documents::documents.commission_link_names.value(0), u("团购客户维护"));
+  documents::documents.form.header[1][3] = u("张三");
+  w->draw_form();
+  {
+    platform::db::Table links(documents::in_folder(documents::documents.commission_folder, u("glyg.edb")),
+                              documents::documents.table_password);
+    ASSERT_TRUE(links.find(platform::db::eq(u("名称"), u("团购客户维护"))));
+    ASSERT_TRUE(links.set_values({{u("名称"), u("团购渠道")}}));
+  }
+  QTest::mouseClick(w->关联按钮, Qt::LeftButton);
+  ASSERT_TRUE(w->变动列表选择->isVisible());
+  EXPECT_TRUE(w->变动列表选择->findItems(u("团购客户维护"), Qt::MatchExactly).isEmpty());
+  ASSERT_EQ(w->变动列表选择->findItems(u("团购渠道"), Qt::MatchExactly).size(), 1);
+  pick(w->变动列表选择, u("团购渠道"));
+  EXPECT_EQ(w->基本表->text(2, 3), u("团购渠道"));
+}
+
 // A deposit that is not a plain number is refused where it is typed, in the
 // footer cell and in the deposit box alike, and the deposit stays what it was.
 TEST_F(DocumentWindowTest, ADepositThatIsNoPlainNumberIsRefusedWhereItIsTyped) {

@@ -206,6 +206,17 @@ void load_commission_lookups(DocumentsState& s) {
   links.close();
 }
 
+void reload_commission_lookups(DocumentsState& s) {
+  const QString links_path = in_folder(s.commission_folder, QStringLiteral("glyg.edb"));
+  Table links;
+  const bool readable = links.open(links_path, s.table_password);
+  links.close();
+  if (!readable) return;
+  // Emptied since: no link is left to offer.
+  s.commission_link_names.clear();
+  load_commission_lookups(s);
+}
+
 void load_points_rule(DocumentsState& s) {
   Table rule;
   if (!rule.open(s.points_table_path, s.table_password)) return;

@@ -40,6 +40,11 @@ void load_level_rows(DocumentsState& s);
 void load_supplier_rows(DocumentsState& s);
 void load_currencies(DocumentsState& s);
 void load_commission_lookups(DocumentsState& s);
+// The links and the reduction as the commission set-up keeps them now, read when
+// the link list opens: a link renamed or removed since the window opened is not
+// offered, and lines are rated by the reduction of now. A table that cannot be
+// read leaves what was read.
+void reload_commission_lookups(DocumentsState& s);
 // Fields 1 to 4 of the points rule's first record into 元, 分, 到元 and 到分.
 void load_points_rule(DocumentsState& s);
 

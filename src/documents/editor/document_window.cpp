@@ -759,6 +759,7 @@ void DocumentWindow::open_person_picker() {
 void DocumentWindow::open_link_picker() {
   if (header_input_refused()) return;
   if (!关联按钮->isEnabled()) return;
+  reload_commission_lookups(documents);
   QStringList entries;
   if (const std::optional<Notice> refusal = link_picker_entries(documents, &entries)) {
     platform::ui::message_box(refusal->text, QString(), MessageIcon::kWarning);
