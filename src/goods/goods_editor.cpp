@@ -285,6 +285,20 @@ std::optional<int> alarm_limit(const QString& text) {
   return static_cast<int>(*value);
 }
 
+// A unit row naming a unit the list no longer holds (renamed or removed in the
+// units window since this one read its choices) would leave the goods naming a
+// unit nothing offers; a unit the goods was loaded with stays as stored.
+QString gone_unit_refusal(const QList<UnitRow>& rows, const QString& loaded_units) {
+  const QStringList listed = listed_unit_names(warehouse.units_table_path, warehouse.table_password);
+  QStringList kept;
+  for (const UnitRow& row : parse_units_text(loaded_units)) kept << row.name;
+  for (const UnitRow& row : rows) {
+    if (row.name.isEmpty() || listed.contains(row.name) || kept.contains(row.name)) continue;
+    return kUnitGoneMessage.arg(row.name);
+  }
+  return QString();
+}
+
 // The refusal of the first alarm limit that is not one, naming its box.
 QString alarm_limit_refusal(const GoodsForm& form) {
   const std::pair<QString, QString> limits[] = {{QStringLiteral("报警上限"), form.stock_upper},
@@ -536,6 +550,23 @@ bool size_class_path_stands(const QString& path) {
 
 }  // namespace
 
+QStringList listed_unit_names(const QString& units_table, const QString& password) {
+  QStringList names;
+  Table units(units_table, password);
+  bool in_group = false;
+  for (units.first(); !units.eof(); units.next()) {
+    const int depth = platform::text::clamped_whole(units.number(kFieldDepth));
+    const QString title = units.text(kFieldTitle);
+    if (!in_group) {
+      in_group = title == kUnitsGroupTitle;
+      continue;
+    }
+    if (depth == 1) break;
+    if (depth == 2) names << title;
+  }
+  return names;
+}
+
 EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, GoodsRecord* saved) {
   EditorOutcome out;
   auto refuse = [&out](const QString& text, MessageIcon icon) {
@@ -554,6 +585,8 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, G
   if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
+  if (const QString gone = gone_unit_refusal(form.units, QString()); !gone.isEmpty())
+    return refuse(gone, MessageIcon::kQuestion);
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(matrix_axes_needed_message(), MessageIcon::kNone);
   }
@@ -635,6 +668,8 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
+  if (const QString gone = gone_unit_refusal(form.units, s->loaded_units); !gone.isEmpty())
+    return refuse(gone, MessageIcon::kQuestion);
   QString units_refusal;
   const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);
   if (!units_refusal.isEmpty()) out.messages.append({units_refusal, MessageIcon::kQuestion});

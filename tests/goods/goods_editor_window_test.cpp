@@ -20,6 +20,7 @@
 #include "goods/goods_editor.h"
 #include "goods/size_class_window.h"
 #include "goods/size_classes.h"
+#include "goods/units_brands_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
@@ -217,6 +218,52 @@ TEST_F(GoodsEditorWindowTest, UnitStillBeingEditedIsSaved) {
   goods.first();
   ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21104"))));
   EXPECT_EQ(read_goods_record(goods).units, u("条|1/箱|20"));
+}
+
+// The unit choices are read when the editor opens. A unit renamed in the units
+// list since (条 → 条装) and chosen from those choices would leave the goods naming
+// a unit the list no longer holds: refused, and offered again by its name of now.
+TEST_F(GoodsEditorWindowTest, AUnitRenamedInTheListSinceIsNotSavedUnderItsOldName) {
+  GoodsEditorWindow* e = open_editor();
+  ASSERT_TRUE(e->计量明细表->drop_down_items(1, 0).contains(u("条")));
+  auto* units = new UnitsBrandsWindow;
+  units->show();
+  platform::ui::Tree* tree = units->树型框1;
+  int strip = -1;
+  for (int i = 0; i < tree->count(); ++i) {
+    if (tree->text(i) == u("条") && tree->parent_index(i) == 0) strip = i;
+  }
+  ASSERT_GE(strip, 0);
+  tree->select(strip);
+  tree->rename(strip);
+  auto* title = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  ASSERT_NE(title, nullptr);
+  title->setText(u("条装"));
+  QTest::keyClick(title, Qt::Key_Return);
+  units->close();
+  delete units;
+
+  press_toolbar(e, GoodsEditorWindow::kNewButton);
+  e->名称框->setText(u("男士亚麻短裤"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(1, 0, u("条"));
+  const QString gone = kUnitGoneMessage.arg(u("条"));
+  script_.press_on(gone, MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList{gone});
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  goods.first();
+  EXPECT_FALSE(goods.find(eq(kFieldGoodsNumber, u("21104"))));
+  EXPECT_TRUE(e->计量明细表->drop_down_items(1, 0).contains(u("条装")));
+  EXPECT_FALSE(e->计量明细表->drop_down_items(1, 0).contains(u("条")));
+
+  e->计量明细表->set_text(1, 0, u("条装"));
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+  goods.first();
+  ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21104"))));
+  EXPECT_EQ(read_goods_record(goods).units, u("条装"));
 }
 
 TEST_F(GoodsEditorWindowTest, CheckListSwitchesMatricesAndUnits) {
