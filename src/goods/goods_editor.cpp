@@ -505,11 +505,27 @@ bool goods_number_exists(const QString& number) {
   return goods.count(eq(kFieldGoodsNumber, number)) > 0;
 }
 
+namespace {
+
+// The refusal of a goods number that documents still name (posted lines, kept
+// ones): a goods given it would take their sales and purchases as its own.
+QString goods_number_named_refusal(const QString& number) {
+  const core::ReferencePasswords passwords{password(), warehouse.settings_password};
+  if (!core::code_still_named(core::RecordKind::kGoods, number, passwords)) return {};
+  const QStringList holders =
+      core::holders_naming(core::RecordKind::kGoods, {number, {}, {}}, passwords, /*with_history=*/true);
+  return kGoodsNumberNamedMessage.arg(platform::text::trim_blanks(number),
+                                      holders.isEmpty() ? QStringLiteral("单据") : holders.join(QStringLiteral("、")));
+}
+
+}  // namespace
+
 QString next_goods_number(const QString& class_code, int goods_count, QString* message) {
   if (message) message->clear();
   QString number = class_code + QString::number(goods_count + 101);
   for (int attempt = 0; attempt < kNumberTries; ++attempt) {
-    if (!goods_number_exists(number)) return number;
+    // A number a deleted goods left in the documents is not given again.
+    if (!goods_number_exists(number) && goods_number_named_refusal(number).isEmpty()) return number;
     // The next proposal is the whole number plus one, so a class code with a
     // leading zero loses it. Beyond 15 digits a double no longer counts by one.
     const double whole = std::round(platform::text::to_number(number));
@@ -592,6 +608,8 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, G
   }
   if (goods_number_exists(form.number))
     return refuse(QStringLiteral("编号重复，请修改"), MessageIcon::kQuestion);
+  if (const QString named = goods_number_named_refusal(form.number); !named.isEmpty())
+    return refuse(named, MessageIcon::kQuestion);
   QString units_refusal;
   const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);
   if (!units_refusal.isEmpty()) out.messages.append({units_refusal, MessageIcon::kQuestion});
@@ -653,6 +671,17 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   }
   if (form.number != s->loaded_number && goods_number_exists(form.number)) {
     return refuse(QStringLiteral("编号重复。请修改。"), MessageIcon::kError);
+  }
+  if (form.number != s->loaded_number && !form.number.isEmpty()) {
+    // Renumbered: a kept document's line still names the goods by its number, and
+    // documents naming the new one belong to another goods that had it.
+    if (const QString named = goods_number_named_refusal(form.number); !named.isEmpty())
+      return refuse(named, MessageIcon::kQuestion);
+    if (const QString held = core::rename_refusal(core::RecordKind::kGoods,
+                                                  {s->loaded_number, s->loaded_record.name, {}},
+                                                  {password(), warehouse.settings_password});
+        !held.isEmpty())
+      return refuse(held, MessageIcon::kError);
   }
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
   // A class the goods was moved to must be there; the class it stands in may stay
