@@ -25,6 +25,8 @@ namespace goods {
 // Field names of the tree tables, under the names this module's readers use.
 inline const QString& kFieldTitle = core::kTreeFieldTitle;
 inline const QString& kFieldDepth = core::kTreeFieldDepth;
+// The group of flsz.edb whose entries are the units of measure.
+inline const QString kUnitsGroupTitle = QStringLiteral("计量单位");
 
 // How a refusal names the box a class name is typed in.
 inline const QString kClassNameCaption = QStringLiteral("分类名称");

@@ -285,6 +285,20 @@ std::optional<int> alarm_limit(const QString& text) {
   return static_cast<int>(*value);
 }
 
+// A unit row naming a unit the list no longer holds (renamed or removed in the
+// units window since this one read its choices) would leave the goods naming a
+// unit nothing offers; a unit the goods was loaded with stays as stored.
+QString gone_unit_refusal(const QList<UnitRow>& rows, const QString& loaded_units) {
+  const QStringList listed = listed_unit_names(warehouse.units_table_path, warehouse.table_password);
+  QStringList kept;
+  for (const UnitRow& row : parse_units_text(loaded_units)) kept << row.name;
+  for (const UnitRow& row : rows) {
+    if (row.name.isEmpty() || listed.contains(row.name) || kept.contains(row.name)) continue;
+    return kUnitGoneMessage.arg(row.name);
+  }
+  return QString();
+}
+
 // The refusal of the first alarm limit that is not one, naming its box.
 QString alarm_limit_refusal(const GoodsForm& form) {
   const std::pair<QString, QString> limits[] = {{QStringLiteral("报警上限"), form.stock_upper},
@@ -491,11 +505,27 @@ bool goods_number_exists(const QString& number) {
   return goods.count(eq(kFieldGoodsNumber, number)) > 0;
 }
 
+namespace {
+
+// The refusal of a goods number that documents still name (posted lines, kept
+// ones): a goods given it would take their sales and purchases as its own.
+QString goods_number_named_refusal(const QString& number) {
+  const core::ReferencePasswords passwords{password(), warehouse.settings_password};
+  if (!core::code_still_named(core::RecordKind::kGoods, number, passwords)) return {};
+  const QStringList holders =
+      core::holders_naming(core::RecordKind::kGoods, {number, {}, {}}, passwords, /*with_history=*/true);
+  return kGoodsNumberNamedMessage.arg(platform::text::trim_blanks(number),
+                                      holders.isEmpty() ? QStringLiteral("单据") : holders.join(QStringLiteral("、")));
+}
+
+}  // namespace
+
 QString next_goods_number(const QString& class_code, int goods_count, QString* message) {
   if (message) message->clear();
   QString number = class_code + QString::number(goods_count + 101);
   for (int attempt = 0; attempt < kNumberTries; ++attempt) {
-    if (!goods_number_exists(number)) return number;
+    // A number a deleted goods left in the documents is not given again.
+    if (!goods_number_exists(number) && goods_number_named_refusal(number).isEmpty()) return number;
     // The next proposal is the whole number plus one, so a class code with a
     // leading zero loses it. Beyond 15 digits a double no longer counts by one.
     const double whole = std::round(platform::text::to_number(number));
@@ -536,6 +566,23 @@ bool size_class_path_stands(const QString& path) {
 
 }  // namespace
 
+QStringList listed_unit_names(const QString& units_table, const QString& password) {
+  QStringList names;
+  Table units(units_table, password);
+  bool in_group = false;
+  for (units.first(); !units.eof(); units.next()) {
+    const int depth = platform::text::clamped_whole(units.number(kFieldDepth));
+    const QString title = units.text(kFieldTitle);
+    if (!in_group) {
+      in_group = title == kUnitsGroupTitle;
+      continue;
+    }
+    if (depth == 1) break;
+    if (depth == 2) names << title;
+  }
+  return names;
+}
+
 EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, GoodsRecord* saved) {
   EditorOutcome out;
   auto refuse = [&out](const QString& text, MessageIcon icon) {
@@ -554,11 +601,15 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, G
   if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
+  if (const QString gone = gone_unit_refusal(form.units, QString()); !gone.isEmpty())
+    return refuse(gone, MessageIcon::kQuestion);
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(matrix_axes_needed_message(), MessageIcon::kNone);
   }
   if (goods_number_exists(form.number))
     return refuse(QStringLiteral("编号重复，请修改"), MessageIcon::kQuestion);
+  if (const QString named = goods_number_named_refusal(form.number); !named.isEmpty())
+    return refuse(named, MessageIcon::kQuestion);
   QString units_refusal;
   const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);
   if (!units_refusal.isEmpty()) out.messages.append({units_refusal, MessageIcon::kQuestion});
@@ -621,6 +672,17 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   if (form.number != s->loaded_number && goods_number_exists(form.number)) {
     return refuse(QStringLiteral("编号重复。请修改。"), MessageIcon::kError);
   }
+  if (form.number != s->loaded_number && !form.number.isEmpty()) {
+    // Renumbered: a kept document's line still names the goods by its number, and
+    // documents naming the new one belong to another goods that had it.
+    if (const QString named = goods_number_named_refusal(form.number); !named.isEmpty())
+      return refuse(named, MessageIcon::kQuestion);
+    if (const QString held = core::rename_refusal(core::RecordKind::kGoods,
+                                                  {s->loaded_number, s->loaded_record.name, {}},
+                                                  {password(), warehouse.settings_password});
+        !held.isEmpty())
+      return refuse(held, MessageIcon::kError);
+  }
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
   // A class the goods was moved to must be there; the class it stands in may stay
   // as stored.
@@ -635,6 +697,8 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
+  if (const QString gone = gone_unit_refusal(form.units, s->loaded_units); !gone.isEmpty())
+    return refuse(gone, MessageIcon::kQuestion);
   QString units_refusal;
   const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);
   if (!units_refusal.isEmpty()) out.messages.append({units_refusal, MessageIcon::kQuestion});

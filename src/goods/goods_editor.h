@@ -47,6 +47,10 @@ inline const QString kGoodsClassGoneMessage =
     QStringLiteral("商品分类“%1”已不存在，请关闭本窗口，在商品预览中重新选择分类");
 // The size class the window chose (小分类) was renamed or deleted since.
 inline const QString kSizeClassGoneMessage = QStringLiteral("型号分类“%1”已不存在，请重新选择型号");
+// A goods number documents still name (a deleted goods' posted or kept lines).
+inline const QString kGoodsNumberNamedMessage = QStringLiteral("商品编号%1仍被%2使用，请换一个编号");
+// A unit the window offered was renamed or removed in the units list since.
+inline const QString kUnitGoneMessage = QStringLiteral("计量单位“%1”已不在计量单位列表中，请重新选择计量单位");
 inline const QString kModifyDoneMessage = QStringLiteral("修改成功");
 inline const QString kDeleteDoneMessage = QStringLiteral("删除成功");
 
@@ -153,6 +157,9 @@ bool goods_number_exists(const QString& number);
 // with the form's class code, else the form's path; nothing when the class table
 // has no such class.
 std::optional<QString> goods_class_path_now(const GoodsForm& form);
+// The units the units list offers now: the entries right under its group 计量单位.
+QStringList listed_unit_names(const QString& units_table, const QString& password);
+
 [[nodiscard]] EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, GoodsRecord* saved = nullptr);
 
 // Checks and rewrites the goods the editor loaded (state->loaded_number) in

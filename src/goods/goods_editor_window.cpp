@@ -243,20 +243,7 @@ void GoodsEditorWindow::set_up_unit_grid() {
 }
 
 void GoodsEditorWindow::load_unit_names() {
-  QStringList names;
-  Table units(warehouse.units_table_path, warehouse.table_password);
-  bool in_group = false;
-  for (units.first(); !units.eof(); units.next()) {
-    const int depth = platform::text::clamped_whole(units.number(kFieldDepth));
-    const QString title = units.text(kFieldTitle);
-    if (!in_group) {
-      in_group = title == kUnitsGroupTitle;
-      continue;
-    }
-    if (depth == 1) break;
-    if (depth == 2) names << title;
-  }
-  计量明细表->set_column_items(0, names);
+  计量明细表->set_column_items(0, listed_unit_names(warehouse.units_table_path, warehouse.table_password));
 }
 
 void GoodsEditorWindow::load_class_trees() {
@@ -585,6 +572,8 @@ bool GoodsEditorWindow::store_new_goods() {
   if (!form.class_path.isEmpty() && form.class_path == browser_class_path())
     form.class_code = browser_ ? browser_->class_code() : warehouse.browser.class_code;
   const EditorOutcome outcome = save_new_goods(&state_, form, &saved);
+  // Chosen again, a unit renamed in the units list since is offered by its name of now.
+  load_unit_names();
   if (outcome.ok) {
     分类框->setText(saved.class_path);
     if (browser_) browser_->append_goods_row(saved);
@@ -609,6 +598,7 @@ bool GoodsEditorWindow::store_goods_changes() {
   GoodsRecord saved;
   const EditorOutcome outcome =
       modify_goods(&state_, read_form(), browser_ && browser_->goods_row_count() > 0, &saved);
+  load_unit_names();
   if (outcome.ok) {
     const int row = browser_ ? browser_->row_of_goods(previous) : -1;
     if (row >= 0) browser_->show_goods_row(row, saved);

@@ -10,6 +10,7 @@
 #include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
 #include "goods/goods_table.h"
+#include "goods/stock_print.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
@@ -254,9 +255,25 @@ WarehouseDeletion delete_unused_warehouse(const QString& code) {
   if (const QString named = core::delete_refusal(core::RecordKind::kWarehouse, {code, name, {}}, reference_passwords());
       !named.isEmpty())
     return {false, {named, true}};
+  // Its place in the table's order, which the stock print's stored ticks follow.
+  int position = -1;
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    int at = 0;
+    for (cksz.first(); !cksz.eof(); cksz.next(), ++at) {
+      if (platform::text::num_equal(platform::text::to_number(cksz.text(kFieldWarehouseCode)),
+                                    platform::text::to_number(code)))
+        position = at;
+    }
+  }
   QString error;
   if (!delete_warehouse_with_goods_fields(code, &error))
     return {false, {core::kDeleteFailed + QStringLiteral("：") + error, true}};
+  // The warehouses after it move up one place in the print window's list: its tick
+  // goes, or the next warehouse would take it.
+  if (position >= 0 &&
+      !drop_stock_print_warehouse(platform::files::program_dir() + u'/' + kStockPrintSettingsFile, position))
+    return {true, {QStringLiteral("仓库已删除，但库存打印的仓库选择未能更新，请在库存打印中重新勾选仓库"), false}};
   return {true, {}};
 }
 

@@ -76,7 +76,7 @@ QString warehouse_code_named_refusal(const QString& code);
 // delete_warehouse_with_goods_fields, a failure refused as "删除失败：<reason>".
 struct WarehouseDeletion {
   bool done = false;
-  Refusal refusal;  // why not, when not done
+  Refusal refusal;  // why not, when not done; done, what could not follow it
 };
 WarehouseDeletion delete_unused_warehouse(const QString& code);
 

@@ -51,6 +51,16 @@ StockPrintOptions read_stock_print_options(const QString& file, int warehouse_co
   return o;
 }
 
+bool drop_stock_print_warehouse(const QString& file, int position) {
+  // A missing key reads as the empty text: nothing stored, nothing to move.
+  const QString stored = platform::settings::ini_read(file, kStockPrintSection, kStockPrintWarehousesKey);
+  if (stored.isEmpty()) return true;
+  QStringList ticks = stored.split(u'|');
+  if (position < 0 || position >= ticks.size()) return true;
+  ticks.removeAt(position);
+  return platform::settings::ini_write(file, kStockPrintSection, kStockPrintWarehousesKey, ticks.join(u'|'));
+}
+
 namespace {
 
 platform::settings::KeyValues stock_print_values(const StockPrintOptions& o) {

@@ -55,6 +55,11 @@ struct StockPrintOptions {
 // The choices of [仓库打印] in `settings_file`: all six contents, "全部商品" and
 // only the first warehouse, portrait, where the section says nothing.
 StockPrintOptions read_stock_print_options(const QString& settings_file, int warehouse_count);
+// The warehouse at `position` (from 0, in the warehouse table's order) was deleted:
+// its tick leaves the stored list, so the ticks after it stay with their own
+// warehouses. A list without that position is left alone. False when the file
+// cannot be written.
+[[nodiscard]] bool drop_stock_print_warehouse(const QString& settings_file, int position);
 // Every choice in one replacement of the file, or nothing (`error` says why).
 [[nodiscard]] bool save_stock_print_options(const QString& settings_file, const StockPrintOptions& options,
                                             QString* error = nullptr);

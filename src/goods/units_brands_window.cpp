@@ -1,6 +1,7 @@
 #include "goods/units_brands_window.h"
 
 #include <QHBoxLayout>
+#include <QMap>
 #include <QVBoxLayout>
 
 #include "core/shared/document_separators.h"
@@ -167,11 +168,17 @@ void UnitsBrandsWindow::save_units_and_brands() {
   const TreeChangeOutcome outcome = write_tree_change(
       files, &loaded_, kUnitsBrandsChangedMessage,
       [&](QString* failure) {
+        // In one pass: two units that swapped names (箱 → 临时, 件 → 箱, 临时 → 件)
+        // carried one after the other would both end as one name.
+        QMap<QString, QString> renamed;
         for (const auto& [stored, now] : unit_renames_) {
-          if (stored != now &&
-              !core::carry_rename(core::RecordKind::kUnit, {.name = stored}, {.name = now}, tables.password, failure))
-            return false;
+          if (stored != now) renamed.insert(stored, now);
         }
+        if (!renamed.isEmpty() &&
+            !core::carry_names(
+                core::RecordKind::kUnit,
+                [&renamed](const QString& name) { return renamed.value(name, name); }, tables.password, failure))
+          return false;
         return write_tree_table(tables.units, tables.password, items, nullptr, failure);
       },
       &why);

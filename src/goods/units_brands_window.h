@@ -14,7 +14,6 @@
 namespace goods {
 
 inline const QString kUnitsBrandsLabel = QStringLiteral("  基本参数设置");
-inline const QString kUnitsGroupTitle = QStringLiteral("计量单位");
 inline const QString kBrandsGroupTitle = QStringLiteral("品牌");
 // How a refusal names what is typed.
 inline const QString kUnitNameCaption = QStringLiteral("计量单位名称");

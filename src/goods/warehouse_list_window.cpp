@@ -277,6 +277,7 @@ void WarehouseListWindow::delete_warehouse() {
   row_leave_->settled();
   clear_boxes();
   仓库表->delete_row(row);
+  if (deleted.refusal.refused()) show_refusal(deleted.refusal);
 }
 
 }  // namespace goods

@@ -181,8 +181,10 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
   QString opened_password;
   if (booking.opening) {
     // The money is paid by the holder the boxes show: another customer under the
-    // same number takes none of it.
-    if (holder.trimmed() != booking.card.holder.trimmed())
+    // same number takes none of it. One renamed since the holder list was read is
+    // still that holder, and opens the card under his name of now.
+    if (holder.trimmed() != booking.card.holder.trimmed() &&
+        !partner_renamed(PartnerKind::kCustomer, booking.number, booking.card.holder, holder))
       return refused(kCardHolderDiffersMessage.arg(booking.number.trimmed(), holder, booking.card.holder.trimmed()));
     // A card number is the card it shows: blanks around it make no second card.
     const QString card = booking.card.card.trimmed();

@@ -20,13 +20,16 @@
 #include "goods/goods_editor.h"
 #include "goods/size_class_window.h"
 #include "goods/size_classes.h"
+#include "goods/units_brands_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
+#include "support/kept_document_fields.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -219,6 +222,52 @@ TEST_F(GoodsEditorWindowTest, UnitStillBeingEditedIsSaved) {
   EXPECT_EQ(read_goods_record(goods).units, u("条|1/箱|20"));
 }
 
+// The unit choices are read when the editor opens. A unit renamed in the units
+// list since (条 → 条装) and chosen from those choices would leave the goods naming
+// a unit the list no longer holds: refused, and offered again by its name of now.
+TEST_F(GoodsEditorWindowTest, AUnitRenamedInTheListSinceIsNotSavedUnderItsOldName) {
+  GoodsEditorWindow* e = open_editor();
+  ASSERT_TRUE(e->计量明细表->drop_down_items(1, 0).contains(u("条")));
+  auto* units = new UnitsBrandsWindow;
+  units->show();
+  platform::ui::Tree* tree = units->树型框1;
+  int strip = -1;
+  for (int i = 0; i < tree->count(); ++i) {
+    if (tree->text(i) == u("条") && tree->parent_index(i) == 0) strip = i;
+  }
+  ASSERT_GE(strip, 0);
+  tree->select(strip);
+  tree->rename(strip);
+  auto* title = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  ASSERT_NE(title, nullptr);
+  title->setText(u("条装"));
+  QTest::keyClick(title, Qt::Key_Return);
+  units->close();
+  delete units;
+
+  press_toolbar(e, GoodsEditorWindow::kNewButton);
+  e->名称框->setText(u("男士亚麻短裤"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(1, 0, u("条"));
+  const QString gone = kUnitGoneMessage.arg(u("条"));
+  script_.press_on(gone, MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList{gone});
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  goods.first();
+  EXPECT_FALSE(goods.find(eq(kFieldGoodsNumber, u("21104"))));
+  EXPECT_TRUE(e->计量明细表->drop_down_items(1, 0).contains(u("条装")));
+  EXPECT_FALSE(e->计量明细表->drop_down_items(1, 0).contains(u("条")));
+
+  e->计量明细表->set_text(1, 0, u("条装"));
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+  goods.first();
+  ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21104"))));
+  EXPECT_EQ(read_goods_record(goods).units, u("条装"));
+}
+
 TEST_F(GoodsEditorWindowTest, CheckListSwitchesMatricesAndUnits) {
   GoodsEditorWindow* e = open_editor();  // 21101
   tick(e, kQuantityItem, false);
@@ -359,6 +408,56 @@ TEST_F(GoodsEditorWindowTest, ALoadedGoodsIsRenumberedByHand) {
   EXPECT_EQ(e->编号框->text(), u("21199"));
   EXPECT_TRUE(e->编号框->isReadOnly());
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// A goods number the documents still name, left by a goods deleted or renumbered
+// since (a posted sale of 21104), is neither proposed for a new goods nor taken when
+// typed: the new goods would take that goods' sales as its own. A goods a kept
+// document names by its number keeps it: the document would resume with no goods.
+TEST_F(GoodsEditorWindowTest, ANumberTheDocumentsStillNameGoesToNoOtherGoods) {
+  const QString posted = path(u("xsk/bjjjspltw.edb"));
+  ASSERT_TRUE(platform::db::make_table_if_missing(
+      posted, {{u("单据号"), platform::db::FieldType::kText, 20}, {u("编号"), platform::db::FieldType::kText, 20}},
+      warehouse.table_password));
+  ASSERT_TRUE(Table(posted, warehouse.table_password).append({u("LS080820001"), u("21104")}));
+  GoodsEditorWindow* e = open_editor();
+  press_toolbar(e, GoodsEditorWindow::kNewButton);
+  EXPECT_EQ(e->编号框->text(), u("21105"));
+  e->选择框1->setChecked(true);
+  e->编号框->setText(u("21104"));
+  e->名称框->setText(u("男士亚麻短裤"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(1, 0, u("条"));
+  const QString named = kGoodsNumberNamedMessage.arg(u("21104"), u("销售单据"));
+  script_.press_on(named, MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList{named});
+  EXPECT_FALSE(goods_number_exists(u("21104")));
+
+  // Renumbered onto it, or away from a number a kept document names: refused too.
+  const QString kept = path(u("xsk/lszdt.edb"));
+  std::ignore = platform::db::table_file_delete(kept);
+  ASSERT_TRUE(platform::db::make_table_if_missing(kept, tessaro_test::kept_document_fields(), warehouse.table_password));
+  ASSERT_TRUE(Table(kept, warehouse.table_password)
+                  .append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"),
+                           u("0$王丽华$800002$主仓库$张晓燕$yyy$ $1$401$城东片区$ "),
+                           u("21101￥男式衬衫￥黑色￥中码￥2￥件"), u("王丽华")}));
+  script_.press_on(u("商品编辑窗口中有未保存的修改，是否保存？"), MessageAnswer::kDiscard);
+  e->close();
+  QApplication::processEvents();
+  e = open_editor();
+  ASSERT_EQ(e->编号框->text(), u("21101"));
+  e->选择框1->setChecked(true);
+  for (const char* number : {"21104", "21199"}) {
+    SCOPED_TRACE(number);
+    e->编号框->setText(u(number));
+    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    press_toolbar(e, GoodsEditorWindow::kModifyButton);
+    ASSERT_FALSE(script_.shown_texts().isEmpty());
+    EXPECT_TRUE(script_.shown_texts().last().contains(u("仍被"))) << script_.shown_texts().last().toStdString();
+    EXPECT_TRUE(goods_number_exists(u("21101")));
+    EXPECT_FALSE(goods_number_exists(u(number)));
+  }
 }
 
 TEST_F(GoodsEditorWindowTest, ModifyActsOnTheLoadedGoodsAndDeleteMovesOn) {

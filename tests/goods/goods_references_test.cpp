@@ -155,6 +155,24 @@ TEST_F(GoodsReferencesTest, AUnitRenamedInTheListIsCarriedIntoTheGoodsAndTheKept
   EXPECT_FALSE(units.contains(u("箱")));
 }
 
+// Two units that swap names in one sitting (箱 → 临时, 件 → 箱, 临时 → 件) keep
+// their goods and kept lines apart: what named 件 names 箱 and the other way
+// round, never both the one name.
+TEST_F(GoodsReferencesTest, UnitsThatSwapNamesKeepTheirHoldersApart) {
+  set_goods_units(u("21101"), u("件|1/箱|12"));
+  keep_document(sales_, u("XS080820001"),
+                u("21101￥男式衬衫￥黑色￥中码￥2￥箱$21103￥男式T恤￥白色￥小码￥1￥件"));
+  auto* w = new UnitsBrandsWindow;
+  w->show();
+  rename_unit(*w, u("箱"), u("临时"));
+  rename_unit(*w, u("件"), u("箱"));
+  rename_unit(*w, u("临时"), u("件"));
+  w->close();
+  delete w;
+  EXPECT_EQ(goods_units(u("21101")), u("箱|1/件|12"));
+  EXPECT_EQ(kept_lines(sales_), u("21101￥男式衬衫￥黑色￥中码￥2￥件$21103￥男式T恤￥白色￥小码￥1￥箱"));
+}
+
 // A unit a kept document's line names is not removed from the list; nothing is
 // written.
 TEST_F(GoodsReferencesTest, AUnitAKeptDocumentNamesIsNotRemoved) {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "goods/goods_table_rebuild.h"
+#include "goods/stock_print.h"
 #include "goods/warehouse_list_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -16,6 +17,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/ini_file.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
@@ -150,6 +152,22 @@ TEST_F(WarehouseReferencesTest, AFreedCodeIsNotGivenAgainWhileADocumentNamesIt) 
   EXPECT_EQ(Table(warehouse.warehouse_table_path, warehouse.table_password).count(), 1);
   EXPECT_EQ(Table(warehouse.goods_table_path, warehouse.table_password).field_count(), 19);
   EXPECT_TRUE(add_warehouse_with_goods_fields(u("403"), u("东门店仓库"), u("李强"), &error)) << error.toStdString();
+}
+
+// The stock print keeps its warehouse ticks by place in the warehouse list: with
+// 402 deleted from 401, 402, 403, the tick 402 had goes with it, never onto 403,
+// which moves up into its place, and 403 keeps its own.
+TEST_F(WarehouseReferencesTest, ADeletedWarehouseTakesItsStockPrintTickAlong) {
+  QString error;
+  ASSERT_TRUE(add_warehouse_with_goods_fields(u("403"), u("东门店仓库"), u("李强"), &error)) << error.toStdString();
+  const QString settings = platform::files::program_dir() + u("/") + kStockPrintSettingsFile;
+  ASSERT_TRUE(platform::settings::ini_write(settings, kStockPrintSection, kStockPrintWarehousesKey, u("1|1|0")));
+  WarehouseListWindow* w = open_list();
+  click_cell(w->仓库表, 2, 0);
+  ASSERT_EQ(w->仓库表->text(2, 0), u("402"));
+  QTest::mouseClick(w->删除仓库, Qt::LeftButton);
+  ASSERT_EQ(Table(warehouse.warehouse_table_path, warehouse.table_password).count(), 2);
+  EXPECT_EQ(read_stock_print_options(settings, 2).warehouses, (QList<bool>{true, false}));
 }
 
 }  // namespace

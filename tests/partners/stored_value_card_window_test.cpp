@@ -11,6 +11,7 @@
 
 #include "partners/card_passwords.h"
 #include "partners/card_top_up_window.h"
+#include "partners/account_postings.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
@@ -103,6 +104,35 @@ TEST_F(CardWindowTest, OpensACardForAHolderChosenFromTheList) {
   EXPECT_EQ(script_.shown_texts().last(), u("用户信息存在，请使用充值按钮"));
   EXPECT_EQ(column(0).size(), 4);
   EXPECT_EQ(journal_records(), 1);
+}
+
+// The holder list is read when the window opens: a customer another window renamed
+// since is still listed under the name he had. Chosen so, he opens his card under
+// his name of now, as a top-up takes him; choosing him again could not help.
+TEST_F(CardWindowTest, AHolderRenamedSinceTheListWasReadOpensHisCardUnderHisNameOfNow) {
+  StoredValueCardWindow* w = open_window();
+  // Renamed in the customer list, which tells the program so after its change.
+  {
+    Table customers(path("khk/khsz.edb"), platform::settings::table_password());
+    ASSERT_TRUE(customers.find(eq(u("单位编号"), 800003)));
+    ASSERT_TRUE(customers.set(u("单位名称"), u("陈志")));
+  }
+  note_partner_rename(PartnerKind::kCustomer, u("800003"), u("陈志远"), u("陈志"));
+
+  w->按钮1->click();
+  ASSERT_EQ(w->组合框1->itemText(2), u("陈志远"));
+  w->组合框1->setCurrentIndex(2);
+  emit w->组合框1->activated(2);
+  w->储值卡号框->setText(u("A1"));
+  w->密码框->setText(u("1234"));
+  w->储值当前余额框->setText(u("100"));
+  script_.press_on(u("是否打印收据"), MessageAnswer::kCancel);
+  w->按钮3->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("是否打印收据")});
+  EXPECT_EQ(stored_balance(800003), 100);
+  EXPECT_EQ(column(2).last(), u("陈志"));
+  EXPECT_EQ(w->储值卡人框->text(), u("陈志"));
+  forget_partner_renames(PartnerKind::kCustomer, u("800003"));
 }
 
 TEST_F(CardWindowTest, AfterAQueryTheHolderChoiceGivesThatHoldersOwnNumber) {
