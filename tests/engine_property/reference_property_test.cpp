@@ -2155,7 +2155,8 @@ struct FixWarehouses : Command {
 // cleanup window runs them; an undo without a copy is refused.
 struct InitialiseData : Command {
   bool undo = false;
-  InitialiseData() { undo = *rc::gen::arbitrary<bool>(); }
+  // The undo drawn more often: without a copy it is refused at once.
+  InitialiseData() { undo = *rc::gen::weightedElement<bool>({{1, false}, {2, true}}); }
   void run(const Model&, Shop& shop) const override {
     goods::release_warehouse_tables();
     goods::warehouse.reset();
