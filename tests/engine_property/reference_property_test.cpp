@@ -1979,8 +1979,9 @@ struct ChangeStaff : Command {
     const QString name = new_name(shop, names, old, m.serial);
     // Whom the old name means afterwards, and whom the new one: another person
     // named so, or a name the holders hold already, looks the same as the renamed.
+    // A name is stored without blanks at its ends: the own name with blanks around changes nothing.
     bool must_refuse = false;
-    if (named && name != old) {
+    if (named && name.trimmed() != old) {
       must_refuse = names.count(old) > 1;
       for (const QString& n : names + held)
         if (n != old && n.trimmed() == name.trimmed()) must_refuse = true;
