@@ -2236,7 +2236,7 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart, SetFormula, SetFormula, ChangeDepartment,
                 ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator, ChangeCurrency, ChangeCurrency,
                 ChangeStaff, ChangeStaff, ChangeStaff, SetCommissionPeople, SetCommissionPeople, PlaceStaffOnCard,
-                PlaceStaffOnCard, FixWarehouses, InitialiseData>());
+                PlaceStaffOnCard, FixWarehouses, FixWarehouses, InitialiseData, InitialiseData>());
       },
       metadata, params);
   std::ostringstream out;
