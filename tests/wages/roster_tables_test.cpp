@@ -285,6 +285,29 @@ TEST_F(StaffNamesTest, ANewNameIsCarriedIntoEveryTableThatNamesThePersonUnlessIt
   EXPECT_EQ(names().mid(1, 2), (QStringList{u("王莉"), u("王莉")}));
 }
 
+// With blanks around, another person's name would pass for a free one, and the
+// tables would hold two names that look like one person.
+TEST_F(StaffNamesTest, ANameTypedWithBlanksAroundIsTheNameWithoutThem) {
+  const QString held = u("工资结构、提成人员、附加提成");
+  const QStringList roster = names();
+  const QStringList before = holders();
+  const RosterOutcome taken = save_staff_text(files_, named(u("王丽")), kStaffNameField, u(" 陈志强 "));
+  EXPECT_FALSE(taken.done);
+  EXPECT_EQ(taken.message, kStaffNameTakenMessage.arg(u("陈志强"), held, u("王丽")));
+  EXPECT_EQ(names(), roster);
+  EXPECT_EQ(holders(), before);
+
+  // Her own name with blanks around changes nothing.
+  ASSERT_TRUE(save_staff_text(files_, named(u("王丽")), kStaffNameField, u(" 王丽 ")).done);
+  EXPECT_EQ(names(), roster);
+  EXPECT_EQ(holders(), before);
+
+  ASSERT_TRUE(save_staff_text(files_, named(u("王丽")), kStaffNameField, u(" 王莉　")).done);
+  EXPECT_EQ(names()[2], u("王莉"));
+  EXPECT_TRUE(holders().contains(u("王莉")));
+  EXPECT_FALSE(holders().contains(u("王丽")));
+}
+
 TEST_F(StaffNamesTest, APersonTheCommissionTablesNameIsNotDeletedWhileNobodyElseHasTheName) {
   const struct {
     const char* name;

@@ -287,7 +287,10 @@ RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff) {
 }
 
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
-                              const QString& text, const QString* shown) {
+                              const QString& typed, const QString* shown) {
+  // A name keeps no blanks at its ends: with them it would look like another
+  // person's and pass for a name nobody has.
+  const QString text = field == kStaffNameField ? platform::text::trim_blanks(typed) : typed;
   if (shown && *shown == text) return done();
   const QString refusal = platform::db::text_refusal(files.roster, files.password, field, text, field);
   if (!refusal.isEmpty()) return refused(refusal);

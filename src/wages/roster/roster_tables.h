@@ -119,7 +119,8 @@ RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff);
 // members) in one change with the roster. It is refused, nothing written, when
 // those tables name the old name and cannot tell whom they mean: another person
 // has the old name too (kStaffNamesakeMessage), or has the new one or they name
-// it already (kStaffNameTakenMessage).
+// it already (kStaffNameTakenMessage). A name is stored without the blanks at its
+// ends, and compared so.
 inline const QString kStaffNamesakeMessage =
     QStringLiteral("另有职员也叫“%1”，%2中的“%1”分不清是哪一位，不能修改姓名");
 inline const QString kStaffNameTakenMessage =
