@@ -109,6 +109,8 @@ CommissionSchemeWindow::CommissionSchemeWindow(QWidget* parent)
   列表框1 = unit<QListWidget>(分组框3, "列表框1", QRect(8, 76, 116, 316));
   提成人表 = unit<Grid>(分组框3, "提成人表", QRect(128, 76, 248, 316));
 
+  // A mode is stored the moment it is taken: the arrow keys only move among them.
+  platform::ui::move_among_choices_without_taking({总额单选框, 单位单选框, 单选框4, 关闭单选框});
   connect(总额单选框, &QRadioButton::clicked, this, [this] { mode_clicked(总额单选框, kModeBySalesTotal); });
   connect(单位单选框, &QRadioButton::clicked, this,
           [this] { mode_clicked(单位单选框, kModeByAreaAndGoods); });

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -125,6 +126,40 @@ TEST_F(CommissionSchemesTest, EachModeRadioWritesItsCode) {
   again.show();
   EXPECT_TRUE(again.单选框4->isChecked());
   EXPECT_FALSE(again.关闭单选框->isChecked());
+}
+
+// The arrow keys only move among the modes: the mode stored stays, and so does its
+// tick, until the user takes one (Space, a click).
+TEST_F(CommissionSchemesTest, AnArrowKeyAmongTheModesStoresNothing) {
+  core::CommissionSchemeWindow w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  const auto stored = [this] { return platform::settings::ini_read(path("tck/tc.ini"), "tcfa", "xzfa"); };
+  // A click on the radio's own circle.
+  const auto click = [](QRadioButton* radio) {
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+  };
+  click(w.总额单选框);
+  ASSERT_EQ(stored(), "1");
+  ASSERT_TRUE(w.总额单选框->hasFocus());
+  struct Step {
+    Qt::Key key;
+    QRadioButton* focused;
+  };
+  for (const Step& step : {Step{Qt::Key_Down, w.单位单选框}, Step{Qt::Key_Right, w.单选框4},
+                           Step{Qt::Key_Down, w.关闭单选框}, Step{Qt::Key_Up, w.单选框4},
+                           Step{Qt::Key_Left, w.单位单选框}}) {
+    QTest::keyClick(QApplication::focusWidget(), step.key);
+    EXPECT_EQ(QApplication::focusWidget(), step.focused) << step.focused->objectName().toStdString();
+    EXPECT_EQ(stored(), "1");
+    EXPECT_TRUE(w.总额单选框->isChecked());
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(stored(), "2");
+  EXPECT_TRUE(w.单位单选框->isChecked());
+  click(w.关闭单选框);
+  EXPECT_EQ(stored(), "3");
 }
 
 // A mode that could not be stored does not stay ticked: the window shows the mode
