@@ -131,6 +131,8 @@ struct FieldKind {
   // an old text), written only by the other writer: a save that did not type the
   // field keeps them, and is not refused for them.
   std::vector<std::string> stored_forms = {};
+  // Written by the other writer too (else only by the window: a document's own lines).
+  bool written_elsewhere = true;
 };
 
 // The user's answer to "保存 / 不保存 / 取消" when a list's row moves off a record
@@ -196,6 +198,10 @@ enum class Entry {
   // A text cell or box read as a number at the save: anything stands in it, and
   // the save refuses, naming the cell, what cannot be a number.
   kTextCell,
+  // A text cell checked as it is typed (the detail window's lines): a text that is
+  // no number (an exponent, "…元") is refused at once, naming the cell, which keeps
+  // what it held.
+  kCheckedCell,
 };
 
 // The value of a typed form the box does not take (the cell keeps what it held),
@@ -621,14 +627,20 @@ struct Elsewhere : Command {
     // Half the time a field a window has typed and not saved yet, as above.
     std::vector<const FieldKind*> pending;
     for (const Model::Window& w : m.windows) {
-      for (const auto& typed : w.typed) pending.push_back(&m.field(typed.first));
+      for (const auto& typed : w.typed) {
+        if (m.field(typed.first).written_elsewhere) pending.push_back(&m.field(typed.first));
+      }
+    }
+    std::vector<const FieldKind*> written;
+    for (const FieldKind& f : m.kind->fields) {
+      if (f.written_elsewhere) written.push_back(&f);
     }
     const bool onto_pending = !pending.empty() && *rc::gen::arbitrary<bool>();
-    const FieldKind& f = onto_pending ? **rc::gen::elementOf(pending) : *rc::gen::elementOf(m.kind->fields);
+    const FieldKind& f = **rc::gen::elementOf(onto_pending ? pending : written);
     field = f.name;
-    std::vector<std::string> written = f.count ? f.steps : f.values;
-    written.insert(written.end(), f.stored_forms.begin(), f.stored_forms.end());
-    value = *rc::gen::elementOf(written);
+    std::vector<std::string> values = f.count ? f.steps : f.values;
+    values.insert(values.end(), f.stored_forms.begin(), f.stored_forms.end());
+    value = *rc::gen::elementOf(values);
   }
   // A gone record is only entered again; a record there is never entered twice.
   void checkPreconditions(const Model& m) const override { RC_PRE((field == kEnterAgain) == m.stored.empty()); }
