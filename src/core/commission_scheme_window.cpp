@@ -327,15 +327,23 @@ bool CommissionSchemeWindow::save_split_ratios() {
   // The readers take every value as a number: the range bounds as sales amounts,
   // the reduction and the ratio as rates. A cell still showing what its row held
   // when the grid was filled stands as stored, whatever its form.
-  const QList<QStringList> rows = grid_rows(比例表, 1);
+  // A cell typed is stored in its plain form ("０．６", " 0.6", "10,000").
+  const QList<QStringList> typed = grid_rows(比例表, 1);
   const auto as_shown = [this](const QStringList& row, int column) {
     return std::any_of(shown_ratios_.begin(), shown_ratios_.end(), [&](const QStringList& shown) {
       return shown.value(0) == row.value(0) && shown.value(column) == row.value(column);
     });
   };
-  for (const QStringList& row : rows) {
+  QList<QStringList> rows = typed;
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 1; c < rows[r].size(); ++c) {
+      if (!as_shown(typed[r], c)) rows[r][c] = commission_cell_plain(typed[r][c]);
+    }
+  }
+  for (int r = 0; r < rows.size(); ++r) {
+    const QStringList& row = rows[r];
     for (int c = 1; c < 比例表->column_count(); ++c) {
-      if (as_shown(row, c)) continue;
+      if (as_shown(typed[r], c)) continue;
       const QString title = c < 3 ? 比例表->text(1, c) : 比例表->text(0, c);
       const QString refusal = commission_cell_refusal(row.value(c), row.value(0) + QStringLiteral("的") + title, c < 3);
       if (!refusal.isEmpty()) {
@@ -346,6 +354,10 @@ bool CommissionSchemeWindow::save_split_ratios() {
   }
   if (!save_loaded_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, rows, &loaded_ratios_))
     return false;
+  // The grid shows what was stored.
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 1; c < rows[r].size(); ++c) 比例表->set_text(r + 2, c, rows[r][c]);
+  }
   shown_ratios_ = rows;
   return true;
 }

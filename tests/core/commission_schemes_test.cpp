@@ -340,7 +340,7 @@ TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
 }
 
 // The split ratios are read back as numbers by the documents, the commission
-// reports and the wages: "10,000" would be read as 10 and "20%" as 20.
+// reports and the wages: "20%" would be read as 20, "1e5" as 100000.
 TEST_F(CommissionSchemesTest, SplitRatioCellsThatAreNoAmountOrRateAreRefused) {
   const struct {
     int row;
@@ -348,7 +348,7 @@ TEST_F(CommissionSchemesTest, SplitRatioCellsThatAreNoAmountOrRateAreRefused) {
     const char* text;
     const char* refusal;
   } cases[] = {
-      {3, 1, "10,000", "分段比例1的起点（含）不是数字：10,000"},
+      {3, 1, "10,00", "分段比例1的起点（含）不是数字：10,00"},
       {3, 2, "1e5", "分段比例1的最高（不含）不是数字：1e5"},
       {3, 2, "500.005", "分段比例1的最高（不含）最多只能有两位小数"},
       {3, 4, "20%", "分段比例1的分成比例不是数字：20%"},
@@ -375,6 +375,56 @@ TEST_F(CommissionSchemesTest, SplitRatioCellsThatAreNoAmountOrRateAreRefused) {
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
     w.比例表->set_text(c.row, c.column, was);
   }
+}
+
+// Numbers typed as people type them (a Chinese input method's full-width digits, a
+// blank, a sign, separators, trailing zeros) are taken and stored in their plain
+// form, and the grid shows what was stored; the ratios are texts, so a "+0.6"
+// stored as typed would be one more form for every reader to know.
+TEST_F(CommissionSchemesTest, SplitRatiosTypedAsPeopleTypeThemAreStoredPlain) {
+  core::CommissionSchemeWindow w;
+  w.show();
+  QApplication::processEvents();
+  platform::ui::Grid* g = w.比例表;
+  const auto type = [g](int row, int column, const QString& text) {
+    g->setFocus();
+    g->set_current_cell(row, column);
+    ASSERT_TRUE(g->open_editor(row, column));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : text) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(editor, c.toLatin1());
+      } else {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+      }
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+  };
+  const struct {
+    int row;
+    int column;
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {2, 4, "０．６", "0.6"}, {2, 3, " 0.1 ", "0.1"}, {3, 4, "+0.25", "0.25"},
+      {3, 1, "1,000", "1000"},  {3, 2, "5000.00", "5000"},
+  };
+  for (const auto& c : cases) type(c.row, c.column, QString::fromUtf8(c.typed));
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.工具条2->button(2), Qt::LeftButton);
+  EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
+  const QList<QStringList> stored = {column("tck/fcbl.edb", "起点"), column("tck/fcbl.edb", "最高"),
+                                     column("tck/fcbl.edb", "降低"), column("tck/fcbl.edb", "比例")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(stored[c.column - 1].value(c.row - 2), QString::fromUtf8(c.stored));
+    EXPECT_EQ(g->text(c.row, c.column), QString::fromUtf8(c.stored));
+  }
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 // fcbl holds ten bytes a value and glyg twenty-two a name: longer values would be
