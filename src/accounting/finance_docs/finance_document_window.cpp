@@ -404,6 +404,15 @@ void FinanceDocumentWindow::make_out() {
   const FinanceMessages messages = make_out_finance_document(d, book_, automatic_numbering_);
   show_draft(d);
   show_messages(messages);
+  if (!messages.isEmpty()) offer_lists_of_now();
+}
+
+void FinanceDocumentWindow::offer_lists_of_now() {
+  lists_ = load_counterpart_lists(book_);
+  const int type = draft().type_index;
+  if (finance_type(type)) refill(单位名称框, counterpart_names(book_, lists_, type));
+  refill(银行账号框, bank_accounts(book_));
+  if (type == kFinanceSettlement) refill(费用明细科目框, expense_subjects(book_));
 }
 
 void FinanceDocumentWindow::print_preview() {
@@ -426,7 +435,10 @@ void FinanceDocumentWindow::save() {
   const FinanceDraft d = draft();
   const FinancePostOutcome outcome = post_finance_document(d, book_);
   show_messages(outcome.messages);
-  if (!outcome.saved) return;
+  if (!outcome.saved) {
+    offer_lists_of_now();
+    return;
+  }
   // The saved document prints before the boxes are emptied.
   if (print_after_save(book_)) std::ignore = print_finance_document(d, book_, titles_, 1, this);
   lists_.customers = load_counterpart_list(book_, CounterpartKind::kCustomer);

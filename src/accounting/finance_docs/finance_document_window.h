@@ -95,6 +95,10 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // After a refusal the lists offer what the tables hold now: a counterpart, bank
+  // account or expense subject renamed or deleted elsewhere since they were read
+  // is chosen again from the names of now; a choice still held stays chosen.
+  void offer_lists_of_now();
   void show_draft(const FinanceDraft& draft);
   void show_messages(const FinanceMessages& messages);
   void apply_type(int index);

@@ -203,8 +203,11 @@ void ReportItemsWindow::save_report_template() {
   Grid* grid = current_report_grid();
   grid->finish_edit(true);
   QStringList& read_keys = read_keys_[statement_index(current_report_)];
+  // The chart as it is now: a subject deleted while a term naming it stood unsaved
+  // in the grid is not saved into the template.
+  const SubjectChart chart = read_subject_chart(books_folder_, password_);
   const TemplateSave save = accounting::save_report_template(report_template_file(books_folder_), current_report_,
-                                                             grid_rows(*grid), read_keys);
+                                                             grid_rows(*grid), read_keys, &chart);
   if (save.saved) read_keys = save.stored;
   platform::ui::message_box(save.message, QString(),
                             save.saved ? platform::ui::MessageIcon::kInformation : platform::ui::MessageIcon::kError);
