@@ -181,7 +181,8 @@ TEST_F(ReportItemsSideBySideTest, TheEditorHoldsItsOwnOpenerOnly) {
   user_click(first->工具条1->button(kInsertRow));
   EXPECT_EQ(first->资产表->row_count(), 59);
 
-  // The first closes with its editor open: both go, the second works on.
+  // The first closes with its editor open, its typing dropped: both go, the second works on.
+  script_.press(MessageAnswer::kDiscard);
   first->close();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
