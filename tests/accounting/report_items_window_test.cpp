@@ -466,3 +466,64 @@ TEST_F(ReportItemsWindowTest, ClosingWithAGridChangedSinceItWasSavedAsksSaveDisc
   EXPECT_TRUE(w.isNull() || !w->isVisible());
   EXPECT_EQ(accounting::stored_template_keys(file, StatementKind::kBalanceSheet), saved);
 }
+
+// The formula editor leaving a cell whose text was typed or composed and not
+// added (an arrow button, closing) asks: 取消 stays on the cell with the typing,
+// 保存 writes it into the cell first, 不保存 drops it. Nothing typed moves and
+// closes without a question.
+TEST_F(ReportItemsWindowTest, TheEditorLeavingACellWithTypingNotAddedAsks) {
+  ReportItemsWindow* w = open_window();
+  QPointer<FormulaEditorWindow> e = edit(w, w->资产表, 3, 0);
+  ASSERT_NE(e, nullptr);
+  const QString third = w->资产表->text(3, 0);
+  const QString fourth = w->资产表->text(4, 0);
+
+  // Moving over cells without typing asks nothing.
+  tessaro_test::user_click(e->按钮5);
+  tessaro_test::user_click(e->按钮3);
+  EXPECT_EQ(w->资产表->current_row(), 3);
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+
+  // A caption typed in text mode, then ↓.
+  e->结果编辑框->setFocus();
+  e->结果编辑框->selectAll();
+  tessaro_test::type_text(e->结果编辑框, u("交易性金融资产"));
+  script_.press(MessageAnswer::kCancel);
+  tessaro_test::user_click(e->按钮5);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("第3行第1列有未保存的修改，是否保存？")});
+  EXPECT_EQ(w->资产表->current_row(), 3);
+  EXPECT_EQ(e->结果编辑框->text(), u("交易性金融资产"));
+  EXPECT_EQ(w->资产表->text(3, 0), third);
+
+  script_.press(MessageAnswer::kSave);
+  tessaro_test::user_click(e->按钮5);
+  EXPECT_EQ(w->资产表->text(3, 0), u("交易性金融资产"));
+  EXPECT_EQ(w->资产表->current_row(), 4);
+  EXPECT_EQ(e->结果编辑框->text(), fourth);
+
+  // Typed on row 4, then the editor closed: 不保存 drops it.
+  e->结果编辑框->selectAll();
+  tessaro_test::type_text(e->结果编辑框, u("应收票据净额"));
+  script_.press(MessageAnswer::kDiscard);
+  e->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), 3);
+  EXPECT_EQ(w->资产表->text(4, 0), fourth);
+  EXPECT_TRUE(e.isNull() || !e->isVisible());
+
+  // A term composed on a formula cell, then the editor closed: 保存 writes it.
+  e = edit(w, w->资产表, 5, 2);
+  ASSERT_NE(e, nullptr);
+  const int before = static_cast<int>(script_.shown_texts().size());
+  pick_subject(e, u("xj"), 0);
+  const QString composed = e->结果编辑框->text();
+  ASSERT_TRUE(composed.endsWith(u("+现金y"))) << composed.toStdString();
+  script_.press(MessageAnswer::kSave);
+  e->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), before + 1);
+  EXPECT_EQ(w->资产表->text(5, 2), u("$") + composed);
+  // The window itself now holds typing of its own: closing it is dropped here.
+  script_.press(MessageAnswer::kDiscard);
+  w->close();
+}
