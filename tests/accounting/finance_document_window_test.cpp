@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QTest>
 
 #include "accounting/finance_docs/finance_document_window.h"
 #include "accounting/finance_docs/finance_print_setup_window.h"
@@ -16,6 +17,7 @@
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "support/held_file.h"
+#include "support/typing.h"
 #include "support/user_click.h"
 
 namespace {
@@ -348,7 +350,56 @@ TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChose
       tessaro_test::user_click(w->按钮4);
       EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
       EXPECT_TRUE(rows(path("hsk/pz.edb"), u("SELECT * FROM data")).join(u("\n")).contains(u(c.now)));
+    } else {
+      script_.press(MessageAnswer::kDiscard);  // the amount typed is let go
     }
     w->close();
   }
+}
+
+// A document filled in, then a stray Down on the type box (or a click on another
+// type): the new type would empty everything typed. It asks first: 取消 keeps the
+// document and its type, 不保存 starts the new type; closing asks the same.
+TEST_F(FinanceWindowTest, AnotherTypeOrClosingOverATypedDocumentAsksFirst) {
+  FinanceDocumentWindow* w = open();
+  w->日期框->setDate(QDate(2026, 3, 5));
+  pick_type(w, kFinanceReceipt);
+  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+  pick(w->组合框6, u("现金"));
+  w->实际发生金额->setFocus();
+  tessaro_test::type_text(w->实际发生金额, u("560"));
+  w->备注框->setText(u("月结"));
+  const QString question = u("当前单据有未保存的修改，是否保存？");
+
+  w->单据类型选择框->setFocus();
+  script_.press(MessageAnswer::kCancel);
+  QTest::keyClick(w->单据类型选择框, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts(), QStringList{question});
+  EXPECT_EQ(w->单据类型选择框->currentIndex(), kFinanceReceipt);
+  EXPECT_EQ(w->单位名称框->currentText(), u("杭州悦衣服饰有限公司"));
+  EXPECT_EQ(w->实际发生金额->text(), u("560"));
+  EXPECT_EQ(w->备注框->text(), u("月结"));
+
+  script_.press(MessageAnswer::kDiscard);
+  QTest::keyClick(w->单据类型选择框, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), 2);
+  EXPECT_EQ(w->单据类型选择框->currentIndex(), kFinanceOtherIncome);
+  EXPECT_EQ(w->实际发生金额->text(), QString());
+
+  // Nothing typed: another type and closing ask nothing.
+  QTest::keyClick(w->单据类型选择框, Qt::Key_Up);
+  EXPECT_EQ(script_.shown_texts().size(), 2);
+  w->实际发生金额->setFocus();
+  tessaro_test::type_text(w->实际发生金额, u("80"));
+  script_.press(MessageAnswer::kCancel);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), 3);
+  EXPECT_TRUE(w->isVisible());
+  script_.press(MessageAnswer::kDiscard);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), 4);
 }
