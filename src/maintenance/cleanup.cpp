@@ -54,6 +54,8 @@ bool keep_beside_copy(const QString& old_copy, const QString& new_copy) {
 
 const QString kSettingsFile = QString::fromUtf8(core::general_settings::kFileName);
 
+}  // namespace
+
 // The fixed warehouses of sales and of purchases in the settings, made to name a
 // warehouse of `warehouses` (a list that has just replaced the shop's): the code
 // `preferred` holds (the settings kept with the data put back) when the list has
@@ -99,6 +101,8 @@ QList<core::SettingsEntry> fixed_warehouse_entries(const QString& settings_file,
   }
   return entries;
 }
+
+namespace {
 
 // The settings file beside the data: a copy of it goes into the staged copy folder
 // with the data it was set for, and it is staged with its fixed warehouses naming

@@ -197,7 +197,8 @@ bool copy_missing_files(const QString& from, const QString& to) {
   return true;
 }
 
-bool replace_from_archive(const QString& archive, const QStringList& members, QString* error, const Progress& progress) {
+bool replace_from_archive(const QString& archive, const QStringList& members, QString* error, const Progress& progress,
+                          const StageAlso& also) {
   platform::db::close_all_tables();
   const QString home = platform::files::program_dir();
   platform::files::FolderReplacement replacement(home);
@@ -254,6 +255,7 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     *error = QStringLiteral("压缩文件 %1 中没有本系统的数据").arg(archive);
     return false;
   }
+  if (also && !also(replacement.staging(), &placed, error)) return false;
   if (!replacement.commit(placed)) return (*error = replacement.error(), false);
   return true;
 }

@@ -629,6 +629,33 @@ TEST_F(TransferTest, AnImportBringsTheExportersDataButNotItsSettings) {
   EXPECT_TRUE(QFileInfo::exists(directory + "/out.fg"));
 }
 
+// The settings stay behind with an import, but their fixed warehouses of sales
+// and purchases must name warehouses of the list the import puts in place: a
+// warehouse only the receiving shop had is gone, and the name follows the code.
+TEST_F(TransferTest, AnImportLeavesTheFixedWarehousesNamingWarehousesItBrings) {
+  const QString directory = outside("transfer");
+  ASSERT_TRUE(maintenance::export_data_set(directory).ok);
+  {
+    platform::db::Table warehouses(path("spk/cksz.edb"), platform::settings::table_password());
+    ASSERT_TRUE(warehouses.append({403, "东门店仓库", "王芳"}));
+    ASSERT_TRUE(warehouses.first());
+    ASSERT_TRUE(warehouses.set("仓库名称", "总仓"));
+    ASSERT_TRUE(warehouses.close());
+  }
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password,
+                                       {{"零售用户", "仓库编号", "403"}, {"零售用户", "仓库名称", "东门店仓库"},
+                                        {"采购用户", "仓库编号", "401"}, {"采购用户", "仓库名称", "总仓"},
+                                        {"备份目录", "路径", "/own"}}));
+  const maintenance::Outcome imported = maintenance::import_data_set(directory);
+  ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+  QStringList fixed;
+  for (const char* section : {"零售用户", "采购用户"})
+    for (const char* key : {"仓库编号", "仓库名称"})
+      fixed << core::settings_ini_read(files().settings_file, files().settings_password, section, key);
+  EXPECT_EQ(fixed, QStringList({"401", "主仓库", "401", "主仓库"}));
+  EXPECT_EQ(core::settings_ini_read(files().settings_file, files().settings_password, "备份目录", "路径"), "/own");
+}
+
 // An import puts back only tables the program reads: text or a table of another
 // layout in place of the goods table refuses the whole archive.
 TEST_F(TransferTest, AnImportOfFilesThatAreNotTheShopsTablesChangesNothing) {
