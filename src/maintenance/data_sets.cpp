@@ -180,6 +180,8 @@ bool pack_data_set(const QString& archive, const QStringList& members, QString* 
   return false;
 }
 
+QStringList wage_sheet_files(const QString& folder) { return platform::files::list_files(folder, QStringLiteral("*.?")); }
+
 bool copy_missing_files(const QString& from, const QString& to) {
   const QDir source(from);
   for (const QFileInfo& item :
@@ -244,9 +246,17 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     const QString staged = QDir(replacement.staging()).filePath(name);
     if (!platform::files::move_file(unpacked, staged)) return (*error = platform::files::last_error(), false);
     const QString current = QDir(home).filePath(name);
+    const bool wages = name == QLatin1String(kWagesFolder);
+    const QStringList sheets_held = wages ? wage_sheet_files(staged) : QStringList();
     if (folder && QFileInfo(current).isDir() && !copy_missing_files(current, staged)) {
       *error = platform::files::last_error();
       return false;
+    }
+    for (const QString& sheet : wages ? wage_sheet_files(staged) : QStringList()) {
+      if (!sheets_held.contains(sheet) && !platform::files::delete_file(QDir(staged).filePath(sheet))) {
+        *error = platform::files::last_error();
+        return false;
+      }
     }
     placed << name;
     if (progress) progress();

@@ -53,6 +53,13 @@ using StageAlso = std::function<bool(const QString& staging, QStringList* placed
 [[nodiscard]] bool replace_from_archive(const QString& archive, const QStringList& members, QString* error,
                                         const Progress& progress = {}, const StageAlso& also = {});
 
+// The month wage sheets directly in the wages folder `folder` (gzk): files
+// without an extension, as "*.?" finds them. A sheet says its month was saved and
+// paid, so it goes with the wage records it was saved with: a data set put back
+// keeps no sheet of the running one that it lacks.
+QStringList wage_sheet_files(const QString& folder);
+inline constexpr const char* kWagesFolder = "gzk";
+
 // Copies every file under `from` that `to` lacks (sub-folders too, names beginning
 // with "." and links left out), keeping the files `to` has.
 [[nodiscard]] bool copy_missing_files(const QString& from, const QString& to);

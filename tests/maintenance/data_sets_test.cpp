@@ -67,6 +67,38 @@ TEST_F(BackupTest, ARestoreBringsBackTheBackedUpDataAndDeletesNothing) {
   EXPECT_TRUE(maintenance::read_backup_settings(files()).last_date.isEmpty());
 }
 
+// A month's wage sheet goes with the wage records beside it: a sheet saved since
+// the data set put back was taken (its records not in the data put back) does not
+// stay to show the month as saved and paid, while the sheets the data put back
+// has, and other files made since, are there.
+TEST_F(BackupTest, AMonthSheetSavedSinceGoesWithTheWageRecordsItWasSavedWith) {
+  const QString directory = backup_directory();
+  const QString transfer = outside("transfer");
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  ASSERT_TRUE(maintenance::export_data_set(transfer).ok);
+  const QString kept_sheet = path("gzk/管理人员2008年8月");
+  ASSERT_TRUE(QFileInfo::exists(kept_sheet));
+  const QString sheet = path("gzk/管理人员2026年5月");
+  struct Step {
+    const char* what;
+    std::function<maintenance::Outcome()> run;
+  };
+  for (const Step& step : {Step{"restore", [this] { return maintenance::restore_backup(files()); }},
+                           Step{"import", [transfer] { return maintenance::import_data_set(transfer); }}}) {
+    SCOPED_TRACE(step.what);
+    for (const QString& made : {sheet, path("gzk/later.txt")}) {
+      QFile file(made);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_GT(file.write("made since"), 0);
+    }
+    const maintenance::Outcome outcome = step.run();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sheet));
+    EXPECT_TRUE(QFileInfo::exists(kept_sheet));
+    EXPECT_TRUE(QFileInfo::exists(path("gzk/later.txt")));
+  }
+}
+
 TEST_F(BackupTest, ARestoreTakesMainZipWhenMainFgIsMissingAndNamesItBack) {
   const QString directory = backup_directory();
   ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
