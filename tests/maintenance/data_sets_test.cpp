@@ -63,8 +63,9 @@ TEST_F(BackupTest, ARestoreBringsBackTheBackedUpDataAndDeletesNothing) {
   EXPECT_EQ(first_goods_number(), number);
   EXPECT_TRUE(QFileInfo::exists(path("xsk/later.txt")));  // the archive never held it
   EXPECT_FALSE(QFileInfo::exists(path(".replace")));
-  // The settings file came back too: it holds the date of the backup before this one.
-  EXPECT_TRUE(maintenance::read_backup_settings(files()).last_date.isEmpty());
+  // The settings file came back too, but for the settings of the backups: they
+  // still name the backup just restored.
+  EXPECT_FALSE(maintenance::read_backup_settings(files()).last_date.isEmpty());
 }
 
 // A month's wage sheet goes with the wage records beside it: a sheet saved since
@@ -96,6 +97,32 @@ TEST_F(BackupTest, AMonthSheetSavedSinceGoesWithTheWageRecordsItWasSavedWith) {
     EXPECT_FALSE(QFileInfo::exists(sheet));
     EXPECT_TRUE(QFileInfo::exists(kept_sheet));
     EXPECT_TRUE(QFileInfo::exists(path("gzk/later.txt")));
+  }
+}
+
+// The backup settings speak of the backups, not of the data: a restore keeps the
+// directory, mode and date of the last backup made, so a second restore takes the
+// same archive again, not the one an earlier backup left in another directory.
+TEST_F(BackupTest, ARestoreKeepsTheBackupSettingsOfTheLastBackup) {
+  const QString earlier = outside("earlier");
+  const QString directory = outside("backups");
+  set_first_goods_number("A0-1");
+  ASSERT_TRUE(maintenance::make_backup(files(), earlier).ok);
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "备份方式", "真"));
+  set_first_goods_number("A1-1");
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  const maintenance::BackupSettings last = maintenance::read_backup_settings(files());
+  ASSERT_EQ(last.directory, directory);
+  for (const char* round : {"first restore", "second restore"}) {
+    SCOPED_TRACE(round);
+    set_first_goods_number("X-9");
+    const maintenance::Outcome restored = maintenance::restore_backup(files());
+    ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+    EXPECT_EQ(first_goods_number(), "A1-1");
+    const maintenance::BackupSettings now = maintenance::read_backup_settings(files());
+    EXPECT_EQ(now.directory, last.directory);
+    EXPECT_EQ(now.mode, "真");
+    EXPECT_EQ(now.last_date, last.last_date);
   }
 }
 
