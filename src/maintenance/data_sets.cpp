@@ -180,6 +180,8 @@ bool pack_data_set(const QString& archive, const QStringList& members, QString* 
   return false;
 }
 
+QStringList wage_sheet_files(const QString& folder) { return platform::files::list_files(folder, QStringLiteral("*.?")); }
+
 bool copy_missing_files(const QString& from, const QString& to) {
   const QDir source(from);
   for (const QFileInfo& item :
@@ -197,7 +199,8 @@ bool copy_missing_files(const QString& from, const QString& to) {
   return true;
 }
 
-bool replace_from_archive(const QString& archive, const QStringList& members, QString* error, const Progress& progress) {
+bool replace_from_archive(const QString& archive, const QStringList& members, QString* error, const Progress& progress,
+                          const StageAlso& also) {
   platform::db::close_all_tables();
   const QString home = platform::files::program_dir();
   platform::files::FolderReplacement replacement(home);
@@ -243,9 +246,17 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     const QString staged = QDir(replacement.staging()).filePath(name);
     if (!platform::files::move_file(unpacked, staged)) return (*error = platform::files::last_error(), false);
     const QString current = QDir(home).filePath(name);
+    const bool wages = name == QLatin1String(kWagesFolder);
+    const QStringList sheets_held = wages ? wage_sheet_files(staged) : QStringList();
     if (folder && QFileInfo(current).isDir() && !copy_missing_files(current, staged)) {
       *error = platform::files::last_error();
       return false;
+    }
+    for (const QString& sheet : wages ? wage_sheet_files(staged) : QStringList()) {
+      if (!sheets_held.contains(sheet) && !platform::files::delete_file(QDir(staged).filePath(sheet))) {
+        *error = platform::files::last_error();
+        return false;
+      }
     }
     placed << name;
     if (progress) progress();
@@ -254,6 +265,7 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     *error = QStringLiteral("压缩文件 %1 中没有本系统的数据").arg(archive);
     return false;
   }
+  if (also && !also(replacement.staging(), &placed, error)) return false;
   if (!replacement.commit(placed)) return (*error = replacement.error(), false);
   return true;
 }

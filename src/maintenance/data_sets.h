@@ -45,9 +45,20 @@ QString archive_directory_refusal(const QString& directory, const QStringList& f
 // archive is unpacked and checked in a staging folder first, each member folder
 // keeps the files of the running one that the archive lacks (nothing is deleted),
 // and the members are swapped in as one step. An unreadable, damaged or unsafe
-// archive changes nothing. `error` gets the cause.
+// archive changes nothing. `error` gets the cause. `also`, when given, stages more
+// of the program directory beside the members (in the replacement's staging
+// folder, where the members then stand, adding what it staged to `placed`) to
+// go in with them in the same step; false, with `error` set, changes nothing.
+using StageAlso = std::function<bool(const QString& staging, QStringList* placed, QString* error)>;
 [[nodiscard]] bool replace_from_archive(const QString& archive, const QStringList& members, QString* error,
-                                        const Progress& progress = {});
+                                        const Progress& progress = {}, const StageAlso& also = {});
+
+// The month wage sheets directly in the wages folder `folder` (gzk): files
+// without an extension, as "*.?" finds them. A sheet says its month was saved and
+// paid, so it goes with the wage records it was saved with: a data set put back
+// keeps no sheet of the running one that it lacks.
+QStringList wage_sheet_files(const QString& folder);
+inline constexpr const char* kWagesFolder = "gzk";
 
 // Copies every file under `from` that `to` lacks (sub-folders too, names beginning
 // with "." and links left out), keeping the files `to` has.
