@@ -316,6 +316,15 @@ bool CommissionSchemeWindow::may_close() {
 bool CommissionSchemeWindow::save_links() {
   const CommissionSettingsState& s = commission_settings;
   const QList<QStringList> rows = grid_rows(关联表, 0);
+  // The linked person is one of the commissioned staff of now (the roster's
+  // people while there are none).
+  const QString unknown = unknown_person_refusal(
+      rows, 1, load_commission_staff_names(s.table_password, read_roster_names(s.table_password)), loaded_links_,
+      QStringLiteral("提成人员"));
+  if (!unknown.isEmpty()) {
+    platform::ui::message_box(unknown, QString(), MessageIcon::kWarning);
+    return false;
+  }
   if (!save_loaded_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, rows, &loaded_links_))
     return false;
   shown_links_ = rows;
@@ -378,6 +387,14 @@ bool CommissionSchemeWindow::save_commission_staff() {
       overlong_value_refusal(platform::files::resolve_path(kCommissionStaffTable), s.table_password, names);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
+    return false;
+  }
+  // A person of the roster of now: the window's roster list may be older than a
+  // rename or a delete there.
+  const QString unknown =
+      unknown_person_refusal(rows, 0, read_roster_names(s.table_password), loaded_staff_, QStringLiteral("职工花名册"));
+  if (!unknown.isEmpty()) {
+    platform::ui::message_box(unknown, QString(), MessageIcon::kWarning);
     return false;
   }
   bool moved = false;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "core/shared/settings_ini.h"
 #include "platform/archive/zip_archive.h"
@@ -128,7 +129,14 @@ QString member_refusal(const QString& unpacked, const QString& current, const QS
 // of one day beside the stock and the partners of another.
 bool may_lack(const QString& listed) { return listed == QLatin1String("dzk/"); }
 
+DataSetUpgrade& data_set_upgrade() {
+  static DataSetUpgrade upgrade;
+  return upgrade;
+}
+
 }  // namespace
+
+void set_data_set_upgrade(DataSetUpgrade upgrade) { data_set_upgrade() = std::move(upgrade); }
 
 // dzk, the partner statements and the orders' deposits, is written with the books
 // and the stock: a data set without it would not be the shop's data of one day.
@@ -213,6 +221,13 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     return false;
   }
   if (progress) progress();
+  // Tables of an older version are brought to the running layouts first, as the
+  // start brings them; what then still differs is refused below.
+  if (const DataSetUpgrade& upgrade = data_set_upgrade()) {
+    upgrade(replacement.scratch());
+    platform::db::close_all_tables();
+    if (progress) progress();
+  }
   // Every table and settings file the archive puts back must read as the program
   // reads it, before anything is put in place: one that does not refuses the
   // whole archive.

@@ -60,6 +60,15 @@ using StageAlso = std::function<bool(const QString& staging, QStringList* placed
 QStringList wage_sheet_files(const QString& folder);
 inline constexpr const char* kWagesFolder = "gzk";
 
+// The conversions the program runs at its start over tables of older versions,
+// run by replace_from_archive over the unpacked data set (its folder given as the
+// program directory) before the data set is checked: an archive of an older
+// version is then taken as a start would have taken its tables, not refused for
+// the fields the start adds. Installed by the program at its start (it lives above
+// this module); without it an older archive is refused for those fields.
+using DataSetUpgrade = std::function<void(const QString& directory)>;
+void set_data_set_upgrade(DataSetUpgrade upgrade);
+
 // Copies every file under `from` that `to` lacks (sub-folders too, names beginning
 // with "." and links left out), keeping the files `to` has.
 [[nodiscard]] bool copy_missing_files(const QString& from, const QString& to);

@@ -306,6 +306,59 @@ TEST_F(CommissionSchemesTest, AddingAPersonTakesTheRosterChoiceOnce) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// The window reads the roster and the commissioned staff when it opens. A person
+// renamed elsewhere since (the roster, and the commission tables where they name
+// him, follow the new name) is not stored under the old name, picked from the
+// window's lists or typed: the commission tables would name nobody.
+TEST_F(CommissionSchemesTest, APersonRenamedSinceTheWindowOpenedIsNotStoredUnderTheOldName) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  core::CommissionSchemeWindow w;
+  w.show();
+  ASSERT_EQ(w.列表框1->item(1)->text(), "李建国");
+  const auto rename = [this](const QString& file, const QString& field, const QString& from, const QString& to) {
+    Table t(path(file), password_);
+    ASSERT_TRUE(t.replace(platform::db::eq(field, from), field, to));
+    ASSERT_TRUE(t.close());
+  };
+  rename("rsk/hmc.edb", "姓名", "李建国", "李建华");
+  rename("rsk/hmc.edb", "姓名", "赵敏", "赵敏敏");
+  rename("rsk/tcyg.edb", "提成人", "赵敏", "赵敏敏");
+  platform::db::close_all_tables();
+  const QStringList staff = column("rsk/tcyg.edb", "提成人");
+  const QStringList links = column("tck/glyg.edb", "提成人");
+
+  // 李建国 from the window's roster list, with a double click.
+  w.列表框1->scrollToItem(w.列表框1->item(1));
+  const QPoint at = w.列表框1->visualItemRect(w.列表框1->item(1)).center();
+  QTest::mouseClick(w.列表框1->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(w.列表框1->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(w.提成人表->text(w.提成人表->row_count() - 1, 0), "李建国");
+  EXPECT_FALSE(w.save_commission_staff());
+  // 赵敏 as the person of a new commission link.
+  const int r = w.关联表->append_row();
+  w.关联表->set_text(r, 0, "新品推广");
+  w.关联表->set_text(r, 1, "赵敏");
+  w.关联表->set_text(r, 2, "固定比例");
+  EXPECT_FALSE(w.save_links());
+  EXPECT_EQ(messages(script), QStringList({core::kUnknownPersonMessage.arg("李建国", "职工花名册"),
+                                           core::kUnknownPersonMessage.arg("赵敏", "提成人员")}));
+  EXPECT_EQ(script.shown().front().icon, MessageIcon::kWarning);
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff);
+  EXPECT_EQ(column("tck/glyg.edb", "提成人"), links);
+  // The link takes the name of now; the staff grid, older than the rename that
+  // changed the table, is not written over it.
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w.关联表->set_text(r, 1, "赵敏敏");
+  EXPECT_TRUE(w.save_links());
+  EXPECT_EQ(column("tck/glyg.edb", "提成人").last(), "赵敏敏");
+  w.提成人表->set_text(w.提成人表->row_count() - 1, 0, "李建华");
+  EXPECT_FALSE(w.save_commission_staff());
+  EXPECT_EQ(messages(script).last(), core::kCommissionTableMovedMessage);
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
   DialogScript script;
   script.press(MessageAnswer::kOk)
