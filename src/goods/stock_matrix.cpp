@@ -410,7 +410,10 @@ GridCell first_stock_cell_not_money(const StockMatrixState& state,
           if (refusal) *refusal = platform::text::number_entry_refusal(cell_name);
           return {r, c};
         }
-        const platform::text::MoneyEntry entry = platform::text::read_money(matrix.cell(r, c), cell_name);
+        // Judged in the plain form it is stored in: "+99.5", "1,200" or full-width
+        // digits are the number people meant, not a refusal.
+        const platform::text::MoneyEntry entry =
+            platform::text::read_money(platform::text::plain_number_text(matrix.cell(r, c)), cell_name);
         if (entry.amount) continue;
         if (which) *which = m;
         if (refusal) *refusal = entry.refusal;
@@ -429,14 +432,14 @@ namespace {
 QString plain_single_value(int figure, const QString& typed) {
   if (figure == 3) return typed;
   if (typed.trimmed().isEmpty()) return figure == 2 ? QString() : QStringLiteral("0");
-  const std::optional<double> number = platform::text::parse_number(typed);
+  const std::optional<double> number = platform::text::parse_number(platform::text::plain_number_text(typed));
   return number ? to_text(*number) : typed;
 }
 
-// A label price matrix with each cell typed over what was shown in one plain
-// form ("30.50" as 30.5; the save's check has let only money through); cells
-// left as shown stay as stored.
-QString plain_price_cells(const QString& typed_text, const QString& shown_text) {
+// An amount or label price matrix with each cell typed over what was shown in
+// one plain form ("30.50" or "+30.5" as 30.5; the save's check has let only money
+// through); cells left as shown stay as stored.
+QString plain_money_cells(const QString& typed_text, const QString& shown_text) {
   MatrixText typed = MatrixText::parse(typed_text);
   const MatrixText shown = MatrixText::parse(shown_text);
   for (int r = 1; r < typed.row_count(); ++r) {
@@ -445,7 +448,8 @@ QString plain_price_cells(const QString& typed_text, const QString& shown_text) 
       if (r < shown.row_count() && c < shown.row(r).size() && shown.cell(r, c) == cell) continue;
       if (cell.trimmed().isEmpty()) {
         typed.set_cell(r, c, QString());
-      } else if (const std::optional<double> number = platform::text::parse_number(cell)) {
+      } else if (const std::optional<double> number =
+                     platform::text::parse_number(platform::text::plain_number_text(cell))) {
         typed.set_cell(r, c, to_text(*number));
       }
     }
@@ -461,11 +465,12 @@ QString stock_box_refusal(const StockMatrixState& state, StockFigure figure, con
   const bool matrix = stock_matrix_on(
       state.texts.flags, std::array{kStockQuantities, kStockAmounts, kStockLabelPrices, kStockBarcodes}[i]);
   if (matrix || figure == StockFigure::kBarcode || text == state.shown[i]) return QString();
+  const QString plain = platform::text::plain_number_text(text);
   if (figure == StockFigure::kQuantity) {
-    if (text.trimmed().isEmpty() || platform::text::parse_number(text)) return QString();
+    if (text.trimmed().isEmpty() || platform::text::parse_number(plain)) return QString();
     return platform::text::number_entry_refusal(box);
   }
-  return platform::text::read_money(text, box).refusal;
+  return platform::text::read_money(plain, box).refusal;
 }
 
 StockEdit stock_edit(const StockMatrixState& state, const QString& number, const QString& code) {
@@ -490,7 +495,7 @@ StockEdit stock_edit(const StockMatrixState& state, const QString& number, const
   std::array<QString, 4> shown;
   for (int i = 0; i < 4; ++i) {
     if (on[i]) {
-      out[i] = i == 2 ? plain_price_cells(typed[i], state.shown[i]) : typed[i];
+      out[i] = i == 1 || i == 2 ? plain_money_cells(typed[i], state.shown[i]) : typed[i];
       shown[i] = state.shown[i];
       continue;
     }

@@ -315,11 +315,21 @@ void check_departments(const Shop& shop) {
   }
 }
 
-// Every subject term of the statements' line formulas names a first-level subject
-// the chart holds, or a detail ("subject/detail") stored under its subject.
-void check_formula_terms(const Shop& shop) {
+// Terms a data initialisation left naming what it emptied: it keeps the report
+// templates as settings, so a formula the shop wrote for a customer stays for
+// when he is entered again (生成 lists it as not in the chart meanwhile).
+QSet<QString>& terms_left_by_initialisation() {
+  static QSet<QString> terms;
+  return terms;
+}
+
+// The subject terms of the statements' line formulas that name neither a
+// first-level subject the chart holds nor a detail ("subject/detail") stored
+// under its subject.
+QStringList unresolved_formula_terms(const Shop& shop) {
+  QStringList unresolved;
   const QString file = shop.path("hsk/bbbj.ini");
-  if (!QFileInfo::exists(file)) return;
+  if (!QFileInfo::exists(file)) return unresolved;
   QStringList chart_names;
   for (const QString& n : tessaro_test::sqlite_rows(shop.path("hsk/zzkm.edb"), "SELECT 总账科目 FROM data"))
     chart_names << n.trimmed();
@@ -343,11 +353,19 @@ void check_formula_terms(const Shop& shop) {
           found = chart_names.contains(term.mid(1, term.size() - 2).trimmed());
         else if (slash > 1 && slash < term.size() - 2)
           found = details.contains(term.mid(1, slash - 1) + u'/' + term.mid(slash + 1).chopped(1));
-        if (!found)
-          RC_LOG() << "the statement " << static_cast<int>(kind) << " names " << s(term) << ", which the chart lacks\n";
-        RC_ASSERT(found);
+        if (!found) unresolved << QString::number(static_cast<int>(kind)) + u' ' + term;
       }
     }
+  }
+  return unresolved;
+}
+
+// Every subject term names what the chart holds, but those an initialisation left.
+void check_formula_terms(const Shop& shop) {
+  for (const QString& term : unresolved_formula_terms(shop)) {
+    const bool left = terms_left_by_initialisation().contains(term);
+    if (!left) RC_LOG() << "the statement " << s(term) << " names what the chart lacks\n";
+    RC_ASSERT(left);
   }
 }
 
@@ -370,31 +388,33 @@ QStringList roster_names(const Shop& shop) {
   return tessaro_test::sqlite_rows(shop.path("rsk/hmc.edb"), "SELECT 姓名 FROM data ORDER BY rowid");
 }
 
-// The people the commission set-up names: the commissioned staff (tcyg) and the
-// people linked to the business add-ons (glyg), by name.
-QStringList commission_people(const Shop& shop) {
+// The people the roster's holders name, by name: the commissioned staff (tcyg),
+// the people linked to the business add-ons (glyg) and the handler list (jsyg).
+QStringList people_named(const Shop& shop) {
   QStringList names;
-  for (const char* file : {"rsk/tcyg.edb", "tck/glyg.edb"}) {
+  for (const auto& [file, field] : {std::pair{"rsk/tcyg.edb", "提成人"}, std::pair{"tck/glyg.edb", "提成人"},
+                                    std::pair{"rsk/jsyg.edb", "姓名"}}) {
     if (QFileInfo::exists(shop.path(QString::fromUtf8(file))))
-      names << tessaro_test::sqlite_rows(shop.path(QString::fromUtf8(file)), "SELECT 提成人 FROM data");
+      names << tessaro_test::sqlite_rows(shop.path(QString::fromUtf8(file)),
+                                         QStringLiteral("SELECT %1 FROM data").arg(QString::fromUtf8(field)));
   }
   return names;
 }
 
-// Every person the commission set-up names is, as written, a person of the roster
+// Every person the commission set-up or the handler list names is, as written, a person of the roster
 // of now (the sample's set-up names roster people only), and no two of the names
 // differ only by blanks at the ends (two rows that look like one person).
 void check_staff(const Shop& shop) {
   const QStringList roster = roster_names(shop);
   QMap<QString, QString> seen;
-  for (const QString& name : commission_people(shop)) {
+  for (const QString& name : people_named(shop)) {
     if (name.isEmpty()) continue;
     const bool found = roster.contains(name);
-    if (!found) RC_LOG() << "the commission set-up names " << s(name) << ", whom the roster lacks\n";
+    if (!found) RC_LOG() << "the roster's holders name " << s(name) << ", whom the roster lacks\n";
     RC_ASSERT(found);
     const QString look = name.trimmed();
     const bool alike = seen.contains(look) && seen[look] != name;
-    if (alike) RC_LOG() << "the commission set-up names “" << s(name) << "” and “" << s(seen[look]) << "”\n";
+    if (alike) RC_LOG() << "the roster's holders name “" << s(name) << "” and “" << s(seen[look]) << "”\n";
     RC_ASSERT_FALSE(alike);
     seen[look] = name;
   }
@@ -1905,7 +1925,7 @@ struct ChangeCurrency : Command {
 // The names that name staff by name and follow a rename: the commission set-up's
 // people and, with `structures`, the wage structures' members.
 QStringList staff_names_held(const Shop& shop, bool structures) {
-  QStringList names = commission_people(shop);
+  QStringList names = people_named(shop);
   if (structures) names << tessaro_test::sqlite_rows(shop.path("gzk/jg.edb"), "SELECT 姓名 FROM data");
   return names;
 }
@@ -2166,6 +2186,8 @@ struct InitialiseData : Command {
     const maintenance::Outcome out = undo ? maintenance::undo_initialisation() : maintenance::initialise_data(shop.password);
     RC_LOG() << (undo ? "undo" : "initialise") << ": " << s(out.message) << "\n";
     if (!undo || copy) RC_ASSERT(out.ok);
+    if (out.ok && !undo)
+      for (const QString& term : unresolved_formula_terms(shop)) terms_left_by_initialisation().insert(term);
     check_change(shop, before, out.ok, undo && !copy, undo ? "undo initialisation" : "initialisation");
   }
   void show(std::ostream& os) const override { os << (undo ? "清理恢复" : "数据初始化"); }
@@ -2198,6 +2220,7 @@ void prepare_settings_and_operators(const Shop& shop) {
   if (!QFileInfo::exists(operator_table(shop)))
     RC_ASSERT(core::write_operator_template(operator_table(shop), core::operator_rights.table_password()));
   deleted_operators().clear();
+  terms_left_by_initialisation().clear();
   unlisted_at_start().clear();
   const QStringList listed = core::stored_names(RecordKind::kUnit, shop.password);
   for (const QString& units : tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"), "SELECT 单位 FROM data")) {

@@ -183,8 +183,8 @@ TEST_F(StockAsShownTest, ABoxThatHoldsNoNumberOfItsKindIsRefusedNamingIt) {
 }
 
 // Cells of a colour x size goods: a quantity cell holding no number is refused
-// naming it, nothing written; a label price typed with trailing zeros is stored
-// in one plain form, the cells left as shown as stored.
+// naming it, nothing written; a label price typed with trailing zeros or a "+"
+// is stored in one plain form, the cells left as shown as stored.
 TEST_F(StockAsShownTest, TypedCellsAreJudgedAndStoredPlain) {
   StockMatrixWindow* e = open_editor(list_all(), u("21101"));
   ASSERT_NE(e, nullptr);
@@ -220,12 +220,14 @@ TEST_F(StockAsShownTest, TypedCellsAreJudgedAndStoredPlain) {
 
   type_cell(e->数量编辑表, 1, 1, u("4"));
   type_cell(e->价格编辑表, 1, 2, u("30.50"));
+  type_cell(e->价格编辑表, 2, 1, u("+99.5"));
   script_.press_on(kStockSaveDoneMessage, MessageAnswer::kOk);
   e->保存按钮->trigger();
   EXPECT_EQ(script_.shown().back().text, kStockSaveDoneMessage);
   const MatrixText prices = MatrixText::parse(stored(u("21101")).price);
   const MatrixText prices_before = MatrixText::parse(before.price);
   EXPECT_EQ(prices.cell(1, 2), u("30.5"));
+  EXPECT_EQ(prices.cell(2, 1), u("99.5"));
   EXPECT_EQ(prices.cell(1, 1), prices_before.cell(1, 1));
   EXPECT_EQ(prices.cell(2, 2), prices_before.cell(2, 2));
 }
