@@ -17,8 +17,28 @@ namespace app {
 // The program stands on core: its names are used here as its own.
 using namespace core;
 
+namespace {
+
+// The previous operator's windows close as their own closings do, each asking about
+// typing not saved yet (the module main windows first, then every other one, the
+// newest first): a window its user keeps (取消) keeps the operator logged in, so
+// no typing is dropped for a login the user did not go on with.
+bool close_operator_windows(platform::ui::FormWindow* main_window) {
+  close_windows_by_title(kHubsClosedOnRelogin);
+  for (const char* title : kHubsClosedOnRelogin)
+    if (platform::ui::find_window(QString::fromUtf8(title))) return false;
+  for (const QPointer<platform::ui::FormWindow>& window : platform::ui::FormWindow::open_windows_newest_first()) {
+    if (!window || window == main_window || !window->isVisible()) continue;
+    if (!window->close() && window && window->isVisible()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void relogin_command(MainWindowUnits& main) {
   platform::ui::FormWindow* window = main.main_window();
+  if (!close_operator_windows(window)) return;
   window->hide();
   platform::db::close_all_tables();
   // Transparent, so that it stays unseen until the login fades it in.

@@ -109,6 +109,8 @@ CommissionSchemeWindow::CommissionSchemeWindow(QWidget* parent)
   列表框1 = unit<QListWidget>(分组框3, "列表框1", QRect(8, 76, 116, 316));
   提成人表 = unit<Grid>(分组框3, "提成人表", QRect(128, 76, 248, 316));
 
+  // A mode is stored the moment it is taken: the arrow keys only move among them.
+  platform::ui::move_among_choices_without_taking({总额单选框, 单位单选框, 单选框4, 关闭单选框});
   connect(总额单选框, &QRadioButton::clicked, this, [this] { mode_clicked(总额单选框, kModeBySalesTotal); });
   connect(单位单选框, &QRadioButton::clicked, this,
           [this] { mode_clicked(单位单选框, kModeByAreaAndGoods); });
@@ -314,6 +316,15 @@ bool CommissionSchemeWindow::may_close() {
 bool CommissionSchemeWindow::save_links() {
   const CommissionSettingsState& s = commission_settings;
   const QList<QStringList> rows = grid_rows(关联表, 0);
+  // The linked person is one of the commissioned staff of now (the roster's
+  // people while there are none).
+  const QString unknown = unknown_person_refusal(
+      rows, 1, load_commission_staff_names(s.table_password, read_roster_names(s.table_password)), loaded_links_,
+      QStringLiteral("提成人员"));
+  if (!unknown.isEmpty()) {
+    platform::ui::message_box(unknown, QString(), MessageIcon::kWarning);
+    return false;
+  }
   const QString path = s.commission_folder + QStringLiteral("/") + kCommissionLinksTable;
   const QString too_long = overlong_value_refusal(path, s.table_password, rows);
   if (!too_long.isEmpty()) {
@@ -340,15 +351,23 @@ bool CommissionSchemeWindow::save_split_ratios() {
   // The readers take every value as a number: the range bounds as sales amounts,
   // the reduction and the ratio as rates. A cell still showing what its row held
   // when the grid was filled stands as stored, whatever its form.
-  const QList<QStringList> rows = grid_rows(比例表, 1);
+  // A cell typed is stored in its plain form ("０．６", " 0.6", "10,000").
+  const QList<QStringList> typed = grid_rows(比例表, 1);
   const auto as_shown = [this](const QStringList& row, int column) {
     return std::any_of(shown_ratios_.begin(), shown_ratios_.end(), [&](const QStringList& shown) {
       return shown.value(0) == row.value(0) && shown.value(column) == row.value(column);
     });
   };
-  for (const QStringList& row : rows) {
+  QList<QStringList> rows = typed;
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 1; c < rows[r].size(); ++c) {
+      if (!as_shown(typed[r], c)) rows[r][c] = commission_cell_plain(typed[r][c]);
+    }
+  }
+  for (int r = 0; r < rows.size(); ++r) {
+    const QStringList& row = rows[r];
     for (int c = 1; c < 比例表->column_count(); ++c) {
-      if (as_shown(row, c)) continue;
+      if (as_shown(typed[r], c)) continue;
       const QString title = c < 3 ? 比例表->text(1, c) : 比例表->text(0, c);
       const QString refusal = commission_cell_refusal(row.value(c), row.value(0) + QStringLiteral("的") + title, c < 3);
       if (!refusal.isEmpty()) {
@@ -359,6 +378,10 @@ bool CommissionSchemeWindow::save_split_ratios() {
   }
   if (!save_loaded_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, rows, &loaded_ratios_))
     return false;
+  // The grid shows what was stored.
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 1; c < rows[r].size(); ++c) 比例表->set_text(r + 2, c, rows[r][c]);
+  }
   shown_ratios_ = rows;
   return true;
 }
@@ -379,6 +402,14 @@ bool CommissionSchemeWindow::save_commission_staff() {
       overlong_value_refusal(platform::files::resolve_path(kCommissionStaffTable), s.table_password, names);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
+    return false;
+  }
+  // A person of the roster of now: the window's roster list may be older than a
+  // rename or a delete there.
+  const QString unknown =
+      unknown_person_refusal(rows, 0, read_roster_names(s.table_password), loaded_staff_, QStringLiteral("职工花名册"));
+  if (!unknown.isEmpty()) {
+    platform::ui::message_box(unknown, QString(), MessageIcon::kWarning);
     return false;
   }
   bool moved = false;

@@ -69,6 +69,17 @@ void CardTopUpWindow::mousePressEvent(QMouseEvent* event) {
   FormWindow::mousePressEvent(event);
 }
 
+bool CardTopUpWindow::may_close() {
+  // 确定 is enabled again only by typing: enabled with an amount in the box, the
+  // amount is the user's and not booked yet.
+  if (!按钮1->isEnabled() || 编辑框5->text().trimmed().isEmpty()) return true;
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), windowTitle(),
+                                             [this] {
+                                               post_top_up();
+                                               return !按钮1->isEnabled();
+                                             });
+}
+
 void CardTopUpWindow::show_balance_after() {
   // Nothing to show for a typed amount that is no amount of money: 存入 says why.
   const platform::text::MoneyEntry now = platform::text::read_money(充值当前余额->text(), kOpeningAmountCaption);

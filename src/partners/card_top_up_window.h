@@ -40,6 +40,8 @@ class CardTopUpWindow : public platform::ui::FormWindow {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // An amount typed and not booked is asked about: 保存 books it as 确定 does.
+  bool may_close() override;
 
  private:
   CardTables tables_;

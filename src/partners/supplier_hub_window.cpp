@@ -110,9 +110,11 @@ SupplierHubWindow::SupplierHubWindow(QWidget* parent) : FormWindow(kSupplierHubT
     if (selected_row() >= 1 && row_leave_->may_move(row, previous_row)) show_supplier_row();
   });
   connect(供应高级表, &platform::ui::Grid::double_clicked, this, [this] { show_tab_page(1); });
-  connect(供应分类框, &platform::ui::Tree::selection_changed, this, [this](int index, int cause) {
+  connect(供应分类框, &platform::ui::Tree::selection_changed, this, [this](int index) {
     const int before = std::exchange(tree_class_, index);
-    if (cause == platform::ui::kByKeyboard || index < 0) return;
+    if (index < 0) return;
+    // The list follows the class however the tree moved (a click, the arrow keys,
+    // Home/End), so the class 取消 puts it back on is the one listed.
     // The tree stays on the class of the record typed over while the question asks,
     // and goes back to it when the user stays.
     const auto tree_on = [this](int on) {

@@ -14,6 +14,8 @@
 #include "main_window_fixture.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form_window.h"
 
 namespace {
 
@@ -106,6 +108,67 @@ TEST_F(ReloginTest, ClosesTheFiveHubsAndTakesTheNewOperatorsRights) {
   app::run_main_command(units_, "数据备份");
   EXPECT_EQ(after.shown_texts(), QStringList{"你没有操作权限"});
   EXPECT_FALSE(is_open("数据备份"));
+}
+
+// A window holding typing not saved yet asks when the re-login closes it, as its own
+// closing asks: 取消 keeps it, its hub, the other windows and the operator (no login
+// window comes); 不保存 lets the re-login go on and close everything.
+class TypingWindow : public platform::ui::FormWindow {
+ public:
+  using FormWindow::FormWindow;
+  int asked = 0;
+
+ protected:
+  bool may_close() override {
+    ++asked;
+    return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), windowTitle(),
+                                               [] { return true; });
+  }
+};
+
+TEST_F(ReloginTest, AWindowWhoseUserStaysWithHisTypingKeepsTheOperatorLoggedIn) {
+  for (const bool under_hub : {true, false}) {
+    SCOPED_TRACE(under_hub);
+    auto* hub = new platform::ui::FormWindow(QStringLiteral("澜禾供应主窗口"));
+    hub->open_non_modal(window_.get());
+    QPointer<platform::ui::FormWindow> hub_alive(hub);
+    QPointer<TypingWindow> typing = new TypingWindow(QStringLiteral("往来单位"));
+    typing->open_non_modal(under_hub ? static_cast<QWidget*>(hub) : window_.get());
+    QPointer<platform::ui::FormWindow> other = new platform::ui::FormWindow(QStringLiteral("  商品销售综合统计表"));
+    other->open_non_modal(window_.get());
+    const QString question = platform::ui::pending_typing_question(QStringLiteral("往来单位"));
+    {
+      DialogScript script;
+      script.press_on(question, MessageAnswer::kCancel);
+      bool login_shown = false;
+      script.drive_modal_as<core::LoginWindow>([&login_shown](core::LoginWindow&) { login_shown = true; });
+      app::relogin_command(units_);
+      EXPECT_EQ(script.shown_texts(), QStringList{question});
+      EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+      EXPECT_FALSE(login_shown);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(typing);
+    EXPECT_EQ(typing->asked, 1);
+    EXPECT_TRUE(typing->isVisible());
+    // A hub with no window over it closes (it asks nothing); one under the window kept stays.
+    EXPECT_EQ(hub_alive && hub_alive->isVisible(), under_hub);
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(window_->opacity(), 255);
+    EXPECT_EQ(core::main_state.operator_name, core::kDefaultOperator);
+    EXPECT_FALSE(core::main_state.rights.empty());
+
+    DialogScript script;
+    script.press_on(question, MessageAnswer::kDiscard);
+    log_in_next(script, "乙");
+    app::relogin_command(units_);
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(typing.isNull() && hub_alive.isNull() && other.isNull());
+    EXPECT_EQ(core::main_state.operator_name, "乙");
+    log_in_directly(core::kDefaultOperator);
+  }
 }
 
 TEST_F(ReloginTest, TheSameOperatorAgainGetsTheSameRights) {

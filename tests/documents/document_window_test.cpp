@@ -42,6 +42,7 @@ namespace {
 
 using namespace documents;
 using core::DocumentFamily;
+using platform::ui::MessageAnswer;
 
 class DocumentWindowTest : public documents_test::DocumentWindowFixture<documents_test::DocumentDataTest> {
  protected:
@@ -761,6 +762,76 @@ TEST_F(DocumentWindowTest, ALaterStepKeepsTheDepositBookedWithTheExecution) {
   ASSERT_EQ(w->正在编辑单据框->text(), number);
   EXPECT_EQ(w->定金金额框->text(), u("100"));
   EXPECT_TRUE(deposit_not_booked_refusal(documents::documents).isEmpty());
+}
+
+// The purchase and the storage windows keep their documents in one table. A
+// document of each of the twelve types, kept unfinished in its own family's window,
+// is resumed by no other family's window (a 智能补货 would show in the warehouse
+// as 商品调拨) and comes back in its own with the type, the deposit, the warehouse
+// and the lines it was kept with.
+TEST_F(DocumentWindowTest, AKeptDocumentIsResumedOnlyByItsOwnFamilyAsItWasKept) {
+  const DocumentFamily families[] = {DocumentFamily::kSales, DocumentFamily::kPurchase, DocumentFamily::kStorage};
+  const auto family_of = [](int type) {
+    return type <= 4 ? DocumentFamily::kSales : type <= 7 ? DocumentFamily::kPurchase : DocumentFamily::kStorage;
+  };
+  for (int type = 1; type <= 12; ++type) {
+    SCOPED_TRACE(type);
+    // 调拨 and 报溢 name a second warehouse as their partner, which this set-up lacks;
+    // they are of the family of 11, which is tried.
+    if (type == 10 || type == 12) continue;
+    DocumentsState& s = documents::documents;
+    const DocumentFamily own = family_of(type);
+    DocumentWindow* w = open_window(own);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(documents_test::make_plain_goods_table(s.goods_table_path, s.table_password, {{u("A001"), 20}}, 40));
+    s.form.type_position = type - s.first_type;
+    apply_document_type(s);
+    ASSERT_EQ(s.document_type, type);
+    const QString name = document_type_name(s.document_types, type);
+    const bool order = type == 3 || type == 6;
+    s.form.header[2][1] = u("主仓库");
+    s.warehouse_code = u("401");
+    if (order) {
+      s.form.header[1][5] = platform::text::today().addDays(30).toString(u("yyyy-MM-dd"));
+      s.form.deposit_box = u("100");
+    }
+    s.form.lines = {documents_test::plain_goods_line(u("A001"), 2, 100, 40)};
+    if (s.form.bottom[1][3].isEmpty()) s.form.bottom[1][3] = u("1");
+    Notices notices;
+    ASSERT_TRUE(prepare_detail_entry(s, &notices));
+    const Notices saved = save_retained_document(s);
+    ASSERT_TRUE(saved.isEmpty()) << saved.value(0).text.toStdString();
+    const QString number = s.form.editing_number;
+    ASSERT_FALSE(number.isEmpty());
+    const QString warehouse = s.form.header[2][1];
+    const QString lines = join_lines_text(s.form.lines);
+    w->force_close();
+    QApplication::processEvents();
+
+    for (const DocumentFamily other : families) {
+      if (other == own) continue;
+      w = open_window(other);
+      ASSERT_NE(w, nullptr);
+      EXPECT_NE(w->正在编辑单据框->text(), number) << "resumed by family " << static_cast<int>(other);
+      EXPECT_FALSE(script_.shown_texts().contains(kRestoredDocumentMessage.arg(number)));
+      w->force_close();
+      QApplication::processEvents();
+    }
+
+    script_.press_on(kRestoredDocumentMessage.arg(number), platform::ui::MessageAnswer::kOk);
+    w = open_window(own);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(w->正在编辑单据框->text(), number);
+    EXPECT_EQ(w->基本表->text(0, 1), name);
+    EXPECT_EQ(s.document_type, type);
+    EXPECT_EQ(w->定金金额框->text(), order ? u("100") : QString());
+    EXPECT_EQ(s.form.header[2][1], warehouse);
+    EXPECT_EQ(join_lines_text(s.form.lines), lines);
+    EXPECT_TRUE(remove_retained_document(s, number));
+    w->force_close();
+    QApplication::processEvents();
+  }
 }
 
 // The warehouse receives a purchase, or a purchase order, handed over to it as a

@@ -105,7 +105,10 @@ TEST_F(RetainedDocumentsTest, TheNewestUnfinishedDocumentOfTheFamilyIsResumed) {
   find_open_retained_document(s);
   EXPECT_EQ(s.form.editing_number, u("CG260310t1"));
   EXPECT_EQ(s.form.header[0][3], u("CG260310t1"));
+  // The storage window's own types: a purchase is not its to resume.
   s.family = DocumentFamily::kStorage;
+  s.first_type = 8;
+  s.last_type = 12;
   s.form.editing_number.clear();
   find_open_retained_document(s);
   EXPECT_EQ(s.form.editing_number, u("RK260310t2"));

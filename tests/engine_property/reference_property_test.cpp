@@ -35,6 +35,7 @@
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/settings_import.h"
 #include "accounting/setup/three_column_details.h"
+#include "core/commission_schemes.h"
 #include "core/general_settings.h"
 #include "core/operator_rights.h"
 #include "core/operator_table.h"
@@ -54,6 +55,7 @@
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
+#include "maintenance/cleanup.h"
 #include "partners/customer_records.h"
 #include "partners/member_levels.h"
 #include "partners/sales_areas.h"
@@ -156,6 +158,8 @@ void check_siblings(const Shop& shop) {
     if (home.kind == RecordKind::kWageStructure || home.kind == RecordKind::kDepartment) continue;
     // The operators' table holds a row per right: checked by check_operators.
     if (home.kind == RecordKind::kOperator) continue;
+    // Two people of the roster may share a name: check_staff checks what names them.
+    if (home.kind == RecordKind::kStaff) continue;
     const HomeValues v = home_values(shop, home.kind);
     const QMap<QString, QStringList> groups =
         home.tree ? QMap<QString, QStringList>{{QString(), v.names}} : v.names_by_scope;
@@ -362,8 +366,81 @@ void check_currencies() {
   RC_ASSERT(settings.currency_ratios.size() >= settings.currency_names.size());
 }
 
+QStringList roster_names(const Shop& shop) {
+  return tessaro_test::sqlite_rows(shop.path("rsk/hmc.edb"), "SELECT 姓名 FROM data ORDER BY rowid");
+}
+
+// The people the commission set-up names: the commissioned staff (tcyg) and the
+// people linked to the business add-ons (glyg), by name.
+QStringList commission_people(const Shop& shop) {
+  QStringList names;
+  for (const char* file : {"rsk/tcyg.edb", "tck/glyg.edb"}) {
+    if (QFileInfo::exists(shop.path(QString::fromUtf8(file))))
+      names << tessaro_test::sqlite_rows(shop.path(QString::fromUtf8(file)), "SELECT 提成人 FROM data");
+  }
+  return names;
+}
+
+// Every person the commission set-up names is, as written, a person of the roster
+// of now (the sample's set-up names roster people only), and no two of the names
+// differ only by blanks at the ends (two rows that look like one person).
+void check_staff(const Shop& shop) {
+  const QStringList roster = roster_names(shop);
+  QMap<QString, QString> seen;
+  for (const QString& name : commission_people(shop)) {
+    if (name.isEmpty()) continue;
+    const bool found = roster.contains(name);
+    if (!found) RC_LOG() << "the commission set-up names " << s(name) << ", whom the roster lacks\n";
+    RC_ASSERT(found);
+    const QString look = name.trimmed();
+    const bool alike = seen.contains(look) && seen[look] != name;
+    if (alike) RC_LOG() << "the commission set-up names “" << s(name) << "” and “" << s(seen[look]) << "”\n";
+    RC_ASSERT_FALSE(alike);
+    seen[look] = name;
+  }
+}
+
+// The warehouse the settings fix for sales and for purchases is one of the
+// warehouse list, its code and its name those of one record.
+void check_fixed_warehouses(const Shop& shop) {
+  const core::GeneralSettings settings = core::read_general_settings();
+  const QStringList warehouses =
+      tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT CAST(编号 AS INT), 仓库名称 FROM data");
+  for (const core::WarehouseChoice* fixed : {&settings.retail, &settings.purchase}) {
+    if (!fixed->fixed) continue;
+    const bool found = warehouses.contains(fixed->code.trimmed() + u'|' + fixed->name);
+    if (!found) RC_LOG() << "vmd.ini fixes " << s(fixed->code) << " " << s(fixed->name) << ", which cksz lacks\n";
+    RC_ASSERT(found);
+  }
+}
+
+QList<std::pair<int, QString>> unit_entries(const QList<goods::ClassItem>& items);
+
+// The units the sample's goods name that its units list lacks.
+const QSet<QString> kUnlistedSampleUnits = {QStringLiteral("盒"), QStringLiteral("支")};
+
+// Every unit of every goods' units text ("unit|ratio" entries joined by "/") is a
+// unit the units list holds, or one of the sample's own unlisted ones: a unit
+// deleted while goods hold it is found at its delete, not when a document takes it.
+void check_goods_units(const Shop& shop) {
+  QSet<QString> listed;
+  for (const auto& entry : unit_entries(goods::read_class_items(shop.path("spk/flsz.edb"), shop.password)))
+    listed.insert(entry.second.trimmed());
+  for (const QString& units : tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"), "SELECT 单位 FROM data")) {
+    for (const QString& entry : units.split(u'/')) {
+      const QString unit = entry.section(u'|', 0, 0).trimmed();
+      const bool found = unit.isEmpty() || listed.contains(unit) || kUnlistedSampleUnits.contains(unit);
+      if (!found) RC_LOG() << "a goods holds the unit " << s(unit) << ", which the units list lacks\n";
+      RC_ASSERT(found);
+    }
+  }
+}
+
 void check_references(const Shop& shop) {
   check_live_references(shop);
+  check_staff(shop);
+  check_fixed_warehouses(shop);
+  check_goods_units(shop);
   check_siblings(shop);
   check_operators(shop);
   check_departments(shop);
@@ -692,7 +769,8 @@ struct SaveWages : Command {
   SaveWages() { cents = *any_in<int64_t>(1, 800000); }
   void run(const Model&, Shop& shop) const override {
     const QList<wages::WageStructure> structures = wages::list_wage_structures(shop.wages);
-    RC_ASSERT(!structures.isEmpty());
+    // The data initialisation leaves none.
+    if (structures.isEmpty()) return;
     const wages::WageStructure structure = structures.front();
     wages::WageSheet sheet = wages::build_sheet_layout(wages::structure_items(shop.wages, structure.name),
                                                        wages::structure_members(shop.wages, structure.name));
@@ -1822,6 +1900,277 @@ struct ChangeCurrency : Command {
   }
 };
 
+// ---- the staff, the commission set-up, the data initialisation --------------------
+
+// The names that name staff by name and follow a rename: the commission set-up's
+// people and, with `structures`, the wage structures' members.
+QStringList staff_names_held(const Shop& shop, bool structures) {
+  QStringList names = commission_people(shop);
+  if (structures) names << tessaro_test::sqlite_rows(shop.path("gzk/jg.edb"), "SELECT 姓名 FROM data");
+  return names;
+}
+
+// A staff member renamed on the roster card (typed over 姓名), deleted from the
+// roster, or added (a blank record, then a number and a name typed into it). The
+// new name: a fresh one, another person's (as stored, or with blanks around), a
+// name only a wage structure holds, or the person's own with blanks around. A
+// rename is refused exactly when what names the old name cannot tell whom it
+// means afterwards; a delete while the set-up names the person and nobody else
+// on the roster has the name.
+struct ChangeStaff : Command {
+  int what = 0;  // 0 rename, 1 delete, 2 add
+  int way = 0;   // 0 fresh, 1 another's, 2 another's with blanks around, 3 a structure's member, 4 own with blanks
+  int pick = 0;
+  int other = 0;
+  explicit ChangeStaff(const Model&) {
+    what = *rc::gen::weightedElement<int>({{4, 0}, {2, 1}, {1, 2}});
+    way = *rc::gen::weightedElement<int>({{2, 0}, {3, 1}, {2, 2}, {1, 3}, {1, 4}});
+    pick = *any_in(0, 40);
+    other = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  QString new_name(const Shop& shop, const QStringList& roster, const QString& own, int serial) const {
+    QStringList others = roster;
+    others.removeOne(own);
+    others.removeAll(QString());
+    const QStringList members = tessaro_test::sqlite_rows(shop.path("gzk/jg.edb"), "SELECT 姓名 FROM data");
+    if ((way == 1 || way == 2) && !others.isEmpty()) {
+      const QString name = others[other % others.size()].trimmed();
+      return way == 1 ? name : QStringLiteral(" ") + name + QStringLiteral(" ");
+    }
+    if (way == 3 && !members.isEmpty()) return members[other % members.size()];
+    if (way == 4 && !own.trimmed().isEmpty()) return QStringLiteral(" ") + own.trimmed() + QStringLiteral(" ");
+    return QStringLiteral("职员") + QString::number(serial);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    const wages::RosterFiles files = roster_files_of(shop);
+    const QList<wages::RosterRow> roster = wages::load_roster(files);
+    const QStringList names = roster_names(shop);
+    if (what == 2) {
+      const auto before = folder_bytes(shop);
+      int count = 0;
+      qint64 id = 0;
+      wages::RosterOutcome out = wages::append_staff_record(files, &count, &id);
+      RC_ASSERT(out.done);
+      wages::StaffKey key = wages::load_staff(files, id).key();
+      out = wages::save_staff_text(files, key, wages::kStaffNumberField, QString::number(5000 + m.serial), &key.number);
+      RC_ASSERT(out.done);
+      key = wages::load_staff(files, id).key();
+      const QString name = new_name(shop, names, QString(), m.serial);
+      out = wages::save_staff_text(files, key, wages::kStaffNameField, name, &key.name);
+      RC_LOG() << "staff added " << s(name) << ": " << s(out.message) << "\n";
+      check_change(shop, before, out.done, false, "staff add");
+      return;
+    }
+    if (roster.isEmpty()) return;
+    const wages::StaffKey key = roster[pick % roster.size()].key();
+    const QString old = roster[pick % roster.size()].texts.value(1);
+    const QStringList held = staff_names_held(shop, what == 0);
+    const bool named = !old.isEmpty() && held.contains(old);
+    const auto before = folder_bytes(shop);
+    if (what == 1) {
+      const bool must_refuse = named && names.count(old) == 1;
+      const wages::RosterOutcome out = wages::delete_staff(files, key);
+      RC_LOG() << "staff delete " << s(old) << ": " << s(out.message) << "\n";
+      if (!must_refuse) RC_ASSERT(out.done);
+      check_change(shop, before, out.done, must_refuse, "staff delete");
+      return;
+    }
+    const QString name = new_name(shop, names, old, m.serial);
+    // Whom the old name means afterwards, and whom the new one: another person
+    // named so, or a name the holders hold already, looks the same as the renamed.
+    // A name is stored without blanks at its ends: the own name with blanks around changes nothing.
+    bool must_refuse = false;
+    if (named && name.trimmed() != old) {
+      must_refuse = names.count(old) > 1;
+      for (const QString& n : names + held)
+        if (n != old && n.trimmed() == name.trimmed()) must_refuse = true;
+    }
+    const wages::RosterOutcome out = wages::save_staff_text(files, key, wages::kStaffNameField, name, &key.name);
+    RC_LOG() << "staff rename " << s(old) << " → “" << s(name) << "”: " << s(out.message) << "\n";
+    if (!must_refuse) RC_ASSERT(out.done);
+    if (out.done && named) {
+      // What named the old name names the new one.
+      const QStringList now = staff_names_held(shop, true);
+      RC_ASSERT(!now.contains(old) || roster_names(shop).contains(old));
+    }
+    check_change(shop, before, out.done, must_refuse, "staff rename");
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"职员改名 ", "删除职员 ", "新增职员 "};
+    os << names[what] << pick << " way " << way << "/" << other;
+  }
+};
+
+// The commission set-up saved as its window saves it: a person of the roster of
+// now (its list's names) added to the commissioned staff or linked to a business
+// add-on, a row's person changed, or a row taken out.
+struct SetCommissionPeople : Command {
+  bool links = false;
+  int what = 0;  // 0 add, 1 change a row's person, 2 take a row out
+  int pick = 0;
+  int row = 0;
+  explicit SetCommissionPeople(const Model&) {
+    links = *rc::gen::arbitrary<bool>();
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    pick = *any_in(0, 40);
+    row = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    QStringList roster = roster_names(shop);
+    roster.removeAll(QString());
+    if (roster.isEmpty() && what != 2) return;
+    const QString person = roster.value(pick % std::max<qsizetype>(roster.size(), 1));
+    const QString path =
+        links ? shop.path("tck/glyg.edb") : platform::files::resolve_path(core::kCommissionStaffTable);
+    QList<QStringList> loaded;
+    RC_ASSERT(core::read_table_rows(path, shop.password, &loaded));
+    QList<QStringList> rows;
+    if (links) {
+      rows = loaded;
+    } else {
+      RC_ASSERT(core::read_commission_staff(shop.password, &rows));
+    }
+    const int n = static_cast<int>(rows.size());
+    if (what == 0) {
+      const bool listed = std::any_of(rows.begin(), rows.end(), [&](const QStringList& r) { return r.value(0) == person; });
+      if (links)
+        rows << QStringList{QStringLiteral("附加") + QString::number(m.serial), person, QStringLiteral("固定比例")};
+      else if (!listed)
+        rows << QStringList{person, core::commission_scheme_text(core::kSchemeBySalesTotal)};
+    } else if (n == 0) {
+      return;
+    } else if (what == 1) {
+      rows[row % n][links ? 1 : 0] = person;
+    } else {
+      rows.removeAt(row % n);
+    }
+    bool moved = false;
+    const bool saved = links ? core::replace_table_rows(path, shop.password, rows, &loaded, &moved)
+                             : core::save_commission_staff_rows(shop.password, rows, &loaded, &moved);
+    RC_LOG() << (links ? "links " : "commissioned ") << what << " " << s(person) << ": " << s(core::last_save_error())
+             << "\n";
+    RC_ASSERT(saved);
+    check_references(shop);
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"添加 ", "改人 ", "删行 "};
+    os << (links ? "附加提成" : "提成人员") << names[what] << pick << "/" << row;
+  }
+};
+
+// A staff record's department chosen level by level in its card's cells, each
+// from the names the cell offers (those under the upper levels the card shows),
+// through the routine the card calls. Between the cell's list and the choice,
+// elsewhere: a department renamed or deleted, or this record placed otherwise.
+// Refused, nothing written, when the record no longer stands where the card shows
+// it, or the name is no longer under the upper levels.
+struct PlaceStaffOnCard : Command {
+  int pick = 0;
+  int level = 1;
+  int which = 0;
+  int elsewhere = 0;  // 0 nothing, 1 a department renamed, 2 a department deleted, 3 the record placed otherwise
+  int other = 0;
+  explicit PlaceStaffOnCard(const Model&) {
+    pick = *any_in(0, 40);
+    level = *any_in(1, 4);
+    which = *any_in(0, 40);
+    elsewhere = *rc::gen::weightedElement<int>({{3, 0}, {1, 1}, {1, 2}, {1, 3}});
+    other = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  static QStringList levels_of(const wages::RosterRow& row) {
+    QStringList levels;
+    for (const QString& f : wages::kDepartmentFields)
+      levels << wages::shown_field_text(row.texts.value(wages::roster_field_names().indexOf(f)));
+    return levels;
+  }
+  void run(const Model& m, Shop& shop) const override {
+    const wages::RosterFiles files = roster_files_of(shop);
+    const QList<wages::RosterRow> roster = wages::load_roster(files);
+    if (roster.isEmpty()) return;
+    const wages::RosterRow staff = roster[pick % roster.size()];
+    const wages::StaffKey key = staff.key();
+    const QStringList shown = levels_of(staff);
+    const QStringList offered = level == 1   ? wages::departments_at_level(files, 1)
+                                : level == 2 ? wages::second_level_departments(files, shown[0])
+                                             : wages::third_level_departments(files, shown[0], shown[1]);
+    if (offered.isEmpty()) return;
+    const QString name = offered[which % offered.size()];
+    const QList<QStringList> list = department_list(shop);
+    if (elsewhere == 1 && !list.isEmpty()) {
+      const QStringList picked = list[other % list.size()];
+      std::ignore = wages::rename_department(files, department_path(picked), QStringLiteral("部门") + QString::number(m.serial));
+    } else if (elsewhere == 2 && !list.isEmpty()) {
+      std::ignore = wages::delete_department(files, department_path(list[other % list.size()]));
+    } else if (elsewhere == 3) {
+      const QStringList firsts = wages::departments_at_level(files, 1);
+      if (!firsts.isEmpty()) std::ignore = wages::save_staff_department(files, key, 1, firsts[other % firsts.size()]);
+    }
+    const QStringList stored = levels_of(wages::load_staff(files, key.id));
+    QStringList wanted = stored.mid(0, level - 1);
+    wanted << name;
+    const bool must_refuse = stored != shown || !department_paths(shop).contains(wanted);
+    const auto before = folder_bytes(shop);
+    const wages::RosterOutcome out = wages::save_staff_department(files, key, level, name, &shown);
+    RC_LOG() << "card department " << s(shown.join('/')) << " level " << level << " " << s(name) << " (now "
+             << s(stored.join('/')) << "): " << s(out.message) << "\n";
+    if (!must_refuse) RC_ASSERT(out.done);
+    if (out.done) {
+      const QStringList after = levels_of(wages::load_staff(files, key.id));
+      RC_ASSERT(after.mid(0, level) == wanted);
+    }
+    check_change(shop, before, out.done, must_refuse, "card department");
+  }
+  void show(std::ostream& os) const override {
+    os << "人员卡片部门 " << pick << " 级" << level << " " << which << " 别处" << elsewhere << "/" << other;
+  }
+};
+
+// The warehouses of sales and of purchases fixed on 综合设置's page, each a
+// warehouse of the list as its boxes offer them.
+struct FixWarehouses : Command {
+  int retail = 0;
+  int purchase = 0;
+  FixWarehouses() {
+    retail = *any_in(0, 8);
+    purchase = *any_in(0, 8);
+  }
+  void run(const Model&, Shop& shop) const override {
+    const core::GeneralSettings shown = core::read_general_settings();
+    const QList<core::WarehouseOption> list = core::read_warehouse_options(shop.password);
+    if (list.isEmpty()) return;
+    const core::WarehouseOption r = list[retail % list.size()];
+    const core::WarehouseOption p = list[purchase % list.size()];
+    const core::SettingsMessage out = core::save_warehouse_settings({true, r.name, r.code}, {true, p.name, p.code}, &shown);
+    RC_LOG() << "fix " << s(r.code) << "/" << s(p.code) << ": " << s(out.text) << "\n";
+    RC_ASSERT(out.text == QStringLiteral("完成"));
+    check_references(shop);
+  }
+  void show(std::ostream& os) const override { os << "固定仓库 " << retail << "/" << purchase; }
+};
+
+// 数据初始化 (a copy of the data kept in qlk, every table emptied, the chart, the
+// warehouses and the details as shipped) or 清理恢复 (the copy put back), as the
+// cleanup window runs them; an undo without a copy is refused.
+struct InitialiseData : Command {
+  bool undo = false;
+  // The undo drawn more often: without a copy it is refused at once.
+  InitialiseData() { undo = *rc::gen::weightedElement<bool>({{1, false}, {2, true}}); }
+  void run(const Model&, Shop& shop) const override {
+    goods::release_warehouse_tables();
+    goods::warehouse.reset();
+    const auto before = folder_bytes(shop);
+    const bool copy = QFileInfo(shop.path("qlk/spk")).isDir();
+    const maintenance::Outcome out = undo ? maintenance::undo_initialisation() : maintenance::initialise_data(shop.password);
+    RC_LOG() << (undo ? "undo" : "initialise") << ": " << s(out.message) << "\n";
+    if (!undo || copy) RC_ASSERT(out.ok);
+    check_change(shop, before, out.ok, undo && !copy, undo ? "undo initialisation" : "initialisation");
+  }
+  void show(std::ostream& os) const override { os << (undo ? "清理恢复" : "数据初始化"); }
+};
+
 // Above the cases the property needed to find two faults put back on purpose
 // (docs/architecture.md, "Tests"); whole rounds of the 26 sizes, so a case number
 // a longer run of the same seed reports is one CI meets.
@@ -1885,7 +2234,9 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 ChangeMemberLevel, ChangeMemberLevel, ChangeSalesArea, ChangeSalesArea, ChangeCustomer,
                 ChangeCustomer, ResetClasses, ChangeSupplier, ChangeSupplier, ChangeSupplier, ChangeBankDetail,
                 ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart, SetFormula, SetFormula, ChangeDepartment,
-                ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator, ChangeCurrency, ChangeCurrency>());
+                ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator, ChangeCurrency, ChangeCurrency,
+                ChangeStaff, ChangeStaff, ChangeStaff, SetCommissionPeople, SetCommissionPeople, PlaceStaffOnCard,
+                PlaceStaffOnCard, FixWarehouses, FixWarehouses, InitialiseData, InitialiseData>());
       },
       metadata, params);
   std::ostringstream out;

@@ -18,6 +18,7 @@
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
 #include "platform_ui/grid_look.h"
 #include "platform_ui/print_test_support.h"
 #include "support/dialog_script_check.h"
@@ -69,6 +70,15 @@ class CardWindowTest : public tessaro_test::ProgramDirTest {
     Table t(card_journal_path(path("spk"), 2026), platform::settings::table_password());
     return t.count();
   }
+
+  // Closes the top-up window with the amount typed and not booked let go (不保存).
+  void close_letting_the_amount_go(CardTopUpWindow& top_up) {
+    script_.press_on(platform::ui::pending_typing_question(u("储值卡充值")), MessageAnswer::kDiscard);
+    top_up.close();
+    EXPECT_FALSE(top_up.isVisible());
+  }
+  // The message shown before the last one (the last: the question closing asked).
+  const platform::ui::DialogRecord& before_last() const { return script_.shown()[script_.shown().size() - 2]; }
 
   platform::ui::DialogScript script_;
   QPointer<StoredValueCardWindow> window_;
@@ -376,13 +386,14 @@ TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
     EXPECT_TRUE(top_up.按钮1->isEnabled());
     top_up.show_balance_after();
     after_typing = top_up.充值后金额->text();
+    close_letting_the_amount_go(top_up);
   });
   script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kNo);
   w->按钮2->click();
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   // The question bears the top-up window's caption.
-  ASSERT_EQ(script_.shown_texts().last(), u("是否打印收据"));
-  EXPECT_EQ(script_.shown().back().title, u("储值卡充值"));
+  ASSERT_EQ(before_last().text, u("是否打印收据"));
+  EXPECT_EQ(before_last().title, u("储值卡充值"));
   EXPECT_EQ(after_first, u("450"));
   EXPECT_EQ(after_typing, u("950"));
   EXPECT_EQ(stored_balance(800002), 450);
@@ -391,6 +402,67 @@ TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
   // and so are the card's boxes.
   EXPECT_EQ(w->储值编号框->text(), u("800002"));
   EXPECT_EQ(w->储值当前余额框->text(), u("450"));
+}
+
+// An amount typed and not booked is typing like any other: closing asks. 取消 keeps
+// the window with the amount, 不保存 closes booking nothing, 保存 books it as 确定
+// does; an amount already booked, or none typed, closes without a word.
+TEST_F(CardWindowTest, ClosingWithAnAmountTypedAndNotBookedAsks) {
+  StoredValueCardWindow* w = open_window();
+  w->储值卡表->set_current_cell(1, 0);
+  const QString question = platform::ui::pending_typing_question(u("储值卡充值"));
+  double balance = stored_balance(800002);
+  int journal = journal_records();
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    bool stayed = false;
+    QString kept;
+    script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+      QTest::keyClicks(top_up.编辑框5, u("30"));
+      script_.press_on(question, answer);
+      if (answer == MessageAnswer::kSave)
+        script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kNo);
+      top_up.close();
+      stayed = top_up.isVisible();
+      kept = top_up.编辑框5->text();
+      if (stayed) {
+        script_.press_on(question, MessageAnswer::kDiscard);
+        top_up.close();
+      }
+    });
+    w->按钮2->click();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(stayed, answer == MessageAnswer::kCancel);
+    if (stayed) {
+      EXPECT_EQ(kept, u("30"));
+    }
+    if (answer == MessageAnswer::kSave) {
+      balance += 30;
+      ++journal;
+    }
+    EXPECT_EQ(stored_balance(800002), balance);
+    EXPECT_EQ(journal_records(), journal);
+  }
+  // Booked, then closed; nothing typed, closed: no question.
+  const size_t shown = script_.shown().size();
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    QTest::keyClicks(top_up.编辑框5, u("5"));
+    script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kNo);
+    top_up.按钮1->click();
+    top_up.close();
+    EXPECT_FALSE(top_up.isVisible());
+  });
+  w->按钮2->click();
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    top_up.close();
+    EXPECT_FALSE(top_up.isVisible());
+  });
+  w->按钮2->click();
+  // The two windows, and the booking's own messages: no question.
+  EXPECT_EQ(script_.shown_texts().mid(static_cast<qsizetype>(shown)),
+            (QStringList{u("储值卡充值"), u("充值成功"), u("是否打印收据"), u("储值卡充值")}))
+      << script_.shown_texts().mid(static_cast<qsizetype>(shown)).join(QStringLiteral("|")).toStdString();
+  EXPECT_EQ(stored_balance(800002), balance + 5);
 }
 
 // Keys of a fraction of a fen or an exponent into the top-up amount do not stand
@@ -412,13 +484,14 @@ TEST_F(CardWindowTest, ATopUpAmountIsMoneyToTheFen) {
     top_up.show_balance_after();
     shown_after = top_up.充值后金额->text();
     top_up.按钮1->click();
+    close_letting_the_amount_go(top_up);
   });
   script_.press_on(u("充值金额最多只能有两位小数"), MessageAnswer::kOk);
   w->按钮2->click();
   EXPECT_EQ(tip, u("充值金额最多只能有两位小数"));
   EXPECT_EQ(shown_after, QString());
-  ASSERT_EQ(script_.shown_texts().last(), u("充值金额最多只能有两位小数"));
-  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kWarning);
+  ASSERT_EQ(before_last().text, u("充值金额最多只能有两位小数"));
+  EXPECT_EQ(before_last().icon, platform::ui::MessageIcon::kWarning);
   EXPECT_EQ(stored_balance(800002), 500);
   EXPECT_EQ(journal_records(), 0);
 }
@@ -439,12 +512,13 @@ TEST_F(CardWindowTest, TopUpRefusesWhenTheShownCardsHolderIsGone) {
     QTest::keyClicks(top_up.编辑框5, u("50"));
     top_up.按钮1->click();
     EXPECT_TRUE(top_up.按钮1->isEnabled());
+    close_letting_the_amount_go(top_up);
   });
   script_.press_on(u("储值卡已在别处修改，请关闭本窗口后重新打开"), MessageAnswer::kOk);
   w->按钮2->click();
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   ASSERT_FALSE(script_.shown_texts().isEmpty());
-  EXPECT_EQ(script_.shown_texts().last(), u("储值卡已在别处修改，请关闭本窗口后重新打开"));
+  EXPECT_EQ(before_last().text, u("储值卡已在别处修改，请关闭本窗口后重新打开"));
   EXPECT_FALSE(script_.shown_texts().contains(u("充值成功")));
   EXPECT_EQ(stored_balance(800002), 0);
   EXPECT_FALSE(platform::db::table_file_exists(card_journal_path(path("spk"), 2026)) && journal_records() > 0);

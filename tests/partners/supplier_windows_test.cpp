@@ -496,6 +496,57 @@ TEST_F(SupplierWindowsTest, AnotherClassClickedWithTypingAsksOverTheClassTypedUn
   }
 }
 
+// The list follows the class the tree is on however it got there: arrow keys and
+// Home/End list the class reached as a click does, and with typing pending the key
+// asks the same one question; 取消 puts the tree back on the class whose suppliers
+// are listed, so a later 取消 never leaves the tree on a class not listed.
+TEST_F(SupplierWindowsTest, AKeyMoveInTheClassTreeListsTheClassReached) {
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  platform::ui::Tree* tree = hub->供应分类框;
+  tree->expandAll();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->item_of(0)).center());
+  ASSERT_EQ(column(hub->供应高级表, 1), (QStringList{u("广州白马男装有限公司"), u("杭州四季青女装批发行")}));
+  tree->setFocus();
+  struct Step {
+    Qt::Key key;
+    int reached;
+    QStringList listed;
+  };
+  for (const Step& step : {Step{Qt::Key_Down, 1, {u("广州白马男装有限公司")}},
+                           Step{Qt::Key_Down, 2, {u("杭州四季青女装批发行")}},
+                           Step{Qt::Key_End, 4, {u("其他供应商")}},
+                           Step{Qt::Key_Up, 3, {u("温州鹿城鞋业有限公司"), u("义乌帽饰商行")}}}) {
+    QTest::keyClick(tree, step.key);
+    EXPECT_EQ(tree->selected(), step.reached);
+    EXPECT_EQ(customers.supplier_class_path, core::tree_item_path(tree));
+    EXPECT_EQ(column(hub->供应高级表, 1), step.listed) << step.reached;
+  }
+  // Typing pending: the key asks; 取消 keeps the class listed, its list and the typing.
+  hub->供应高级表->set_current_cell(1, 1);
+  hub->show_tab_page(1);
+  QTest::mouseClick(hub->电话编辑框11, Qt::LeftButton);
+  QTest::keyClicks(hub->电话编辑框11, "9");
+  const QString typed = hub->电话编辑框11->text();
+  tree->setFocus();
+  {
+    tessaro_test::RealDialogs dialogs;
+    dialogs.press(MessageAnswer::kCancel);
+    QTest::keyClick(tree, Qt::Key_Home);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, hub->windowTitle() + u("有未保存的修改，是否保存？"));
+  }
+  EXPECT_EQ(tree->selected(), 3);
+  EXPECT_EQ(column(hub->供应高级表, 1), (QStringList{u("温州鹿城鞋业有限公司"), u("义乌帽饰商行")}));
+  EXPECT_EQ(hub->电话编辑框11->text(), typed);
+  {
+    tessaro_test::RealDialogs dialogs;
+    dialogs.press(MessageAnswer::kDiscard);
+    QTest::keyClick(tree, Qt::Key_Home);
+  }
+  EXPECT_EQ(tree->selected(), 0);
+  EXPECT_EQ(column(hub->供应高级表, 1), (QStringList{u("广州白马男装有限公司"), u("杭州四季青女装批发行")}));
+}
+
 TEST_F(SupplierWindowsTest, TheBalanceBoxesStoreTheAmountTheyShow) {
   SupplierHubWindow* hub = open<SupplierHubWindow>();
   hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "platform/process/process.h"
 #include "platform/ui/dialog_script.h"
@@ -283,6 +284,78 @@ TEST(UiFormWindow, OpenWindowsCloseWithTheirParentAndAtTheProgramsEnd) {
   EXPECT_EQ(loose_log.count("may_close"), 0);
   EXPECT_EQ(closed_log.count("destroyed"), 1);  // closed once, not again
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A closing not forced asks every window that would close with it: the children,
+// newest first, and theirs (a grandchild), a window-modal child included; one that
+// stays keeps all of them and the opener, and none of them is closed for an answer
+// given before. A child that closes while another is asking is not asked; the
+// program's end asks nothing.
+// A window that does something else while it is asked, as a box's nested loop lets
+// other windows act.
+class AskingWindow : public LoggingWindow {
+ public:
+  using LoggingWindow::LoggingWindow;
+  std::function<void()> while_asked;
+
+ protected:
+  bool may_close() override {
+    if (while_asked) while_asked();
+    return LoggingWindow::may_close();
+  }
+};
+
+TEST(UiFormWindow, EveryWindowUnderAClosingOneIsAskedAndOneThatStaysKeepsThemAll) {
+  QStringList parent_log, child_log, grandchild_log, modal_log;
+  auto* parent = new LoggingWindow(&parent_log, QStringLiteral("仓库"));
+  parent->setAttribute(Qt::WA_DeleteOnClose);
+  parent->show();
+  QPointer<LoggingWindow> child = new LoggingWindow(&child_log, QStringLiteral("分类"));
+  child->open_non_modal(parent);
+  QPointer<LoggingWindow> grandchild = new LoggingWindow(&grandchild_log, QStringLiteral("颜色"));
+  grandchild->open_non_modal(child);
+  grandchild->ask_before_closing = true;
+  QPointer<AskingWindow> modal = new AskingWindow(&modal_log, QStringLiteral("明细"));
+  modal->open_window_modal(parent);
+  modal->ask_before_closing = true;
+  {
+    DialogScript script;
+    // The window-modal child (newest) agrees, the grandchild stays.
+    script.press(MessageAnswer::kOk).press(MessageAnswer::kCancel);
+    EXPECT_FALSE(parent->close());
+    EXPECT_TRUE(all_answers_used(script));
+    EXPECT_TRUE(no_unexpected_dialog(script));
+  }
+  EXPECT_EQ(modal_log.count("may_close"), 1);
+  EXPECT_EQ(child_log.count("may_close"), 1);
+  EXPECT_EQ(grandchild_log.count("may_close"), 1);
+  for (const QPointer<LoggingWindow>& w : {child, grandchild, QPointer<LoggingWindow>(modal)}) {
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible()) << w->windowTitle().toStdString();
+  }
+  for (const QStringList* log : {&parent_log, &child_log, &grandchild_log, &modal_log})
+    EXPECT_FALSE(log->contains("about_to_destroy"));
+
+  // The child (with the grandchild) closes while the window-modal child asks: the
+  // windows gone meanwhile are not asked, the parent closes.
+  modal->while_asked = [child] { child->force_close(); };
+  child->ask_before_closing = true;
+  child_log.clear();
+  grandchild_log.clear();
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    EXPECT_TRUE(parent->close());
+    EXPECT_TRUE(all_answers_used(script));
+    EXPECT_TRUE(no_unexpected_dialog(script));
+  }
+  EXPECT_FALSE(child_log.contains("may_close"));
+  EXPECT_FALSE(grandchild_log.contains("may_close"));
+  EXPECT_EQ(grandchild_log.count("destroyed"), 1);
+  EXPECT_EQ(parent_log.count("destroyed"), 1);
+  for (const QStringList* log : {&child_log, &modal_log}) EXPECT_EQ(log->count("destroyed"), 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(child.isNull() && grandchild.isNull() && modal.isNull());
 }
 
 // A child window that closes gives the focus back to the unit the user worked in

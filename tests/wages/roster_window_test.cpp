@@ -176,7 +176,7 @@ TEST_F(RosterWindowTest, ANameTypedOnTheCardIsCarriedAndDeleteRefusesAPersonTheC
   EXPECT_EQ(rows(files_.roster, {kStaffNameField})[3], u("陈志强"));
 
   choose(1);
-  const QString refusal = u("职员“张晓燕”仍被提成人员、附加提成使用，不能删除");
+  const QString refusal = u("职员“张晓燕”仍被提成人员、附加提成、经手人名单使用，不能删除");
   script_.press_on(u("确定要删除张晓燕吗?"), MessageAnswer::kOk).press_on(refusal, MessageAnswer::kOk);
   QTest::mouseClick(w->超级按钮5, Qt::LeftButton);
   EXPECT_TRUE(script_.shown_texts().contains(refusal));
@@ -827,6 +827,99 @@ TEST_F(RosterWindowTest, TheCardsDepartmentCellsOfferAndStoreOnlyPathsTheDepartm
   pick(combo, u("财务部"));
   EXPECT_EQ(script_.shown_texts().last(), kStaffChangedMessage);
   EXPECT_EQ(stored_path(2), u("门店|南门店|男装组"));
+}
+
+// The keys that only move in a department cell's list store nothing: arrows,
+// Home/End and a letter no department begins with, in the closed list or in its
+// popup, then Escape (or Return after the popup was left with Escape). A
+// department renamed on page 基本设置 while the card is open: the card shows the
+// new name, offers the departments under it, and a pick under it is stored.
+TEST_F(RosterWindowTest, KeysThatOnlyMoveInADepartmentListStoreNothing) {
+  RosterWindow* w = open();
+  Grid* card = w->编辑表;
+  const auto stored_path = [this](int record) {
+    return rows(files_.roster, {u("一级部门"), u("二级部门"), u("三级部门")}).value(record - 1);
+  };
+  const auto open_list = [card](int column) {
+    card->setFocus();
+    QTest::mouseClick(card->viewport(), Qt::LeftButton, {},
+                      card->visualRect(card->model()->index(7, column)).center());
+    QTest::keyClick(card, Qt::Key_F2);
+    return qobject_cast<QComboBox*>(card->active_editor());
+  };
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool to_popup = false;
+  };
+  const std::vector<std::pair<const char*, std::vector<Key>>> cases = {
+      {"down, escape", {{Qt::Key_Down}, {Qt::Key_Escape}}},
+      {"end, escape", {{Qt::Key_End}, {Qt::Key_Escape}}},
+      {"home, down, up, down, escape", {{Qt::Key_Home}, {Qt::Key_Down}, {Qt::Key_Up}, {Qt::Key_Down}, {Qt::Key_Escape}}},
+      {"a letter no department has, return", {{Qt::Key_X}, {Qt::Key_Return}}},
+      {"popup: down, escape, escape",
+       {{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Down, {}, true}, {Qt::Key_Escape, {}, true}, {Qt::Key_Escape}}},
+      {"popup: end, escape, return",
+       {{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_End, {}, true}, {Qt::Key_Escape, {}, true}, {Qt::Key_Return}}},
+  };
+  choose(3);  // 王丽 门店|南门店|女装组
+  const QString before = stored_path(3);
+  ASSERT_EQ(before, u("门店|南门店|女装组"));
+  for (const auto& [name, keys] : cases) {
+    SCOPED_TRACE(name);
+    for (const int column : {1, 3, 5}) {
+      SCOPED_TRACE(column);
+      const QString shown = card->text(7, column);
+      QComboBox* combo = open_list(column);
+      ASSERT_NE(combo, nullptr);
+      for (const Key& k : keys) {
+        QWidget* target = k.to_popup ? static_cast<QWidget*>(combo->view()) : combo;
+        if (k.to_popup) {
+          ASSERT_TRUE(combo->view()->isVisible());
+        }
+        QTest::keyClick(target, k.key, k.modifiers);
+        QApplication::processEvents();
+        if (!card->active_editor()) break;
+      }
+      if (card->active_editor()) QTest::keyClick(card->active_editor(), Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(stored_path(3), before);
+      EXPECT_EQ(card->text(7, column), shown);
+    }
+  }
+  EXPECT_TRUE(script_.shown().empty());
+
+  // 南门店 renamed 南区店 on page 基本设置, the card open over 王丽.
+  w->认识选择夹->setCurrentIndex(3);
+  const auto click_item = [](QListWidget* list, const QString& text) {
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+    QApplication::processEvents();
+  };
+  click_item(w->一级显示框, u("门店"));
+  click_item(w->二级显示框, u("南门店"));
+  w->部门编辑框->setFocus();
+  w->部门编辑框->selectAll();
+  tessaro_test::type_text(w->部门编辑框, u("南区店"));
+  QTest::mouseClick(w->按钮10, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(stored_path(3), u("门店|南区店|女装组"));
+  w->认识选择夹->setCurrentIndex(2);
+  EXPECT_EQ(card->text(7, 3), u("南区店"));
+  QComboBox* combo = open_list(5);
+  ASSERT_NE(combo, nullptr);
+  QStringList offered;
+  for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+  EXPECT_EQ(offered, (QStringList{u("女装组"), u("男装组")}));
+  QTest::keyClick(combo, Qt::Key_Home);
+  while (combo->currentText() != u("男装组") && combo->currentIndex() + 1 < combo->count())
+    QTest::keyClick(combo, Qt::Key_Down);
+  QTest::keyClick(combo, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(stored_path(3), u("门店|南区店|男装组"));
+  EXPECT_EQ(card->text(7, 5), u("男装组"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {

@@ -51,17 +51,16 @@ QList<int> records_numbered(Table& table, const QString& number) {
   return found;
 }
 
-bool belongs_to_family(core::DocumentFamily family, const QString& number) {
-  const bool purchase = number.startsWith(QLatin1String("CG")) || number.startsWith(QLatin1String("CD"));
-  switch (family) {
-    case core::DocumentFamily::kSales:
-      return true;
-    case core::DocumentFamily::kPurchase:
-      return purchase;
-    case core::DocumentFamily::kStorage:
-      break;
-  }
-  return !purchase;
+// The purchase and the storage windows keep their documents in one table: a kept
+// document is its own type's family's, read from its number's prefix. (A 智能补货
+// "CT" is a purchase: resumed by the warehouse it would show as the storage type of
+// its position, 商品调拨.)
+bool belongs_to_family(const DocumentsState& s, const QString& number) {
+  if (s.family == core::DocumentFamily::kSales) return true;
+  const int type = find_document_type(s.document_types, 2, number.left(2));
+  // A number of no known type stays the warehouse's, as it always was.
+  if (type == 0) return s.family == core::DocumentFamily::kStorage;
+  return type >= s.first_type && type <= s.last_type;
 }
 
 }  // namespace
@@ -102,7 +101,7 @@ void find_open_retained_document(DocumentsState& s) {
       if (!table.go(record)) break;
       if (!is_zero(table.number(kReview))) continue;
       const QString number = table.text(kNumber);
-      if (!belongs_to_family(s.family, number)) continue;
+      if (!belongs_to_family(s, number)) continue;
       s.form.editing_number = number;
       break;
     }

@@ -119,6 +119,15 @@ void FormWindow::close_open_windows() {
   }
 }
 
+QList<QPointer<FormWindow>> FormWindow::open_windows_newest_first() {
+  QList<QPointer<FormWindow>> open;
+  const QList<QPointer<FormWindow>>& windows = all_windows();
+  for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+    if (*it && (*it)->isVisible()) open << *it;
+  }
+  return open;
+}
+
 void FormWindow::note_focus_unit(QWidget* now) {
   if (!now || qobject_cast<QAbstractButton*>(now)) return;
   // A cell's editor goes when its edit ends: the unit is its grid or list.

@@ -58,6 +58,9 @@ class FormWindow : public QDialog {
   // program ends, this runs for every window still open (newest first): what a
   // window writes at its closing is not lost because the program ended first.
   static void close_open_windows();
+  // The windows on screen now, the newest first: what a closing of them all (not
+  // forced) asks in turn.
+  static QList<QPointer<FormWindow>> open_windows_newest_first();
 
   // The windows opened non-modally over this one stand beside it, not above it: the
   // window system lets this one come to the front over them (a click on it, the task

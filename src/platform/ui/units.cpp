@@ -1,6 +1,8 @@
 #include "platform/ui/units.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -128,6 +130,61 @@ void show_balloon_tip(QWidget* anchor, const QString& title, const QString& text
                       : QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), text.toHtmlEscaped());
   QToolTip::showText(anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height())), tip, anchor, QRect(),
                      milliseconds);
+}
+
+namespace {
+
+class ChoiceArrows : public QObject {
+ public:
+  ChoiceArrows(const QList<QAbstractButton*>& choices, QObject* parent) : QObject(parent) {
+    for (QAbstractButton* choice : choices) {
+      choices_ << QPointer<QAbstractButton>(choice);
+      choice->installEventFilter(this);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    int step = 0;
+    switch (key->key()) {
+      case Qt::Key_Down:
+      case Qt::Key_Right:
+        step = 1;
+        break;
+      case Qt::Key_Up:
+      case Qt::Key_Left:
+        step = -1;
+        break;
+      default:
+        return false;
+    }
+    const int count = static_cast<int>(choices_.size());
+    int at = -1;
+    for (int i = 0; i < count; ++i)
+      if (choices_[i] == watched) at = i;
+    if (at < 0) return false;
+    for (int n = 1; n < count; ++n) {
+      QAbstractButton* next = choices_[((at + step * n) % count + count) % count];
+      if (next && next->isEnabled() && next->isVisible()) {
+        next->setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  QList<QPointer<QAbstractButton>> choices_;
+};
+
+}  // namespace
+
+void move_among_choices_without_taking(const QList<QAbstractButton*>& choices) {
+  if (choices.isEmpty() || !choices.first()) return;
+  new ChoiceArrows(choices, choices.first());
 }
 
 }  // namespace platform::ui

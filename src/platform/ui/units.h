@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QList>
@@ -121,6 +122,13 @@ class CheckList : public List {
  signals:
   void checkChanged(int index, bool checked);
 };
+
+// Choices that store the moment one is taken (a radio button's clicked): Qt's arrow
+// keys in a group of radio buttons tick and click the next one, so a key that only
+// moves would store. Here the arrow keys move the focus among `choices` (wrapping,
+// passing over disabled and hidden ones) and tick nothing; a click or Space takes
+// the choice focused.
+void move_among_choices_without_taking(const QList<QAbstractButton*>& choices);
 
 // A balloon-like tip beside a unit for a few seconds.
 void show_balloon_tip(QWidget* anchor, const QString& title, const QString& text, int milliseconds = 3000);
