@@ -325,10 +325,25 @@ bool CommissionSchemeWindow::save_links() {
     platform::ui::message_box(unknown, QString(), MessageIcon::kWarning);
     return false;
   }
-  if (!save_loaded_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, rows, &loaded_links_))
+  const QString path = s.commission_folder + QStringLiteral("/") + kCommissionLinksTable;
+  const QString too_long = overlong_value_refusal(path, s.table_password, rows);
+  if (!too_long.isEmpty()) {
+    platform::ui::message_box(too_long, QString(), MessageIcon::kWarning);
     return false;
-  shown_links_ = rows;
-  return true;
+  }
+  // A renamed link is carried into the kept documents; a deleted one a kept
+  // document still names is refused.
+  bool moved = false;
+  QString refusal;
+  const bool ok = save_commission_links(path, s.table_password, rows, loaded_links_, &moved, &refusal);
+  if (moved || !refusal.isEmpty()) {
+    platform::ui::message_box(moved ? kCommissionTableMovedMessage : refusal, QString(), MessageIcon::kWarning);
+    return false;
+  }
+  if (ok) std::ignore = read_table_rows(path, s.table_password, &loaded_links_);
+  report_save(ok);
+  if (ok) shown_links_ = rows;
+  return ok;
 }
 
 bool CommissionSchemeWindow::save_split_ratios() {

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QFileInfo>
+#include <algorithm>
 
+#include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -82,6 +84,22 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
   return true;
 }
 
+namespace {
+
+// Empties the table at `path` and appends `rows`, value j into field j + 1.
+bool refill(Table& table, const QString& path, const QString& table_password, const QList<QStringList>& rows) {
+  if (!table.open(path, table_password) || !table.zap()) return false;
+  const int fields = table.field_count();
+  for (const QStringList& row : rows) {
+    QVariantList values;
+    for (int f = 0; f < fields; ++f) values << (f < row.size() ? QVariant(row[f]) : QVariant(QString()));
+    if (!table.append(values)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows,
                         const QList<QStringList>* loaded, bool* moved) {
   commission_settings.save_error.clear();
@@ -98,16 +116,57 @@ bool replace_table_rows(const QString& path, const QString& table_password, cons
     }
   }
   Table table;
-  bool ok = change.ok() && table.open(path, table_password) && table.zap();
-  const int fields = ok ? table.field_count() : 0;
-  for (const QStringList& row : rows) {
+  if (change.ok() && refill(table, path, table_password, rows) && change.commit()) return true;
+  commission_settings.save_error = !change.error().isEmpty() ? change.error() : table.error();
+  return false;
+}
+
+bool save_commission_links(const QString& path, const QString& table_password, const QList<QStringList>& rows,
+                           const QList<QStringList>& loaded, bool* moved, QString* refusal) {
+  commission_settings.save_error.clear();
+  *moved = false;
+  refusal->clear();
+  QStringList before, after;
+  for (const QStringList& row : loaded) before << row.value(0);
+  for (const QStringList& row : rows) after << row.value(0);
+  QList<std::pair<QString, QString>> renamed;
+  for (int i = 0; i < std::min(before.size(), after.size()); ++i) {
+    const QString& was = before[i];
+    const QString& now = after[i];
+    if (was != now && !was.isEmpty() && !now.isEmpty() && !after.contains(was) && !before.contains(now))
+      renamed.push_back({was, now});
+  }
+  QStringList files = {path};
+  for (const QString& file : reference_files(RecordKind::kCommissionLink, false))
+    if (!files.contains(file)) files << file;
+  // The check and the write in one change: no document can come to name a
+  // link between them.
+  platform::db::AtomicChange change(files);
+  if (change.ok()) {
+    QList<QStringList> now;
+    if (read_table_rows(path, table_password, &now) && now != loaded) {
+      *moved = true;
+      commission_settings.save_error = kCommissionTableMovedMessage;
+      return false;
+    }
+  }
+  const ReferencePasswords passwords{table_password, {}};
+  for (const QString& name : before) {
+    if (!change.ok() || name.isEmpty() || after.contains(name)) continue;
+    if (std::any_of(renamed.begin(), renamed.end(), [&](const auto& r) { return r.first == name; })) continue;
+    *refusal = delete_refusal(RecordKind::kCommissionLink, {{}, name, {}}, passwords);
+    if (!refusal->isEmpty()) return false;
+  }
+  Table table;
+  bool ok = change.ok() && refill(table, path, table_password, rows);
+  QString error;
+  for (const auto& [was, now] : renamed) {
     if (!ok) break;
-    QVariantList values;
-    for (int f = 0; f < fields; ++f) values << (f < row.size() ? QVariant(row[f]) : QVariant(QString()));
-    ok = table.append(values);
+    ok = carry_rename(RecordKind::kCommissionLink, {{}, was, {}}, {{}, now, {}}, table_password, &error);
   }
   if (ok && change.commit()) return true;
-  commission_settings.save_error = !change.error().isEmpty() ? change.error() : table.error();
+  commission_settings.save_error =
+      !change.error().isEmpty() ? change.error() : !error.isEmpty() ? error : table.error();
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "core/commission_schemes.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "platform/ui/screenshot.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
+#include "support/kept_document_fields.h"
 
 namespace {
 
@@ -557,6 +559,47 @@ TEST_F(CommissionSchemesTest, AGridSavedElsewhereSinceItWasReadIsNotWrittenOver)
     EXPECT_EQ(messages(script).last(), "保存成功！");
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   }
+}
+
+// A kept sales document names the link it chose (part 11 of its header): a link
+// renamed in the grid is carried into it with the save, and a link deleted from
+// the grid while a kept document names it is refused with nothing written.
+TEST_F(CommissionSchemesTest, AKeptDocumentFollowsARenamedLinkAndKeepsTheLinkItNames) {
+  const auto header = [](const QString& link) {
+    QStringList parts(11, QStringLiteral(" "));
+    parts[0] = QStringLiteral("0");
+    parts[1] = QStringLiteral("散客");
+    parts[10] = link;
+    return parts.join(QStringLiteral("$"));
+  };
+  {
+    const QString kept = path("xsk/lszdt.edb");
+    ASSERT_TRUE(platform::db::make_table_if_missing(kept, tessaro_test::kept_document_fields(), password_));
+    Table t(kept, password_);
+    for (const char* link : {"会员卡推广", "团购客户维护"})
+      ASSERT_TRUE(t.append({QDateTime(QDate(2008, 8, 20), QTime()), QStringLiteral("K1"), header(QString::fromUtf8(link))}));
+  }
+  platform::db::close_all_tables();
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  core::CommissionSchemeWindow w;
+  w.show();
+  ASSERT_EQ(w.关联表->text(2, 0), "会员卡推广");
+  type_cell(w.关联表, 2, 0, QStringLiteral("会员推广"));
+  w.工具条1->button(2)->click();
+  EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
+  EXPECT_EQ(column("tck/glyg.edb", 1), QStringList({"团购客户维护", "会员推广", "店外展销"}));
+  EXPECT_EQ(column("xsk/lszdt.edb", "基本"), QStringList({header("会员推广"), header("团购客户维护")}));
+
+  // Deleting a link a kept document names is refused; one nothing names goes.
+  w.关联表->set_current_cell(1, 0);
+  w.工具条1->button(1)->click();
+  ASSERT_EQ(w.关联表->text(1, 0), "会员推广");
+  w.工具条1->button(2)->click();
+  EXPECT_EQ(messages(script).last(), "业务附加“团购客户维护”仍被保留的销售单据使用，不能删除");
+  EXPECT_EQ(column("tck/glyg.edb", 1), QStringList({"团购客户维护", "会员推广", "店外展销"}));
+  EXPECT_EQ(column("xsk/lszdt.edb", "基本"), QStringList({header("会员推广"), header("团购客户维护")}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 // A bound stored before the bounds were checked ("500.005") stands as stored: a

@@ -2,10 +2,12 @@
 // department rules and the option lists.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <functional>
 
 #include "platform/db/table.h"
+#include "support/kept_document_fields.h"
 #include "wages_test_support.h"
 
 namespace {
@@ -402,6 +404,52 @@ TEST_F(StaffNamesTest, ANameIsTakenWithoutBlanksAndNeverMadeFromOrIntoAnEmptyOne
   EXPECT_EQ(rows(path(u("rsk/jsyg.edb")), {u("姓名")}), handlers);
   EXPECT_EQ(delete_staff(files_, named(u("孙伟"))).message, u("职员“孙伟”仍被经手人名单使用，不能删除"));
   EXPECT_TRUE(names().contains(u("孙伟")));
+}
+
+// A kept (saved, not posted) document names its handler by name, part 5 of its
+// header: a rename carries it with the rest, and the last person of the name
+// stays while one does.
+class KeptHandlerTest : public StaffNamesTest {
+ protected:
+  static QString header(const QString& handler) {
+    QStringList parts(11, u(" "));
+    parts[0] = u("0");
+    parts[1] = u("散客");
+    parts[4] = handler;
+    parts[5] = u("系统管理员");
+    return parts.join(u("$"));
+  }
+  void keep(const char* folder, const QString& handler) {
+    const QString table = path(QString::fromUtf8(folder) + u("/lszdt.edb"));
+    ASSERT_TRUE(platform::db::make_table_if_missing(table, tessaro_test::kept_document_fields(), files_.password));
+    platform::db::Table kept(table, files_.password);
+    ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("K1"), header(handler)}));
+  }
+  QStringList kept_headers() const {
+    return rows(path(u("xsk/lszdt.edb")), {u("基本")}) + rows(path(u("cgk/lszdt.edb")), {u("基本")});
+  }
+};
+
+TEST_F(KeptHandlerTest, ARenameCarriesTheHandlerOfKeptDocumentsAndTheLastOfTheNameIsNotDeleted) {
+  keep("xsk", u("刘芳"));
+  keep("cgk", u("刘芳"));
+  platform::db::close_all_tables();
+  ASSERT_TRUE(save_staff_text(files_, named(u("刘芳")), kStaffNameField, u("刘方")).done);
+  EXPECT_EQ(kept_headers(), (QStringList{header(u("刘方")), header(u("刘方"))}));
+
+  const QStringList roster = names();
+  const RosterOutcome refused = delete_staff(files_, named(u("刘方")));
+  EXPECT_FALSE(refused.done);
+  EXPECT_EQ(refused.message, u("职员“刘方”仍被保留的销售单据、保留的采购和仓储单据使用，不能删除"));
+  EXPECT_EQ(names(), roster);
+  // With a second 刘方 on the roster either may go, not the last.
+  qint64 id = 0;
+  ASSERT_TRUE(append_staff_record(files_, nullptr, &id).done);
+  ASSERT_TRUE(save_staff_text(files_, load_staff(files_, id).key(), kStaffNameField, u("刘方")).done);
+  ASSERT_TRUE(delete_staff(files_, named(u("刘方"))).done);
+  EXPECT_FALSE(delete_staff(files_, named(u("刘方"))).done);
+  EXPECT_TRUE(names().contains(u("刘方")));
+  EXPECT_EQ(kept_headers(), (QStringList{header(u("刘方")), header(u("刘方"))}));
 }
 
 // A window's lists are read once: a department another window renamed or deleted

@@ -151,6 +151,8 @@ QList<RecordHome> make_homes() {
        {}},
       {K::kCurrency, QStringLiteral("货币"), {}, {}, {}, {}, false, {}},
       {K::kDocumentNumber, QStringLiteral("单据"), kSalesHeaders, {}, QStringLiteral("单据号"), {}, false, {}},
+      {K::kCommissionLink, QStringLiteral("业务附加"), QStringLiteral("tck\\glyg.edb"), {}, QStringLiteral("名称"), {},
+       false, {}},
   };
 }
 
@@ -399,6 +401,18 @@ QList<ReferenceHolder> make_holders() {
     << held({K::kStaff, QStringLiteral("gzk\\gzjl.edb"), QStringLiteral("姓名"), B::kName, QStringLiteral("工资记录")},
             H::kHistory)
     << held({K::kStaff, kSalesHeaders, QStringLiteral("提成人"), B::kName, kPostedSales}, H::kHistory);
+  // The handler of a kept document (part 5 of its header) is posted with it.
+  h << header_part(K::kStaff, kSalesRetained, kRetainedSales, 4, B::kName)
+    << header_part(K::kStaff, kPurchaseRetained, kRetainedPurchases, 4, B::kName);
+
+  // Commission links: the one a kept sales document chose (part 11 of its header)
+  // is posted with it; the posted documents keep theirs as written.
+  h << header_part(K::kCommissionLink, kSalesRetained, kRetainedSales, 10, B::kName)
+    << header_part(K::kCommissionLink, kPurchaseRetained, kRetainedPurchases, 10, B::kName);
+  for (const auto& [file, caption] : {std::pair{kSalesHeaders, kPostedSales}, std::pair{kSalesLines, kPostedSales},
+                                      std::pair{kPurchaseHeaders, kPostedPurchases},
+                                      std::pair{kPurchaseLines, kPostedPurchases}})
+    h << held({K::kCommissionLink, file, QStringLiteral("提成关联"), B::kName, caption}, H::kHistory);
 
   // Operators: the maker of a kept document (part 6 of its header) is posted with
   // it, so a rename carries it; who made, received, checked: posted history.

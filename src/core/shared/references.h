@@ -43,6 +43,7 @@ enum class RecordKind {
   kOperator,
   kCurrency,
   kDocumentNumber,
+  kCommissionLink,      // a business add-on of the commission set-up (tck\glyg 名称)
 };
 
 // How a holder names the record.
