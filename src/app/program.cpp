@@ -275,6 +275,7 @@ void main_window_created(MainWindow& window) {
   // and keeps the lock and help buttons hidden under the bottom strip.
   main_window_resized(window);
   const QString password = state.table_password();
+  upgrade_archived_data_sets();
   upgrade_document_lines(password, platform::files::program_dir());
   upgrade_commission_tables(password);
   upgrade_supplier_tables(password);

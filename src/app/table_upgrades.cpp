@@ -8,12 +8,14 @@
 #include "core/shared/area_rates.h"
 #include "core/shared/tree_table.h"
 #include "documents/posting/document_files.h"
+#include "maintenance/data_sets.h"
 #include "partners/supplier_records.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
 #include "platform/ui/dialogs.h"
 
 namespace app {
@@ -29,7 +31,12 @@ using platform::db::Table;
 
 namespace {
 
-QString program_file(const QString& relative) { return platform::files::resolve_path(relative); }
+// A file of the data set in `directory` (the program directory, or an archive's
+// data set unpacked elsewhere).
+QString program_file(const QString& directory, QString relative) {
+  relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return platform::files::resolve_path(QDir(directory).filePath(relative));
+}
 
 // Writes `fields` as a new table at `work` and adds the records of `old` to it;
 // copies the result over `old` when that succeeded, or when `old` does not exist
@@ -71,16 +78,18 @@ platform::db::Condition of_kind(StatementKind kind) {
 // was made. The old table loses records only after all copies succeeded, and then
 // only those that went into gjdzd, cjdzd and cxdzd: a split that stops half-way
 // loses nothing. False when a statement table is there but could not be split.
-bool split_statement_table(const QString& password) {
-  const QString old = program_file(QStringLiteral("spk\\spdzd.edb"));
+bool split_statement_table(const QString& password, const QString& directory) {
+  const QString old = program_file(directory, QStringLiteral("spk\\spdzd.edb"));
   if (!platform::db::table_file_exists(old)) return true;
   Table statements;
   if (!statements.open(old, password)) return false;
   // Without the number and the flag there is nothing to split by.
   if (!statements.has_field(QStringLiteral("单据编号")) || !statements.has_field(QStringLiteral("收款")))
     return true;
-  std::ignore = platform::files::make_folder(program_file(QStringLiteral("dzk")));
-  auto dzk = [](const char* name) { return program_file(QStringLiteral("dzk\\") + QString::fromUtf8(name)); };
+  std::ignore = platform::files::make_folder(program_file(directory, QStringLiteral("dzk")));
+  auto dzk = [&directory](const char* name) {
+    return program_file(directory, QStringLiteral("dzk\\") + QString::fromUtf8(name));
+  };
   const bool copied = statements.copy_to(dzk("gjdzd.edb"), of_kind(kPurchaseUnpaid)) &&
                       statements.copy_to(dzk("cjdzd.edb"), of_kind(kPurchasePaid)) &&
                       statements.copy_to(dzk("spdzd.edb"), of_kind(kOtherUnpaid)) &&
@@ -181,47 +190,67 @@ void upgrade_document_lines(const QString& table_password, const QString& progra
   std::ignore = platform::db::table_file_move(fresh, rates);
 }
 
-void upgrade_commission_tables(const QString& table_password) {
-  const QString staff = program_file(kCommissionStaffTable);
+void upgrade_commission_tables(const QString& table_password, const QString& directory) {
+  const QString staff = program_file(directory, kCommissionStaffTable);
   if (!platform::db::table_file_exists(staff)) {
-    std::ignore = platform::files::make_folder(program_file(QStringLiteral("rsk")));
+    std::ignore = platform::files::make_folder(program_file(directory, QStringLiteral("rsk")));
     // A table that could not be made is made at the next start.
     std::ignore = platform::db::create_table(staff, commission_staff_fields(), table_password);
   }
-  const QString ratios = program_file(QStringLiteral("tck\\") + kSplitRatiosTable);
+  const QString ratios = program_file(directory, QStringLiteral("tck\\") + kSplitRatiosTable);
   if (platform::db::table_file_exists(ratios)) return;
-  std::ignore = platform::files::make_folder(program_file(QStringLiteral("tck")));
-  std::ignore = platform::files::make_folder(program_file(QStringLiteral("lsk")));
-  const QString links = program_file(QStringLiteral("tck\\") + kCommissionLinksTable);
+  std::ignore = platform::files::make_folder(program_file(directory, QStringLiteral("tck")));
+  std::ignore = platform::files::make_folder(program_file(directory, QStringLiteral("lsk")));
+  const QString links = program_file(directory, QStringLiteral("tck\\") + kCommissionLinksTable);
   if (!platform::db::table_file_exists(links) &&
       !platform::db::create_table(links, commission_links_fields(), table_password)) {
     return;
   }
   // fcbl.edb marks the conversions done, so it is made only after they succeeded:
   // a start that could not convert tries again next time.
-  const bool headers = convert_table(program_file(QStringLiteral("lsk\\bjaaspltt.edb")), documents::document_header_fields(),
-                                     program_file(QStringLiteral("xsk\\bjaaspltt.edb")), table_password, true);
-  const bool lines = convert_table(program_file(QStringLiteral("lsk\\bjaaspltw.edb")), documents::document_line_fields(),
-                                   program_file(QStringLiteral("xsk\\bjaaspltw.edb")), table_password, true);
+  const bool headers = convert_table(program_file(directory, QStringLiteral("lsk\\bjaaspltt.edb")), documents::document_header_fields(),
+                                     program_file(directory, QStringLiteral("xsk\\bjaaspltt.edb")), table_password, true);
+  const bool lines = convert_table(program_file(directory, QStringLiteral("lsk\\bjaaspltw.edb")), documents::document_line_fields(),
+                                   program_file(directory, QStringLiteral("xsk\\bjaaspltw.edb")), table_password, true);
   // Made last: while it is missing, the next start converts again.
   if (headers && lines) std::ignore = platform::db::create_table(ratios, split_ratio_fields(), table_password);
 }
 
-void upgrade_supplier_tables(const QString& table_password) {
-  const QString classes = program_file(QStringLiteral("gyk\\gyfl.edb"));
+void upgrade_supplier_tables(const QString& table_password, const QString& directory) {
+  const QString classes = program_file(directory, QStringLiteral("gyk\\gyfl.edb"));
   if (platform::db::table_file_exists(classes)) return;
-  std::ignore = platform::files::make_folder(program_file(QStringLiteral("gyk")));
-  std::ignore = platform::files::make_folder(program_file(QStringLiteral("lsk")));
+  std::ignore = platform::files::make_folder(program_file(directory, QStringLiteral("gyk")));
+  std::ignore = platform::files::make_folder(program_file(directory, QStringLiteral("lsk")));
   // The class tree marks this upgrade done, so it is made last, once the suppliers
   // are converted and the statements split: a start at which a table could not be
   // read tries again at the next one.
-  const QString suppliers = program_file(QStringLiteral("gyk\\gysz.edb"));
+  const QString suppliers = program_file(directory, QStringLiteral("gyk\\gysz.edb"));
   const bool converted = !platform::db::table_file_exists(suppliers) ||
-                         convert_table(program_file(QStringLiteral("lsk\\gysz.edb")), supplier_fields(), suppliers,
+                         convert_table(program_file(directory, QStringLiteral("lsk\\gysz.edb")), supplier_fields(), suppliers,
                                        table_password, false);
-  const bool split = platform::db::table_file_exists(program_file(QStringLiteral("dzk\\cxdzd.edb"))) ||
-                     split_statement_table(table_password);
+  const bool split = platform::db::table_file_exists(program_file(directory, QStringLiteral("dzk\\cxdzd.edb"))) ||
+                     split_statement_table(table_password, directory);
   if (converted && split) std::ignore = platform::db::create_table(classes, tree_table_fields(), table_password);
+}
+
+void upgrade_commission_tables(const QString& table_password) {
+  upgrade_commission_tables(table_password, platform::files::program_dir());
+}
+
+void upgrade_supplier_tables(const QString& table_password) {
+  upgrade_supplier_tables(table_password, platform::files::program_dir());
+}
+
+void upgrade_tables(const QString& table_password, const QString& directory) {
+  upgrade_document_lines(table_password, directory);
+  upgrade_commission_tables(table_password, directory);
+  upgrade_supplier_tables(table_password, directory);
+}
+
+void upgrade_archived_data_sets() {
+  maintenance::set_data_set_upgrade([](const QString& directory) {
+    upgrade_tables(platform::settings::table_password(), directory);
+  });
 }
 
 }  // namespace app

@@ -46,10 +46,23 @@ void upgrade_document_lines(const QString& table_password, const QString& progra
 // again at the next start). Also creates rsk\tcyg.edb when it is missing (an
 // existing one keeps its layout).
 void upgrade_commission_tables(const QString& table_password);
+void upgrade_commission_tables(const QString& table_password, const QString& program_directory);
 
 // When gyk\gyfl.edb does not exist: creates the supplier class tree, rebuilds
 // gyk\gysz.edb in the current layout and, while dzk\cxdzd.edb does not exist,
 // splits spk\spdzd.edb into the statement tables of dzk.
 void upgrade_supplier_tables(const QString& table_password);
+void upgrade_supplier_tables(const QString& table_password, const QString& program_directory);
+
+// The three conversions in the start-up's order over the data set in `program_directory`.
+void upgrade_tables(const QString& table_password, const QString& program_directory);
+
+// A backup or an export of an older version holds its tables in the older field
+// lists these conversions bring up to date at a start. A restore or an import
+// converts the unpacked data set the same way before it checks it against the
+// running tables (maintenance::set_data_set_upgrade), so that it is taken with
+// nothing lost rather than refused for the fields the start would have added.
+// The start-up installs this before the main window offers the maintenance tools.
+void upgrade_archived_data_sets();
 
 }  // namespace app

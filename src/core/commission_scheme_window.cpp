@@ -316,6 +316,15 @@ bool CommissionSchemeWindow::may_close() {
 bool CommissionSchemeWindow::save_links() {
   const CommissionSettingsState& s = commission_settings;
   const QList<QStringList> rows = grid_rows(关联表, 0);
+  // The linked person is one of the commissioned staff of now (the roster's
+  // people while there are none).
+  const QString unknown = unknown_person_refusal(
+      rows, 1, load_commission_staff_names(s.table_password, read_roster_names(s.table_password)), loaded_links_,
+      QStringLiteral("提成人员"));
+  if (!unknown.isEmpty()) {
+    platform::ui::message_box(unknown, QString(), MessageIcon::kWarning);
+    return false;
+  }
   if (!save_loaded_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, rows, &loaded_links_))
     return false;
   shown_links_ = rows;
@@ -327,15 +336,23 @@ bool CommissionSchemeWindow::save_split_ratios() {
   // The readers take every value as a number: the range bounds as sales amounts,
   // the reduction and the ratio as rates. A cell still showing what its row held
   // when the grid was filled stands as stored, whatever its form.
-  const QList<QStringList> rows = grid_rows(比例表, 1);
+  // A cell typed is stored in its plain form ("０．６", " 0.6", "10,000").
+  const QList<QStringList> typed = grid_rows(比例表, 1);
   const auto as_shown = [this](const QStringList& row, int column) {
     return std::any_of(shown_ratios_.begin(), shown_ratios_.end(), [&](const QStringList& shown) {
       return shown.value(0) == row.value(0) && shown.value(column) == row.value(column);
     });
   };
-  for (const QStringList& row : rows) {
+  QList<QStringList> rows = typed;
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 1; c < rows[r].size(); ++c) {
+      if (!as_shown(typed[r], c)) rows[r][c] = commission_cell_plain(typed[r][c]);
+    }
+  }
+  for (int r = 0; r < rows.size(); ++r) {
+    const QStringList& row = rows[r];
     for (int c = 1; c < 比例表->column_count(); ++c) {
-      if (as_shown(row, c)) continue;
+      if (as_shown(typed[r], c)) continue;
       const QString title = c < 3 ? 比例表->text(1, c) : 比例表->text(0, c);
       const QString refusal = commission_cell_refusal(row.value(c), row.value(0) + QStringLiteral("的") + title, c < 3);
       if (!refusal.isEmpty()) {
@@ -346,6 +363,10 @@ bool CommissionSchemeWindow::save_split_ratios() {
   }
   if (!save_loaded_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, rows, &loaded_ratios_))
     return false;
+  // The grid shows what was stored.
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 1; c < rows[r].size(); ++c) 比例表->set_text(r + 2, c, rows[r][c]);
+  }
   shown_ratios_ = rows;
   return true;
 }
@@ -366,6 +387,14 @@ bool CommissionSchemeWindow::save_commission_staff() {
       overlong_value_refusal(platform::files::resolve_path(kCommissionStaffTable), s.table_password, names);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
+    return false;
+  }
+  // A person of the roster of now: the window's roster list may be older than a
+  // rename or a delete there.
+  const QString unknown =
+      unknown_person_refusal(rows, 0, read_roster_names(s.table_password), loaded_staff_, QStringLiteral("职工花名册"));
+  if (!unknown.isEmpty()) {
+    platform::ui::message_box(unknown, QString(), MessageIcon::kWarning);
     return false;
   }
   bool moved = false;

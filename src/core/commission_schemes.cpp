@@ -1,5 +1,7 @@
 #include "core/commission_schemes.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "platform/db/atomic_change.h"
@@ -110,6 +112,18 @@ bool replace_table_rows(const QString& path, const QString& table_password, cons
 }
 
 QString last_save_error() { return commission_settings.save_error; }
+
+QString unknown_person_refusal(const QList<QStringList>& rows, int column, const QStringList& known,
+                               const QList<QStringList>& loaded, const QString& list) {
+  for (const QStringList& row : rows) {
+    const QString name = row.value(column);
+    if (name.isEmpty() || known.contains(name)) continue;
+    const bool stored = std::any_of(loaded.begin(), loaded.end(),
+                                    [&](const QStringList& held) { return held.value(column) == name; });
+    if (!stored) return kUnknownPersonMessage.arg(name, list);
+  }
+  return QString();
+}
 
 QString overlong_value_refusal(const QString& path, const QString& table_password,
                                const QList<QStringList>& rows) {

@@ -85,6 +85,16 @@ QString last_save_error();
 QString overlong_value_refusal(const QString& path, const QString& table_password,
                                const QList<QStringList>& rows);
 
+// The first name in column `column` of `rows` that `known` (the people the
+// window may offer now) lacks and that no row of `loaded` (the table as the
+// window read it) held there, refused naming it and `list` (the list it should
+// come from); empty when there is none. A window's lists are read when it opens:
+// a person renamed or deleted on the roster since would otherwise be stored
+// under a name that is nobody's.
+inline const QString kUnknownPersonMessage = QStringLiteral("%2中没有“%1”，请重新选择");
+QString unknown_person_refusal(const QList<QStringList>& rows, int column, const QStringList& known,
+                               const QList<QStringList>& loaded, const QString& list);
+
 // The commissioned staff as the grid shows them: (name, scheme text).
 bool read_commission_staff(const QString& table_password, QList<QStringList>* rows);
 // Stores (name, scheme text) rows, the scheme as its code.

@@ -1,9 +1,11 @@
 #include "core/commission_tier_table.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "core/commission_schemes.h"
 #include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace core {
@@ -17,6 +19,18 @@ FieldList commission_tier_fields() {
           {QStringLiteral("提成比例"), FieldType::kDouble, 0}};
 }
 
+namespace {
+
+// Digits with at most one decimal point, an optional "-" before: no exponent, no
+// separator, nothing after.
+bool plain_decimal(const QString& text) {
+  static const QRegularExpression kDecimal(
+      QRegularExpression::anchoredPattern(QStringLiteral("-?(\\d+\\.?\\d*|\\.\\d+)")));
+  return kDecimal.match(text).hasMatch();
+}
+
+}  // namespace
+
 QString commission_cell_refusal(const QString& cell_text, const QString& box, bool amount) {
   const QString cell = cell_text.trimmed();
   if (cell.isEmpty()) return QString();
@@ -29,10 +43,19 @@ QString commission_cell_refusal(const QString& cell_text, const QString& box, bo
       return QStringLiteral("%1不是数字：%2").arg(box, cell);
     return money.refusal;
   }
-  if (!number) return QStringLiteral("%1不是数字：%2").arg(box, cell);
+  // A rate is a plain decimal: "2e-2" is not taken as a form of 0.02.
+  if (!number || !plain_decimal(platform::text::plain_number_text(cell)))
+    return QStringLiteral("%1不是数字：%2").arg(box, cell);
   // A rate below zero would take commission back from the person.
   if (*number < 0) return box + QStringLiteral("不能为负数");
   return QString();
+}
+
+QString commission_cell_plain(const QString& cell) {
+  const QString plain = platform::text::plain_number_text(cell);
+  if (!plain_decimal(plain)) return cell;
+  const std::optional<double> number = platform::text::parse_number(plain);
+  return number ? platform::text::to_text(*number) : cell;
 }
 
 QString commission_tier_refusal(const QList<QStringList>& rows, const QList<QStringList>& shown) {

@@ -88,8 +88,12 @@ void CommissionTiersWindow::delete_tier_row() {
 }
 
 bool CommissionTiersWindow::save_commission_tiers() {
-  const QList<QStringList> rows = grid_rows();
-  // Only the leading digits of "10,000" or "20%" would be stored.
+  // A number as people type it is stored in its plain form; what cannot be a
+  // number is refused (only the leading digits of "20%" would be stored).
+  QList<QStringList> rows = grid_rows();
+  for (QStringList& row : rows) {
+    for (QString& cell : row) cell = commission_cell_plain(cell);
+  }
   if (const QString refusal = commission_tier_refusal(rows, shown_); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kWarning);
     return false;

@@ -139,8 +139,28 @@ Outcome restore_backup(const BackupFiles& files, const Progress& progress) {
   if (stored.isEmpty() || (!from_alias && !QFileInfo(archive).isFile())) {
     return failed(QStringLiteral("恢复失败"), QStringLiteral("没有找到备份文件 %1").arg(archive));
   }
+  // The settings of the backups speak of the archives, not of the data put back:
+  // the settings file in the archive holds those of the backup before it, and a
+  // second restore would take that earlier archive. They stay as they are now.
+  const BackupSettings backups = read_backup_settings(files);
+  const StageAlso keep_backup_settings = [&files, &backups](const QString& staging, QStringList* placed,
+                                                            QString* error) {
+    const QString name = QString::fromUtf8(keys::kFileName);
+    if (!placed->contains(name)) return true;
+    QList<core::SettingsEntry> entries;
+    for (const auto& [key, value] : {std::pair{&keys::kBackupFolder, backups.directory},
+                                     std::pair{&keys::kBackupAutomatic, backups.mode},
+                                     std::pair{&keys::kBackupDate, backups.last_date}}) {
+      if (!value.isEmpty()) entries.append({QString::fromUtf8(key->section), QString::fromUtf8(key->key), value});
+    }
+    if (entries.isEmpty() || core::settings_ini_write(QDir(staging).filePath(name), files.settings_password, entries))
+      return true;
+    *error = name + QStringLiteral("：") + platform::files::last_error();
+    return false;
+  };
   QString error;
-  const bool ok = replace_from_archive(from_alias ? alias : archive, backup_members(), &error, progress);
+  const bool ok =
+      replace_from_archive(from_alias ? alias : archive, backup_members(), &error, progress, keep_backup_settings);
   // The archive keeps its own name whatever the restore gave.
   if (from_alias && !platform::files::move_file(alias, archive) && ok) {
     return failed(QStringLiteral("恢复成功"), QStringLiteral("备份文件未能改名为 %1").arg(kBackupArchive), Notice::kWarning);

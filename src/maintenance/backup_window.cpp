@@ -44,9 +44,11 @@ void BackupWindow::on_created() {
     const BackupSettings settings = read_backup_settings(files_);
     loaded_ = settings;
     编辑框1->setText(settings.directory);
-    // Shown only: the mode to save comes from a click.
+    // The mode shown as stored is the mode a save keeps: a path typed over the
+    // stored one is never refused for a mode its user left as it was.
     if (settings.mode == QStringLiteral("真")) 单选框2->setChecked(true);
     if (settings.mode == QStringLiteral("假")) 单选框1->setChecked(true);
+    if (单选框1->isChecked() || 单选框2->isChecked()) mode_ = settings.mode;
   }
   set_help(platform::files::resolve_path(QString::fromUtf8(kHelpFile)), QStringLiteral("4"));
 }

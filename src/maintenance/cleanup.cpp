@@ -33,6 +33,15 @@ bool copy_data_folder(const QString& from, const QString& to, const QString& fol
   return platform::files::copy_folder_tree(source, target);
 }
 
+// The month wage sheets of `dir` when it is the wages folder `folder`.
+bool drop_wage_sheets(const QString& dir, const QString& folder) {
+  if (folder != QLatin1String(kWagesFolder)) return true;
+  for (const QString& name : wage_sheet_files(dir)) {
+    if (!platform::files::delete_file(QDir(dir).filePath(name))) return false;
+  }
+  return true;
+}
+
 QStringList with_copy_folder() { return QStringList(initialisation_folders()) << kCopyFolder; }
 
 // Only the copy's folders of `qlk` are made anew: what else its user keeps there
@@ -53,6 +62,8 @@ bool keep_beside_copy(const QString& old_copy, const QString& new_copy) {
 }
 
 const QString kSettingsFile = QString::fromUtf8(core::general_settings::kFileName);
+
+}  // namespace
 
 // The fixed warehouses of sales and of purchases in the settings, made to name a
 // warehouse of `warehouses` (a list that has just replaced the shop's): the code
@@ -99,6 +110,8 @@ QList<core::SettingsEntry> fixed_warehouse_entries(const QString& settings_file,
   }
   return entries;
 }
+
+namespace {
 
 // The settings file beside the data: a copy of it goes into the staged copy folder
 // with the data it was set for, and it is staged with its fixed warehouses naming
@@ -237,11 +250,9 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
                                             &refused_subjects, &error)) {
     return failed(refusal, error);
   }
-  // The month wage sheets carry no extension.
-  const QString wages = QDir(staging).filePath(QStringLiteral("gzk"));
-  for (const QString& name : platform::files::list_files(wages, QStringLiteral("*.?"))) {
-    if (!platform::files::delete_file(QDir(wages).filePath(name))) return failed(refusal, platform::files::last_error());
-  }
+  // The month wage sheets go with the wage records just emptied.
+  const QString wages = QString::fromUtf8(kWagesFolder);
+  if (!drop_wage_sheets(QDir(staging).filePath(wages), wages)) return failed(refusal, platform::files::last_error());
   // The settings' fixed warehouses name warehouses of the list just restored; the
   // settings as they were go into the copy, for the undo.
   QStringList members = with_copy_folder();
@@ -280,7 +291,9 @@ Outcome undo_initialisation(const Progress& progress) {
       return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
     }
     // Files made since the initialisation stay; those of the copy go over the rest.
-    if (!copy_data_folder(home, staging, folder) || !copy_data_folder(copy, staging, folder)) {
+    // The month wage sheets are those of the copy alone: they go with its wage records.
+    if (!copy_data_folder(home, staging, folder) || !drop_wage_sheets(QDir(staging).filePath(folder), folder) ||
+        !copy_data_folder(copy, staging, folder)) {
       return failed(QStringLiteral("恢复失败！"), platform::files::last_error());
     }
     if (progress) progress();

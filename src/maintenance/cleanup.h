@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+#include "core/shared/settings_ini.h"
 #include "maintenance/data_sets.h"
 #include "maintenance/outcome.h"
 
@@ -49,5 +51,15 @@ QString undo_refusal();
 // `qlk` receives the data it replaced, as one step. Refused when `qlk` holds no
 // complete copy.
 Outcome undo_initialisation(const Progress& progress = {});
+
+// The settings entries that make the general settings' fixed warehouses of sales
+// and purchases (`settings_file`) name a warehouse of the warehouse table
+// `warehouses`, which has just replaced the shop's: the code of `preferred` (the
+// settings kept with data put back) when the table has it, else the code stored,
+// else the default warehouse, else the table's first; the name of that code. None
+// when they already agree or either file cannot be read.
+QList<core::SettingsEntry> fixed_warehouse_entries(const QString& settings_file, const QString& warehouses,
+                                                   const QString& password,
+                                                   const std::optional<QStringList>& preferred);
 
 }  // namespace maintenance

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "core/shared/settings_ini.h"
 #include "platform/archive/zip_archive.h"
@@ -128,7 +129,14 @@ QString member_refusal(const QString& unpacked, const QString& current, const QS
 // of one day beside the stock and the partners of another.
 bool may_lack(const QString& listed) { return listed == QLatin1String("dzk/"); }
 
+DataSetUpgrade& data_set_upgrade() {
+  static DataSetUpgrade upgrade;
+  return upgrade;
+}
+
 }  // namespace
+
+void set_data_set_upgrade(DataSetUpgrade upgrade) { data_set_upgrade() = std::move(upgrade); }
 
 // dzk, the partner statements and the orders' deposits, is written with the books
 // and the stock: a data set without it would not be the shop's data of one day.
@@ -180,6 +188,8 @@ bool pack_data_set(const QString& archive, const QStringList& members, QString* 
   return false;
 }
 
+QStringList wage_sheet_files(const QString& folder) { return platform::files::list_files(folder, QStringLiteral("*.?")); }
+
 bool copy_missing_files(const QString& from, const QString& to) {
   const QDir source(from);
   for (const QFileInfo& item :
@@ -197,7 +207,8 @@ bool copy_missing_files(const QString& from, const QString& to) {
   return true;
 }
 
-bool replace_from_archive(const QString& archive, const QStringList& members, QString* error, const Progress& progress) {
+bool replace_from_archive(const QString& archive, const QStringList& members, QString* error, const Progress& progress,
+                          const StageAlso& also) {
   platform::db::close_all_tables();
   const QString home = platform::files::program_dir();
   platform::files::FolderReplacement replacement(home);
@@ -210,6 +221,13 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     return false;
   }
   if (progress) progress();
+  // Tables of an older version are brought to the running layouts first, as the
+  // start brings them; what then still differs is refused below.
+  if (const DataSetUpgrade& upgrade = data_set_upgrade()) {
+    upgrade(replacement.scratch());
+    platform::db::close_all_tables();
+    if (progress) progress();
+  }
   // Every table and settings file the archive puts back must read as the program
   // reads it, before anything is put in place: one that does not refuses the
   // whole archive.
@@ -243,9 +261,17 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     const QString staged = QDir(replacement.staging()).filePath(name);
     if (!platform::files::move_file(unpacked, staged)) return (*error = platform::files::last_error(), false);
     const QString current = QDir(home).filePath(name);
+    const bool wages = name == QLatin1String(kWagesFolder);
+    const QStringList sheets_held = wages ? wage_sheet_files(staged) : QStringList();
     if (folder && QFileInfo(current).isDir() && !copy_missing_files(current, staged)) {
       *error = platform::files::last_error();
       return false;
+    }
+    for (const QString& sheet : wages ? wage_sheet_files(staged) : QStringList()) {
+      if (!sheets_held.contains(sheet) && !platform::files::delete_file(QDir(staged).filePath(sheet))) {
+        *error = platform::files::last_error();
+        return false;
+      }
     }
     placed << name;
     if (progress) progress();
@@ -254,6 +280,7 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     *error = QStringLiteral("压缩文件 %1 中没有本系统的数据").arg(archive);
     return false;
   }
+  if (also && !also(replacement.staging(), &placed, error)) return false;
   if (!replacement.commit(placed)) return (*error = replacement.error(), false);
   return true;
 }

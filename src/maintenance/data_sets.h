@@ -45,9 +45,29 @@ QString archive_directory_refusal(const QString& directory, const QStringList& f
 // archive is unpacked and checked in a staging folder first, each member folder
 // keeps the files of the running one that the archive lacks (nothing is deleted),
 // and the members are swapped in as one step. An unreadable, damaged or unsafe
-// archive changes nothing. `error` gets the cause.
+// archive changes nothing. `error` gets the cause. `also`, when given, stages more
+// of the program directory beside the members (in the replacement's staging
+// folder, where the members then stand, adding what it staged to `placed`) to
+// go in with them in the same step; false, with `error` set, changes nothing.
+using StageAlso = std::function<bool(const QString& staging, QStringList* placed, QString* error)>;
 [[nodiscard]] bool replace_from_archive(const QString& archive, const QStringList& members, QString* error,
-                                        const Progress& progress = {});
+                                        const Progress& progress = {}, const StageAlso& also = {});
+
+// The month wage sheets directly in the wages folder `folder` (gzk): files
+// without an extension, as "*.?" finds them. A sheet says its month was saved and
+// paid, so it goes with the wage records it was saved with: a data set put back
+// keeps no sheet of the running one that it lacks.
+QStringList wage_sheet_files(const QString& folder);
+inline constexpr const char* kWagesFolder = "gzk";
+
+// The conversions the program runs at its start over tables of older versions,
+// run by replace_from_archive over the unpacked data set (its folder given as the
+// program directory) before the data set is checked: an archive of an older
+// version is then taken as a start would have taken its tables, not refused for
+// the fields the start adds. Installed by the program at its start (it lives above
+// this module); without it an older archive is refused for those fields.
+using DataSetUpgrade = std::function<void(const QString& directory)>;
+void set_data_set_upgrade(DataSetUpgrade upgrade);
 
 // Copies every file under `from` that `to` lacks (sub-folders too, names beginning
 // with "." and links left out), keeping the files `to` has.

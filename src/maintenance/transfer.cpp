@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
+#include "maintenance/cleanup.h"
 #include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
 
 namespace maintenance {
 
@@ -34,8 +39,29 @@ QString import_refusal(const QString& directory) {
 Outcome import_data_set(const QString& directory, const Progress& progress) {
   const QString refusal = import_refusal(directory);
   if (!refusal.isEmpty()) return refused(refusal);
+  // The settings stay behind, so their fixed warehouses of sales and purchases
+  // must name warehouses of the list the import brings: staged with the data and
+  // put in place in the same step.
+  const StageAlso fixed_warehouses = [](const QString& staging, QStringList* placed, QString* error) {
+    const QString name = QString::fromUtf8(core::general_settings::kFileName);
+    const QString settings_file = QDir(platform::files::program_dir()).filePath(name);
+    if (!QFileInfo(settings_file).isFile()) return true;
+    const QList<core::SettingsEntry> entries =
+        fixed_warehouse_entries(settings_file, QDir(staging).filePath(QStringLiteral("spk/cksz.edb")),
+                                platform::settings::table_password(), std::nullopt);
+    if (entries.isEmpty()) return true;
+    const QString staged = QDir(staging).filePath(name);
+    if (!platform::files::copy_file(settings_file, staged) ||
+        !core::settings_ini_write(staged, platform::settings::settings_password(), entries)) {
+      *error = platform::files::last_error();
+      return false;
+    }
+    *placed << name;
+    return true;
+  };
   QString error;
-  if (!replace_from_archive(QDir(archive_directory(directory)).filePath(kTransferArchive), transfer_members(), &error, progress)) {
+  if (!replace_from_archive(QDir(archive_directory(directory)).filePath(kTransferArchive), transfer_members(), &error,
+                            progress, fixed_warehouses)) {
     return failed(QStringLiteral("导入失败"), error, Notice::kInformation);
   }
   return done(QStringLiteral("导入成功"));

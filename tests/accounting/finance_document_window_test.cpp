@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QTest>
 
 #include "accounting/finance_docs/finance_document_window.h"
 #include "accounting/finance_docs/finance_print_setup_window.h"
@@ -16,6 +17,8 @@
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "support/held_file.h"
+#include "support/typing.h"
+#include "support/user_click.h"
 
 namespace {
 
@@ -276,3 +279,127 @@ TEST_F(FinanceWindowTest, ThePrintSetUpShowsTheStoredPaperAndRefusesWhatThePrint
 }
 
 }  // namespace
+
+// A bank account, an expense subject or a customer renamed or deleted by another
+// window after the finance window offered it: the document is not booked under a
+// name the chart or the customer table no longer holds (the refusal names it and
+// nothing is written), and the window's lists then offer the names of now, so
+// that choosing again is enough.
+TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChosenAgain) {
+  struct Case {
+    int type;
+    const char* chosen;
+    const char* table;      // what another window changes, and how
+    const char* name_field;
+    const char* now;        // the name of now; empty: deleted
+    bool before_make_out;   // changed before 开单 (else between 开单 and 保存)
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {kFinanceWithdrawal, "工商银行", "hsk/slkm.edb", "明细科目", "工行", false,
+       "银行账号“工商银行”已不在银行存款的明细科目中，请重新选择"},
+      {kFinanceDeposit, "建设银行", "hsk/slkm.edb", "明细科目", "", true,
+       "银行账号“建设银行”已不在银行存款的明细科目中，请重新选择"},
+      {kFinanceExpense, "房租", "hsk/dlkm.edb", "明细科目", "房屋租金", false,
+       "费用科目“房租”已不在管理费用的明细科目中，请重新选择"},
+      {kFinanceReceipt, "杭州悦衣服饰有限公司", "khk/khsz.edb", "单位名称", "悦衣新名", true,
+       "单位名称不在往来单位中，请重新选择"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    FinanceDocumentWindow* w = open();
+    w->日期框->setDate(QDate(2026, 3, 5));
+    pick_type(w, c.type);
+    pick(w->单位名称框, u(c.chosen));
+    if (c.type == kFinanceReceipt) pick(w->组合框6, u("现金"));
+    w->实际发生金额->setText(u("100"));
+    const auto change_elsewhere = [&] {
+      Table t(path(c.table), password_);
+      ASSERT_TRUE(t.find(platform::db::eq(u(c.name_field), u(c.chosen))));
+      if (QString(u(c.now)).isEmpty()) {
+        ASSERT_TRUE(t.remove());
+      } else {
+        ASSERT_TRUE(t.set_values({{u(c.name_field), u(c.now)}}));
+      }
+      ASSERT_TRUE(t.close());
+    };
+    if (c.before_make_out) change_elsewhere();
+    const QStringList vouchers_before = rows(path("hsk/pz.edb"), u("SELECT * FROM data"));
+    const qsizetype shown = script_.shown_texts().size();
+    script_.press(MessageAnswer::kOk);
+    if (!c.before_make_out) {
+      tessaro_test::user_click(w->按钮2);
+      ASSERT_EQ(script_.shown_texts().size(), shown);
+      change_elsewhere();
+      tessaro_test::user_click(w->按钮4);
+    } else {
+      tessaro_test::user_click(w->按钮2);
+    }
+    ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+    EXPECT_EQ(script_.shown_texts().last(), u(c.refusal));
+    EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT * FROM data")), vouchers_before);
+    EXPECT_EQ(w->单位名称框->findText(u(c.chosen)), -1);
+    EXPECT_EQ(w->单位名称框->currentText(), QString());
+
+    // Chosen again from the names of now, it is booked under them.
+    if (!QString(u(c.now)).isEmpty()) {
+      pick(w->单位名称框, u(c.now));
+      tessaro_test::user_click(w->按钮2);
+      ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+      script_.press(MessageAnswer::kOk);
+      tessaro_test::user_click(w->按钮4);
+      EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+      EXPECT_TRUE(rows(path("hsk/pz.edb"), u("SELECT * FROM data")).join(u("\n")).contains(u(c.now)));
+    } else {
+      script_.press(MessageAnswer::kDiscard);  // the amount typed is let go
+    }
+    w->close();
+  }
+}
+
+// A document filled in, then a stray Down on the type box (or a click on another
+// type): the new type would empty everything typed. It asks first: 取消 keeps the
+// document and its type, 不保存 starts the new type; closing asks the same.
+TEST_F(FinanceWindowTest, AnotherTypeOrClosingOverATypedDocumentAsksFirst) {
+  FinanceDocumentWindow* w = open();
+  w->日期框->setDate(QDate(2026, 3, 5));
+  pick_type(w, kFinanceReceipt);
+  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+  pick(w->组合框6, u("现金"));
+  w->实际发生金额->setFocus();
+  tessaro_test::type_text(w->实际发生金额, u("560"));
+  w->备注框->setText(u("月结"));
+  const QString question = u("当前单据有未保存的修改，是否保存？");
+
+  w->单据类型选择框->setFocus();
+  script_.press(MessageAnswer::kCancel);
+  QTest::keyClick(w->单据类型选择框, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts(), QStringList{question});
+  EXPECT_EQ(w->单据类型选择框->currentIndex(), kFinanceReceipt);
+  EXPECT_EQ(w->单位名称框->currentText(), u("杭州悦衣服饰有限公司"));
+  EXPECT_EQ(w->实际发生金额->text(), u("560"));
+  EXPECT_EQ(w->备注框->text(), u("月结"));
+
+  script_.press(MessageAnswer::kDiscard);
+  QTest::keyClick(w->单据类型选择框, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), 2);
+  EXPECT_EQ(w->单据类型选择框->currentIndex(), kFinanceOtherIncome);
+  EXPECT_EQ(w->实际发生金额->text(), QString());
+
+  // Nothing typed: another type and closing ask nothing.
+  QTest::keyClick(w->单据类型选择框, Qt::Key_Up);
+  EXPECT_EQ(script_.shown_texts().size(), 2);
+  w->实际发生金额->setFocus();
+  tessaro_test::type_text(w->实际发生金额, u("80"));
+  script_.press(MessageAnswer::kCancel);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), 3);
+  EXPECT_TRUE(w->isVisible());
+  script_.press(MessageAnswer::kDiscard);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), 4);
+}

@@ -181,7 +181,8 @@ TEST_F(ReportItemsSideBySideTest, TheEditorHoldsItsOwnOpenerOnly) {
   user_click(first->工具条1->button(kInsertRow));
   EXPECT_EQ(first->资产表->row_count(), 59);
 
-  // The first closes with its editor open: both go, the second works on.
+  // The first closes with its editor open, its typing dropped: both go, the second works on.
+  script_.press(MessageAnswer::kDiscard);
   first->close();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -306,6 +307,91 @@ TEST_F(ReportItemsSideBySideTest, ARenameMeanwhileIsSavedUnderTheNameOfNow) {
   EXPECT_EQ(statements->statements().page(StatementKind::kIncome).tmpl.left.formulas.value(0),
             u("$+营业收入d，+银行存款/招行y"));
   statements->工具条1->button(1)->click();
+}
+
+// A subject and a bank detail deleted while the window holds unsaved terms naming
+// them (the delete passes: no stored formula names them yet): the save says which
+// terms name what the chart lost and writes nothing; the terms the template held
+// already, and terms naming what the chart holds, still save.
+TEST_F(ReportItemsSideBySideTest, TermsNamingASubjectDeletedMeanwhileAreNotSaved) {
+  start_module({u("科目设置")});
+  const accounting::SettingsRights rights = accounting::settings_rights_at_opening();
+  ASSERT_TRUE(accounting::add_first_level_subject(rights, {u("广告宣传费"), u("ggxc"), true, false}).done);
+  ASSERT_TRUE(accounting::add_three_column_detail(rights, {u("银行存款"), std::nullopt, u("招商银行"), u("真")}).done);
+
+  ReportItemsWindow* w = open_window();
+  const auto double_click = [](platform::ui::Grid* grid, int row, int column) {
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+  };
+  const auto pick = [](FormulaEditorWindow* e, const QString& shortcut, int down) {
+    e->快捷编辑框->setFocus();
+    QTest::keyClicks(e->快捷编辑框, shortcut);
+    QTest::keyClick(e->快捷编辑框, Qt::Key_Return);
+    QTest::keyClick(e->项目显示列表框, Qt::Key_Return);
+    for (int i = 0; i < down; ++i) QTest::keyClick(e->明细列表框, Qt::Key_Down);
+    QTest::keyClick(e->明细列表框, Qt::Key_Return);
+  };
+  const auto show_page = [w](int page) {
+    tessaro_test::user_click(w->选择夹1->tabBar(), w->选择夹1->tabBar()->tabRect(page).center());
+  };
+  const QStringList stored_income = keys(StatementKind::kIncome);
+  const QStringList stored_distribution = keys(StatementKind::kDistribution);
+
+  // The profit distribution statement takes a term of the subject into its grid.
+  show_page(2);
+  double_click(w->利润分配表, 2, 2);
+  QPointer<FormulaEditorWindow> e = w->formula_editor();
+  ASSERT_NE(e, nullptr);
+  pick(e, u("ggxc"), 0);
+  user_click(e->按钮1);
+  ASSERT_EQ(w->利润分配表->text(2, 2), u("$+广告宣传费y"));
+  e->close();
+  QApplication::processEvents();
+  // The income statement: a term of the bank detail, still in the editor.
+  show_page(1);
+  double_click(w->利润表, 5, 2);
+  e = w->formula_editor();
+  ASSERT_NE(e, nullptr);
+  pick(e, u("yhck"), 4);
+  ASSERT_EQ(e->结果编辑框->text(), u("+银行存款/招商银行y"));
+
+  // Another window deletes both: no stored formula names them.
+  EXPECT_TRUE(accounting::delete_first_level_subject(rights, u("广告宣传费")).done);
+  EXPECT_TRUE(accounting::delete_three_column_detail(rights, {u("银行存款"), u("招商银行"), {}, {}}).done);
+
+  user_click(e->按钮1);
+  ASSERT_EQ(w->利润表->text(5, 2), u("$+银行存款/招商银行y"));
+  e->close();
+  QApplication::processEvents();
+
+  // Each save says which terms name what the chart lost, and writes nothing.
+  const auto refused_save = [this, w](const QString& term) {
+    const qsizetype shown = script_.shown_texts().size();
+    script_.press(MessageAnswer::kOk);
+    user_click(w->工具条1->button(kSave));
+    ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+    const QString refusal = script_.shown_texts().last();
+    EXPECT_TRUE(refusal.startsWith(u("以下公式项目的科目不在科目表中"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(term)) << refusal.toStdString();
+  };
+  refused_save(u("第5行：+银行存款/招商银行y"));
+  EXPECT_EQ(keys(StatementKind::kIncome), stored_income);
+  EXPECT_EQ(w->利润表->text(5, 2), u("$+银行存款/招商银行y"));  // the user's work stays on screen
+  show_page(2);
+  refused_save(u("第2行：+广告宣传费y"));
+  EXPECT_EQ(keys(StatementKind::kDistribution), stored_distribution);
+
+  // A term naming what the chart holds saves beside what the template held already.
+  w->利润分配表->set_text(2, 2, u("$+银行存款y"));
+  EXPECT_EQ(save(w), u("保存完成"));
+  EXPECT_EQ(platform::settings::ini_read(file(), u("lrfpb"), accounting::kLeftFormulasKey).split(u("。")).value(1),
+            u("$+银行存款y"));
 }
 
 // The statements window open beside: its next "打开模版" lays out the saved

@@ -23,6 +23,7 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
+#include "support/typing.h"
 #include "support/user_click.h"
 
 namespace {
@@ -395,3 +396,134 @@ TEST_F(ReportItemsWindowTest, ImportRunsOnlyWithTheUnitsTableAndReloadsTheGrids)
 }
 
 }  // namespace
+
+namespace {
+
+// Types `text` into a cell of the grid as the user does: a click, the keys, Return.
+void type_into(platform::ui::Grid* grid, int row, int column, const QString& text) {
+  const QModelIndex cell = grid->model()->index(row, column);
+  grid->scrollTo(cell);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+  QTest::keyClick(grid, Qt::Key_F2);
+  auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  tessaro_test::type_text(line, text);
+  QTest::keyClick(line, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+// Closing with a grid typed in and not saved asks: 取消 stays with the typing,
+// 保存 saves each changed statement, 不保存 drops it; nothing typed (or a rename's
+// carry only) closes without a question. The import, which reloads every grid,
+// asks the same first.
+TEST_F(ReportItemsWindowTest, ClosingWithAGridChangedSinceItWasSavedAsksSaveDiscardOrStay) {
+  const QString file = path("hsk/bbbj.ini");
+  const QStringList stored = accounting::stored_template_keys(file, StatementKind::kBalanceSheet);
+
+  // Nothing typed: no question.
+  QPointer<ReportItemsWindow> w = open_window();
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+
+  w = open_window();
+  type_into(w->资产表, 3, 0, u("交易性金融资产"));
+  ASSERT_EQ(w->资产表->text(3, 0), u("交易性金融资产"));
+  tessaro_test::user_click(w->选择夹1->tabBar(), w->选择夹1->tabBar()->tabRect(1).center());
+  type_into(w->利润表, 1, 0, u("一、营业收入"));
+  const QString question = u("资产负债表计算模板、利润表计算模板有未保存的修改，是否保存？");
+
+  script_.press(MessageAnswer::kCancel);
+  w->close();
+  QApplication::processEvents();
+  ASSERT_FALSE(w.isNull());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(script_.shown_texts(), QStringList{question});
+  EXPECT_EQ(w->资产表->text(3, 0), u("交易性金融资产"));
+  EXPECT_EQ(accounting::stored_template_keys(file, StatementKind::kBalanceSheet), stored);
+
+  script_.press(MessageAnswer::kSave);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), 2);
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
+  EXPECT_TRUE(accounting::stored_template_keys(file, StatementKind::kBalanceSheet)[0].contains(u("交易性金融资产")));
+  EXPECT_TRUE(accounting::stored_template_keys(file, StatementKind::kIncome)[0].startsWith(u("一、营业收入，")));
+
+  // 不保存 drops the typing.
+  const QStringList saved = accounting::stored_template_keys(file, StatementKind::kBalanceSheet);
+  w = open_window();
+  type_into(w->资产表, 4, 0, u("应收票据净额"));
+  script_.press(MessageAnswer::kDiscard);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), 3);
+  EXPECT_EQ(script_.shown_texts().last(), u("资产负债表计算模板有未保存的修改，是否保存？"));
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
+  EXPECT_EQ(accounting::stored_template_keys(file, StatementKind::kBalanceSheet), saved);
+}
+
+// The formula editor leaving a cell whose text was typed or composed and not
+// added (an arrow button, closing) asks: 取消 stays on the cell with the typing,
+// 保存 writes it into the cell first, 不保存 drops it. Nothing typed moves and
+// closes without a question.
+TEST_F(ReportItemsWindowTest, TheEditorLeavingACellWithTypingNotAddedAsks) {
+  ReportItemsWindow* w = open_window();
+  QPointer<FormulaEditorWindow> e = edit(w, w->资产表, 3, 0);
+  ASSERT_NE(e, nullptr);
+  const QString third = w->资产表->text(3, 0);
+  const QString fourth = w->资产表->text(4, 0);
+
+  // Moving over cells without typing asks nothing.
+  tessaro_test::user_click(e->按钮5);
+  tessaro_test::user_click(e->按钮3);
+  EXPECT_EQ(w->资产表->current_row(), 3);
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+
+  // A caption typed in text mode, then ↓.
+  e->结果编辑框->setFocus();
+  e->结果编辑框->selectAll();
+  tessaro_test::type_text(e->结果编辑框, u("交易性金融资产"));
+  script_.press(MessageAnswer::kCancel);
+  tessaro_test::user_click(e->按钮5);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("第3行第1列有未保存的修改，是否保存？")});
+  EXPECT_EQ(w->资产表->current_row(), 3);
+  EXPECT_EQ(e->结果编辑框->text(), u("交易性金融资产"));
+  EXPECT_EQ(w->资产表->text(3, 0), third);
+
+  script_.press(MessageAnswer::kSave);
+  tessaro_test::user_click(e->按钮5);
+  EXPECT_EQ(w->资产表->text(3, 0), u("交易性金融资产"));
+  EXPECT_EQ(w->资产表->current_row(), 4);
+  EXPECT_EQ(e->结果编辑框->text(), fourth);
+
+  // Typed on row 4, then the editor closed: 不保存 drops it.
+  e->结果编辑框->selectAll();
+  tessaro_test::type_text(e->结果编辑框, u("应收票据净额"));
+  script_.press(MessageAnswer::kDiscard);
+  e->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), 3);
+  EXPECT_EQ(w->资产表->text(4, 0), fourth);
+  EXPECT_TRUE(e.isNull() || !e->isVisible());
+
+  // A term composed on a formula cell, then the editor closed: 保存 writes it.
+  e = edit(w, w->资产表, 5, 2);
+  ASSERT_NE(e, nullptr);
+  const int before = static_cast<int>(script_.shown_texts().size());
+  pick_subject(e, u("xj"), 0);
+  const QString composed = e->结果编辑框->text();
+  ASSERT_TRUE(composed.endsWith(u("+现金y"))) << composed.toStdString();
+  script_.press(MessageAnswer::kSave);
+  e->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), before + 1);
+  EXPECT_EQ(w->资产表->text(5, 2), u("$") + composed);
+  // The window itself now holds typing of its own: closing it is dropped here.
+  script_.press(MessageAnswer::kDiscard);
+  w->close();
+}

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 #include "accounting/setup/accounting_settings_window.h"
@@ -234,6 +235,43 @@ TEST_F(SettingsImportTest, ThePartnersKeepTheirSubAccounts) {
   platform::db::close_all_tables();
   EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
   EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
+}
+
+// Partners of every kind keep their sub-accounts through an import of a chart
+// that lacks them: a customer's under 应收账款 and 储值金, a supplier's under
+// 应付账款, a debtor's under 其他应收款, one whose name holds "/" (the formulas'
+// separator of subject and detail) too.
+TEST_F(SettingsImportTest, PartnersOfEveryKindKeepTheirSubAccounts) {
+  write_units({{u("分店"), u("02")}});
+  // A debtor and a card customer no book names yet, their names holding "/".
+  for (const auto& [table, name, subject] : {std::tuple{"gyk/yssz.edb", "甲/乙", "其他应收款"},
+                                             std::tuple{"khk/khsz.edb", "丙/丁", "储值金"}}) {
+    Table partners(path(table), password_);
+    QVariantList row;
+    for (const platform::db::FieldDef& field : partners.fields())
+      row << (field.name == u("单位名称") ? QVariant(u(name)) : QVariant());
+    ASSERT_TRUE(partners.append(row));
+    Table chart(path("hsk/slkm.edb"), password_);
+    ASSERT_TRUE(chart.append({0, 0, u(subject), u(name), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  const char* const dropped[][2] = {{"应收账款", "李秀英"},
+                                    {"储值金", "丙/丁"},
+                                    {"应付账款", "温州鹿城鞋业有限公司"},
+                                    {"其他应收款", "甲/乙"}};
+  write_unit_books("02", u("乙"), 1);
+  {
+    Table source(path("hsk/02/slkm.edb"), password_);
+    for (const auto& d : dropped)
+      ASSERT_TRUE(source.remove(platform::db::eq(u("总账科目"), u(d[0])) && platform::db::eq(u("明细科目"), u(d[1]))));
+  }
+  platform::db::close_all_tables();
+  EXPECT_EQ(import_through_window(kImportSubjects, 0), QStringList{kImportDoneMessage});
+  const QStringList chart = details(path("hsk"));
+  for (const auto& d : dropped) {
+    const QString kept = u(d[0]) + u'|' + u(d[1]);
+    EXPECT_EQ(chart.count(kept), 1) << kept.toStdString();
+  }
 }
 
 TEST_F(SettingsImportTest, ReportTemplatesAreCopiedWhole) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <functional>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "core/commission_test_fixture.h"
 #include "core/shared/tree_table.h"
 #include "documents/posting/document_files.h"
+#include "maintenance/data_sets.h"
 #include "platform/files/files.h"
+#include "platform/files/program_dir.h"
 
 namespace {
 
@@ -300,6 +303,66 @@ TEST_F(TableUpgradesTest, ASupplierOrStatementTableUnreadableAtOneStartIsConvert
     app::upgrade_supplier_tables(password_);
     c.check();
     EXPECT_TRUE(platform::db::table_file_exists(path("gyk/gyfl.edb")));
+  }
+}
+
+// A backup or an export made by an older version holds its tables in the field
+// lists the start converts: its suppliers without 分类, its 2011 sales lines without
+// 提成关联 and no commission or supplier class tables. Put back into a program of
+// today, it is converted as that start converts it and taken whole, nothing lost,
+// where the check against today's tables would have refused it for those fields.
+TEST_F(TableUpgradesTest, AnArchiveOfAnOlderVersionIsConvertedAndTakenWhole) {
+  app::upgrade_archived_data_sets();
+  const auto as_older_version = [this] {
+    as_older_installation();
+    ASSERT_TRUE(platform::db::create_table(path("gyk/gysz.edb"),
+                                           {{"单位编号", FieldType::kInt, 0},
+                                            {"单位名称", FieldType::kText, 30},
+                                            {"联系人", FieldType::kText, 10}},
+                                           password_));
+    {
+      Table t(path("gyk/gysz.edb"), password_);
+      ASSERT_TRUE(t.append({501, "杭州四季青服装批发", "陈经理"}));
+      ASSERT_TRUE(t.append({502, "温州鞋业有限公司", "林总"}));
+    }
+    for (const char* table : {"tck/fcbl.edb", "xsk/bjaaspltw.edb"}) {
+      if (platform::db::table_file_exists(path(table))) {
+        ASSERT_TRUE(platform::db::table_file_delete(path(table)));
+      }
+    }
+    make_line_table("xsk/bjaaspltw.edb", 19);
+    platform::db::close_all_tables();
+  };
+  QTemporaryDir archives;
+  ASSERT_TRUE(archives.isValid());
+  const QString archive = archives.filePath("older.fg");
+  QString error;
+  for (const QStringList& members : {maintenance::backup_members(), maintenance::transfer_members()}) {
+    SCOPED_TRACE(members.join(",").toStdString());
+    as_older_version();
+    ASSERT_TRUE(maintenance::pack_data_set(archive, members, &error)) << error.toStdString();
+    // Today's program, started once over that data, and some later work.
+    run_start();
+    {
+      Table t(path("gyk/gysz.edb"), password_);
+      ASSERT_TRUE(t.append({503, "后来的供应商", "王"}));
+    }
+    platform::db::close_all_tables();
+    ASSERT_EQ(field_count("xsk/bjaaspltw.edb"), 20);
+
+    ASSERT_TRUE(maintenance::replace_from_archive(archive, members, &error)) << error.toStdString();
+    EXPECT_EQ(platform::db::table_fields(path("gyk/gysz.edb"), password_), app::supplier_fields());
+    EXPECT_EQ(column("gyk/gysz.edb", "单位名称"), QStringList({"杭州四季青服装批发", "温州鞋业有限公司"}));
+    EXPECT_EQ(column("gyk/gysz.edb", "联系人"), QStringList({"陈经理", "林总"}));
+    EXPECT_EQ(field_count("xsk/bjaaspltw.edb"), 20);
+    EXPECT_EQ(column("xsk/bjaaspltw.edb", documents::document_line_fields()[2].name), QStringList({"XS1103001", "XS1103002", "XS1103003"}));
+    for (const char* made : {"tck/fcbl.edb", "gyk/gyfl.edb"}) {
+      EXPECT_TRUE(platform::db::table_file_exists(path(made))) << made;
+    }
+    // A start after it finds nothing more to convert.
+    run_start();
+    EXPECT_EQ(column("gyk/gysz.edb", "单位名称"), QStringList({"杭州四季青服装批发", "温州鞋业有限公司"}));
+    EXPECT_EQ(column("xsk/bjaaspltw.edb", documents::document_line_fields()[2].name), QStringList({"XS1103001", "XS1103002", "XS1103003"}));
   }
 }
 

@@ -306,6 +306,59 @@ TEST_F(CommissionSchemesTest, AddingAPersonTakesTheRosterChoiceOnce) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// The window reads the roster and the commissioned staff when it opens. A person
+// renamed elsewhere since (the roster, and the commission tables where they name
+// him, follow the new name) is not stored under the old name, picked from the
+// window's lists or typed: the commission tables would name nobody.
+TEST_F(CommissionSchemesTest, APersonRenamedSinceTheWindowOpenedIsNotStoredUnderTheOldName) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  core::CommissionSchemeWindow w;
+  w.show();
+  ASSERT_EQ(w.列表框1->item(1)->text(), "李建国");
+  const auto rename = [this](const QString& file, const QString& field, const QString& from, const QString& to) {
+    Table t(path(file), password_);
+    ASSERT_TRUE(t.replace(platform::db::eq(field, from), field, to));
+    ASSERT_TRUE(t.close());
+  };
+  rename("rsk/hmc.edb", "姓名", "李建国", "李建华");
+  rename("rsk/hmc.edb", "姓名", "赵敏", "赵敏敏");
+  rename("rsk/tcyg.edb", "提成人", "赵敏", "赵敏敏");
+  platform::db::close_all_tables();
+  const QStringList staff = column("rsk/tcyg.edb", "提成人");
+  const QStringList links = column("tck/glyg.edb", "提成人");
+
+  // 李建国 from the window's roster list, with a double click.
+  w.列表框1->scrollToItem(w.列表框1->item(1));
+  const QPoint at = w.列表框1->visualItemRect(w.列表框1->item(1)).center();
+  QTest::mouseClick(w.列表框1->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(w.列表框1->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(w.提成人表->text(w.提成人表->row_count() - 1, 0), "李建国");
+  EXPECT_FALSE(w.save_commission_staff());
+  // 赵敏 as the person of a new commission link.
+  const int r = w.关联表->append_row();
+  w.关联表->set_text(r, 0, "新品推广");
+  w.关联表->set_text(r, 1, "赵敏");
+  w.关联表->set_text(r, 2, "固定比例");
+  EXPECT_FALSE(w.save_links());
+  EXPECT_EQ(messages(script), QStringList({core::kUnknownPersonMessage.arg("李建国", "职工花名册"),
+                                           core::kUnknownPersonMessage.arg("赵敏", "提成人员")}));
+  EXPECT_EQ(script.shown().front().icon, MessageIcon::kWarning);
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff);
+  EXPECT_EQ(column("tck/glyg.edb", "提成人"), links);
+  // The link takes the name of now; the staff grid, older than the rename that
+  // changed the table, is not written over it.
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w.关联表->set_text(r, 1, "赵敏敏");
+  EXPECT_TRUE(w.save_links());
+  EXPECT_EQ(column("tck/glyg.edb", "提成人").last(), "赵敏敏");
+  w.提成人表->set_text(w.提成人表->row_count() - 1, 0, "李建华");
+  EXPECT_FALSE(w.save_commission_staff());
+  EXPECT_EQ(messages(script).last(), core::kCommissionTableMovedMessage);
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
   DialogScript script;
   script.press(MessageAnswer::kOk)
@@ -340,7 +393,7 @@ TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
 }
 
 // The split ratios are read back as numbers by the documents, the commission
-// reports and the wages: "10,000" would be read as 10 and "20%" as 20.
+// reports and the wages: "20%" would be read as 20, "1e5" as 100000.
 TEST_F(CommissionSchemesTest, SplitRatioCellsThatAreNoAmountOrRateAreRefused) {
   const struct {
     int row;
@@ -348,7 +401,7 @@ TEST_F(CommissionSchemesTest, SplitRatioCellsThatAreNoAmountOrRateAreRefused) {
     const char* text;
     const char* refusal;
   } cases[] = {
-      {3, 1, "10,000", "分段比例1的起点（含）不是数字：10,000"},
+      {3, 1, "10,00", "分段比例1的起点（含）不是数字：10,00"},
       {3, 2, "1e5", "分段比例1的最高（不含）不是数字：1e5"},
       {3, 2, "500.005", "分段比例1的最高（不含）最多只能有两位小数"},
       {3, 4, "20%", "分段比例1的分成比例不是数字：20%"},
@@ -375,6 +428,56 @@ TEST_F(CommissionSchemesTest, SplitRatioCellsThatAreNoAmountOrRateAreRefused) {
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
     w.比例表->set_text(c.row, c.column, was);
   }
+}
+
+// Numbers typed as people type them (a Chinese input method's full-width digits, a
+// blank, a sign, separators, trailing zeros) are taken and stored in their plain
+// form, and the grid shows what was stored; the ratios are texts, so a "+0.6"
+// stored as typed would be one more form for every reader to know.
+TEST_F(CommissionSchemesTest, SplitRatiosTypedAsPeopleTypeThemAreStoredPlain) {
+  core::CommissionSchemeWindow w;
+  w.show();
+  QApplication::processEvents();
+  platform::ui::Grid* g = w.比例表;
+  const auto type = [g](int row, int column, const QString& text) {
+    g->setFocus();
+    g->set_current_cell(row, column);
+    ASSERT_TRUE(g->open_editor(row, column));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : text) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(editor, c.toLatin1());
+      } else {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+      }
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+  };
+  const struct {
+    int row;
+    int column;
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {2, 4, "０．６", "0.6"}, {2, 3, " 0.1 ", "0.1"}, {3, 4, "+0.25", "0.25"},
+      {3, 1, "1,000", "1000"},  {3, 2, "5000.00", "5000"},
+  };
+  for (const auto& c : cases) type(c.row, c.column, QString::fromUtf8(c.typed));
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.工具条2->button(2), Qt::LeftButton);
+  EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
+  const QList<QStringList> stored = {column("tck/fcbl.edb", "起点"), column("tck/fcbl.edb", "最高"),
+                                     column("tck/fcbl.edb", "降低"), column("tck/fcbl.edb", "比例")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(stored[c.column - 1].value(c.row - 2), QString::fromUtf8(c.stored));
+    EXPECT_EQ(g->text(c.row, c.column), QString::fromUtf8(c.stored));
+  }
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 // fcbl holds ten bytes a value and glyg twenty-two a name: longer values would be

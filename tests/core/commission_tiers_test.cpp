@@ -73,15 +73,15 @@ TEST_F(CommissionTiersTest, WindowShowsAndSavesTiersInGridOrder) {
 }
 
 // A cell that is not wholly a number is refused and named; nothing is written.
-// ("10,000" would be stored as 10 and "20%" as 20: a total of 30 earning 2000 %.)
+// ("10,00" would be stored as 10 and "20%" as 20: a total of 30 earning 2000 %.)
 TEST_F(CommissionTiersTest, CellsThatAreNotWhollyNumbersAreRefused) {
   const QStringList before = column("tck/zetc.edb", 1);
   const struct {
     QStringList row;
     const char* refusal;
   } cases[] = {
-      {{"10,000", "50,000", "0.2"}, "第1行起点不是数字：10,000"},
-      {{"10000", "50,000", "0.2"}, "第1行终点不是数字：50,000"},
+      {{"10,00", "50000", "0.2"}, "第1行起点不是数字：10,00"},
+      {{"10000", "5,0000", "0.2"}, "第1行终点不是数字：5,0000"},
       {{"10000", "50000", "20%"}, "第1行提成比例不是数字：20%"},
       {{"10000", "50000", "元"}, "第1行提成比例不是数字：元"},
       // The bounds are sales amounts: "1e4" was read as 10000, "0.005" stored as typed.
@@ -105,6 +105,45 @@ TEST_F(CommissionTiersTest, CellsThatAreNotWhollyNumbersAreRefused) {
     EXPECT_EQ(column("tck/zetc.edb", 1), before);
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   }
+}
+
+// Numbers typed key by key as people type them (separators, a Chinese input
+// method's full-width digits, a blank, a sign, trailing zeros) are stored as the
+// numbers they are, and the grid shows what was stored.
+TEST_F(CommissionTiersTest, NumbersTypedAsPeopleTypeThemAreStored) {
+  core::CommissionTiersWindow w;
+  w.show();
+  QApplication::processEvents();
+  platform::ui::Grid* g = w.总额提成高级表;
+  QTest::mouseClick(w.按钮2, Qt::LeftButton);
+  const int row = g->row_count() - 1;
+  const QStringList typed = {u8"1,000", u8" ５０００", u8"+０．０２５0"};
+  for (int column = 0; column < 3; ++column) {
+    g->setFocus();
+    g->set_current_cell(row, column);
+    ASSERT_TRUE(g->open_editor(row, column));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : typed[column]) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(editor, c.toLatin1());
+      } else {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+      }
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.按钮1, Qt::LeftButton);
+  EXPECT_EQ(messages(script), QStringList({"完成"}));
+  EXPECT_EQ(column("tck/zetc.edb", 1).last(), "1000");
+  EXPECT_EQ(column("tck/zetc.edb", 2).last(), "5000");
+  EXPECT_EQ(column("tck/zetc.edb", 3).last(), "0.025");
+  EXPECT_EQ(g->text(g->row_count() - 1, 2), "0.025");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 TEST_F(CommissionTiersTest, SavingOnlyTheTitleRowEmptiesTheTable) {

@@ -406,4 +406,36 @@ TEST_F(DetailEntryWindowTest, ANumberCellTakesAPlainNumberOnly) {
   EXPECT_EQ(s.detail.lines[0][kAmount], u("180"));
 }
 
+// A quantity, price or discount typed key by key with a sign, blanks or trailing
+// zeros is kept in its plain form: the line, the document and every reader that
+// compares it see one form of the number.
+TEST_F(DetailEntryWindowTest, ANumberTypedWithASignOrTrailingZerosIsKeptPlain) {
+  s.price_editable = true;
+  s.discount_editable = true;
+  DetailEntryWindow* w = open_window();
+  scan("R2");
+  platform::ui::Grid* g = w->单据编辑表;
+  const struct {
+    int column;
+    const char* typed;
+    const char* kept;
+  } cases[] = {{kQuantity, "+3", "3"}, {kQuantity, "2.500", "2.5"}, {kPrice, "90.00", "90"}, {kDiscount, "+0.90", "0.9"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    g->setFocus();
+    g->set_current_cell(1, c.column);
+    ASSERT_TRUE(g->open_editor(1, c.column));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, u(c.typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(s.detail.lines[0][c.column], u(c.kept));
+    EXPECT_EQ(g->text(1, c.column), u(c.kept));
+  }
+  EXPECT_EQ(s.detail.lines[0][kAmount], u("202.5"));
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+}
+
 }  // namespace

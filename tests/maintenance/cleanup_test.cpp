@@ -159,6 +159,26 @@ TEST_F(InitialisationTest, ResetsTheDataSetAndTheUndoSwitchesBackAndForth) {
   EXPECT_EQ(count("qlk/spk/spkc.edb"), goods);
 }
 
+// A month's wage sheet saved after the initialisation goes with the wage records
+// it was saved with: the undo leaves it in the copy the undo keeps, not beside
+// the records it puts back; a second undo brings both back.
+TEST_F(InitialisationTest, TheUndoLeavesNoMonthSheetWhoseRecordsItTakesAway) {
+  ASSERT_TRUE(maintenance::initialise_data(password()).ok);
+  const QString sheet = path("gzk/管理人员2026年5月");
+  {
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_GT(file.write("saved after the initialisation"), 0);
+  }
+  ASSERT_TRUE(maintenance::undo_initialisation().ok);
+  EXPECT_FALSE(QFileInfo::exists(sheet));
+  EXPECT_TRUE(QFileInfo::exists(path("gzk/管理人员2008年8月")));
+  EXPECT_TRUE(QFileInfo::exists(path("qlk/gzk/管理人员2026年5月")));
+  ASSERT_TRUE(maintenance::undo_initialisation().ok);
+  EXPECT_TRUE(QFileInfo::exists(sheet));
+  EXPECT_FALSE(QFileInfo::exists(path("gzk/管理人员2008年8月")));
+}
+
 // qlk is a folder of the program directory like any other to its user: a backup
 // or an export made into it, or anything else put there, outlives the copies an
 // initialisation and its undo make there.

@@ -63,8 +63,67 @@ TEST_F(BackupTest, ARestoreBringsBackTheBackedUpDataAndDeletesNothing) {
   EXPECT_EQ(first_goods_number(), number);
   EXPECT_TRUE(QFileInfo::exists(path("xsk/later.txt")));  // the archive never held it
   EXPECT_FALSE(QFileInfo::exists(path(".replace")));
-  // The settings file came back too: it holds the date of the backup before this one.
-  EXPECT_TRUE(maintenance::read_backup_settings(files()).last_date.isEmpty());
+  // The settings file came back too, but for the settings of the backups: they
+  // still name the backup just restored.
+  EXPECT_FALSE(maintenance::read_backup_settings(files()).last_date.isEmpty());
+}
+
+// A month's wage sheet goes with the wage records beside it: a sheet saved since
+// the data set put back was taken (its records not in the data put back) does not
+// stay to show the month as saved and paid, while the sheets the data put back
+// has, and other files made since, are there.
+TEST_F(BackupTest, AMonthSheetSavedSinceGoesWithTheWageRecordsItWasSavedWith) {
+  const QString directory = backup_directory();
+  const QString transfer = outside("transfer");
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  ASSERT_TRUE(maintenance::export_data_set(transfer).ok);
+  const QString kept_sheet = path("gzk/管理人员2008年8月");
+  ASSERT_TRUE(QFileInfo::exists(kept_sheet));
+  const QString sheet = path("gzk/管理人员2026年5月");
+  struct Step {
+    const char* what;
+    std::function<maintenance::Outcome()> run;
+  };
+  for (const Step& step : {Step{"restore", [this] { return maintenance::restore_backup(files()); }},
+                           Step{"import", [transfer] { return maintenance::import_data_set(transfer); }}}) {
+    SCOPED_TRACE(step.what);
+    for (const QString& made : {sheet, path("gzk/later.txt")}) {
+      QFile file(made);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_GT(file.write("made since"), 0);
+    }
+    const maintenance::Outcome outcome = step.run();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sheet));
+    EXPECT_TRUE(QFileInfo::exists(kept_sheet));
+    EXPECT_TRUE(QFileInfo::exists(path("gzk/later.txt")));
+  }
+}
+
+// The backup settings speak of the backups, not of the data: a restore keeps the
+// directory, mode and date of the last backup made, so a second restore takes the
+// same archive again, not the one an earlier backup left in another directory.
+TEST_F(BackupTest, ARestoreKeepsTheBackupSettingsOfTheLastBackup) {
+  const QString earlier = outside("earlier");
+  const QString directory = outside("backups");
+  set_first_goods_number("A0-1");
+  ASSERT_TRUE(maintenance::make_backup(files(), earlier).ok);
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "备份方式", "真"));
+  set_first_goods_number("A1-1");
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  const maintenance::BackupSettings last = maintenance::read_backup_settings(files());
+  ASSERT_EQ(last.directory, directory);
+  for (const char* round : {"first restore", "second restore"}) {
+    SCOPED_TRACE(round);
+    set_first_goods_number("X-9");
+    const maintenance::Outcome restored = maintenance::restore_backup(files());
+    ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+    EXPECT_EQ(first_goods_number(), "A1-1");
+    const maintenance::BackupSettings now = maintenance::read_backup_settings(files());
+    EXPECT_EQ(now.directory, last.directory);
+    EXPECT_EQ(now.mode, "真");
+    EXPECT_EQ(now.last_date, last.last_date);
+  }
 }
 
 TEST_F(BackupTest, ARestoreTakesMainZipWhenMainFgIsMissingAndNamesItBack) {
@@ -627,6 +686,33 @@ TEST_F(TransferTest, AnImportBringsTheExportersDataButNotItsSettings) {
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
   EXPECT_EQ(settings.readAll(), own_settings);
   EXPECT_TRUE(QFileInfo::exists(directory + "/out.fg"));
+}
+
+// The settings stay behind with an import, but their fixed warehouses of sales
+// and purchases must name warehouses of the list the import puts in place: a
+// warehouse only the receiving shop had is gone, and the name follows the code.
+TEST_F(TransferTest, AnImportLeavesTheFixedWarehousesNamingWarehousesItBrings) {
+  const QString directory = outside("transfer");
+  ASSERT_TRUE(maintenance::export_data_set(directory).ok);
+  {
+    platform::db::Table warehouses(path("spk/cksz.edb"), platform::settings::table_password());
+    ASSERT_TRUE(warehouses.append({403, "东门店仓库", "王芳"}));
+    ASSERT_TRUE(warehouses.first());
+    ASSERT_TRUE(warehouses.set("仓库名称", "总仓"));
+    ASSERT_TRUE(warehouses.close());
+  }
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password,
+                                       {{"零售用户", "仓库编号", "403"}, {"零售用户", "仓库名称", "东门店仓库"},
+                                        {"采购用户", "仓库编号", "401"}, {"采购用户", "仓库名称", "总仓"},
+                                        {"备份目录", "路径", "/own"}}));
+  const maintenance::Outcome imported = maintenance::import_data_set(directory);
+  ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+  QStringList fixed;
+  for (const char* section : {"零售用户", "采购用户"})
+    for (const char* key : {"仓库编号", "仓库名称"})
+      fixed << core::settings_ini_read(files().settings_file, files().settings_password, section, key);
+  EXPECT_EQ(fixed, QStringList({"401", "主仓库", "401", "主仓库"}));
+  EXPECT_EQ(core::settings_ini_read(files().settings_file, files().settings_password, "备份目录", "路径"), "/own");
 }
 
 // An import puts back only tables the program reads: text or a table of another

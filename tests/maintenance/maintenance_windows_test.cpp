@@ -21,8 +21,11 @@ using platform::ui::MessageIcon;
 
 class MaintenanceWindowTest : public maintenance_test::MaintenanceTest {};
 
-TEST_F(MaintenanceWindowTest, TheShownModeIsSavedOnlyAfterAClick) {
+// The mode shown as stored is the mode a save keeps: a path typed over the stored
+// one saves without a click on the mode it shows, and a click changes the mode.
+TEST_F(MaintenanceWindowTest, TheShownModeIsSavedWithATypedPath) {
   const QString directory = outside("backups");
+  const QString typed = outside("typed");
   ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", directory));
   ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "备份方式", "假"));
   DialogScript script;
@@ -32,13 +35,17 @@ TEST_F(MaintenanceWindowTest, TheShownModeIsSavedOnlyAfterAClick) {
   EXPECT_EQ(window->编辑框1->text(), directory);
   EXPECT_TRUE(window->单选框1->isChecked());
   EXPECT_TRUE(screenshot(window, "backup_window.png"));
+  window->编辑框1->selectAll();
+  QTest::keyClicks(window->编辑框1, typed);
   QTest::mouseClick(window->按钮1, Qt::LeftButton);
+  EXPECT_EQ(maintenance::read_backup_settings(files()).directory, typed);
+  EXPECT_EQ(maintenance::read_backup_settings(files()).mode, "假");
   QTest::mouseClick(window->单选框2, Qt::LeftButton);
   QTest::mouseClick(window->按钮1, Qt::LeftButton);
   QTest::mouseClick(window->备份按钮, Qt::LeftButton);
-  ASSERT_EQ(script.shown_texts(), (QStringList{"请选择一种备份方式", "设置保存成功", "备份完成"}));
+  ASSERT_EQ(script.shown_texts(), (QStringList{"设置保存成功", "设置保存成功", "备份完成"}));
   EXPECT_EQ(maintenance::read_backup_settings(files()).mode, "真");
-  EXPECT_TRUE(QFileInfo::exists(directory + "/main.fg"));
+  EXPECT_TRUE(QFileInfo::exists(typed + "/main.fg"));
   // Cancelling the question restores nothing.
   DialogScript restore;
   restore.press(MessageAnswer::kCancel);

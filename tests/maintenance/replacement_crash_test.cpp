@@ -97,6 +97,46 @@ TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
   EXPECT_TRUE(rounds.landed());
 }
 
+// A data initialisation and its undo each put the data folders, the copy in qlk
+// and the settings' fixed warehouses in place in one swap: killed at any moment,
+// the fixed sales warehouse names a warehouse of the list in place, the one the
+// settings had with that data (东门店仓库 only beside the shop's own list).
+TEST_F(ReplacementCrashTest, AKilledInitialisationOrUndoLeavesTheFixedWarehousesWithTheirData) {
+  {
+    platform::db::Table warehouses(path("spk/cksz.edb"), platform::settings::table_password());
+    ASSERT_TRUE(warehouses.append({403, "东门店仓库", "王芳"}));
+    ASSERT_TRUE(warehouses.close());
+  }
+  platform::db::close_all_tables();
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password,
+                                       {{"零售用户", "仓库编号", "403"}, {"零售用户", "仓库名称", "东门店仓库"}}));
+  const auto codes = [this](const QString& table) {
+    return tessaro_test::sqlite_rows(table, "SELECT 编号 FROM data ORDER BY rowid");
+  };
+  const QStringList own = codes(path("spk/cksz.edb"));
+  ASSERT_TRUE(own.contains("403")) << own.join(",").toStdString();
+  tessaro_test::KillRounds rounds(30, 33);
+  for (int round = 0; rounds.more(); ++round) {
+    SCOPED_TRACE(round + 1);
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(
+        tessaro_test::built_program("maintenance_crash_child"), {"initialise"}, env_);
+    ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
+    rounds.add(outcome);
+    ASSERT_TRUE(platform::files::finish_interrupted_replacement(dir_));
+    ASSERT_FALSE(QFileInfo::exists(path(".replace")));
+    expect_tables_whole();
+    const QStringList list = codes(path("spk/cksz.edb"));
+    const QString fixed =
+        core::settings_ini_read(files().settings_file, files().settings_password, "零售用户", "仓库编号");
+    EXPECT_TRUE(list.contains(fixed)) << fixed.toStdString() << " in " << list.join(",").toStdString();
+    EXPECT_EQ(fixed == "403", list == own) << fixed.toStdString();
+    platform::db::close_all_tables();
+  }
+  std::printf("%d kills, %d inside an initialisation or undo (%.0f s)\n", rounds.kills(), rounds.inside(),
+              rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
+}
+
 TEST_F(ReplacementCrashTest, AKilledBackupLeavesAnArchiveThatUnpacks) {
   const QString directory = outside("backups");
   QString error;

@@ -11,7 +11,9 @@
 //   maintenance_crash_child backup-saving <directory>
 //     packs the data set into <directory>/main.fg again and again, each one marked,
 //     while every call of the pack's progress saves xsk\big.edb (值 of every
-//     record negated in one commit), as a window's save would run there.
+//     record negated in one commit), as a window's save would run there;
+//   maintenance_crash_child initialise
+//     initialises the data, then undoes it, again and again, each one marked.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -74,6 +76,19 @@ int main(int argc, char** argv) {
       tessaro_test::mark_in();
       if (!maintenance::pack_data_set(QDir(args[2]).filePath("main.fg"), maintenance::backup_members(), &error, save)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+      }
+      tessaro_test::mark_out();
+    }
+  }
+  if (args.size() >= 2 && args[1] == "initialise") {
+    for (int round = 0;; ++round) {
+      tessaro_test::mark_in();
+      const maintenance::Outcome outcome = round % 2 == 0
+                                               ? maintenance::initialise_data(platform::settings::table_password())
+                                               : maintenance::undo_initialisation();
+      if (!outcome.ok) {
+        std::fprintf(stderr, "%s\n", outcome.message.toUtf8().constData());
         return 1;
       }
       tessaro_test::mark_out();

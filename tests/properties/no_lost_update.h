@@ -131,6 +131,8 @@ struct FieldKind {
   // an old text), written only by the other writer: a save that did not type the
   // field keeps them, and is not refused for them.
   std::vector<std::string> stored_forms = {};
+  // Written by the other writer too (else only by the window: a document's own lines).
+  bool written_elsewhere = true;
 };
 
 // The user's answer to "保存 / 不保存 / 取消" when a list's row moves off a record
@@ -184,6 +186,91 @@ class Instance {
     return {};
   }
 };
+
+// ---- numbers as people type them ---------------------------------------------------
+
+// What a box or a cell does with what is typed into it.
+enum class Entry {
+  // A number cell of a grid (platform::ui::take_numbers_only): a key it cannot take
+  // is not taken, a paste that is no number is not taken at all; full-width digits,
+  // blanks at the ends and a pasted "1,000" are taken in their plain form.
+  kNumberCell,
+  // A text cell or box read as a number at the save: anything stands in it, and
+  // the save refuses, naming the cell, what cannot be a number.
+  kTextCell,
+  // A text cell checked as it is typed (the detail window's lines): a text that is
+  // no number (an exponent, "…元") is refused at once, naming the cell, which keeps
+  // what it held.
+  kCheckedCell,
+};
+
+// The value of a typed form the box does not take (the cell keeps what it held),
+// and of one the save must refuse (a text that cannot be a number).
+inline const std::string kNotTaken = "(not taken)";
+inline const std::string kNotANumber = "(not a number)";
+// Typed forms pasted into the box at once rather than typed key by key.
+inline const std::string kPastedPrefix = "(pasted)";
+
+inline std::string full_width(const std::string& text) {
+  QString out;
+  for (const QChar c : q(text)) {
+    out += c.isDigit() ? QChar(0xFF10 + c.digitValue()) : c == u'.' ? QChar(0xFF0E) : c == u'-' ? QChar(0xFF0D) : c;
+  }
+  return s(out);
+}
+
+// The forms people type for `value` (a plain decimal, as a save stores it), each
+// with the value it stands for in a box of `entry`: group separators (typed, and
+// pasted), full-width digits, blanks around, a "+", many decimals (trailing
+// zeros), an exponent and a text that cannot be a number (both refused). The
+// kinds that type numbers into cells draw their forms from here.
+inline std::vector<std::pair<std::string, std::string>> people_forms(const std::string& value, Entry entry) {
+  const QString v = q(value);
+  const bool negative = v.startsWith(u'-');
+  const QString digits = negative ? v.mid(1) : v;
+  const QString whole = digits.section(u'.', 0, 0);
+  const bool has_point = digits.contains(u'.');
+  std::vector<std::pair<std::string, std::string>> forms;
+  if (whole.size() > 3) {
+    QString grouped = whole;
+    for (qsizetype i = grouped.size() - 3; i > 0; i -= 3) grouped.insert(i, u',');
+    const std::string separated = s((negative ? u("-") : QString()) + grouped +
+                                    (has_point ? u(".") + digits.section(u'.', 1) : QString()));
+    forms.push_back({separated, value});                 // the separator key is not taken
+    forms.push_back({kPastedPrefix + separated, value});  // pasted, taken in its plain form
+  }
+  forms.push_back({full_width(value), value});
+  forms.push_back({" " + value, value});
+  forms.push_back({kPastedPrefix + " " + value + " ", value});
+  if (!negative) forms.push_back({"+" + value, value});
+  forms.push_back({value + (has_point ? "000" : ".000"), value});
+  // An exponent is no form of a number people type: a number cell does not take
+  // the "e", a text cell's save refuses it naming the cell.
+  forms.push_back({kPastedPrefix + value + "e0", entry == Entry::kTextCell ? kNotANumber : kNotTaken});
+  forms.push_back({kPastedPrefix + value + "元", entry == Entry::kTextCell ? kNotANumber : kNotTaken});
+  return forms;
+}
+
+// Every value's forms as people type them, for a field of `values`.
+inline std::vector<std::pair<std::string, std::string>> forms_of(const std::vector<std::string>& values, Entry entry) {
+  std::vector<std::pair<std::string, std::string>> forms;
+  for (const std::string& value : values) {
+    for (auto& form : people_forms(value, entry)) forms.push_back(std::move(form));
+  }
+  return forms;
+}
+
+// Types a form into an open editor as people do: key by key (full-width digits as
+// an input method sends them), or pasted over what it holds.
+inline void type_form(QLineEdit* line, const std::string& typed) {
+  line->setFocus();
+  line->selectAll();
+  if (typed.starts_with(kPastedPrefix)) {
+    line->insert(q(typed.substr(kPastedPrefix.size())));
+  } else {
+    tessaro_test::type_keys(line, q(typed));
+  }
+}
 
 // A window in the table: how it is made and driven, and the record it works on.
 struct WindowKind {
@@ -355,6 +442,11 @@ struct Edit : Command {
   void apply(Model& m) const override {
     Model::Window& w = m.windows[window];
     w.touched = true;
+    if (value == kNotTaken) return;  // the box holds what it held
+    if (value == kNotANumber) {
+      w.typed[field] = value;  // stands in the box until typed over; every save refuses it
+      return;
+    }
     if (m.field(field).added) {
       w.typed[field] = value;
     } else if (w.loaded.at(field) == value && !m.field(field).set_anew) {
@@ -379,6 +471,9 @@ struct Save : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   // Refused when a field the user changed was changed elsewhere since it was loaded.
   static bool refused(const Model& m, const Model::Window& w) {
+    for (const auto& typed : w.typed) {
+      if (typed.second == kNotANumber) return true;
+    }
     if (m.kind->refuses) return m.kind->refuses(m.stored, w.loaded, w.typed);
     if (m.kind->whole_table) return m.stored != w.loaded;
     for (const auto& [name, typed] : w.typed) {
@@ -532,14 +627,20 @@ struct Elsewhere : Command {
     // Half the time a field a window has typed and not saved yet, as above.
     std::vector<const FieldKind*> pending;
     for (const Model::Window& w : m.windows) {
-      for (const auto& typed : w.typed) pending.push_back(&m.field(typed.first));
+      for (const auto& typed : w.typed) {
+        if (m.field(typed.first).written_elsewhere) pending.push_back(&m.field(typed.first));
+      }
+    }
+    std::vector<const FieldKind*> written;
+    for (const FieldKind& f : m.kind->fields) {
+      if (f.written_elsewhere) written.push_back(&f);
     }
     const bool onto_pending = !pending.empty() && *rc::gen::arbitrary<bool>();
-    const FieldKind& f = onto_pending ? **rc::gen::elementOf(pending) : *rc::gen::elementOf(m.kind->fields);
+    const FieldKind& f = **rc::gen::elementOf(onto_pending ? pending : written);
     field = f.name;
-    std::vector<std::string> written = f.count ? f.steps : f.values;
-    written.insert(written.end(), f.stored_forms.begin(), f.stored_forms.end());
-    value = *rc::gen::elementOf(written);
+    std::vector<std::string> values = f.count ? f.steps : f.values;
+    values.insert(values.end(), f.stored_forms.begin(), f.stored_forms.end());
+    value = *rc::gen::elementOf(values);
   }
   // A gone record is only entered again; a record there is never entered twice.
   void checkPreconditions(const Model& m) const override { RC_PRE((field == kEnterAgain) == m.stored.empty()); }

@@ -798,6 +798,20 @@ class DesignMembersInstance : public Instance {
     QTest::mouseClick(window_->按钮5, Qt::LeftButton);
     return outcome(script, wages::kSavedDoneMessage, message);
   }
+  // Another structure chosen with the keys and 管理人员 again; 保存 is 保存编辑. Every
+  // member of the staff is then in one list or the other, to be chosen again.
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    platform::ui::List* list = window_->结构列表;
+    const RowMoveOutcome out = move_off_list_row(
+        list, list->currentRow(), platform::ui::pending_typing_question(u("工资分类")), answer, wages::kSavedDoneMessage);
+    for (const QString& name : wages::staff_names(g_wage_files)) {
+      const bool shown = !window_->管辖员工列表->findItems(name, Qt::MatchExactly).isEmpty() ||
+                         !window_->所有员工列表->findItems(name, Qt::MatchExactly).isEmpty();
+      if (!shown) RC_LOG() << s(name) << " is in neither list" << std::endl;
+      RC_ASSERT(shown);
+    }
+    return out;
+  }
 
  private:
   std::unique_ptr<wages::DesignWindow> window_;
@@ -845,6 +859,11 @@ WindowKind with_structure_moves(WindowKind k, const char* name) {
   return k;
 }
 WindowKind design_rows_kind() { return with_structure_moves(design_kind(), "工资表格设计 换行"); }
+// The members page: a member added and let go by a move must be there to choose
+// again, in the staff list it came from.
+WindowKind design_members_rows_kind() {
+  return with_structure_moves(design_members_kind(), "工资表格设计 工资分类 换行");
+}
 
 class CoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
@@ -861,7 +880,8 @@ INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
                                            WindowEntry{"WageDesignMembers", design_members_kind},
                                            WindowEntry{"OperatorRightsRows", operator_rights_rows_kind},
                                            WindowEntry{"RosterTextsRows", roster_texts_rows_kind},
-                                           WindowEntry{"WageDesignRows", design_rows_kind}),
+                                           WindowEntry{"WageDesignRows", design_rows_kind},
+                                           WindowEntry{"WageDesignMembersRows", design_members_rows_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace

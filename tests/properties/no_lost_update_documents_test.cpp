@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "documents/editor/detail_entry.h"
+#include "documents/editor/document_texts.h"
+#include "documents/editor/detail_entry_window.h"
 #include "documents/editor/document_editor.h"
 #include "documents/editor/document_routines.h"
 #include "documents/editor/document_window.h"
@@ -504,6 +507,227 @@ WindowKind docs_card_window_kind() {
   return k;
 }
 
+// ---- the detail window ----------------------------------------------------------
+
+// Two plain goods of the purchase the detail window enters: 9301 at 8 (barcode
+// Z9301) and 9302 at 12 (Z9302), stock in 401.
+const QStringList kDetailGoods = {u("9301"), u("9302")};
+
+goods::GoodsRecord detail_goods(const QString& number, const QString& price) {
+  goods::GoodsRecord g;
+  g.class_path = u("测试\\单品");
+  g.number = number;
+  g.name = u("单品") + number;
+  g.units = u("支");
+  g.extension_flags = u("0|0|0|0|0");
+  g.row_col = u("2&2");
+  g.total_quantity = u("10");
+  g.total_amount = u("45");
+  g.price = price;
+  g.barcode = u("Z") + number;
+  g.stock = {{u("401"), u("10"), u("45")}};
+  return g;
+}
+
+// The lines of the purchase as its retained document holds them: line i's cell.
+QStringList detail_stored_lines_cell(int column) {
+  const documents::DocumentsState& st = documents::documents;
+  Table t(st.retained_table_path, st.table_password);
+  t.first();
+  QStringList out;
+  if (!t.find(eq(u("单据号"), st.form.editing_number))) return out;
+  for (const QStringList& line : documents::split_lines_text(t.text(u("内容")))) out << line.value(column);
+  return out;
+}
+
+// A purchase (type 5) of the shop on a day, warehouse 401, as the document window
+// holds it before its detail entry.
+void detail_open_purchase() {
+  documents::documents.reset();
+  documents::DocumentsState& st = documents::documents;
+  documents::set_document_context(st, docs_session(), {core::DocumentFamily::kPurchase, true});
+  documents::Notices notices;
+  RC_ASSERT(documents::open_document_state(st, kDocsSaleDate, &notices));
+  st.document_type = 5;
+  st.auto_numbering = true;
+  st.form.header[2][1] = u("主仓库");
+  st.warehouse_code = u("401");
+  st.form.header[0][5] = kDocsSaleDate.toString(u("yyyy-MM-dd"));
+  documents::set_year_table_paths(st);
+}
+
+// The detail window "商品明细" over the purchase's two lines (9301, 9302): the line
+// reached with the arrow keys from the line the window was on (each move reads the
+// line again), its 数量 or 单价 typed as people type it and Enter; 保存 on the
+// toolbar (the window closes and is opened again on the lines); leaving with the
+// typing pending (closing) asks, answered 保存. The goods' stock moves elsewhere.
+class DetailWindowInstance : public Instance {
+ public:
+  ~DetailWindowInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+    host_.resize(1000, 640);
+    host_.show();
+    documents::Notices notices;
+    RC_ASSERT(documents::prepare_detail_entry(documents::documents, &notices));
+    documents::DetailWindowHost host;
+    host.window = &host_;
+    host.area = QRect(host_.mapToGlobal(QPoint(4, 90)), QSize(992, 520));
+    window_ = new documents::DetailEntryWindow(host);
+    window_->open_non_modal(&host_);
+    QApplication::processEvents();
+  }
+  // A barcode scanned into the quick box: the goods becomes a line.
+  void scan(const QString& barcode) {
+    window_->show_quick_box(1);
+    window_->综合框->setText(barcode);
+    window_->quick_box_key(13);
+    window_->hide_quick_boxes();
+  }
+  void edit(const std::string& field, const std::string& typed) override {
+    platform::ui::Grid* g = window_->单据编辑表;
+    const int row = field.back() == '1' ? 1 : 2;
+    const int column = field.front() == 'q' ? documents::kQuantity : documents::kPrice;
+    g->setFocus();
+    if (g->current_row() < 1) g->set_current_cell(1, column);
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 4; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    for (int guard = 0; guard < 3 && g->current_row() != row; ++guard) {
+      QTest::keyClick(g, g->current_row() < row ? Qt::Key_Down : Qt::Key_Up);
+      QApplication::processEvents();
+    }
+    RC_ASSERT(g->current_row() == row);
+    g->set_current_cell(row, column);
+    RC_ASSERT(g->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(g->active_editor());
+    RC_ASSERT(line != nullptr);
+    type_form(line, typed);
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    RC_ASSERT(!script.failed());
+    // A form that is no number is refused as it is typed, naming its cell (a number
+    // cell does not take its paste at all); the cell keeps what it held.
+    const QString text = q(typed.starts_with(kPastedPrefix) ? typed.substr(kPastedPrefix.size()) : typed);
+    if (text.contains(u'e') || text.contains(u("元"))) {
+      for (const QString& shown : script.shown_texts()) {
+        RC_ASSERT(shown.startsWith(column == documents::kQuantity ? u("数量") : u("单价")));
+      }
+    } else {
+      if (!script.shown_texts().isEmpty()) RC_LOG() << "messages: " << s(script.shown_texts().join(u("；"))) << std::endl;
+      RC_ASSERT(script.shown_texts().isEmpty());
+    }
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->工具条1->button(2)->click();
+    QApplication::processEvents();
+    if (!outcome(script, QString(), message)) return false;
+    RC_ASSERT(window_.isNull());
+    open();
+    return true;
+  }
+  // Closing the window with the typing pending: asked, answered 保存.
+  bool leave(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press_on(documents::kDetailUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->close();
+    QApplication::processEvents();
+    if (!outcome(script, QString(), message) && *message != documents::kDetailUnsavedQuestion) return false;
+    RC_ASSERT(window_.isNull());
+    open();
+    return true;
+  }
+
+ private:
+  QWidget host_;
+  QPointer<documents::DetailEntryWindow> window_;
+};
+
+WindowKind detail_window_kind() {
+  WindowKind k;
+  k.name = "商品明细";
+  k.window = "documents::DetailEntryWindow";
+  k.open_once = true;
+  k.leaves = true;
+  FieldKind q1{"q1", true, false, {"1", "3", "2.5", "1200"}, {}};
+  FieldKind q2{"q2", true, false, {"2", "4"}, {}};
+  FieldKind p1{"p1", true, false, {"20", "8.5", "1500"}, {}};
+  FieldKind p2{"p2", true, false, {"15", "12.25"}, {}};
+  // The lines are the window's own: only it writes them.
+  for (FieldKind* f : {&q1, &q2, &p1, &p2}) {
+    f->typed_forms = forms_of(f->values, Entry::kCheckedCell);
+    f->written_elsewhere = false;
+  }
+  k.fields = {q1, q2, p1, p2, {"stock", false, true, {}, {"-1", "2"}}};
+  {
+    Table t = docs_goods_table();
+    for (const auto& [number, price] : {std::pair{kDetailGoods[0], u("8")}, std::pair{kDetailGoods[1], u("12")}}) {
+      t.first();
+      if (!t.find(eq(goods::kFieldGoodsNumber, number))) {
+        RC_ASSERT(goods::append_goods_record(t, detail_goods(number, price)));
+      }
+    }
+  }
+  k.read = [] {
+    const QStringList quantities = detail_stored_lines_cell(documents::kQuantity);
+    const QStringList prices = detail_stored_lines_cell(documents::kPrice);
+    Table t = docs_goods_table();
+    t.first();
+    RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDetailGoods[0])));
+    return Fields{{"q1", s(quantities.value(0))}, {"q2", s(quantities.value(1))}, {"p1", s(prices.value(0))},
+                  {"p2", s(prices.value(1))},     {"stock", s(t.text(u("K401数量")))}};
+  };
+  // A purchase of the two goods, one each at the goods' prices, kept by the
+  // window's own save.
+  k.reset = [] {
+    {
+      Table t = docs_goods_table();
+      t.first();
+      RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDetailGoods[0])));
+      RC_ASSERT(t.set(u("K401数量"), u("10")));
+    }
+    detail_open_purchase();
+    DetailWindowInstance window;
+    window.open();
+    for (const QString& number : kDetailGoods) window.scan(u("Z") + number);
+    window.edit("q1", "1");
+    window.edit("q2", "1");
+    QString message;
+    RC_ASSERT(window.save(&message));
+  };
+  k.make = [] { return std::make_unique<DetailWindowInstance>(); };
+  k.others = [] {
+    Table goods_file = docs_goods_table();
+    const QString number = documents::documents.form.editing_number;
+    const documents::DocumentsState& st = documents::documents;
+    Table retained(st.retained_table_path, st.table_password);
+    QStringList rest;
+    for (const QStringList& line : documents::split_lines_text([&] {
+           retained.first();
+           return retained.find(eq(u("单据号"), number)) ? retained.text(u("内容")) : QString();
+         }())) {
+      rest << line.value(documents::kGoodsNumber) << line.value(documents::kGoodsName) << line.value(documents::kUnit);
+    }
+    return s(rest.join(u("|"))) + table_digest(goods_file, [&goods_file] {
+             return goods_file.text(goods::kFieldGoodsNumber) == kDetailGoods[0];
+           });
+  };
+  k.other_write = [](const std::string&, const std::string& value) {
+    Table t = docs_goods_table();
+    t.first();
+    RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDetailGoods[0])));
+    RC_ASSERT(t.set(u("K401数量"), platform::text::to_text(platform::text::to_number(t.text(u("K401数量"))) +
+                                                          static_cast<double>(as_count(value)))));
+  };
+  return k;
+}
+
 class DocumentsProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(DocumentsProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
@@ -511,7 +735,8 @@ TEST_P(DocumentsProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { chec
 INSTANTIATE_TEST_SUITE_P(DocumentsWindows, DocumentsProperty,
                          ::testing::Values(WindowEntry{"Checkout", docs_checkout_kind},
                                            WindowEntry{"StoredValueCards", docs_card_window_kind},
-                                           WindowEntry{"DocumentWindow", docs_document_window_kind}),
+                                           WindowEntry{"DocumentWindow", docs_document_window_kind},
+                                           WindowEntry{"DetailWindow", detail_window_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace

@@ -170,8 +170,7 @@ class StockEditorInstance : public Instance {
     RC_ASSERT(grid->open_editor(row, 1));
     auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
     RC_ASSERT(line != nullptr);
-    line->selectAll();
-    QTest::keyClicks(line, q(value));
+    type_form(line, value);
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
   }
@@ -226,9 +225,11 @@ WindowKind stock_editor_kind() {
   WindowKind k;
   k.name = "库存矩阵";
   k.window = "goods::StockMatrixWindow";
-  k.fields = {{"white", true, true, {"0", "3", "5", "9"}, {"-1", "2"}},
+  // The cells take numbers as people type them (people_forms).
+  k.fields = {{"white", true, true, {"0", "3", "5", "9", "1200"}, {"-1", "2"}},
               {"blue", true, true, {"1", "4", "7"}, {"-1", "2"}},
-              {"price", true, false, {"88", "99", "120"}, {}}};
+              {"price", true, false, {"88", "99.5", "1200"}, {}}};
+  for (FieldKind& f : k.fields) f.typed_forms = forms_of(f.values, Entry::kNumberCell);
   const goods::GoodsRecord start = stored_goods(u("21101"));
   k.reset = [start] { put_back(start); };
   k.make = [] { return std::make_unique<StockEditorInstance>(); };
@@ -1733,12 +1734,14 @@ WindowKind handler_filter_kind() {
 }
 
 // "按销售总额设置提成标准" as the scheme window opens it: 提成比例 of the first two
-// tiers typed into the grid (the cell edited with the keys), 保存 with its message
-// answered. The tiers are saved as a whole table: a save is refused when the table
-// moved since the window read it.
+// tiers and the first tier's 最高销售金额 typed into the grid as people type them
+// (the cell edited with the keys, or pasted into), 保存 with its message answered.
+// The tiers are saved as a whole table: a save is refused when the table moved
+// since the window read it; a cell that cannot be a number is refused naming it.
 QString tiers_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionTiersTable; }
 
-int tier_row(const std::string& field) { return field == "t1" ? 1 : 2; }
+int tier_row(const std::string& field) { return field == "t2" ? 2 : 1; }
+int tier_column(const std::string& field) { return field == "top1" ? 1 : 2; }
 
 class CommissionTiersInstance : public Instance {
  public:
@@ -1747,24 +1750,28 @@ class CommissionTiersInstance : public Instance {
     window_->show();
     QApplication::processEvents();
   }
-  void edit(const std::string& field, const std::string& value) override {
+  void edit(const std::string& field, const std::string& typed) override {
     platform::ui::Grid* grid = window_->总额提成高级表;
     const int row = tier_row(field);
-    grid->set_current_cell(row, 2);
-    RC_ASSERT(grid->open_editor(row, 2));
+    const int column = tier_column(field);
+    grid->set_current_cell(row, column);
+    RC_ASSERT(grid->open_editor(row, column));
     auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
     RC_ASSERT(line != nullptr);
-    line->selectAll();
-    QTest::keyClicks(line, q(value));
+    type_form(line, typed);
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
-    RC_ASSERT(grid->text(row, 2) == q(value));
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
     script.press(platform::ui::MessageAnswer::kOk);
     window_->按钮1->click();
-    return outcome(script, u("完成"), message);
+    const bool saved = outcome(script, u("完成"), message);
+    // A text that is no number is refused naming the cell: its row and field.
+    if (message->contains(u("不是数字"))) {
+      RC_ASSERT(message->contains(u("行提成比例")) || message->contains(u("行终点")) || message->contains(u("行最高")));
+    }
+    return saved;
   }
 
  private:
@@ -1776,17 +1783,21 @@ WindowKind commission_tiers_kind() {
   k.name = "按销售总额设置提成标准";
   k.window = "core::CommissionTiersWindow";
   k.whole_table = true;
-  k.fields = {{"t1", true, false, {"0.01", "0.012", "0.02"}, {}}, {"t2", true, false, {"0.015", "0.018"}, {}}};
-  auto read_rate = [](int record) {
+  FieldKind t1{"t1", true, false, {"0.01", "0.012", "0.02"}, {}};
+  FieldKind t2{"t2", true, false, {"0.015", "0.018"}, {}};
+  FieldKind top1{"top1", true, false, {"10000", "12500.5", "20000"}, {}};
+  for (FieldKind* f : {&t1, &t2, &top1}) f->typed_forms = forms_of(f->values, Entry::kTextCell);
+  k.fields = {t1, t2, top1};
+  auto read_cell = [](int record, int field) {
     Table t(tiers_table_path(), core::commission_settings.table_password);
     RC_ASSERT(t.go(record));
-    return s(platform::text::to_text(t.number(3)));
+    return s(platform::text::to_text(t.number(field)));
   };
-  k.read = [read_rate] { return Fields{{"t1", read_rate(1)}, {"t2", read_rate(2)}}; };
+  k.read = [read_cell] { return Fields{{"t1", read_cell(1, 3)}, {"t2", read_cell(2, 3)}, {"top1", read_cell(1, 2)}}; };
   auto write = [](const std::string& field, const std::string& value) {
     Table t(tiers_table_path(), core::commission_settings.table_password);
     RC_ASSERT(t.go(tier_row(field)));
-    RC_ASSERT(t.set(3, QVariant(platform::text::to_number(q(value)))));
+    RC_ASSERT(t.set(tier_column(field) + 1, QVariant(platform::text::to_number(q(value)))));
   };
   const Fields start = k.read();
   k.reset = [start, write] {
@@ -1795,7 +1806,13 @@ WindowKind commission_tiers_kind() {
   k.make = [] { return std::make_unique<CommissionTiersInstance>(); };
   k.others = [] {
     Table t(tiers_table_path(), core::commission_settings.table_password);
-    return table_digest(t, [&t] { return t.recno() <= 2; });
+    QString rest;
+    for (t.first(); !t.eof(); t.next()) {
+      if (t.recno() > 2) continue;
+      rest += t.text(1) + u("|");
+      if (t.recno() == 2) rest += t.text(2) + u("|");
+    }
+    return s(rest) + table_digest(t, [&t] { return t.recno() <= 2; });
   };
   k.other_write = write;
   return k;
@@ -1967,6 +1984,100 @@ WindowKind commission_scheme_kind() {
     for (int row = 1; row < link_row(field); ++row) t.next();
     RC_ASSERT(!t.eof());
     RC_ASSERT(t.set(1, q(value)));
+  };
+  return k;
+}
+
+// "提成方案设置"'s 编辑业务附加比例 grid: the fixed ratio's 分成比例 and the first tier's
+// 最高（不含） and 分成比例 typed as people type them (the cell reached and edited with
+// the keys, or pasted into), 工具条2's 保存 answered. The grid is saved as a whole
+// table, as the links are; a cell that cannot be a number is refused naming it.
+QString ratios_table_path() { return core::commission_settings.commission_folder + u("/") + core::kSplitRatiosTable; }
+
+// The grid's row and column, the table's record and field of a ratio field.
+int ratio_row(const std::string& field) { return field == "fixed" ? 2 : 3; }
+int ratio_column(const std::string& field) { return field == "top" ? 2 : 4; }
+
+class CommissionRatiosInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<core::CommissionSchemeWindow>();
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& typed) override {
+    platform::ui::Grid* grid = window_->比例表;
+    const int row = ratio_row(field);
+    const int column = ratio_column(field);
+    grid->set_current_cell(row, column);
+    RC_ASSERT(grid->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    type_form(line, typed);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->工具条2->button(2)->click();
+    const bool saved = outcome(script, u("保存成功！"), message);
+    if (message->contains(u("不是数字"))) {
+      RC_ASSERT(message->contains(u("固定比例的分成比例")) || message->contains(u("分段比例1的")));
+    }
+    return saved;
+  }
+
+ private:
+  std::unique_ptr<core::CommissionSchemeWindow> window_;
+};
+
+WindowKind commission_ratios_kind() {
+  WindowKind k;
+  k.name = "提成方案设置 分成比例";
+  k.window = "core::CommissionSchemeWindow";
+  k.whole_table = true;
+  FieldKind fixed{"fixed", true, false, {"0.5", "0.55", "0.6"}, {}};
+  FieldKind top{"top", true, false, {"10000", "20000", "2500.5"}, {}};
+  FieldKind tier{"tier", true, false, {"0.6", "0.7"}, {}};
+  for (FieldKind* f : {&fixed, &top, &tier}) f->typed_forms = forms_of(f->values, Entry::kTextCell);
+  k.fields = {fixed, top, tier};
+  const QList<QStringList> start = {{u("固定比例"), QString(), QString(), u("0.1"), u("0.5")},
+                                    {u("分段比例1"), u("0"), u("10000"), QString(), u("0.6")}};
+  k.reset = [start] {
+    RC_ASSERT(core::replace_table_rows(ratios_table_path(), core::commission_settings.table_password, start));
+  };
+  k.reset();
+  // The field's record and field in the table.
+  auto place = [](const std::string& field) { return std::pair{field == "fixed" ? 1 : 2, field == "top" ? 3 : 5}; };
+  k.read = [place] {
+    Table t(ratios_table_path(), core::commission_settings.table_password);
+    Fields out;
+    for (const char* field : {"fixed", "top", "tier"}) {
+      const auto [record, column] = place(field);
+      RC_ASSERT(t.go(record));
+      out[field] = s(t.text(column));
+    }
+    return out;
+  };
+  k.make = [] { return std::make_unique<CommissionRatiosInstance>(); };
+  k.others = [] {
+    Table ratios(ratios_table_path(), core::commission_settings.table_password);
+    QString rest;
+    for (ratios.first(); !ratios.eof(); ratios.next()) {
+      if (ratios.recno() > 2) continue;
+      rest += ratios.text(1) + u("|") + ratios.text(2) + u("|") + ratios.text(4) + u("|");
+      if (ratios.recno() == 1) rest += ratios.text(3) + u("|");
+    }
+    Table links(links_table_path(), core::commission_settings.table_password);
+    return s(rest) + table_digest(ratios, [&ratios] { return ratios.recno() <= 2; }) +
+           table_digest(links, [] { return false; });
+  };
+  k.other_write = [place](const std::string& field, const std::string& value) {
+    Table t(ratios_table_path(), core::commission_settings.table_password);
+    const auto [record, column] = place(field);
+    RC_ASSERT(t.go(record));
+    RC_ASSERT(t.set(column, q(value)));
   };
   return k;
 }
@@ -2713,6 +2824,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"OtherReceivablesDelete", debtor_delete_kind},
                                            WindowEntry{"CardTopUp", card_top_up_kind},
                                            WindowEntry{"CommissionScheme", commission_scheme_kind},
+                                           WindowEntry{"CommissionSchemeRatios", commission_ratios_kind},
                                            WindowEntry{"VoucherWindow", voucher_window_kind},
                                            WindowEntry{"FinanceDocumentWindow", finance_document_kind},
                                            WindowEntry{"SchemeWindow", scheme_kind},

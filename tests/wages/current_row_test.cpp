@@ -150,6 +150,49 @@ TEST_F(CurrentRowTest, DesignWindowShowsTheStructureThatFollowsADeletedOne) {
   EXPECT_EQ(list_wage_structures(wage_files_).size(), 2);
 }
 
+// A member added with the mouse and let go at the move (不保存) goes back to the
+// staff to pick from, and each list shows what is stored: the structure moved to
+// its own members, the pickable list the roster's staff.
+TEST_F(CurrentRowTest, DesignWindowPutsAMemberLetGoBackAmongTheStaffToPick) {
+  DesignWindow design(wage_files_);
+  design.show();
+  QApplication::processEvents();
+  design.认识选择夹->setCurrentIndex(0);
+  key(design.结构列表, Qt::Key_Home);
+  ASSERT_EQ(current_text(design.结构列表), u("管理人员"));
+  const auto names = [](const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+  };
+  const QStringList staff = names(design.所有员工列表);
+  ASSERT_TRUE(staff.contains(u("王丽")));
+  QListWidget* pick = design.所有员工列表;
+  QListWidgetItem* item = pick->findItems(u("王丽"), Qt::MatchExactly).value(0);
+  ASSERT_NE(item, nullptr);
+  QTest::mouseClick(pick->viewport(), Qt::LeftButton, {}, pick->visualItemRect(item).center());
+  QTest::mouseClick(design.超级按钮9, Qt::LeftButton);
+  ASSERT_TRUE(names(design.管辖员工列表).contains(u("王丽")));
+  ASSERT_FALSE(names(pick).contains(u("王丽")));
+
+  script_.press_on(u("工资分类有未保存的修改，是否保存？"), MessageAnswer::kDiscard);
+  key(design.结构列表, Qt::Key_Down);
+  ASSERT_EQ(current_text(design.结构列表), u("门店导购"));
+  EXPECT_EQ(names(design.管辖员工列表), (QStringList{u("王丽"), u("陈志强")}));
+  EXPECT_EQ(names(pick), staff);
+  key(design.结构列表, Qt::Key_Up);
+  EXPECT_EQ(names(design.管辖员工列表), structure_members(wage_files_, u("管理人员")));
+  EXPECT_EQ(names(pick), staff);
+  // Chosen again and saved, it is 管理人员's member.
+  item = pick->findItems(u("王丽"), Qt::MatchExactly).value(0);
+  ASSERT_NE(item, nullptr);
+  QTest::mouseClick(pick->viewport(), Qt::LeftButton, {}, pick->visualItemRect(item).center());
+  QTest::mouseClick(design.超级按钮9, Qt::LeftButton);
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  QTest::mouseClick(design.按钮5, Qt::LeftButton);
+  EXPECT_TRUE(structure_members(wage_files_, u("管理人员")).contains(u("王丽")));
+}
+
 // Departments: 门店 / 南门店 chosen, Down in the first level to 财务部, 保存: the new
 // department goes under 财务部, not under a 财务部|南门店 nobody made.
 TEST_F(CurrentRowTest, DepartmentsAddUnderTheFirstLevelTheKeysMovedTo) {

@@ -271,7 +271,13 @@ TEST_F(StaffNamesTest, ANewNameIsCarriedIntoEveryTableThatNamesThePersonUnlessIt
   EXPECT_FALSE(holders().contains(u("王丽")));
   EXPECT_EQ(names()[2], u("王莉"));
 
-  // Nobody names 李建国: he may take any name, one another person has too.
+  // Nobody names 李建国 once the handler list leaves him out: he may take any
+  // name, one another person has too.
+  {
+    platform::db::Table handlers(path(u("rsk/jsyg.edb")), files_.password);
+    ASSERT_TRUE(handlers.remove(platform::db::eq(u("姓名"), u("李建国"))));
+  }
+  platform::db::close_all_tables();
   ASSERT_TRUE(save_staff_text(files_, named(u("李建国")), kStaffNameField, u("王莉")).done);
   EXPECT_EQ(holders(), carried);
   // Now 王莉 of the tables may be either of them: neither is renamed.
@@ -312,16 +318,19 @@ TEST_F(StaffNamesTest, APersonTheCommissionTablesNameIsNotDeletedWhileNobodyElse
   const struct {
     const char* name;
     const char* refusal;  // empty: deleted
-  } cases[] = {{"张晓燕", "职员“张晓燕”仍被提成人员、附加提成使用，不能删除"},
+  } cases[] = {{"张晓燕", "职员“张晓燕”仍被提成人员、附加提成、经手人名单使用，不能删除"},
                {"赵敏", "职员“赵敏”仍被提成人员使用，不能删除"},
+               {"孙伟", "职员“孙伟”仍被经手人名单使用，不能删除"},
                // Only a wage structure's member: what was typed into it stays as typed.
                {"王丽", nullptr},
-               {"孙伟", nullptr}};
+               {"刘芳", nullptr}};
   {
     platform::db::Table t(path(u("rsk/tcyg.edb")), files_.password);
     ASSERT_TRUE(t.remove(platform::db::eq(u("提成人"), u("王丽"))));
     platform::db::Table links(path(u("tck/glyg.edb")), files_.password);
     ASSERT_TRUE(links.remove(platform::db::eq(u("提成人"), u("王丽"))));
+    platform::db::Table handlers(path(u("rsk/jsyg.edb")), files_.password);
+    ASSERT_TRUE(handlers.remove(platform::db::eq(u("姓名"), u("李建国"))));
   }
   platform::db::close_all_tables();
   for (const auto& c : cases) {
@@ -339,8 +348,60 @@ TEST_F(StaffNamesTest, APersonTheCommissionTablesNameIsNotDeletedWhileNobodyElse
   // With a second 张晓燕 on the roster either may go, not the last.
   ASSERT_TRUE(save_staff_text(files_, named(u("李建国")), kStaffNameField, u("张晓燕")).done);
   ASSERT_TRUE(delete_staff(files_, named(u("张晓燕"))).done);
-  EXPECT_EQ(delete_staff(files_, named(u("张晓燕"))).message, u("职员“张晓燕”仍被提成人员、附加提成使用，不能删除"));
+  EXPECT_EQ(delete_staff(files_, named(u("张晓燕"))).message,
+            u("职员“张晓燕”仍被提成人员、附加提成、经手人名单使用，不能删除"));
   EXPECT_TRUE(names().contains(u("张晓燕")));
+}
+
+// A name is what the tables hold of the person: one typed with blanks at its ends
+// is stored and compared without them, a record that had no name yet takes its
+// first one without the tables' empty names becoming it, and a name the tables
+// hold is not emptied. The handler list names roster people as the commission
+// tables do: it follows a rename and holds back a delete.
+TEST_F(StaffNamesTest, ANameIsTakenWithoutBlanksAndNeverMadeFromOrIntoAnEmptyOne) {
+  const QString held = u("工资结构、提成人员、附加提成");
+  {
+    // A commission link not yet given its person.
+    platform::db::Table links(path(u("tck/glyg.edb")), files_.password);
+    ASSERT_TRUE(links.append({u("店长"), QString(), u("固定比例")}));
+  }
+  platform::db::close_all_tables();
+  const QStringList handlers_before = rows(path(u("rsk/jsyg.edb")), {u("姓名")});
+  const QStringList before = holders();
+  const QStringList roster = names();
+  // Onto another person's name, blanks around it: two people the tables cannot tell apart.
+  RosterOutcome outcome = save_staff_text(files_, named(u("王丽")), kStaffNameField, u(" 陈志强 "));
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(outcome.message, kStaffNameTakenMessage.arg(u("陈志强"), held, u("王丽")));
+  // Emptied while the tables name it: they would name nobody.
+  outcome = save_staff_text(files_, named(u("王丽")), kStaffNameField, u("  "));
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(outcome.message, kStaffNameNeededMessage.arg(u("王丽"), held));
+  EXPECT_EQ(names(), roster);
+  EXPECT_EQ(holders(), before);
+
+  ASSERT_TRUE(save_staff_text(files_, named(u("王丽")), kStaffNameField, u("王莉 ")).done);
+  EXPECT_EQ(names()[2], u("王莉"));
+  QStringList carried = before;
+  carried.replaceInStrings(QRegularExpression(u("^王丽$")), u("王莉"));
+  EXPECT_EQ(holders(), carried);
+
+  // A new record's first name: the link without a person keeps none.
+  qint64 id = 0;
+  ASSERT_TRUE(append_staff_record(files_, nullptr, &id).done);
+  ASSERT_TRUE(save_staff_text(files_, load_staff(files_, id).key(), kStaffNameField, u("新员工")).done);
+  EXPECT_EQ(holders(), carried);
+  EXPECT_EQ(names().last(), u("新员工"));
+
+  // The handler list: 张晓燕 follows her rename, 孙伟 stays while it names him.
+  ASSERT_TRUE(handlers_before.contains(u("张晓燕")));
+  ASSERT_TRUE(handlers_before.contains(u("孙伟")));
+  ASSERT_TRUE(save_staff_text(files_, named(u("张晓燕")), kStaffNameField, u("张小燕")).done);
+  QStringList handlers = handlers_before;
+  handlers.replaceInStrings(QRegularExpression(u("^张晓燕$")), u("张小燕"));
+  EXPECT_EQ(rows(path(u("rsk/jsyg.edb")), {u("姓名")}), handlers);
+  EXPECT_EQ(delete_staff(files_, named(u("孙伟"))).message, u("职员“孙伟”仍被经手人名单使用，不能删除"));
+  EXPECT_TRUE(names().contains(u("孙伟")));
 }
 
 // A window's lists are read once: a department another window renamed or deleted

@@ -176,7 +176,7 @@ TEST_F(RosterWindowTest, ANameTypedOnTheCardIsCarriedAndDeleteRefusesAPersonTheC
   EXPECT_EQ(rows(files_.roster, {kStaffNameField})[3], u("陈志强"));
 
   choose(1);
-  const QString refusal = u("职员“张晓燕”仍被提成人员、附加提成使用，不能删除");
+  const QString refusal = u("职员“张晓燕”仍被提成人员、附加提成、经手人名单使用，不能删除");
   script_.press_on(u("确定要删除张晓燕吗?"), MessageAnswer::kOk).press_on(refusal, MessageAnswer::kOk);
   QTest::mouseClick(w->超级按钮5, Qt::LeftButton);
   EXPECT_TRUE(script_.shown_texts().contains(refusal));

@@ -13,6 +13,7 @@
 #include "platform/ui/grid.h"
 #include "wages/payroll/statistics_window.h"
 #include "wages/payroll/wage_statistics.h"
+#include "support/typing.h"
 #include "wages_test_support.h"
 
 namespace {
@@ -97,6 +98,25 @@ TEST_F(WageStatisticsTest, TheWindowListsOnePersonByMonthUnderTheirName) {
   QTest::mouseClick(w.按钮2, Qt::LeftButton);
   EXPECT_EQ(w.标签6->text(), u("2026年2到6月所有分类工资汇总表"));
   EXPECT_EQ(w.工资查询->text(1, 2), u("管理人员"));
+  EXPECT_EQ(w.工资查询->text(2, 4), u("40020"));
+}
+
+// The range boxes take numbers as people type them (full-width digits, blanks,
+// a leading zero); the title names the range in its plain form.
+TEST_F(WageStatisticsTest, TheRangeBoxesTakeNumbersAsPeopleTypeThem) {
+  StatisticsWindow w(wage_files_, {u("管理人员"), u("门店")});
+  w.resize(900, 600);
+  w.show();
+  QApplication::processEvents();
+  for (const auto& [box, typed] : {std::pair{w.查询起年, "２０２６"}, std::pair{w.查询起月, " 02"},
+                                   std::pair{w.查询尾月, "６ "}}) {
+    box->clear();
+    tessaro_test::type_text(box, u(typed));
+  }
+  QTest::mouseClick(w.按钮2, Qt::LeftButton);
+  EXPECT_TRUE(script_.shown_texts().isEmpty()) << script_.shown_texts().value(0).toStdString();
+  EXPECT_EQ(w.标签6->text(), u("2026年2到6月所有分类工资汇总表"));
+  ASSERT_EQ(w.工资查询->row_count(), 3);
   EXPECT_EQ(w.工资查询->text(2, 4), u("40020"));
 }
 

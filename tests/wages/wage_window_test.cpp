@@ -1155,3 +1155,51 @@ TEST_F(WageWindowTest, TheDesignWindowTakesOnlySubjectsTheChartHolds) {
     }
   }
 }
+
+// The year and month boxes take the month as people type it: full-width digits
+// from a Chinese input method, blanks at the ends, a leading zero. The month
+// opens, the commission is counted from that year's sales lines, and the save
+// asks about the month in its plain form.
+TEST_F(WageWindowTest, TheMonthBoxesTakeTheMonthAsPeopleTypeIt) {
+  ASSERT_TRUE(QDir().mkpath(path(u("xsk"))));
+  const QString lines = sales_lines_table(path(u("xsk")), u("2008"));
+  ASSERT_TRUE(platform::db::create_table(lines, documents::document_line_fields(), wage_files_.password));
+  {
+    platform::db::Table t(lines, wage_files_.password);
+    ASSERT_TRUE(t.append({}));
+    ASSERT_TRUE(t.set_values({{u("月"), 8}, {u("提成人"), u("张敏")}, {u("金额"), 1000.0}, {u("提成金额"), 120.5}}));
+    ASSERT_TRUE(t.close());
+  }
+  wage_files_.commission_folder = path(u("tck"));
+  wage_files_.sales_folder = path(u("xsk"));
+  ASSERT_TRUE(core::write_commission_mode(wage_files_.commission_folder, u("2")));
+  for (const auto& [year, month] : {std::pair{"２００８", "８"}, std::pair{" 2008", "08 "}, std::pair{"2008 ", " ８"}}) {
+    SCOPED_TRACE(year);
+    WageWindow* w = open();
+    const qsizetype seen = script_.shown_texts().size();
+    w->编辑框1->clear();
+    tessaro_test::type_text(w->编辑框1, u(year));
+    w->编辑框2->clear();
+    tessaro_test::type_text(w->编辑框2, u(month));
+    choose_structure(u("管理人员"));
+    EXPECT_EQ(script_.shown_texts().size(), seen) << script_.shown_texts().value(seen).toStdString();
+    EXPECT_FALSE(w->editable());  // the saved month of 2008年8月
+    EXPECT_EQ(w->工资表->text(2, 0), u("张敏"));
+    press(u("工资编辑"));
+    Grid* sheet = w->current_sheet();
+    sheet->set_current_cell(2, 3);
+    press(u("自动填数"));
+    auto* fill = qobject_cast<AutoFillWindow*>(platform::ui::find_window(u("自动填列数据")));
+    ASSERT_NE(fill, nullptr);
+    fill->组合框1->setCurrentIndex(3);
+    script_.press_on(kCommissionQuestion, MessageAnswer::kOk);
+    QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sheet->text(2, 3), u("120.5"));
+    script_.press_on(u("将要保存2008年8月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                     MessageAnswer::kCancel);
+    press(u("保存"));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    EXPECT_EQ(script_.shown_texts().size(), seen + 2);
+  }
+}

@@ -38,7 +38,7 @@ void RosterTest::empty_roster() {
 }
 
 void RosterTest::release_staff() {
-  for (const QString& file : {path(u("rsk/tcyg.edb")), path(u("tck/glyg.edb"))}) {
+  for (const QString& file : {path(u("rsk/tcyg.edb")), path(u("tck/glyg.edb")), path(u("rsk/jsyg.edb"))}) {
     platform::db::Table t(file, files_.password);
     ASSERT_TRUE(t.zap());
     ASSERT_TRUE(t.close());

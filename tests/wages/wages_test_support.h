@@ -21,7 +21,7 @@ class RosterTest : public tessaro_test::ProgramDirTest {
   QStringList rows(const QString& table, const QStringList& fields) const;
   // Empties the staff roster.
   void empty_roster();
-  // Empties the commission tables that name roster staff (rsk\tcyg, tck\glyg),
+  // Empties the tables that name roster staff (rsk\tcyg, tck\glyg, rsk\jsyg),
   // so that any person may be deleted or renamed.
   void release_staff();
   // The staff member of record `record` (from 1) as a window that read the roster

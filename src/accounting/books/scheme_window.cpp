@@ -11,6 +11,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 #include "platform/ui/units.h"
 
 namespace accounting {
@@ -33,9 +34,19 @@ SchemeWindow::SchemeWindow(const VoucherFiles& files, const QString& subject, QW
   auto* schemes = platform::ui::unit<platform::ui::List>(this, "列表框1", QRect(266, 80, 111, 200));
   列表框1 = schemes;
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"), QString::number(kSchemeHelpTopic));
-  // The name and ratios shown are the current scheme's, however the row moved.
+  leave_ = new platform::ui::RowLeave(
+      schemes, platform::ui::pending_typing_question(QStringLiteral("分配方案")),
+      [this](int) { return store_scheme(false); }, this);
+  connect(编辑框1, &QLineEdit::textEdited, this, [this] { note_typing(); });
+  connect(方案表, &platform::ui::Grid::end_edit, this, [this](int, int, bool accepted) {
+    if (accepted) note_typing();
+  });
+  // The name and ratios shown are the current scheme's, however the row moved; a
+  // move off ratios typed and not saved asks first.
   connect(schemes, &platform::ui::List::current_item_changed, this, [this](int row) {
-    if (row >= 0) open_scheme();
+    if (row < 0 || !leave_->may_move(row, leave_->shown_row())) return;
+    open_scheme();
+    leave_->shown(row);
   });
   connect(方案编辑, &QPushButton::clicked, this, [this] { save_scheme_rows(); });
 }
@@ -59,6 +70,27 @@ void SchemeWindow::on_created() {
   for (const QString& detail : *details) 方案表->set_text(方案表->append_row(), 0, detail);
   方案表->set_range_read_only(1, 0, 方案表->row_count() - 1, 0, true);
   list_schemes();
+  boxes_as_shown_ = shown_boxes();
+  leave_->shown(-1);
+}
+
+QStringList SchemeWindow::shown_boxes() const {
+  QStringList boxes{编辑框1->text()};
+  for (int r = 1; r < 方案表->row_count(); ++r) boxes << 方案表->text(r, 1);
+  return boxes;
+}
+
+void SchemeWindow::note_typing() {
+  if (shown_boxes() == boxes_as_shown_) {
+    leave_->settled();
+  } else {
+    leave_->typed();
+  }
+}
+
+bool SchemeWindow::may_close() {
+  方案表->finish_edit(true);
+  return leave_->settle();
 }
 
 bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -83,9 +115,12 @@ void SchemeWindow::open_scheme() {
     方案表->set_text(r, 1, row.ratio);
   }
   方案表->set_range_read_only(1, 0, 方案表->row_count() - 1, 0, true);
+  boxes_as_shown_ = shown_boxes();
 }
 
-void SchemeWindow::save_scheme_rows() {
+void SchemeWindow::save_scheme_rows() { std::ignore = store_scheme(true); }
+
+bool SchemeWindow::store_scheme(bool say_done) {
   方案表->finish_edit(true);
   QList<SchemeRow> rows;
   for (int r = 1; r < 方案表->row_count(); ++r) rows.append({方案表->text(r, 0), 方案表->text(r, 1)});
@@ -95,10 +130,14 @@ void SchemeWindow::save_scheme_rows() {
   if (saved.saved) {
     shown_name_ = name;
     shown_rows_ = scheme_rows(files_, subject_, name);
+    boxes_as_shown_ = shown_boxes();
+    leave_->settled();
   }
   if (saved.saved && 列表框1->findItems(编辑框1->text(), Qt::MatchExactly).isEmpty()) 列表框1->addItem(编辑框1->text());
-  platform::ui::message_box(saved.message, QString(),
-                            saved.saved ? platform::ui::MessageIcon::kInformation : platform::ui::MessageIcon::kWarning);
+  if (!saved.saved || say_done)
+    platform::ui::message_box(saved.message, QString(),
+                              saved.saved ? platform::ui::MessageIcon::kInformation : platform::ui::MessageIcon::kWarning);
+  return saved.saved;
 }
 
 }  // namespace accounting

@@ -14,7 +14,8 @@ class QPushButton;
 
 namespace platform::ui {
 class Grid;
-}
+class RowLeave;
+}  // namespace platform::ui
 
 namespace accounting {
 
@@ -35,11 +36,19 @@ class SchemeWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing with a name or ratios typed and not saved asks: save, drop or stay.
+  bool may_close() override;
 
  private:
   void open_scheme();
   void save_scheme_rows();
+  // Saves the name and ratios shown; a refusal is said, "完成" only when `say_done`.
+  bool store_scheme(bool say_done);
   void list_schemes();
+  // The name and ratios as shown, to tell the user's typing from what was shown.
+  QStringList shown_boxes() const;
+  // Typing is pending while the boxes differ from what was shown or saved.
+  void note_typing();
 
   const VoucherFiles files_;
   const QString subject_;
@@ -47,6 +56,9 @@ class SchemeWindow : public platform::ui::FormWindow {
   // under that name relies on them.
   QString shown_name_;
   QList<SchemeRow> shown_rows_;
+  // Moving to another scheme, or closing, with typing not saved asks first.
+  platform::ui::RowLeave* leave_ = nullptr;
+  QStringList boxes_as_shown_;
 };
 
 }  // namespace accounting

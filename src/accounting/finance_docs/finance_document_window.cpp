@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <tuple>
 
 #include "accounting/finance_docs/finance_print.h"
@@ -151,7 +152,7 @@ FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* p
                                                          单位编号框, 上次单据框, 上次金额框, 累计对账框})
     hidden->hide();
 
-  connect(单据类型选择框, &QComboBox::activated, this, [this](int index) { select_finance_document_type(index); });
+  connect(单据类型选择框, &QComboBox::activated, this, [this](int index) { type_chosen(index); });
   connect(单据类型选择框, &ComboBox::aboutToDropDown, this, [this] { cancel_search(); });
   connect(单位名称框, &QComboBox::activated, this, [this](int index) { show_counterpart(index); });
   connect(单位名称框, &ComboBox::aboutToDropDown, this, [this] { cancel_search(); });
@@ -249,6 +250,7 @@ FinanceDraft FinanceDocumentWindow::draft() const {
 
 void FinanceDocumentWindow::show_draft(const FinanceDraft& d) {
   单据类型选择框->setCurrentIndex(d.type_index);
+  type_shown_ = d.type_index;
   单据编号框->setText(d.number);
   set_combo_text(单位名称框, d.counterpart_name);
   单位编号框->setText(d.counterpart_number);
@@ -287,6 +289,32 @@ void FinanceDocumentWindow::select_finance_document_type(int index) {
   }
   apply_type(index);
 }
+
+void FinanceDocumentWindow::type_chosen(int index) {
+  if (document_typed()) {
+    {
+      // Asked with the type the typing belongs to shown, as the save reads it.
+      const QSignalBlocker block(单据类型选择框);
+      单据类型选择框->setCurrentIndex(type_shown_);
+    }
+    if (!settle_document()) return;
+    const QSignalBlocker block(单据类型选择框);
+    单据类型选择框->setCurrentIndex(index);
+  }
+  select_finance_document_type(index);
+}
+
+bool FinanceDocumentWindow::document_typed() const {
+  return !实际发生金额->text().isEmpty() || !单位名称框->currentText().isEmpty() || !备注框->text().isEmpty() ||
+         !费用金额框->text().isEmpty();
+}
+
+bool FinanceDocumentWindow::settle_document() {
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(QStringLiteral("当前单据")),
+                                             QStringLiteral("询问?"), [this] { return store_document(); });
+}
+
+bool FinanceDocumentWindow::may_close() { return !document_typed() || settle_document(); }
 
 void FinanceDocumentWindow::apply_type(int index) {
   const FinanceType* type = finance_type(index);
@@ -404,6 +432,15 @@ void FinanceDocumentWindow::make_out() {
   const FinanceMessages messages = make_out_finance_document(d, book_, automatic_numbering_);
   show_draft(d);
   show_messages(messages);
+  if (!messages.isEmpty()) offer_lists_of_now();
+}
+
+void FinanceDocumentWindow::offer_lists_of_now() {
+  lists_ = load_counterpart_lists(book_);
+  const int type = draft().type_index;
+  if (finance_type(type)) refill(单位名称框, counterpart_names(book_, lists_, type));
+  refill(银行账号框, bank_accounts(book_));
+  if (type == kFinanceSettlement) refill(费用明细科目框, expense_subjects(book_));
 }
 
 void FinanceDocumentWindow::print_preview() {
@@ -422,11 +459,16 @@ void FinanceDocumentWindow::open_print_setup() {
   setup.open_modal(this);
 }
 
-void FinanceDocumentWindow::save() {
+void FinanceDocumentWindow::save() { std::ignore = store_document(); }
+
+bool FinanceDocumentWindow::store_document() {
   const FinanceDraft d = draft();
   const FinancePostOutcome outcome = post_finance_document(d, book_);
   show_messages(outcome.messages);
-  if (!outcome.saved) return;
+  if (!outcome.saved) {
+    offer_lists_of_now();
+    return false;
+  }
   // The saved document prints before the boxes are emptied.
   if (print_after_save(book_)) std::ignore = print_finance_document(d, book_, titles_, 1, this);
   lists_.customers = load_counterpart_list(book_, CounterpartKind::kCustomer);
@@ -439,6 +481,7 @@ void FinanceDocumentWindow::save() {
   emptied.bank_account = d.bank_account;
   show_draft(emptied);
   资金平衡框->setCurrentIndex(-1);
+  return true;
 }
 
 FinanceDocumentWindow* open_finance_document_window(const core::Session& session, QWidget* host) {

@@ -91,10 +91,25 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  // Closing with a document typed and not saved asks: save it, drop it, or stay.
+  bool may_close() override;
   void on_about_to_destroy() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A type chosen (a click, or a key on the type box): the document in progress is
+  // emptied, so typing not saved is settled first; staying keeps the type shown.
+  void type_chosen(int index);
+  // The amount, counterpart, note or receipts hold what the user entered.
+  bool document_typed() const;
+  // Asks save, drop or stay; false to stay.
+  bool settle_document();
+  // The save; true when the document was booked.
+  bool store_document();
+  // After a refusal the lists offer what the tables hold now: a counterpart, bank
+  // account or expense subject renamed or deleted elsewhere since they were read
+  // is chosen again from the names of now; a choice still held stays chosen.
+  void offer_lists_of_now();
   void show_draft(const FinanceDraft& draft);
   void show_messages(const FinanceMessages& messages);
   void apply_type(int index);
@@ -104,6 +119,7 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
 
   FinanceBook book_;
   CounterpartLists lists_;
+  int type_shown_ = -1;
   QList<int> search_rows_;
   bool automatic_numbering_ = true;
   std::optional<MadeOutKey> made_out_;

@@ -243,6 +243,38 @@ QStringList expense_subjects(const FinanceBook& book) {
   return details_under(book.multi_column_details(), book.session.table_password, kExpenseSubjectParent);
 }
 
+QString gone_detail_refusal(const FinanceDraft& draft, const FinanceBook& book) {
+  QString bank;
+  QString expense;
+  switch (draft.type_index) {
+    case kFinanceWithdrawal:
+    case kFinanceDeposit:
+      bank = draft.counterpart_name;
+      break;
+    case kFinanceReceipt:
+    case kFinancePayment:
+      if (draft.funds_account == kBankAccount) bank = draft.bank_account;
+      break;
+    case kFinanceExpense:
+      expense = draft.counterpart_name;
+      break;
+    case kFinanceSettlement:
+      expense = draft.expense_subject;
+      break;
+    default:
+      break;
+  }
+  const auto gone = [](const QString& caption, const QString& name, const QString& parent) {
+    return caption + QStringLiteral("“") + name + QStringLiteral("”已不在") + parent +
+           QStringLiteral("的明细科目中，请重新选择");
+  };
+  if (!bank.isEmpty() && !bank_accounts(book).contains(bank))
+    return gone(QStringLiteral("银行账号"), bank, kBankAccount);
+  if (!expense.isEmpty() && !expense_subjects(book).contains(expense))
+    return gone(QStringLiteral("费用科目"), expense, kExpenseSubjectParent);
+  return QString();
+}
+
 QStringList handler_names(const FinanceBook& book) {
   const QStringList handlers = names_of(book.handler_table(), book.session.table_password);
   return handlers.isEmpty() ? names_of(book.roster_table(), book.session.table_password) : handlers;
@@ -507,6 +539,8 @@ FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook
   if (type->funds_panel &&
       (draft.funds_account.isEmpty() || (draft.funds_account == kBankAccount && draft.bank_account.isEmpty())))
     return {refusal(kIncompleteMessage)};
+
+  if (const QString gone = gone_detail_refusal(draft, book); !gone.isEmpty()) return {refusal(gone)};
 
   // Worked on a copy: a refusal below leaves the draft as it was.
   FinanceDraft made = draft;

@@ -207,6 +207,12 @@ struct FinanceDraft {
   bool made_out_as_is() const { return made_out && *made_out == key(); }
 };
 
+// The refusal of a draft that books a bank account or an expense subject the
+// chart no longer holds (renamed or deleted elsewhere since the window offered
+// it): "银行账号“工商银行”已不在银行存款的明细科目中，请重新选择"; empty when
+// every detail the draft books is held. The window then offers the lists of now.
+QString gone_detail_refusal(const FinanceDraft& draft, const FinanceBook& book);
+
 // A type chosen: the document emptied (date, maker, counterpart number, funds
 // account and bank account stay) and the type set; a separator leaves no type and
 // says "请选择类型名称".

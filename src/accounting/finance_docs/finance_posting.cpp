@@ -161,6 +161,10 @@ FinancePostOutcome post_finance_document(const FinanceDraft& d, const FinanceBoo
   if (const QString box = box_with_dollar(d); !box.isEmpty())
     return refuse(box + QStringLiteral("中不能有字符“$”"));
 
+  // A bank account or expense subject renamed or deleted since 开单 would be booked
+  // under a name the chart no longer holds.
+  if (const QString gone = gone_detail_refusal(d, book); !gone.isEmpty()) return refuse(gone);
+
   const QString document_table = book.document_table(d.date.date().year());
   QString error;
   if (!ensure_finance_document_table(document_table, password, &error)) return fail(error);

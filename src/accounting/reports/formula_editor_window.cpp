@@ -141,6 +141,9 @@ void FormulaEditorWindow::carry_rename(core::RecordKind kind, const core::Record
   if (state_.formula_mode) {
     state_.result = core::carry_formula_text(kind, before, after, state_.form + state_.result).mid(state_.form.size());
     结果编辑框->setText(state_.result);
+    // The carry is no typing of the user's.
+    loaded_result_ =
+        core::carry_formula_text(kind, before, after, state_.form + loaded_result_).mid(state_.form.size());
   }
   // The detail lists are filled again from the chart when they are next shown.
   const QSignalBlocker block(二级科目);
@@ -189,6 +192,7 @@ void FormulaEditorWindow::load_current_cell() {
   load_editor_cell(&state_, grid_->current_row(), grid_->current_column(),
                    grid_->text(grid_->current_row(), grid_->current_column()));
   结果编辑框->setText(state_.result);
+  loaded_result_ = 结果编辑框->text();
   apply_mode();
   show_form_choice();
 }
@@ -288,27 +292,56 @@ void FormulaEditorWindow::pick_detail_from_drop_down() {
   结果编辑框->setText(state_.result);
 }
 
-void FormulaEditorWindow::add() {
-  if (!grid_) return;
+bool FormulaEditorWindow::write_cell() {
+  if (!grid_) return false;
   if (!state_.formula_mode) state_.result = 结果编辑框->text();
   const QString text = editor_cell_text(state_);
   const QString refusal =
       state_.formula_mode ? QString() : item_cell_refusal(state_.statement, state_.row, state_.column, text);
-  if (!refusal.isEmpty()) return show_message(refusal);
+  if (!refusal.isEmpty()) {
+    show_message(refusal);
+    return false;
+  }
   const QString unknown = unknown_terms_notice(state_, chart_);
   grid_->set_text(state_.row, state_.column, text);
+  loaded_result_ = 结果编辑框->text();
   if (!unknown.isEmpty()) show_message(QStringLiteral("第%1行：").arg(state_.row) + unknown + QStringLiteral("，生成时按0计算"));
+  return true;
+}
+
+void FormulaEditorWindow::add() {
+  if (!write_cell()) return;
   grid_->set_current_cell(row_after_add(state_), state_.column);
   load_current_cell();
   if (!state_.formula_mode) {
     结果编辑框->clear();
     state_.result.clear();
+    loaded_result_.clear();
     结果编辑框->setFocus();
   } else {
     快捷编辑框->clear();
     快捷编辑框->setFocus();
   }
 }
+
+bool FormulaEditorWindow::typing_pending() const {
+  if (!grid_) return false;
+  const QString shown = 结果编辑框->text();
+  // An emptied box (a new form started, nothing composed yet) writes nothing worth asking about.
+  if (shown.isEmpty() || shown == loaded_result_) return false;
+  FormulaEditorState typed = state_;
+  typed.result = shown;
+  return editor_cell_text(typed) != grid_->text(state_.row, state_.column);
+}
+
+bool FormulaEditorWindow::settle_typing() {
+  if (!typing_pending()) return true;
+  return platform::ui::settle_pending_typing(
+      platform::ui::pending_typing_question(QStringLiteral("第%1行第%2列").arg(state_.row).arg(state_.column + 1)),
+      QStringLiteral("询问?"), [this] { return write_cell(); });
+}
+
+bool FormulaEditorWindow::may_close() { return settle_typing(); }
 
 void FormulaEditorWindow::reset() {
   快捷编辑框->clear();
@@ -327,6 +360,8 @@ void FormulaEditorWindow::reset() {
 
 void FormulaEditorWindow::move_cell(int rows, int columns) {
   if (!grid_) return;
+  // What the box holds belongs to the cell it was typed for.
+  if (!settle_typing()) return;
   一级科目->setCurrentIndex(-1);
   二级科目->setCurrentIndex(-1);
   项目显示列表框->clear();

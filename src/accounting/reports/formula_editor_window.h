@@ -75,6 +75,9 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing with a cell's text typed or composed and not added asks: add it,
+  // drop it, or stay.
+  bool may_close() override;
 
  private:
   void statistic_form_changed();
@@ -89,6 +92,12 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
   void carry_rename(core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after);
   // The subject list and the chart as stored now, `chosen` shown in 一级科目.
   void read_chart(const QString& chosen);
+  // Writes the result into the target cell; false (said) when the text is refused.
+  bool write_cell();
+  // The result box holds typing or terms the cell does not hold yet.
+  bool typing_pending() const;
+  // With typing pending, asks add, drop or stay; false to stay.
+  bool settle_typing();
 
   QString books_folder_;
   QString password_;
@@ -96,6 +105,8 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
   QStringList left_captions_;
   QStringList right_captions_;
   FormulaEditorState state_;
+  // The result box as the current cell loaded it: what differs is the user's.
+  QString loaded_result_;
   SubjectChart chart_;
   bool choices_set_ = false;
   int rename_listener_ = 0;

@@ -1,11 +1,13 @@
 #include "accounting/reports/report_items.h"
 
 #include <QPair>
+#include <QSet>
 #include <optional>
 
 #include "accounting/reports/statement_sheet.h"
 #include "core/shared/print_settings.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/gbk_text.h"
 
 namespace accounting {
 
@@ -210,8 +212,50 @@ QString template_changed_message(StatementKind kind) {
          QStringLiteral("在本窗口读入后已被另外保存，本次未保存。请关闭本窗口，重新打开后再修改");
 }
 
+QString gone_subject_terms_message(const QStringList& rows) {
+  if (rows.isEmpty()) return QString();
+  return QStringLiteral("以下公式项目的科目不在科目表中（可能已被删除），本次未保存：\n") + rows.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// The rows of the formula column `column` whose subject terms the chart lacks and
+// the statement's stored formulas (`stored_terms`) do not name either.
+QStringList gone_term_rows(StatementKind kind, const QList<QStringList>& rows, int column, const SubjectChart& chart,
+                           const QSet<QString>& stored_terms) {
+  const bool two_sided = statement_section(kind).two_sided;
+  const QString side = !two_sided                      ? QString()
+                       : column == kLeftFormulaColumn ? QStringLiteral("左栏")
+                                                       : QStringLiteral("右栏");
+  QStringList found;
+  for (int r = 0; r < rows.size(); ++r) {
+    QStringList gone;
+    for (const QString& term : unknown_subject_terms(rows[r].value(column), chart)) {
+      if (!stored_terms.contains(term)) gone << term;
+    }
+    if (!gone.isEmpty()) found << side + QStringLiteral("第%1行：").arg(r + 1) + gone.join(kCaptionSeparator);
+  }
+  return found;
+}
+
+// Every subject term, as written, of the statement's formulas in the file now.
+QSet<QString> stored_subject_terms(const QString& file, StatementKind kind) {
+  const QStringList keys = stored_template_keys(file, kind);
+  // An empty chart knows no subject: every term is then "unknown" and so listed.
+  const SubjectChart none;
+  QSet<QString> terms;
+  for (int i : stored_formula_key_indexes(kind)) {
+    for (const QString& formula : platform::text::split_text(keys.value(i), kFormulaSeparator)) {
+      for (const QString& term : unknown_subject_terms(formula, none)) terms.insert(term);
+    }
+  }
+  return terms;
+}
+
+}  // namespace
+
 TemplateSave save_report_template(const QString& file, StatementKind kind, const QList<QStringList>& rows,
-                                  const std::optional<QStringList>& read_before) {
+                                  const std::optional<QStringList>& read_before, const SubjectChart* chart) {
   QList<QPair<QString, QString>> entries;
   for (const StoredColumn& c : stored_columns(kind)) {
     QStringList items;
@@ -227,6 +271,14 @@ TemplateSave save_report_template(const QString& file, StatementKind kind, const
   }
   if (read_before && stored_template_keys(file, kind) != *read_before)
     return {false, template_changed_message(kind), {}};
+  if (chart) {
+    const QSet<QString> stored_terms = stored_subject_terms(file, kind);
+    QStringList gone;
+    for (const StoredColumn& c : stored_columns(kind)) {
+      if (is_formula_column(kind, c.column)) gone << gone_term_rows(kind, rows, c.column, *chart, stored_terms);
+    }
+    if (!gone.isEmpty()) return {false, gone_subject_terms_message(gone), {}};
+  }
   const QString section = statement_section(kind).section;
   if (!platform::settings::ini_write_entries(file, section, entries))
     return {false, kReportItemsSaveFailedMessage + QStringLiteral("：") + platform::settings::ini_last_error(), {}};

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "accounting/reports/formula_evaluation.h"
 #include "accounting/reports/report_templates.h"
 
 namespace accounting {
@@ -75,9 +76,18 @@ struct TemplateSave {
 // back; the other sections and keys stay as the file holds them at the save. A
 // refused cell writes nothing. With `read_before` (stored_template_keys as the
 // window read them), a statement saved by another window since is refused with
-// template_changed_message and kept.
+// template_changed_message and kept. With `chart` (the chart of subjects as it is
+// at the save), a subject term the chart does not hold and the statement's stored
+// formulas do not hold either is refused, naming it (gone_subject_terms_message):
+// a term composed for a subject that was deleted while the window held it unsaved
+// would name what is gone. What is stored passes as stored.
 [[nodiscard]] TemplateSave save_report_template(const QString& file, StatementKind kind,
                                                 const QList<QStringList>& rows,
-                                                const std::optional<QStringList>& read_before = std::nullopt);
+                                                const std::optional<QStringList>& read_before = std::nullopt,
+                                                const SubjectChart* chart = nullptr);
+
+// "以下公式项目的科目不在科目表中（可能已被删除），本次未保存：\n第3行：+差旅费y" for
+// `rows` as unknown_term_rows gives them; empty for none.
+QString gone_subject_terms_message(const QStringList& rows);
 
 }  // namespace accounting

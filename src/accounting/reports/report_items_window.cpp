@@ -114,6 +114,7 @@ void ReportItemsWindow::load_report_item_grids() {
       for (int c = 0; c < row.size(); ++c) grid->set_text(r, c, row[c]);
     }
     grid->end_update();
+    shown_rows_[statement_index(kind)] = grid_rows(*grid);
     set_column_widths(kind);
     for (int c : unprinted_columns(file, kind)) grid->set_column_width(c, 0);
   }
@@ -199,16 +200,55 @@ bool ReportItemsWindow::follow_moved_rows(Grid* grid, RowsFollow follow, int row
   return true;
 }
 
-void ReportItemsWindow::save_report_template() {
-  Grid* grid = current_report_grid();
+TemplateSave ReportItemsWindow::save_statement(StatementKind kind) {
+  Grid* grid = grid_of(kind);
   grid->finish_edit(true);
-  QStringList& read_keys = read_keys_[statement_index(current_report_)];
-  const TemplateSave save = accounting::save_report_template(report_template_file(books_folder_), current_report_,
-                                                             grid_rows(*grid), read_keys);
-  if (save.saved) read_keys = save.stored;
+  const int index = statement_index(kind);
+  // The chart as it is now: a subject deleted while a term naming it stood unsaved
+  // in the grid is not saved into the template.
+  const SubjectChart chart = read_subject_chart(books_folder_, password_);
+  const QList<QStringList> rows = grid_rows(*grid);
+  const TemplateSave save =
+      accounting::save_report_template(report_template_file(books_folder_), kind, rows, read_keys_[index], &chart);
+  if (save.saved) {
+    read_keys_[index] = save.stored;
+    shown_rows_[index] = rows;
+  }
+  return save;
+}
+
+void ReportItemsWindow::save_report_template() {
+  const TemplateSave save = save_statement(current_report_);
   platform::ui::message_box(save.message, QString(),
                             save.saved ? platform::ui::MessageIcon::kInformation : platform::ui::MessageIcon::kError);
 }
+
+bool ReportItemsWindow::settle_unsaved_statements() {
+  QList<StatementKind> changed;
+  QStringList names;
+  for (StatementKind kind : kStatementKinds) {
+    Grid* grid = grid_of(kind);
+    grid->finish_edit(true);
+    if (grid_rows(*grid) == shown_rows_[statement_index(kind)]) continue;
+    changed << kind;
+    names << statement_section(kind).template_title;
+  }
+  if (changed.isEmpty()) return true;
+  return platform::ui::settle_pending_typing(
+      platform::ui::pending_typing_question(names.join(QStringLiteral("、"))), QStringLiteral("询问?"),
+      [this, changed] {
+        for (StatementKind kind : changed) {
+          const TemplateSave save = save_statement(kind);
+          if (save.saved) continue;
+          选择夹1->setCurrentIndex(statement_index(kind));
+          platform::ui::message_box(save.message, QString(), platform::ui::MessageIcon::kError);
+          return false;
+        }
+        return true;
+      });
+}
+
+bool ReportItemsWindow::may_close() { return settle_unsaved_statements(); }
 
 void ReportItemsWindow::reset_report() {
   if (editing()) return;
@@ -246,6 +286,8 @@ void ReportItemsWindow::open_report_print_setup() {
 void ReportItemsWindow::import_report_templates() {
   if (editing()) return;
   if (!platform::db::table_file_exists(accounting_unit_table_path())) return;
+  // The import reloads every grid: changes not saved yet are settled first.
+  if (!settle_unsaved_statements()) return;
   open_settings_import_window(kImportReportTemplates, this, [this] {
     load_report_item_grids();
     select_current_report();
@@ -290,6 +332,12 @@ void ReportItemsWindow::carry_rename(core::RecordKind kind, const core::RecordKe
         const QString text = grid->text(r, c);
         const QString carried = core::carry_formula_text(kind, before, after, text);
         if (carried != text) grid->set_text(r, c, carried);
+      }
+    }
+    // The carry is no typing of the user's.
+    for (QStringList& row : shown_rows_[statement_index(statement)]) {
+      for (int c = 0; c < row.size(); ++c) {
+        if (is_formula_column(statement, c)) row[c] = core::carry_formula_text(kind, before, after, row[c]);
       }
     }
     QStringList& keys = read_keys_[statement_index(statement)];

@@ -68,6 +68,9 @@ class ReportItemsWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_size_changed() override;
+  // Closing with grids changed since they were read or saved asks: save them,
+  // drop the changes, or stay.
+  bool may_close() override;
 
  private:
   platform::ui::Grid* grid_of(StatementKind kind) const { return statement_grid(grids_, kind); }
@@ -76,6 +79,11 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   void hide_unprinted_columns();
 
   void set_units_enabled(bool enabled);
+  // Writes the statement's grid into bbbj.ini; the outcome for the caller to say.
+  TemplateSave save_statement(StatementKind kind);
+  // The statements whose grids differ from what was read or last saved; with any,
+  // asks save, drop or stay (false: stay).
+  bool settle_unsaved_statements();
   // A subject, detail or partner renamed while the window is open: the formulas it
   // shows, and the keys it read (the file's carry of them is no other window's
   // save), name the record as it is called now.
@@ -90,6 +98,8 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   StatementGrids grids_{};
   // Each statement's keys as this window read or last saved them.
   std::array<QStringList, kStatementCount> read_keys_;
+  // Each grid's rows as read or last saved: what differs is the user's, unsaved.
+  std::array<QList<QStringList>, kStatementCount> shown_rows_;
   QString books_folder_;
   QString password_;
   StatementKind current_report_ = StatementKind::kBalanceSheet;

@@ -393,6 +393,9 @@ QList<ReferenceHolder> make_holders() {
                        QStringLiteral("提成人员")}
     << ReferenceHolder{K::kStaff, QStringLiteral("tck\\glyg.edb"), QStringLiteral("提成人"), B::kName,
                        QStringLiteral("附加提成")}
+    // The handler list offers the document windows the roster people chosen in it.
+    << ReferenceHolder{K::kStaff, QStringLiteral("rsk\\jsyg.edb"), QStringLiteral("姓名"), B::kName,
+                       QStringLiteral("经手人名单")}
     << held({K::kStaff, QStringLiteral("gzk\\gzjl.edb"), QStringLiteral("姓名"), B::kName, QStringLiteral("工资记录")},
             H::kHistory)
     << held({K::kStaff, kSalesHeaders, QStringLiteral("提成人"), B::kName, kPostedSales}, H::kHistory);
@@ -812,6 +815,9 @@ bool carry_rename(RecordKind kind, const RecordKey& before, const RecordKey& aft
     if (!is_table_holder(h) || h.hold == H::kHistory) continue;
     const bool by_code = h.by == B::kCode || (h.by == B::kPart && h.part_as == B::kCode);
     if (by_code ? same_code(before.code, after.code) : before.name == after.name) continue;
+    // A record without a code (or a name) yet is named by nothing: the empty texts
+    // of the holders are no names of it.
+    if (by_code ? trimmed(before.code).isEmpty() : before.name.isEmpty()) continue;
     for (const QString& path : existing_files(h.file)) {
       Table table;
       if (!table.open(path, password)) return fail(table.error());

@@ -768,6 +768,14 @@ QString line_cell_refusal(int column, const QString& text) {
   return QString();
 }
 
+QString line_cell_plain(int column, const QString& text) {
+  if (column != kQuantity && column != kPrice && column != kDiscount) return text;
+  const QString plain = platform::text::plain_number_text(text);
+  const std::optional<double> value =
+      platform::text::is_number_entry(plain) ? platform::text::parse_number(plain) : std::nullopt;
+  return value ? platform::text::to_text(*value) : text;
+}
+
 void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* messages) {
   DetailState& d = s.detail;
   const int r = d.current_line;

@@ -127,6 +127,10 @@ CellLock lock_cell_by_column(DocumentsState& s, int line, int column);
 // 0), never a text read as some other number ("1,000", "1e3", "12abc"); a discount
 // is not below zero.
 QString line_cell_refusal(int column, const QString& text);
+// A text taken into cell `column` as the line keeps it: the quantity, the price and
+// the discount in one plain form ("+3", " 3", "3.000" and "３" are "3"), every
+// other cell as typed.
+QString line_cell_plain(int column, const QString& text);
 // The end of an edit of the current cell: resolves a chosen unit, colour or size,
 // recalculates the line and the totals.
 void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* messages);

@@ -406,7 +406,7 @@ void DetailEntryWindow::end_line_edit(int row, int column, bool accepted) {
     show_messages({{refused, MessageKind::kWarning}});
     return;
   }
-  s.detail.lines[row - 1][column] = text;
+  s.detail.lines[row - 1][column] = line_cell_plain(column, text);
   s.detail.current_line = row - 1;
   s.detail.current_column = column;
   DetailMessages messages;

@@ -201,6 +201,9 @@ void DesignWindow::show_outcome(const WageOutcome& outcome) {
 }
 
 void DesignWindow::show_structure_members() {
+  // The staff to pick from is the roster's again (of the department chosen): a name
+  // added and then let go with the typing would otherwise be in neither list.
+  show_department_staff();
   管辖员工列表->clear();
   const int row = 结构列表->currentRow();
   if (row >= 0 && row < structures_.size()) {

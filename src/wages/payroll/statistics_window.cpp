@@ -128,7 +128,8 @@ void StatisticsWindow::count_by_structure() {
     platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
     return;
   }
-  show_rows(rows, structure_summary_title(查询起年->text(), 查询起月->text(), 查询尾月->text()));
+  show_rows(rows, structure_summary_title(QString::number(range.year), QString::number(range.first),
+                                         QString::number(range.last)));
   const int w = static_cast<int>(工资查询->width() * 97 / 100);
   const int widths[] = {0, 0, static_cast<int>(w * 0.45), 0, static_cast<int>(w * 0.45)};
   for (int c = 0; c < 5; ++c) 工资查询->set_column_width(c, widths[c]);
@@ -143,7 +144,8 @@ void StatisticsWindow::count_by_staff() {
     return;
   }
   const QString title = staff.size() == 1 ? staff[0] + QStringLiteral("工资汇总表")
-                                          : staff_summary_title(查询起年->text(), 查询起月->text(), 查询尾月->text());
+                                          : staff_summary_title(QString::number(range.year), QString::number(range.first),
+                                                                QString::number(range.last));
   QString error;
   const SummaryRows rows = summary_by_staff(files_, range, staff, 组合框1->currentText(), &error);
   if (!error.isEmpty()) {

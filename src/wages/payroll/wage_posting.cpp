@@ -27,14 +27,6 @@ using platform::files::resolve_path;
 
 namespace {
 
-bool whole_number(const QString& text, int low, int high, int* out) {
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  if (!ok || value < low || value > high) return false;
-  *out = value;
-  return true;
-}
-
 // The verdict with its cause on the next line: one message for one failure.
 WageOutcome save_failed(const QString& cause) {
   return {false, cause.isEmpty() ? kWageSaveFailedMessage : kWageSaveFailedMessage + QStringLiteral("\n") + cause, true};
@@ -136,7 +128,7 @@ bool post_wage_month(const WageFiles& files, const WageMonth& month, const WageS
 }  // namespace
 
 bool month_numbers(const QString& year_text, const QString& month_text, int* year, int* month) {
-  return whole_number(year_text, 1, 9999, year) && whole_number(month_text, 1, 12, month);
+  return typed_whole_number(year_text, 1, 9999, year) && typed_whole_number(month_text, 1, 12, month);
 }
 
 QString month_sheet_path(const WageFiles& files, const QString& structure, int year, int month) {

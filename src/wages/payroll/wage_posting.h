@@ -34,7 +34,7 @@ inline const QString kVoucherStructureField = QStringLiteral("备用文本");
 inline const QString kCashSubject = QStringLiteral("现金");
 
 // The year and month of the boxes as whole numbers (month 1–12, year 1–9999);
-// false when either is none, so "05" and "5" are one month.
+// false when either is none, so "05", "５" and "5" are one month.
 bool month_numbers(const QString& year_text, const QString& month_text, int* year, int* month);
 // gzk\<structure><year>年<month>月.
 QString month_sheet_path(const WageFiles& files, const QString& structure, int year, int month);

@@ -6,6 +6,7 @@
 
 #include "platform/db/record_edits.h"
 #include "platform/text/gbk.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace wages {
@@ -220,6 +221,14 @@ WageSheet sheet_from_texts(const QVector<QStringList>& cells) {
   sheet.pay = deductions_from - 1;
   sheet.deductions = net - deductions_from;
   return sheet;
+}
+
+bool typed_whole_number(const QString& text, int low, int high, int* out) {
+  const platform::text::WholeEntry entry =
+      platform::text::read_whole(platform::text::plain_number_text(text), QString(), low, high, false);
+  if (!entry.number) return false;
+  *out = static_cast<int>(*entry.number);
+  return true;
 }
 
 }  // namespace wages

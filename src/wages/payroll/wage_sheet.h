@@ -73,4 +73,9 @@ std::optional<WageSheet> merge_sheet_edits(const WageSheet& shown, const WageShe
 // (the deductions start under "应扣项目", else at the net column).
 WageSheet sheet_from_texts(const QVector<QStringList>& cells);
 
+// The whole number a year or month box holds as people type it (full-width
+// digits from a Chinese input method, blanks at the ends, a leading zero),
+// within [low, high]; false when it holds none.
+bool typed_whole_number(const QString& text, int low, int high, int* out);
+
 }  // namespace wages

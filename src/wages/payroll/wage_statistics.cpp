@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/table.h"
+#include "wages/payroll/wage_sheet.h"
 #include "platform/text/numbers.h"
 
 namespace wages {
@@ -12,14 +13,6 @@ using platform::text::to_number;
 using platform::text::to_text;
 
 namespace {
-
-bool whole(const QString& text, int low, int high, int* out) {
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  if (!ok || value < low || value > high) return false;
-  *out = value;
-  return true;
-}
 
 // The records in the range meeting `condition`, in record order, as summary rows;
 // a table that cannot be read gives none and says why in *error.
@@ -75,9 +68,9 @@ QString statistics_range_refusal(const QString& year, const QString& first, cons
   if (first.trimmed().isEmpty()) return QStringLiteral("请填写统计开始月");
   if (last.trimmed().isEmpty()) return QStringLiteral("请填写统计结束月");
   StatisticsRange r;
-  if (!whole(year, 1, 9999, &r.year)) return QStringLiteral("工资年度只能填写年份数字");
-  if (!whole(first, 1, 12, &r.first)) return QStringLiteral("开始月份只能是1到12");
-  if (!whole(last, 1, 12, &r.last)) return QStringLiteral("结束月份只能是1到12");
+  if (!typed_whole_number(year, 1, 9999, &r.year)) return QStringLiteral("工资年度只能填写年份数字");
+  if (!typed_whole_number(first, 1, 12, &r.first)) return QStringLiteral("开始月份只能是1到12");
+  if (!typed_whole_number(last, 1, 12, &r.last)) return QStringLiteral("结束月份只能是1到12");
   if (r.first > r.last) return QStringLiteral("开始月份不能晚于结束月份");
   *range = r;
   return {};

@@ -308,8 +308,10 @@ void WageWindow::open_month_sheet() {
   const int row = 结构列表框->currentRow();
   opened_ = {};
   if (row >= 0 && row < structures_.size()) opened_.structure = structures_[row];
-  opened_.year_text = 编辑框1->text();
-  opened_.month_text = 编辑框2->text();
+  // The month in its plain form: the save's question, the printed heading and the
+  // year letters of the sales lines the commission is counted from take it.
+  opened_.year_text = QString::number(year);
+  opened_.month_text = QString::number(month);
   const QString path = month_sheet_path(files_, selected_structure(), year, month);
   month_saved_ = QFile::exists(path);
   if (month_saved_) {

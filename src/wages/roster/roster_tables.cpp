@@ -255,6 +255,8 @@ RosterOutcome rename_staff(Table& t, const RosterFiles& files, const StaffKey& s
       before.isEmpty() ? QStringList() : core::carried_holders_naming(kStaffKind, {{}, before, {}}, passwords);
   if (!holders.isEmpty()) {
     const QString held_in = holders.join(QStringLiteral("、"));
+    // The tables would name nobody.
+    if (name.isEmpty()) return refused(kStaffNameNeededMessage.arg(before, held_in));
     if (t.count(eq(kStaffNameField, before)) > 1)
       return refused(kStaffNamesakeMessage.arg(before, held_in));
     if (t.count(eq(kStaffNameField, name)) > 0 ||
@@ -288,8 +290,8 @@ RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff) {
 
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
                               const QString& typed, const QString* shown) {
-  // A name keeps no blanks at its ends: with them it would look like another
-  // person's and pass for a name nobody has.
+  // A name with blanks at its ends would look like another person's and match
+  // none of the tables that name people.
   const QString text = field == kStaffNameField ? platform::text::trim_blanks(typed) : typed;
   if (shown && *shown == text) return done();
   const QString refusal = platform::db::text_refusal(files.roster, files.password, field, text, field);

@@ -111,12 +111,13 @@ RosterRow load_staff(const RosterFiles& files, qint64 id);
 // `count_after` is the number of records after the append, `id` the new record's.
 RosterOutcome append_staff_record(const RosterFiles& files, int* count_after = nullptr, qint64* id = nullptr);
 // Refused (core::delete_refusal, nothing written) while a table that must name a
-// roster person (the commissioned staff, the commission links) still names the
+// roster person (the commissioned staff, the commission links, the handler list) still names the
 // person by name, unless another person of the roster has that name too.
 RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff);
-// A new 姓名 is carried into every table that names staff by name (the map of
-// references: the commissioned staff, the commission links, the wage structures'
-// members) in one change with the roster. It is refused, nothing written, when
+// A new 姓名, taken without the blanks at its ends, is carried into every table
+// that names staff by name (the map of references: the commissioned staff, the
+// commission links, the handler list, the wage structures' members) in one change
+// with the roster; a record's first name is carried nowhere. It is refused, nothing written, when
 // those tables name the old name and cannot tell whom they mean: another person
 // has the old name too (kStaffNamesakeMessage), or has the new one or they name
 // it already (kStaffNameTakenMessage). A name is stored without the blanks at its
@@ -125,6 +126,8 @@ inline const QString kStaffNamesakeMessage =
     QStringLiteral("另有职员也叫“%1”，%2中的“%1”分不清是哪一位，不能修改姓名");
 inline const QString kStaffNameTakenMessage =
     QStringLiteral("“%1”已被其他职员或%2使用，%2中的“%3”改名后将分不清是哪一位，不能修改姓名");
+// A name those tables hold is not emptied: they would name nobody.
+inline const QString kStaffNameNeededMessage = QStringLiteral("职员“%1”仍被%2使用，姓名不能为空");
 // Writes a typed text into the field of the record. A number another record holds
 // is refused with kDuplicateNumberMessage; a text its field cannot hold, naming
 // the field. Only non-empty numbers take part in the uniqueness rule.
