@@ -2,9 +2,11 @@
 // copied into the current books, all or nothing, never from the books themselves.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QTest>
 #include <cstdio>
 #include <functional>
 #include <tuple>
@@ -23,6 +25,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
 #include "support/build_paths.h"
+#include "support/dialog_script_check.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -460,6 +463,74 @@ TEST_F(SettingsImportTest, ClosingWithoutImportingRefreshesTheSubjectGrid) {
   window->按钮22->click();
   ASSERT_EQ(window->科目表->row_count(), rows + 1);
   EXPECT_EQ(window->科目表->text(rows, 0), u("新加科目"));
+}
+
+// A shortcut typed with keys over a subject, then 导入: the import refills the chart,
+// so the typing is settled first. 保存 stores it and opens the import, 不保存 lets
+// it go and opens the import, 取消 keeps the typing and opens nothing.
+TEST_F(SettingsImportTest, ImportSettlesTheSubjectTypedFirst) {
+  start_module({u("科目设置")}, 1);
+  auto* w = new AccountingSettingsWindow(&host_);
+  w->open_non_modal(&host_);
+  platform::ui::Grid* grid = w->科目表;
+  w->编辑框1->setText(u("门店装修"));
+  w->编辑框14->setText(u("mdzx"));
+  w->单选框1->click();
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  w->add_subject();
+  const auto stored_shortcut = [] {
+    for (const FirstLevelSubject& subject : read_first_level_subjects())
+      if (subject.name == u("门店装修")) return subject.shortcut;
+    return u("(none)");
+  };
+  const QString question = u("一级科目有未保存的修改，是否保存？");
+  int n = 0;
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    int row = -1;
+    for (int r = 1; r < grid->row_count(); ++r)
+      if (grid->text(r, 0) == u("门店装修")) row = r;
+    ASSERT_GT(row, 0);
+    grid->set_current_cell(1, 0);
+    grid->set_current_cell(row, 0);
+    ASSERT_EQ(w->编辑框1->text(), u("门店装修"));
+    const QString before = stored_shortcut();
+    const QString typed = u("zx") + QString::number(++n);
+    QTest::mouseClick(w->编辑框14, Qt::LeftButton);
+    w->编辑框14->selectAll();
+    QTest::keyClicks(w->编辑框14, typed);
+    script_.press_on(question, answer);
+    if (answer == MessageAnswer::kSave) script_.press_on(u("修改完成"), MessageAnswer::kOk);
+    // What the import window found stored when it opened.
+    QString stored_at_import = u("(not opened)");
+    if (answer != MessageAnswer::kCancel)
+      script_.drive_modal_as<SettingsImportWindow>([&](SettingsImportWindow&) { stored_at_import = stored_shortcut(); });
+    QTest::mouseClick(w->按钮22, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_FALSE(w->subject_typing_pending() && answer != MessageAnswer::kCancel);
+    switch (answer) {
+      case MessageAnswer::kCancel:
+        EXPECT_EQ(stored_at_import, u("(not opened)"));
+        EXPECT_EQ(stored_shortcut(), before);
+        EXPECT_EQ(grid->current_row(), row);
+        EXPECT_EQ(w->编辑框14->text(), typed);
+        EXPECT_TRUE(w->subject_typing_pending());
+        // Let the typing go so that the next round starts clean.
+        script_.press_on(question, MessageAnswer::kDiscard);
+        grid->set_current_cell(1, 0);
+        EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+        break;
+      case MessageAnswer::kDiscard:
+        EXPECT_EQ(stored_at_import, before);
+        EXPECT_EQ(stored_shortcut(), before);
+        break;
+      default:
+        EXPECT_EQ(stored_at_import, typed);
+        EXPECT_EQ(stored_shortcut(), typed);
+        break;
+    }
+  }
 }
 
 // A child imports the charts of two units by turns and is killed inside an

@@ -283,6 +283,28 @@ class RetainedOrderWindowTest : public DocumentWindowTest {
     }
     return w;
   }
+  // A note typed into the bottom grid and a deposit typed, both with keys, not saved.
+  static void type_pending(DocumentWindow* w) {
+    platform::ui::Grid* g = w->窗底表;
+    ASSERT_TRUE(g->open_editor(3, 1));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, u("VIP"));
+    g->finish_edit(true);
+    w->定金金额框->setFocus();
+    w->定金金额框->selectAll();
+    QTest::keyClicks(w->定金金额框, u("150"));
+  }
+  // The kept order's note and deposit as stored, "note/deposit"; the open family's
+  // table by default.
+  static QString stored(QString table = QString()) {
+    if (table.isEmpty()) table = documents::documents.retained_table_path;
+    platform::db::Table t(table, documents::documents.table_password);
+    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    RetainedHeader h;
+    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    return h.note + "/" + platform::text::to_text(t.number(u("定金")));
+  }
   QStringList statement_partners() {
     QStringList partners;
     platform::db::Table t(documents::documents.statement_table_path, documents::documents.table_password);
@@ -361,24 +383,6 @@ TEST_F(RetainedOrderWindowTest, ModifyingRewritesTheDepositEntry) {
 // stays with them, 不保存 lets them go, 保存 stores them as 修改 would, the deposit
 // entry along. Nothing typed, nothing asked.
 TEST_F(RetainedOrderWindowTest, LeavingTheDocumentWithHeaderTypingAsks) {
-  auto type_pending = [](DocumentWindow* w) {
-    platform::ui::Grid* g = w->窗底表;
-    ASSERT_TRUE(g->open_editor(3, 1));
-    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, u("VIP"));
-    g->finish_edit(true);
-    w->定金金额框->setFocus();
-    w->定金金额框->selectAll();
-    QTest::keyClicks(w->定金金额框, u("150"));
-  };
-  auto stored = [] {
-    platform::db::Table t(documents::documents.retained_table_path, documents::documents.table_password);
-    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
-    RetainedHeader h;
-    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
-    return h.note + "/" + platform::text::to_text(t.number(u("定金")));
-  };
   DocumentWindow* w = open_restored();
   ASSERT_NE(w, nullptr);
   type_pending(w);
@@ -414,6 +418,52 @@ TEST_F(RetainedOrderWindowTest, LeavingTheDocumentWithHeaderTypingAsks) {
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(stored(), u("VIP/150"));
   EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 150")}));
+}
+
+// A purchase window opened (from a hub) while the sales window holds typing over
+// the kept order: the sales window closes the normal way and asks. 取消 keeps it
+// open, in front, with the typing, and opens no purchase window; 不保存 and 保存
+// settle the typing, then the purchase window takes the module over.
+TEST_F(RetainedOrderWindowTest, AnotherFamilyOpenedAsksAboutTheTypingFirst) {
+  const auto open_document_windows = [] {
+    QList<DocumentWindow*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* w = qobject_cast<DocumentWindow*>(widget); w && w->isVisible()) open << w;
+    return open;
+  };
+  for (const auto answer : {platform::ui::MessageAnswer::kCancel, platform::ui::MessageAnswer::kDiscard,
+                            platform::ui::MessageAnswer::kSave}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    script_.press_on(kRestoredDocumentMessage.arg(u("XD260310t1")), platform::ui::MessageAnswer::kOk);
+    QPointer<DocumentWindow> sales = open_window(DocumentFamily::kSales);
+    ASSERT_NE(sales, nullptr);
+    ASSERT_EQ(sales->正在编辑单据框->text(), u("XD260310t1"));
+    const QString kept_table = documents::documents.retained_table_path;
+    type_pending(sales);
+    script_.press_on(kDocumentUnsavedQuestion, answer);
+    open_goods_document_window(session(), {}, {DocumentFamily::kPurchase, true});
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    const QList<DocumentWindow*> open = open_document_windows();
+    ASSERT_EQ(open.size(), 1);
+    if (answer == platform::ui::MessageAnswer::kCancel) {
+      EXPECT_EQ(open.front(), sales.data());
+      EXPECT_EQ(documents::documents.family, DocumentFamily::kSales);
+      EXPECT_EQ(sales->窗底表->text(3, 1), u("VIP"));
+      EXPECT_EQ(sales->定金金额框->text(), u("150"));
+      EXPECT_EQ(stored(), u("/100"));
+      // Let the typing go for the next round.
+      script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kDiscard);
+      sales->close();
+    } else {
+      EXPECT_TRUE(sales.isNull() || !sales->isVisible());
+      EXPECT_EQ(documents::documents.family, DocumentFamily::kPurchase);
+      EXPECT_EQ(stored(kept_table), answer == platform::ui::MessageAnswer::kSave ? u("VIP/150") : u("/100"));
+      open.front()->close();
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(open_document_windows().isEmpty());
+  }
 }
 
 // A save refused (here: the number cell emptied) says why, once: not followed by

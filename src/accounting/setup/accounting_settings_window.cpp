@@ -587,6 +587,9 @@ void AccountingSettingsWindow::open_subject_print_setup() {
 }
 
 void AccountingSettingsWindow::open_settings_import() {
+  // The import refills the chart and its details under the boxes: what was typed
+  // there is settled first, as closing would.
+  if (!settle_typing()) return;
   open_settings_import_window(kImportSubjects, this, [this] { fill_subject_grid(); });
 }
 

@@ -235,12 +235,15 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void on_created() override;
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  bool may_close() override {
+  bool may_close() override { return settle_typing(); }
+
+ private:
+  // Every record's typing not saved yet settled (保存 / 不保存 / 取消), as closing
+  // asks; false when the user stays.
+  bool settle_typing() {
     return subject_leave_->settle() && detail_leave_->settle() && multi_column_leave_->settle() &&
            partner_leave_->settle();
   }
-
- private:
   // The subject typed over `row` (< 1: a new one) stored, `current` the row made
   // current after; false when refused (said why).
   bool add_subject_at(int current);

@@ -14,16 +14,16 @@ namespace documents {
 void open_goods_document_window(const core::Session& session, const core::Host& host,
                                 const core::DocumentOpening& opening) {
   // One document window at a time: the module state is one. The same family comes to
-  // the front; another family closes it first (its document is kept as retained).
+  // the front; another family closes it first the normal way, so that typing in it or
+  // in its detail window is asked about. A user who stays keeps that window, in front.
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     auto* open = qobject_cast<DocumentWindow*>(widget);
     if (!open || !open->isVisible()) continue;
-    if (documents.family == opening.family) {
+    if (documents.family == opening.family || !open->close()) {
       open->raise();
       open->activateWindow();
       return;
     }
-    open->force_close();
   }
   set_document_context(documents, session, opening);
   // Work tables live in lsk; a folder that cannot be made fails their own writes, which say so.
