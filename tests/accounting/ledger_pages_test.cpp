@@ -311,6 +311,8 @@ TEST_F(LedgerPagesTest, PagesReadThroughTheIndexesMadeInAnOlderFolderHoldTheSame
 
 namespace {
 
+using platform::db::Table;
+
 // A ledger window pages through a subject's months, and every write to its
 // sources between two pages shows in the next: a voucher posted, edited or
 // deleted in an earlier month, a posting of several files at once, last

@@ -602,7 +602,9 @@ void keep_document(Shop& shop, const QString& table, std::optional<documents::Re
     }
   } else {
     documents::RetainedHeader& h = *header;
-    h.person = QStringLiteral("张晓燕");
+    // A handler of the roster of now, as the window's person list offers them.
+    const QStringList people = roster_names(shop);
+    h.person = people.isEmpty() ? QString() : people.value(pick % people.size());
     // Made by an operator of now, as the window writes who is logged in.
     const QStringList makers = operator_names(shop);
     h.maker = makers.isEmpty() ? kClerk : makers.value(pick % makers.size());
@@ -1926,6 +1928,14 @@ struct ChangeCurrency : Command {
 // people and, with `structures`, the wage structures' members.
 QStringList staff_names_held(const Shop& shop, bool structures) {
   QStringList names = people_named(shop);
+  // The handlers of the kept documents.
+  for (const char* table : {"xsk/lszdt.edb", "cgk/lszdt.edb"}) {
+    if (!QFileInfo::exists(shop.path(QString::fromUtf8(table)))) continue;
+    for (const QString& text : tessaro_test::sqlite_rows(shop.path(QString::fromUtf8(table)), "SELECT 基本 FROM data")) {
+      documents::RetainedHeader h;
+      if (documents::parse_retained_header_text(text, &h)) names << h.person;
+    }
+  }
   if (structures) names << tessaro_test::sqlite_rows(shop.path("gzk/jg.edb"), "SELECT 姓名 FROM data");
   return names;
 }
