@@ -314,7 +314,7 @@ TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChose
     if (c.type == kFinanceReceipt) pick(w->组合框6, u("现金"));
     w->实际发生金额->setText(u("100"));
     const auto change_elsewhere = [&] {
-      Table t(path(c.table), password_);
+      platform::db::Table t(path(c.table), password_);
       ASSERT_TRUE(t.find(platform::db::eq(u(c.name_field), u(c.chosen))));
       if (QString(u(c.now)).isEmpty()) {
         ASSERT_TRUE(t.remove());

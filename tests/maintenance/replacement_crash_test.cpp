@@ -110,7 +110,7 @@ TEST_F(ReplacementCrashTest, AKilledInitialisationOrUndoLeavesTheFixedWarehouses
   platform::db::close_all_tables();
   ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password,
                                        {{"零售用户", "仓库编号", "403"}, {"零售用户", "仓库名称", "东门店仓库"}}));
-  const auto codes = [this](const QString& table) {
+  const auto codes = [](const QString& table) {
     return tessaro_test::sqlite_rows(table, "SELECT 编号 FROM data ORDER BY rowid");
   };
   const QStringList own = codes(path("spk/cksz.edb"));
