@@ -129,6 +129,16 @@ bool save_commission_links(const QString& path, const QString& table_password, c
   QStringList before, after;
   for (const QStringList& row : loaded) before << row.value(0);
   for (const QStringList& row : rows) after << row.value(0);
+  // A link's name stands inside the "$"-separated header of the documents that
+  // choose it, and commission finds a link by its name: a new name holds no
+  // separator and is no other link's. Names as loaded stand as stored.
+  for (int i = 0; i < after.size(); ++i) {
+    if (after[i].isEmpty() || before.contains(after[i])) continue;
+    QStringList others = after;
+    others.removeAt(i);
+    *refusal = name_refusal(RecordKind::kCommissionLink, after[i], others, QStringLiteral("业务附加"));
+    if (!refusal->isEmpty()) return false;
+  }
   QList<std::pair<QString, QString>> renamed;
   for (int i = 0; i < std::min(before.size(), after.size()); ++i) {
     const QString& was = before[i];

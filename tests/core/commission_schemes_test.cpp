@@ -585,9 +585,19 @@ TEST_F(CommissionSchemesTest, AKeptDocumentFollowsARenamedLinkAndKeepsTheLinkItN
   core::CommissionSchemeWindow w;
   w.show();
   ASSERT_EQ(w.关联表->text(2, 0), "会员卡推广");
+  // A name holding the documents' separator, or another link's, is refused and nothing written.
+  for (const auto& [typed, message] :
+       {std::pair{QStringLiteral("会员$推广"), QStringLiteral("业务附加中不能含有“$”，请修改")},
+        std::pair{QStringLiteral(" 店外展销"), QStringLiteral("业务附加“店外展销”已经存在，请换一个名称")}}) {
+    type_cell(w.关联表, 2, 0, typed);
+    w.工具条1->button(2)->click();
+    EXPECT_EQ(messages(script).last(), message);
+    EXPECT_EQ(column("tck/glyg.edb", 1), QStringList({"团购客户维护", "会员卡推广", "店外展销"}));
+  }
+  script.press(MessageAnswer::kOk);
   type_cell(w.关联表, 2, 0, QStringLiteral("会员推广"));
   w.工具条1->button(2)->click();
-  EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
+  EXPECT_EQ(messages(script).last(), "保存成功！");
   EXPECT_EQ(column("tck/glyg.edb", 1), QStringList({"团购客户维护", "会员推广", "店外展销"}));
   EXPECT_EQ(column("xsk/lszdt.edb", "基本"), QStringList({header("会员推广"), header("团购客户维护")}));
 
