@@ -135,6 +135,13 @@ bool move_staging_into_place(QString* error) {
       *error = QStringLiteral("更新包中的 %1 会替换本店的数据文件 %2，更新没有进行。").arg(relative, move.target);
       return false;
     }
+    // The update's own folder holds the list and the backups that turn a stopped
+    // move back: a package file there could take their place halfway.
+    if (QDir(platform::files::program_dir()).relativeFilePath(move.target).startsWith(QLatin1String("updata/"),
+                                                                                        Qt::CaseInsensitive)) {
+      *error = QStringLiteral("更新包中的 %1 位于更新程序自己的文件夹 updata 中，更新没有进行。").arg(relative);
+      return false;
+    }
     for (QFileInfo parent(target.absolutePath()); parent.absoluteFilePath().size() > 1;
          parent = QFileInfo(parent.absolutePath())) {
       if (parent.exists() && !parent.isDir()) {

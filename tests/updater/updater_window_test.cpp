@@ -336,7 +336,9 @@ TEST_F(UpdaterWindowTest, AFailedStepLeavesTheInstallationAsItWas) {
 // pristine copy in ys and files new to the data folders are the update's to write.
 TEST_F(UpdaterWindowTest, APackageThatWouldReplaceTheShopsRecordsIsRefused) {
   install_sample_data();
-  const QStringList shop_files = {"khk/khsz.edb", "KHK/khsz.edb", "vmd.ini", "gzk/管理人员2008年8月", "cspz.ini"};
+  // The update's own folder is no place for a package file either.
+  const QStringList shop_files = {"khk/khsz.edb", "KHK/khsz.edb", "vmd.ini", "gzk/管理人员2008年8月", "cspz.ini",
+                                  "updata/backup.list"};
   QMap<QString, QByteArray> before;
   for (const QString& f : {QStringLiteral("khk/khsz.edb"), QStringLiteral("vmd.ini"), QStringLiteral("gzk/管理人员2008年8月"),
                            QStringLiteral("cspz.ini")}) {
