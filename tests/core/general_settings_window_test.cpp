@@ -17,6 +17,8 @@
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
+#include "core/shared/warehouse_list.h"
+#include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
@@ -853,4 +855,35 @@ TEST_F(GeneralSettingsWindowTest, ClosingWithPagesTypedAndNotSavedAsks) {
   EXPECT_EQ(read(keys::kPriceMode), "2");
   EXPECT_EQ(quiet.shown_texts(), QStringList({"综合设置", "完成"}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(quiet));
+}
+
+// A warehouse renamed in the warehouse list while the window is open (the rename
+// carries the fixed warehouse's key): a save of the warehouse page that changes
+// only the purchase side is not refused for the sales name it showed and the user
+// left, and that name is stored as the rename left it.
+TEST_F(GeneralSettingsWindowTest, AWarehouseRenamedElsewhereDoesNotBlockASaveThatLeftIt) {
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kOk);
+  open(script, [this](GeneralSettingsWindow& w) {
+    EXPECT_EQ(w.仓库名称组合框->currentText(), "主仓库");
+    {
+      platform::db::Table warehouses(path("spk/cksz.edb"), context_.table_password);
+      warehouses.first();
+      ASSERT_TRUE(warehouses.find(platform::db::eq(core::kFieldWarehouseName, QStringLiteral("主仓库"))));
+      ASSERT_TRUE(warehouses.set(core::kFieldWarehouseName, QStringLiteral("总仓库")));
+      ASSERT_TRUE(warehouses.commit());
+    }
+    platform::db::close_all_tables();
+    write(keys::kRetailWarehouseName, "总仓库");
+    write(keys::kPurchaseWarehouseName, "总仓库");
+    click(w.确定仓库选择框1);  // purchases no longer fixed
+    click(w.零售设置按钮);
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const auto shown = save_messages(script);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "完成");
+  EXPECT_EQ(read(keys::kRetailWarehouseName), "总仓库");
+  EXPECT_EQ(read(keys::kRetailWarehouseCode), "401");
+  EXPECT_EQ(read(keys::kPurchaseFixedWarehouse), "否");
 }
