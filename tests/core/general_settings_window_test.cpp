@@ -377,10 +377,11 @@ TEST_P(GeneralSettingsRefusalTest, IsRefusedBeforeAnyKeyIsWritten) {
   QByteArray before;
   ASSERT_TRUE(platform::files::read_file(file(), &before));
   DialogScript script;
+  discard_on_leaving(script);
   script.press_on(QString::fromUtf8(GetParam().message), MessageAnswer::kOk);
   open(script, [](GeneralSettingsWindow& w) { GetParam().fill(w); });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  const auto shown = settings_messages(script);
+  const auto shown = save_messages(script);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].icon, MessageIcon::kWarning);
   QByteArray after;
