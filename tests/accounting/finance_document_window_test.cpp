@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTest>
@@ -16,6 +17,8 @@
 #include "platform/db/connection.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
+#include "platform/ui/dialogs.h"
+#include "support/dialog_script_check.h"
 #include "support/held_file.h"
 #include "support/typing.h"
 #include "support/user_click.h"
@@ -276,6 +279,67 @@ TEST_F(FinanceWindowTest, ThePrintSetUpShowsTheStoredPaperAndRefusesWhatThePrint
   again.纸张组合框->setCurrentIndex(1);
   again.save_settings();
   EXPECT_EQ(read_finance_print_settings(ini).paper, u("2"));
+}
+
+// Leaving the print set-up with boxes typed over and not saved (退出 or the title
+// bar) asks once: 取消 stays with the typing, 保存 stores it and closes, 不保存 lets
+// it go; a save refused from the question keeps the window and the typing; a
+// window left as shown closes without a word.
+TEST_F(FinanceWindowTest, LeavingThePrintSetUpWithTypingNotSavedAsks) {
+  const QString ini = path("dycc.ini");
+  const QString question = platform::ui::pending_typing_question(u("打印设置"));
+  struct Case {
+    MessageAnswer answer;
+    const char* copies;  // typed into 份数 as well; "0" is refused
+    bool stays;
+    const char* stored_rows;
+  };
+  const Case cases[] = {{MessageAnswer::kCancel, nullptr, true, "9"},
+                        {MessageAnswer::kDiscard, nullptr, false, "9"},
+                        {MessageAnswer::kSave, nullptr, false, "12"},
+                        {MessageAnswer::kSave, "0", true, "9"}};
+  for (const Case& c : cases) {
+    for (const bool by_button : {true, false}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(c.answer) << " " << (c.copies ? c.copies : "") << " "
+                                      << by_button);
+      QFile::remove(ini);
+      platform::ui::DialogScript script;
+      script.press_on(question, c.answer);
+      if (c.copies) script.press(MessageAnswer::kOk);  // the refusal
+      QPointer<FinancePrintSetupWindow> w = new FinancePrintSetupWindow(ini);
+      w->open_non_modal(&host_);
+      for (auto [box, text] : {std::pair{w->行数框, "12"}, std::pair{w->份数框, c.copies}}) {
+        if (!text) continue;
+        box->setFocus();
+        box->selectAll();
+        tessaro_test::type_text(box, u(text));
+      }
+      if (by_button) {
+        QTest::mouseClick(w->按钮2, Qt::LeftButton);
+      } else {
+        w->close();
+      }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script));
+      ASSERT_FALSE(script.shown().empty());
+      EXPECT_EQ(script.shown()[0].text, question);
+      EXPECT_EQ(script.shown().size(), c.copies ? 2u : 1u);
+      EXPECT_EQ(!w.isNull(), c.stays);
+      EXPECT_EQ(read_finance_print_settings(ini).rows, u(c.stored_rows));
+      if (w) {
+        EXPECT_EQ(w->行数框->text(), u("12"));
+        w->force_close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
+    }
+  }
+  platform::ui::DialogScript quiet;
+  QPointer<FinancePrintSetupWindow> w = new FinancePrintSetupWindow(ini);
+  w->open_non_modal(&host_);
+  QTest::mouseClick(w->按钮2, Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w);
+  EXPECT_TRUE(quiet.shown().empty());
 }
 
 }  // namespace

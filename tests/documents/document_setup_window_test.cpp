@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -25,11 +26,13 @@
 #include "documents/printing/print_setup.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -145,7 +148,7 @@ TEST_F(DocumentSetupWindowTest, KeysPressedInTheBoxesAreCapturedByTheirCodes) {
 }
 
 // The document window's keys are released while the set-up window is open and
-// registered from the file when it closes: unsaved captures are lost.
+// registered from the file when it closes: captures let go (不保存) are lost.
 TEST_F(DocumentSetupWindowTest, ClosingWithoutSavingKeepsTheFileAndRegistersTheOldKeysAgain) {
   write(kShortcutSection, "物流名", "F1/F2/F9/F4/F5/F6/F7/F8");
   write(kShortcutSection, "物流数", "112/113/120/115/116/117/118/119");
@@ -171,6 +174,8 @@ TEST_F(DocumentSetupWindowTest, ClosingWithoutSavingKeepsTheFileAndRegistersTheO
   w->show();
   QTest::keyClick(w->key_boxes[2], Qt::Key_F5);
   EXPECT_EQ(w->key_boxes[2]->text(), u("F5"));
+  DialogScript script;
+  script.press_on(platform::ui::pending_typing_question(u("打印设置")), MessageAnswer::kDiscard);
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   delete w;
@@ -489,7 +494,18 @@ TEST_F(DocumentSetupFromWindowTest, UnsavedCapturesAreLostAndTheOldKeysComeBack)
   QTest::keyClick(setup->key_boxes[2], Qt::Key_F5);
   EXPECT_EQ(setup->key_boxes[2]->text(), u("F5"));
   EXPECT_EQ(setup->captured_keys().document_codes[2], u("116"));
+  // The captures are typing: closing asks; 取消 stays with them, the keys still
+  // released; 不保存 lets them go.
+  const QString question = platform::ui::pending_typing_question(u("打印设置"));
+  QPointer<DocumentSetupWindow> kept = setup;
+  script_.press_on(question, MessageAnswer::kCancel);
   close_and_settle(setup);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(documents::documents.shortcut_key_codes.isEmpty());
+  EXPECT_EQ(setup->key_boxes[2]->text(), u("F5"));
+  script_.press_on(question, MessageAnswer::kDiscard);
+  close_and_settle(setup);
+  EXPECT_FALSE(kept);
   EXPECT_EQ(file_bytes(file), before);
   ASSERT_EQ(documents::documents.shortcut_key_codes.size(), 8);
   for (int id : documents::documents.shortcut_key_codes) EXPECT_GT(id, 0);
@@ -633,3 +649,108 @@ TEST_F(DocumentSetupWindowTest, ASettingChangedInAnotherSetupWindowRefusesTheSav
   first.force_close();
   second.force_close();
 }
+
+namespace {
+
+// Closing the set-up window with a page typed over and not saved (keys captured
+// included) asks once: 取消 stays with the typing, 保存 stores every page typed
+// over and closes, 不保存 lets the typing go; a save refused from the question
+// keeps the window; a window left as shown closes without a word.
+TEST_F(DocumentSetupWindowTest, ClosingWithTypingNotSavedAsks) {
+  struct Page {
+    const char* name;
+    std::function<void(DocumentSetupWindow&)> type;
+    QString section;
+    const char* key;
+    const char* saved;
+  };
+  const auto type_into = [](QLineEdit* box, const char* text) {
+    box->setFocus();
+    box->selectAll();
+    tessaro_test::type_text(box, u(text));
+  };
+  const QList<Page> pages = {
+      {"bill", [&](DocumentSetupWindow& w) { type_into(w.行数框, "12"); }, kBillSection, "行数", "12"},
+      {"company", [&](DocumentSetupWindow& w) { type_into(w.company_texts[0], "南门店"); }, kCompanySection, "用户名",
+       nullptr},
+      {"receipt", [&](DocumentSetupWindow& w) { type_into(w.小票标题, "南门店"); }, kReceiptSection, "标题",
+       "南门店"},
+      {"keys", [](DocumentSetupWindow& w) { QTest::keyClick(w.key_boxes[2], Qt::Key_F9); }, kShortcutSection,
+       "物流数", "112/113/120/115/116/117/118/119"},
+      {"approval", [&](DocumentSetupWindow& w) { type_into(w.编辑框1, "库管"); }, kApprovalSection, "名称", "库管"},
+  };
+  const QString question = platform::ui::pending_typing_question(u("打印设置"));
+  const auto stored = [&](const Page& p) {
+    const QString value = key(p.section, p.key);
+    return p.saved ? value == u(p.saved) : value.contains(u("南门店"));
+  };
+  for (const Page& page : pages) {
+    for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+      SCOPED_TRACE(testing::Message() << page.name << " " << static_cast<int>(answer));
+      QFile::remove(file_);
+      closed_ = 0;
+      DialogScript script;
+      script.press_on(question, answer);
+      if (answer == MessageAnswer::kSave) script.press_on(u("完成"), MessageAnswer::kOk);
+      QPointer<DocumentSetupWindow> w = new DocumentSetupWindow(job());
+      w->open_non_modal(nullptr);
+      page.type(*w);
+      w->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+      ASSERT_FALSE(script.shown().empty());
+      EXPECT_EQ(script.shown()[0].text, question);
+      EXPECT_EQ(!w.isNull(), answer == MessageAnswer::kCancel);
+      EXPECT_EQ(closed_, answer == MessageAnswer::kCancel ? 0 : 1);
+      for (const Page& other : pages)
+        EXPECT_EQ(stored(other), answer == MessageAnswer::kSave && other.name == page.name) << other.name;
+      if (w) {
+        w->force_close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
+    }
+  }
+  // Two pages typed over: one question, both saved. Then 行数 refused: the window
+  // stays with its typing.
+  {
+    QFile::remove(file_);
+    DialogScript script;
+    script.press_on(question, MessageAnswer::kSave).press_on(u("完成"), MessageAnswer::kOk);
+    script.press_on(u("完成"), MessageAnswer::kOk);
+    QPointer<DocumentSetupWindow> w = new DocumentSetupWindow(job());
+    w->open_non_modal(nullptr);
+    pages[0].type(*w);
+    pages[4].type(*w);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_FALSE(w);
+    EXPECT_TRUE(stored(pages[0]));
+    EXPECT_TRUE(stored(pages[4]));
+  }
+  {
+    QFile::remove(file_);
+    DialogScript script;
+    script.press_on(question, MessageAnswer::kSave).press_on(kBillRowsRefusal, MessageAnswer::kOk);
+    QPointer<DocumentSetupWindow> w = new DocumentSetupWindow(job());
+    w->open_non_modal(nullptr);
+    type_into(w->行数框, "0");
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->行数框->text(), u("0"));
+    EXPECT_EQ(key(kBillSection, "行数"), u("<missing>"));
+    w->force_close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  DialogScript quiet;
+  QPointer<DocumentSetupWindow> w = new DocumentSetupWindow(job());
+  w->open_non_modal(nullptr);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w);
+  EXPECT_TRUE(quiet.shown().empty());
+}
+
+}  // namespace

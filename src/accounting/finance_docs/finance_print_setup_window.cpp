@@ -88,17 +88,29 @@ FinancePrintSettings FinancePrintSetupWindow::settings() const {
 }
 
 void FinancePrintSetupWindow::save_settings() {
+  // Closing after a refused save would look like a save: the window stays.
+  if (store_settings()) close();
+}
+
+bool FinancePrintSetupWindow::store_settings() {
   const FinancePrintSettings s = settings();
   if (const QString refusal = finance_print_settings_refusal(s); !refusal.isEmpty()) {
     platform::ui::message_box(refusal);
-    return;
+    return false;
   }
   QString error;
   if (!write_finance_print_settings(settings_file_, shown_, s, &error)) {
     platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
-    return;
+    return false;
   }
-  close();
+  shown_ = s;
+  return true;
+}
+
+bool FinancePrintSetupWindow::may_close() {
+  if (settings() == shown_) return true;
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), QString(),
+                                            [this] { return store_settings(); });
 }
 
 }  // namespace accounting

@@ -44,8 +44,12 @@ class FinancePrintSetupWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  // Boxes typed over and not saved: save, let them go, or stay.
+  bool may_close() override;
 
  private:
+  // Stores the boxes; false (said why) when they could not be.
+  bool store_settings();
   QString settings_file_;
   // The settings as the boxes showed them on opening: a save writes only what the
   // user changed since, over the file as it is then.

@@ -392,7 +392,7 @@ void DocumentSetupWindow::report_save(bool saved, const QString& error, const QS
   platform::ui::message_box(QStringLiteral("完成"), title, platform::ui::MessageIcon::kInformation);
 }
 
-void DocumentSetupWindow::save_bill_pages() {
+bool DocumentSetupWindow::save_bill_pages() {
   QString error;
   const bool saved = write_bill_settings(job_.settings_file, bill_boxes(), &error, &bill_screen_);
   report_save(saved, error, QStringLiteral("提示"));
@@ -401,28 +401,32 @@ void DocumentSetupWindow::save_bill_pages() {
     高级选择夹1->setCurrentIndex(0);
     行数框->setFocus();
   }
+  return saved;
 }
 
-void DocumentSetupWindow::save_company_page() {
+bool DocumentSetupWindow::save_company_page() {
   QString error;
   const bool saved = write_company_settings(job_.settings_file, company_boxes_settings(), &error, &company_screen_);
   report_save(saved, error, QStringLiteral("提示"));
   if (saved) load_company_page();
+  return saved;
 }
 
-void DocumentSetupWindow::save_receipt_page() {
+bool DocumentSetupWindow::save_receipt_page() {
   QString error;
   const bool saved = write_receipt_settings(job_.settings_file, receipt_boxes(), &error, &receipt_screen_);
   report_save(saved, error, QStringLiteral("提示"));
   if (saved) load_receipt_page();
+  return saved;
 }
 
-void DocumentSetupWindow::save_key_page() {
+bool DocumentSetupWindow::save_key_page() {
   QString error;
   const bool saved = write_shortcut_settings(job_.settings_file, keys_, &error, &key_screen_);
   if (saved && job_.shortcut_names_changed) job_.shortcut_names_changed();
   report_save(saved, error, QStringLiteral("提示"));
   if (saved) load_key_page();
+  return saved;
 }
 
 void DocumentSetupWindow::restore_default_keys() {
@@ -435,11 +439,12 @@ void DocumentSetupWindow::restore_default_keys() {
   if (job_.shortcut_names_changed) job_.shortcut_names_changed();
 }
 
-void DocumentSetupWindow::save_other_page() {
+bool DocumentSetupWindow::save_other_page() {
   QString error;
   const bool saved = write_approval_settings(job_.settings_file, approval_boxes(), &error, &approval_screen_);
   report_save(saved, error, QString());
   if (saved) load_other_page();
+  return saved;
 }
 
 void DocumentSetupWindow::open_handler_filter() {
@@ -451,6 +456,23 @@ void DocumentSetupWindow::open_handler_filter() {
   job.sales_entry_flag = job_.sales_entry_flag;
   auto* window = new HandlerFilterWindow(job);
   window->open_non_modal(this);
+}
+
+bool DocumentSetupWindow::may_close() {
+  const CompanySettings company = company_boxes_settings();
+  const bool bill = bill_boxes() != bill_screen_.shown;
+  const bool receipt = receipt_boxes() != receipt_screen_.shown;
+  const bool keys = keys_ != key_screen_.shown;
+  const bool company_page =
+      company.flags != company_screen_.shown.flags || company.texts != company_screen_.shown.texts;
+  const bool other = approval_boxes() != approval_screen_.shown;
+  if (!bill && !receipt && !keys && !company_page && !other) return true;
+  return platform::ui::settle_pending_typing(
+      platform::ui::pending_typing_question(windowTitle()), QString(), [&] {
+        // Each page typed over is saved in turn; one refused keeps the window.
+        return (!bill || save_bill_pages()) && (!company_page || save_company_page()) &&
+               (!receipt || save_receipt_page()) && (!keys || save_key_page()) && (!other || save_other_page());
+      });
 }
 
 void DocumentSetupWindow::on_about_to_destroy() {

@@ -120,6 +120,9 @@ class DocumentSetupWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_about_to_destroy() override;
+  // Pages typed over (keys captured included) and not saved: save each, let them
+  // go, or stay.
+  bool may_close() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -142,12 +145,12 @@ class DocumentSetupWindow : public platform::ui::FormWindow {
   CompanySettings company_boxes_settings() const;
   ApprovalSettings approval_boxes() const;
   void show_key_boxes();
-  void save_bill_pages();
-  void save_company_page();
-  void save_receipt_page();
-  void save_key_page();
+  bool save_bill_pages();
+  bool save_company_page();
+  bool save_receipt_page();
+  bool save_key_page();
   void restore_default_keys();
-  void save_other_page();
+  bool save_other_page();
   void open_handler_filter();
   // "完成" after a save, or the reason it failed.
   void report_save(bool saved, const QString& error, const QString& title);
