@@ -57,10 +57,11 @@ QString customer_posting_refusal(const CustomerAccount& before, const CustomerPo
   if (platform::text::num_greater(posting.points, 0)) {
     if (!posting.points_allowed) return kPointsRightGoneMessage;
     const PointsRule& rule = posting.rule;
-    const double held_value = rule.cash_points <= kTolerance || rule.cash_value <= kTolerance
-                                  ? 0
-                                  : round_to(rule.cash_for_points(std::max(0.0, before.points)), 2);
-    if (platform::text::num_greater(posting.points, held_value)) return kPointsShortMessage;
+    if (rule.cash_points <= kTolerance || rule.cash_value <= kTolerance) return kPointsShortMessage;
+    // Judged in points, not in a value rounded to the cent: a part rounded up
+    // would spend points the member does not hold.
+    if (platform::text::num_greater(rule.points_for_cash(posting.points), std::max(0.0, before.points)))
+      return kPointsShortMessage;
   }
   // The checkout held the credit to the balance the window last showed; another
   // sale may have put more on credit since.

@@ -71,8 +71,8 @@ double points_earned(const CustomerPosting& posting);
 
 // Why the posting cannot go into an account holding `before`: a card part above the
 // card balance (the card never goes below 0), a points part for a level that does
-// not collect points or above what the held points are worth at the cent (as the
-// document window values them), or a credit part taking the balance above the
+// not collect points or costing more points than are held (points never go below
+// 0 through a payment), or a credit part taking the balance above the
 // credit limit. Empty when it can.
 QString customer_posting_refusal(const CustomerAccount& before, const CustomerPosting& posting);
 

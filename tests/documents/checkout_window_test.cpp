@@ -760,3 +760,62 @@ TEST_F(CheckoutWindowTest, ACardBelowNoughtDoesNotStopASalePaidOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+// The points a member holds pay at most what they are worth, rounded down to the
+// cent: the checkout offers that much, a larger part typed is brought back to it,
+// and the sale paid with it leaves the member's points at or above nought.
+TEST_F(CheckoutWindowTest, PointsPayNoMoreThanTheHeldPointsAreWorth) {
+  struct Case {
+    double held;
+    double points_per_unit;  // 抵扣积分 for 抵扣金额 1 yuan
+    const char* offered;
+    double left;
+  };
+  for (const Case& c : {Case{10, 7, "1.42", 0.06}, Case{99.9, 100, "0.99", 0.9}}) {
+    SCOPED_TRACE(c.held);
+    documents::documents.reset();
+    open(core::DocumentFamily::kSales);
+    ASSERT_TRUE(partners::save_points_rule(state().points_table_path, state().table_password,
+                                           partners::PointsRule{1, 0, 1, c.points_per_unit})
+                    .ok);
+    const int row = customer_row(u("王丽华"));
+    ASSERT_GT(row, 0);
+    const QString customer = state().customer_rows[row - 1].value(1);
+    store_customer_number(customer, u("累计积分"), c.held);
+    state().customer_rows[row - 1][6] = platform::text::to_text(c.held);
+    ASSERT_TRUE(
+        documents_test::start_document(state(), 1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}, row));
+    MemberPanel& p = state().form.panel;
+    ASSERT_EQ(p.may_points, kPointsRight);  // the rule gives no points for a sale: only those spent move
+    EXPECT_EQ(p.points_cash, u(c.offered));
+    ASSERT_EQ(check_and_open_checkout(state()).route, CheckoutRoute::kCheckout);
+    const QString number = state().form.header[0][3];
+    QPointer<CheckoutWindow> window = new CheckoutWindow({});
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    {
+      platform::ui::DialogScript script;
+      script.press(platform::ui::MessageAnswer::kOk);
+      window->结账积分金额->setFocus();
+      window->结账积分金额->selectAll();
+      QTest::keyClicks(window->结账积分金额, u("5"));
+      QTest::keyClick(window->结账积分金额, Qt::Key_Return);
+      ASSERT_EQ(script.shown_texts().size(), 1);
+      EXPECT_EQ(script.shown_texts()[0],
+                u("积分支付不能超过") + u(c.offered) + u("元（积分可抵现金），已改为") + u(c.offered));
+      EXPECT_EQ(window->结账积分金额->text(), u(c.offered));
+    }
+    platform::ui::DialogScript settled;
+    settled.press_on(u("商品零售单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+    window->结帐按钮->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(settled));
+    ASSERT_EQ(posted(number), 1);
+    EXPECT_DOUBLE_EQ(stored_customer_number(customer, u("累计积分")), c.left);
+    if (window) window->close();
+  }
+}
+
+}  // namespace

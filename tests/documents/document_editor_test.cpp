@@ -140,6 +140,23 @@ TEST_F(DocumentEditorTest, PointsAreWorthTheirShareOfTheRule) {
   EXPECT_EQ(points_cash_value(250, 0, 10), u("0"));
 }
 
+// The points' value is what they pay for at most: rounded down to the cent, never
+// up (10 points at 7 a yuan are 1.428…: 1.43 would cost 10.01), and a quotient a
+// hair below a whole cent (57 / 100 is 56.99999999999999 cents) is that cent.
+TEST(PointsCashValue, IsTheMostTheHeldPointsPayFor) {
+  struct Case {
+    double points;
+    double points_per_unit;
+    double amount_per_unit;
+    const char* value;
+  };
+  for (const Case& c : {Case{10, 7, 1, "1.42"}, Case{99.9, 100, 1, "0.99"}, Case{700, 7, 1, "100"},
+                        Case{57, 100, 1, "0.57"}, Case{0.3, 1, 0.1, "0.03"}, Case{250, 100, 10, "25"},
+                        Case{-5, 100, 1, "0"}}) {
+    EXPECT_EQ(points_cash_value(c.points, c.points_per_unit, c.amount_per_unit), u(c.value)) << c.points;
+  }
+}
+
 TEST_F(DocumentEditorTest, AnUnknownLevelKeepsNoRights) {
   open(DocumentFamily::kSales);
   DocumentsState& s = documents::documents;

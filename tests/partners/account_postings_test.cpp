@@ -108,9 +108,10 @@ TEST(CustomerAccountAfter, ACardPartAboveTheBalanceIsRefused) {
   EXPECT_TRUE(partners::customer_posting_refusal(before, p).isEmpty());
 }
 
-// A points part is worth at most the held points at the cent, as the document window
-// values them: a part above that (the points spent or lowered in another window
-// since) is refused; one the rounding of the window's value allows is not.
+// A points part may cost at most the points held: a part costing more (the points
+// spent or lowered in another window since, or a value rounded up to the cent) is
+// refused, so that no payment takes the points below nought; floating-point noise
+// in the cost is no reason to refuse.
 TEST(CustomerAccountAfter, APointsPartAboveTheHeldPointsIsRefused) {
   struct Case {
     double held;
@@ -118,10 +119,13 @@ TEST(CustomerAccountAfter, APointsPartAboveTheHeldPointsIsRefused) {
     partners::PointsRule rule;
     bool refused;
   };
-  // 7 points are worth 1 yuan: 10 points show as 1.43 yuan, and 1.43 yuan cost 10.01.
+  // 7 points are worth 1 yuan: 1.43 yuan cost 10.01 points, 1.42 cost 9.94.
   const partners::PointsRule seven{1, 1, 1, 7};
+  // 1 point is worth 0.1 yuan: 0.03 yuan cost 0.29999999999999993 points.
+  const partners::PointsRule tenth{1, 1, 0.1, 1};
   for (const Case& c : {Case{1000, 10, kRule, false}, Case{150, 2, kRule, true}, Case{0, 0.01, kRule, true},
-                        Case{10, 1.43, seven, false}, Case{10, 1.44, seven, true},
+                        Case{10, 1.43, seven, true}, Case{10, 1.42, seven, false}, Case{10, 1.44, seven, true},
+                        Case{99.9, 1, kRule, true}, Case{99.9, 0.99, kRule, false}, Case{0.3, 0.03, tenth, false},
                         Case{5000, 20, partners::PointsRule{1, 1, 0, 100}, true}}) {
     SCOPED_TRACE(std::to_string(c.held) + " / " + std::to_string(c.part));
     CustomerPosting p = sale(200, c.part, kNextMonth);

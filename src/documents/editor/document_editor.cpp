@@ -1,6 +1,7 @@
 #include "documents/editor/document_editor.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -360,8 +361,12 @@ void set_member_grid_captions(DocumentsState& s) {
 }
 
 QString points_cash_value(double points, double points_per_unit, double amount_per_unit) {
-  if (is_zero(points_per_unit)) return QStringLiteral("0");
-  return to_text(platform::text::round_to(points / points_per_unit * amount_per_unit, 2));
+  if (is_zero(points_per_unit) || !num_greater(points, 0)) return QStringLiteral("0");
+  // Down to the cent: a value rounded up would cost more points than are held.
+  // The cents are first taken to six decimals, so that a quotient a hair below a
+  // whole cent (99.99999999999999) still counts as that cent.
+  const double cents = platform::text::round_to(points / points_per_unit * amount_per_unit * 100, 6);
+  return to_text(std::max(0.0, std::floor(cents)) / 100);
 }
 
 void show_member_panel(DocumentsState& s, int row) {

@@ -66,7 +66,8 @@ void set_member_grid_captions(DocumentsState& s);
 // The partner chosen from row `row` (1-based) of the lookup the list was built from.
 void show_partner_details(DocumentsState& s, int row);
 void show_member_panel(DocumentsState& s, int row);
-// Points held × 抵扣金额 ÷ 抵扣积分, rounded to cents; "0" when the rule gives no value.
+// Points held × 抵扣金额 ÷ 抵扣积分, rounded down to the cent (the most the held
+// points pay for); "0" when the rule or the points give no value.
 QString points_cash_value(double points, double points_per_unit, double amount_per_unit);
 
 // The totals of the lines, and (after a load or a hand-back) the sales profits and
