@@ -28,6 +28,7 @@
 #include "support/dialog_script_check.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -524,6 +525,8 @@ TEST_F(SettingsImportTest, ImportSettlesTheSubjectTypedFirst) {
       case MessageAnswer::kDiscard:
         EXPECT_EQ(stored_at_import, before);
         EXPECT_EQ(stored_shortcut(), before);
+        // What was let go is not shown as if it stood.
+        EXPECT_NE(w->编辑框14->text(), typed);
         break;
       default:
         EXPECT_EQ(stored_at_import, typed);
@@ -531,6 +534,35 @@ TEST_F(SettingsImportTest, ImportSettlesTheSubjectTypedFirst) {
         break;
     }
   }
+  // 保存 refused by the save's own check (another subject's name): the window
+  // stays on the typing, no import opens, nothing is stored.
+  int row = -1;
+  for (int r = 1; r < grid->row_count(); ++r)
+    if (grid->text(r, 0) == u("门店装修")) row = r;
+  ASSERT_GT(row, 0);
+  grid->set_current_cell(1, 0);
+  grid->set_current_cell(row, 0);
+  const auto subject_names = [] {
+    QStringList names;
+    for (const FirstLevelSubject& subject : read_first_level_subjects()) names << subject.name;
+    return names;
+  };
+  const QStringList names_before = subject_names();
+  QTest::mouseClick(w->编辑框1, Qt::LeftButton);
+  w->编辑框1->selectAll();
+  tessaro_test::type_text(w->编辑框1, u("现金"));
+  script_.press_on(question, MessageAnswer::kSave);
+  script_.press_on(u("名称重复"), MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮22, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w->编辑框1->text(), u("现金"));
+  EXPECT_EQ(grid->current_row(), row);
+  EXPECT_TRUE(w->subject_typing_pending());
+  EXPECT_EQ(subject_names(), names_before);
+  script_.press_on(question, MessageAnswer::kDiscard);
+  grid->set_current_cell(1, 0);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 // A child imports the charts of two units by turns and is killed inside an

@@ -12,10 +12,12 @@
 #include <tuple>
 
 #include "document_test_support.h"
+#include "core/shared/references.h"
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/detail_entry.h"
 #include "documents/editor/detail_entry_window.h"
 #include "documents/editor/document_lists.h"
+#include "documents/editor/document_lookups.h"
 #include "documents/editor/document_routines.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
@@ -25,6 +27,7 @@
 #include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_summary_window.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
@@ -464,6 +467,100 @@ TEST_F(RetainedOrderWindowTest, AnotherFamilyOpenedAsksAboutTheTypingFirst) {
     QApplication::processEvents();
     EXPECT_TRUE(open_document_windows().isEmpty());
   }
+}
+
+// The handler chosen in the window, renamed on the roster before the order is
+// saved: the roster's rename carries the handler lists and the kept documents, and
+// the window's save writes him under his name of now, never the old name that is
+// nobody's.
+TEST_F(RetainedOrderWindowTest, AHandlerRenamedWhileTheWindowIsOpenIsSavedUnderHisNameOfNow) {
+  const QString password = platform::settings::table_password();
+  const auto rename_on_roster = [&](const QString& from, const QString& to) {
+    const QString roster = documents::documents.roster_table_path;
+    QStringList files = {roster};
+    for (const QString& file : core::reference_files(core::RecordKind::kStaff, false))
+      if (!files.contains(file)) files << file;
+    platform::db::AtomicChange change(files);
+    platform::db::Table t(roster, password);
+    t.first();
+    ASSERT_TRUE(t.find(platform::db::eq(u("姓名"), from))) << t.count() << t.error().toStdString();
+    const QString number = t.text(u("档案编号"));
+    ASSERT_TRUE(t.set(u("姓名"), to));
+    QString error;
+    ASSERT_TRUE(core::carry_rename(core::RecordKind::kStaff, {number, from, {}}, {number, to, {}}, password, &error))
+        << error.toStdString();
+    ASSERT_TRUE(change.commit()) << change.error().toStdString();
+  };
+  const auto stored_handler = [&] {
+    platform::db::Table t(documents::documents.retained_table_path, password);
+    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    RetainedHeader h;
+    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    return h.person;
+  };
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->经手按钮, Qt::LeftButton);
+  ASSERT_TRUE(w->变动列表选择->isVisible());
+  const auto items = w->变动列表选择->findItems(u("张晓燕"), Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  w->变动列表选择->setCurrentItem(items[0]);
+  QTest::keyClick(w->变动列表选择, Qt::Key_Return);
+  ASSERT_EQ(w->基本表->text(1, 3), u("张晓燕"));
+
+  rename_on_roster(u("张晓燕"), u("张小燕"));
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(stored_handler(), u("张小燕"));
+}
+
+// A link chosen in the window, then renamed in the commission set-up: the order
+// is not kept under the old name, which no link holds (its shares would be
+// lost); the window stays open with what was typed, and the link of now saves.
+TEST_F(RetainedOrderWindowTest, ALinkRenamedWhileTheWindowIsOpenIsNotKeptUnderItsOldName) {
+  const auto stored_link = [] {
+    platform::db::Table t(documents::documents.retained_table_path, documents::documents.table_password);
+    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    RetainedHeader h;
+    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    return h.commission_link.trimmed();
+  };
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  documents::documents.form.header[1][3] = u("张晓燕");
+  w->draw_form();
+  const auto choose_link = [&](const QString& name) {
+    QTest::mouseClick(w->关联按钮, Qt::LeftButton);
+    ASSERT_TRUE(w->变动列表选择->isVisible());
+    // The link list takes a name on a double click.
+    pick(w->变动列表选择, name);
+    ASSERT_EQ(w->基本表->text(2, 3), name);
+  };
+  choose_link(u("团购客户维护"));
+  {
+    platform::db::Table links(documents::in_folder(documents::documents.commission_folder, u("glyg.edb")),
+                              documents::documents.table_password);
+    ASSERT_TRUE(links.find(platform::db::eq(u("名称"), u("团购客户维护"))));
+    ASSERT_TRUE(links.set_values({{u("名称"), u("团购渠道")}}));
+  }
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  script_.press_on(kGoneLinkMessage.arg(u("团购客户维护")), platform::ui::MessageAnswer::kOk);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  ASSERT_TRUE(w->isVisible());
+  EXPECT_EQ(w->基本表->text(2, 3), u("团购客户维护"));
+  EXPECT_EQ(stored_link(), QString());
+
+  choose_link(u("团购渠道"));
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(stored_link(), u("团购渠道"));
 }
 
 // A save refused (here: the number cell emptied) says why, once: not followed by

@@ -420,6 +420,11 @@ TEST_F(PostingSequence, TextsAtTheirSourcesFullWidthPostAndReadBackWhole) {
   }
   s.form.panel.area = area;
   s.form.header[1][3] = u("张晓燕");
+  // The link is one of the set-up's (a link it no longer holds is not posted).
+  {
+    Table glyg(documents::in_folder(s.commission_folder, u("glyg.edb")), password());
+    ASSERT_TRUE(glyg.append({link, u("张晓燕"), u("固定比例")})) << glyg.error().toStdString();
+  }
   s.form.header[2][3] = link;
   s.form.lines[0][kColour] = colour;
   s.form.lines[0][kSize] = size;

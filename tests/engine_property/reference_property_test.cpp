@@ -360,10 +360,17 @@ QStringList unresolved_formula_terms(const Shop& shop) {
   return unresolved;
 }
 
-// Every subject term names what the chart holds, but those an initialisation left.
+// Every subject term names what the chart holds, but those an initialisation left
+// and nothing has resolved since: a term that names a record again (its undo, the
+// customer entered anew) is held to the rule from then on, so a later delete or
+// rename that leaves it behind is found.
 void check_formula_terms(const Shop& shop) {
-  for (const QString& term : unresolved_formula_terms(shop)) {
-    const bool left = terms_left_by_initialisation().contains(term);
+  const QStringList unresolved = unresolved_formula_terms(shop);
+  QSet<QString>& left_by_initialisation = terms_left_by_initialisation();
+  for (auto it = left_by_initialisation.begin(); it != left_by_initialisation.end();)
+    it = unresolved.contains(*it) ? std::next(it) : left_by_initialisation.erase(it);
+  for (const QString& term : unresolved) {
+    const bool left = left_by_initialisation.contains(term);
     if (!left) RC_LOG() << "the statement " << s(term) << " names what the chart lacks\n";
     RC_ASSERT(left);
   }

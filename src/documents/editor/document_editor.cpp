@@ -720,6 +720,7 @@ std::optional<Notice> apply_person_choice(DocumentsState& s, const QString& text
   if (s.form.posted_view) return std::nullopt;
   if (std::optional<Notice> refused = chosen_name_refusal(s.form.header[1][2], text, {text})) return refused;
   s.form.header[1][3] = text;
+  note_handler(s);
   return std::nullopt;
 }
 

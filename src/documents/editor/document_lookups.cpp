@@ -133,7 +133,54 @@ void load_customer_rows(DocumentsState& s) {
                                   .split(u'/'));
 }
 
+namespace {
+const QString kRosterNameField = QStringLiteral("姓名");
+const QString kRosterNumberField = QStringLiteral("档案编号");
+}  // namespace
+
+void note_handler(DocumentsState& s) {
+  DocumentForm& f = s.form;
+  f.handler_record = 0;
+  f.handler_number.clear();
+  f.handler_name = f.header[1][3];
+  if (platform::text::trim_blanks(f.handler_name).isEmpty()) return;
+  Table roster;
+  if (!roster.open(s.roster_table_path, s.table_password)) return;
+  // Only a name that is one person's tells whom the document means.
+  if (roster.count(platform::db::eq(kRosterNameField, f.handler_name)) != 1) return;
+  roster.first();
+  if (!roster.find(platform::db::eq(kRosterNameField, f.handler_name))) return;
+  f.handler_record = roster.bookmark();
+  f.handler_number = roster.text(kRosterNumberField);
+}
+
+void take_handler_of_now(DocumentsState& s) {
+  DocumentForm& f = s.form;
+  QString& name = f.header[1][3];
+  if (f.handler_record <= 0 || name != f.handler_name) return;
+  Table roster;
+  if (!roster.open(s.roster_table_path, s.table_password) || !roster.go_bookmark(f.handler_record)) return;
+  const QString now = roster.text(kRosterNameField);
+  if (now == name || platform::text::trim_blanks(now).isEmpty() || roster.text(kRosterNumberField) != f.handler_number)
+    return;
+  // Renamed, not replaced: the name chosen is nobody's on the roster now.
+  if (roster.count(platform::db::eq(kRosterNameField, name)) > 0) return;
+  name = now;
+  f.handler_name = now;
+}
+
+QString gone_link_refusal(const DocumentsState& s) {
+  const QString& link = s.form.header[2][3];
+  if (platform::text::trim_blanks(link).isEmpty()) return {};
+  Table links;
+  if (!links.open(in_folder(s.commission_folder, QStringLiteral("glyg.edb")), s.table_password)) return {};
+  for (links.first(); !links.eof(); links.next())
+    if (links.text(1) == link) return {};
+  return kGoneLinkMessage.arg(link);
+}
+
 void take_partner_of_now(DocumentsState& s) {
+  take_handler_of_now(s);
   const bool sales = s.family == core::DocumentFamily::kSales;
   if (!sales && (s.document_type == 10 || s.document_type == 12)) return;
   QString& name = s.form.header[1][1];

@@ -36,6 +36,18 @@ void load_customer_rows(DocumentsState& s);
 // refuses a number another partner holds now. The writes of a document call it
 // first, so no old name is written.
 void take_partner_of_now(DocumentsState& s);
+// The handler (header (1,3)) is noted by his roster record when he is chosen or
+// the document is loaded; take_partner_of_now then gives the header his name of
+// now when the roster renamed him since (the handler lists and kept documents
+// follow a rename, a window open meanwhile would write the old name, nobody's).
+void note_handler(DocumentsState& s);
+void take_handler_of_now(DocumentsState& s);
+// A commission link (header (2,3)) chosen before the set-up renamed or deleted it
+// names no link now: the document would be kept or posted under a name the
+// shares never find. Refused, naming it; empty when the link is one of now (or
+// the link table cannot be read: the set-up's own checks stand then).
+inline const QString kGoneLinkMessage = QStringLiteral("业务附加“%1”已不存在，请重新选择");
+QString gone_link_refusal(const DocumentsState& s);
 void load_level_rows(DocumentsState& s);
 void load_supplier_rows(DocumentsState& s);
 void load_currencies(DocumentsState& s);

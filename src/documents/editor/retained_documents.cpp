@@ -163,6 +163,7 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   }
   f.header[2][1] = current_warehouse_name(s, h.warehouse_code, h.warehouse_name);
   f.header[1][3] = h.person;
+  note_handler(s);
   f.bottom[1][5] = h.maker;
   f.bottom[3][1] = h.note;
   f.bottom[1][3] = h.discount;
@@ -220,6 +221,10 @@ Notices save_retained_record(DocumentsState& s) {
   }
   if (platform::text::trim_blanks(f.header[0][3]).isEmpty()) {
     notices.append({kEmptyNumberMessage, QString(), false});
+    return notices;
+  }
+  if (const QString gone = gone_link_refusal(s); !gone.isEmpty()) {
+    notices.append({gone, QString(), false});
     return notices;
   }
   // A typed number is read as the detail entry reads it, so the document reopens as its type.
