@@ -168,6 +168,12 @@ bool save_commission_links(const QString& path, const QString& table_password, c
     if (!files.contains(file)) files << file;
   for (const QString& file : year_files_naming(RecordKind::kCommissionLink, renamed.keys(), table_password))
     if (!files.contains(file)) files << file;
+  // The posted sales of every year that name a renamed link change with it; more
+  // year files than one change can take would leave some of them behind.
+  if (files.size() > platform::db::AtomicChange::kMaxFiles) {
+    *refusal = kTooManyLinkFilesMessage.arg(renamed.keys().join(QStringLiteral("、")));
+    return false;
+  }
   // The check and the write in one change: no document can come to name a
   // link between them.
   platform::db::AtomicChange change(files);

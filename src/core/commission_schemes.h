@@ -87,6 +87,9 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 [[nodiscard]] bool save_commission_links(const QString& path, const QString& table_password,
                                          const QList<QStringList>& rows, const QStringList& row_keys,
                                          const QList<QStringList>& loaded, bool* moved, QString* refusal);
+// Posted sales of many years name the link: one change cannot carry them all.
+inline const QString kTooManyLinkFilesMessage =
+    QStringLiteral("业务附加“%1”已被多个年度的销售单据使用，一次改名要改的表格过多，不能改名");
 inline const QString kCommissionTableMovedMessage = QStringLiteral("提成设置已在别处修改，请关闭本窗口后重新打开");
 QString last_save_error();
 // A refusal naming the first value of `rows` that is longer than its text field of

@@ -427,4 +427,31 @@ TEST_F(TierReportTest, PostedSalesFollowRenamedLinksIntoTheirShares) {
   EXPECT_EQ(lines.text(QStringLiteral("提成关联")), u("小李"));
 }
 
+// A link that posted sales of more years name than one change can carry is not
+// renamed, and says why: a rename that left some years under the old name would
+// split the link's shares.
+TEST_F(TierReportTest, ALinkNamedInMoreYearsThanOneChangeTakesIsNotRenamed) {
+  QList<Sale> sales;
+  for (int year = 2012; year <= 2026; ++year)
+    sales.push_back({at(year, 3, 2), QStringLiteral("LS%1").arg(year), u("张三"), {}, {}, {{u("衬衫"), 100, 1}}});
+  for (int year = 2012; year <= 2026; ++year) links_.insert(QStringLiteral("LS%1").arg(year), u("老王"));
+  post_sales(sales);
+  const QString links = path("tck/glyg.edb");
+  QDir().mkpath(path("tck"));
+  ASSERT_TRUE(platform::db::create_table(links, core::commission_links_fields(), statistics_test::password()));
+  const QList<QStringList> loaded = {{u("老王"), {}, u("固定比例")}};
+  {
+    Table t(links, statistics_test::password());
+    ASSERT_TRUE(t.append({loaded[0][0], loaded[0][1], loaded[0][2]}));
+  }
+  bool moved = false;
+  QString refusal;
+  EXPECT_FALSE(core::save_commission_links(links, statistics_test::password(), {{u("老李"), {}, u("固定比例")}},
+                                           {u("老王")}, loaded, &moved, &refusal));
+  EXPECT_EQ(refusal, core::kTooManyLinkFilesMessage.arg(u("老王")));
+  platform::db::close_all_tables();
+  link_table_ = load_links(path("tck"), statistics_test::password());
+  EXPECT_EQ(shares(CommissionMethod::kByPerson, std::nullopt), (QStringList{"T:" + u("老王") + "|100|20"}));
+}
+
 }  // namespace
