@@ -43,7 +43,8 @@ class CommissionTiersTest : public tessaro_test::CommissionTest {};
 // A cell of a commission table keeps a typed number in its plain form and
 // anything else, an exponent included, as typed for the check to name.
 TEST(CommissionTier, TypedNumbersKeepTheirPlainForm) {
-  for (const TypedNumber& n : typed_numbers()) EXPECT_EQ(core::commission_cell_plain(n.typed), n.plain) << n.typed.toStdString();
+  for (const TypedNumber& n : typed_numbers())
+    EXPECT_EQ(core::commission_cell_plain(n.typed), n.plain) << n.typed.toStdString();
 }
 
 TEST_F(CommissionTiersTest, WindowShowsAndSavesTiersInGridOrder) {

@@ -735,7 +735,8 @@ TEST_F(DetailEntryTest, SavedLinesComeBackCellForCellAndTheTotalsFollowThem) {
 // refuse; the other cells keep what was typed.
 TEST(LineCellPlain, TypedNumbersKeepTheirPlainFormInTheNumberCells) {
   for (const TypedNumber& n : typed_numbers()) {
-    for (int column : {kQuantity, kPrice, kDiscount}) EXPECT_EQ(line_cell_plain(column, n.typed), n.plain) << n.typed.toStdString();
+    for (int column : {kQuantity, kPrice, kDiscount})
+      EXPECT_EQ(line_cell_plain(column, n.typed), n.plain) << n.typed.toStdString();
     EXPECT_EQ(line_cell_plain(kColour, n.typed), n.typed);
   }
 }

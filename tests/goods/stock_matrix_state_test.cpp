@@ -218,8 +218,10 @@ TEST(StockStateSaveTest, TypedNumbersAreStoredInTheirPlainForm) {
     cells.matrices[kStockLabelPrices].set_cell(1, 1, n.typed);
     cells.matrices[kStockAmounts].set_cell(2, 2, n.typed);
     const StockEdit cell_edit = stock_edit(cells, u("21101"), u("401"));
-    EXPECT_EQ(MatrixText::parse(cell_edit.label_prices).cell(1, 1), blank ? QString() : n.exponent_read) << n.typed.toStdString();
-    EXPECT_EQ(MatrixText::parse(cell_edit.amounts).cell(2, 2), blank ? QString() : n.exponent_read) << n.typed.toStdString();
+    EXPECT_EQ(MatrixText::parse(cell_edit.label_prices).cell(1, 1), blank ? QString() : n.exponent_read)
+        << n.typed.toStdString();
+    EXPECT_EQ(MatrixText::parse(cell_edit.amounts).cell(2, 2), blank ? QString() : n.exponent_read)
+        << n.typed.toStdString();
   }
 }
 

@@ -16,7 +16,8 @@ struct TypedNumber {
 
 inline QList<TypedNumber> typed_numbers() {
   const auto c = [](const char* typed, const char* plain, const char* read = nullptr) {
-    return TypedNumber{QString::fromUtf8(typed), QString::fromUtf8(plain), QString::fromUtf8(read ? read : plain)};
+    return TypedNumber{QString::fromUtf8(typed), QString::fromUtf8(plain),
+                       QString::fromUtf8(read ? read : plain)};
   };
   const QString huge = QStringLiteral("1") + QString(300, u'0');
   return {
@@ -26,7 +27,7 @@ inline QList<TypedNumber> typed_numbers() {
       c("－３", "-3"),
       c(" 3 ", "3"),
       c("\t3", "3"),
-      c("\xe3\x80\x80" "3" "\xe3\x80\x80", "3"),  // ideographic blanks of a Chinese input method
+      c("　3　", "3"),  // the full-width blanks of a Chinese input method
       c("1,000", "1000"),
       c("１，０００", "1000"),
       c("1,000.50", "1000.5"),

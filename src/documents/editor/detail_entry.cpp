@@ -770,10 +770,7 @@ QString line_cell_refusal(int column, const QString& text) {
 
 QString line_cell_plain(int column, const QString& text) {
   if (column != kQuantity && column != kPrice && column != kDiscount) return text;
-  const QString plain = platform::text::plain_number_text(text);
-  const std::optional<double> value =
-      platform::text::is_number_entry(plain) ? platform::text::parse_number(plain) : std::nullopt;
-  return value ? platform::text::to_text(*value) : text;
+  return platform::text::plain_number(text, platform::text::ExponentForm::kKeptAsTyped);
 }
 
 void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* messages) {
