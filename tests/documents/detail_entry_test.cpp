@@ -10,6 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/settings/ini_file.h"
+#include "support/typed_numbers.h"
 
 namespace {
 
@@ -727,6 +728,17 @@ TEST_F(DetailEntryTest, SavedLinesComeBackCellForCellAndTheTotalsFollowThem) {
   s.form.editing_number = u("LS000000t404");
   EXPECT_FALSE(save_detail_lines(s));
   EXPECT_FALSE(s.step_ok);
+}
+
+// The quantity, the price and the discount of a line keep a typed number in its
+// plain form and anything else, an exponent included, as typed for the check to
+// refuse; the other cells keep what was typed.
+TEST(LineCellPlain, TypedNumbersKeepTheirPlainFormInTheNumberCells) {
+  for (const TypedNumber& n : typed_numbers()) {
+    for (int column : {kQuantity, kPrice, kDiscount})
+      EXPECT_EQ(line_cell_plain(column, n.typed), n.plain) << n.typed.toStdString();
+    EXPECT_EQ(line_cell_plain(kColour, n.typed), n.typed);
+  }
 }
 
 }  // namespace

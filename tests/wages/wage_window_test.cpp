@@ -180,6 +180,32 @@ TEST_F(WageWindowTest, ASavedMonthOpensReadOnlyAndCarriesOverToTheNewShape) {
 // doing nothing without a word; after 工资编辑 every way edits.
 // 保存 with no structure chosen says so before anything is asked, and writes
 // nothing: neither the books nor a sheet file of no structure.
+// The caption names the month as the sheet is read for it: a month typed with a
+// blank, a leading zero or a Chinese input method's full-width digits is that
+// month; what holds no month stays as typed.
+TEST_F(WageWindowTest, TheCaptionShowsTheMonthAsItIsRead) {
+  WageWindow* w = open();
+  const struct {
+    const char* year;
+    const char* month;
+    const char* caption;
+  } cases[] = {
+      {"2026", " 3", "2026年3月份工资表"},        {"2026", "03", "2026年3月份工资表"},
+      {"２０２６", "１２", "2026年12月份工资表"}, {" 2026 ", "5 ", "2026年5月份工资表"},
+      {"2026", "13", "2026年13月份工资表"},       {"2026", "三", "2026年三月份工资表"},
+  };
+  for (const auto& c : cases) {
+    for (QLineEdit* box : {w->编辑框1, w->编辑框2}) {
+      QTest::mouseClick(box, Qt::LeftButton);
+      box->selectAll();
+      QTest::keyClick(box, Qt::Key_Delete);
+    }
+    tessaro_test::type_text(w->编辑框1, u(c.year));
+    tessaro_test::type_text(w->编辑框2, u(c.month));
+    EXPECT_EQ(w->透明标签1->text(), u(c.caption)) << c.year << " " << c.month;
+  }
+}
+
 TEST_F(WageWindowTest, SaveWithoutAStructureIsRefusedBeforeTheQuestion) {
   WageWindow* w = open();
   const QStringList records = rows(wage_files_.records, {u("姓名")});

@@ -499,7 +499,9 @@ void filter_goods_by_class(DocumentsState& s, const QString& class_path, DetailM
 bool find_goods_barcodes(const DocumentsState& s, const QString& field, const QString& text, GoodsBarcodes* found,
                          DetailMessages* messages) {
   *found = {};
-  if (text.isEmpty()) {
+  // Blanks typed around the key are no part of it.
+  const QString key = platform::text::trim_blanks(text);
+  if (key.isEmpty()) {
     messages->append({QStringLiteral("请填写查询字符"), MessageKind::kInformation});
     return false;
   }
@@ -507,7 +509,7 @@ bool find_goods_barcodes(const DocumentsState& s, const QString& field, const QS
   bool hit = false;
   if (table.open(s.goods_table_path, s.table_password) && table.has_field(field)) {
     table.first();
-    if (table.find(eq(field, text))) {
+    if (table.find(eq(field, key))) {
       hit = true;
       found->row_col = table.text(goods::kFieldRowCol);
       const QString barcode = table.text(goods::kFieldBarcode);
@@ -770,10 +772,7 @@ QString line_cell_refusal(int column, const QString& text) {
 
 QString line_cell_plain(int column, const QString& text) {
   if (column != kQuantity && column != kPrice && column != kDiscount) return text;
-  const QString plain = platform::text::plain_number_text(text);
-  const std::optional<double> value =
-      platform::text::is_number_entry(plain) ? platform::text::parse_number(plain) : std::nullopt;
-  return value ? platform::text::to_text(*value) : text;
+  return platform::text::plain_number(text, platform::text::ExponentForm::kKeptAsTyped);
 }
 
 void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* messages) {

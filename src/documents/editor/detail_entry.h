@@ -81,7 +81,7 @@ void list_goods_by_prefix(DocumentsState& s, const QString& field, const QString
 // every goods on sale.
 void filter_goods_by_class(DocumentsState& s, const QString& class_path, DetailMessages* messages);
 // The barcode box: the first goods whose field (商品编号, 商品名称 or 助记码) equals
-// `text`. True when found; its barcode matrix (empty when it has none) and 行列.
+// `text` without the blanks at its ends. True when found; its barcode matrix (empty when it has none) and 行列.
 struct GoodsBarcodes {
   QString matrix_text;
   QString row_col;
