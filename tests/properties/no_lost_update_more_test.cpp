@@ -9,6 +9,13 @@
 #include <QComboBox>
 
 #include "accounting/finance_docs/finance_posting.h"
+#include "documents/editor/deposit_entries.h"
+#include "documents/editor/document_lookups.h"
+#include "documents/editor/document_routines.h"
+#include "documents/editor/document_texts.h"
+#include "documents/editor/document_window.h"
+#include "documents/editor/documents_state.h"
+#include "documents/editor/retained_documents.h"
 
 // A namespace of its own: the unity build puts this file beside the others of the
 // folder, whose unnamed namespaces have names of the same kind.
@@ -513,6 +520,218 @@ WindowKind report_typing_kind() {
   return k;
 }
 
+// ---- 商品单据: a kept order ---------------------------------------------------------
+
+const QString kKeptOrder = u("XD260310t1");
+const QString kOrderCustomer = u("王丽华");
+
+core::Session order_session() {
+  core::Session c = program_dir_session();
+  c.operator_name = u("管理员");
+  c.matrix_row_caption = u("颜色");
+  c.matrix_column_caption = u("尺码");
+  return c;
+}
+
+QString kept_table_path() { return platform::files::program_dir() + u("/xsk/") + documents::kRetainedTableName; }
+
+// The sales documents' module state at the order's day, as the window opens it.
+void open_sales_state() {
+  documents::documents.reset();
+  documents::set_document_context(documents::documents, order_session(), {core::DocumentFamily::kSales, true});
+  documents::Notices notices;
+  RC_ASSERT(documents::open_document_state(documents::documents, QDate(2026, 3, 10), &notices));
+}
+
+// The staff the person picker offers, for the names a case chooses.
+QStringList order_staff() {
+  open_sales_state();
+  const QStringList names = documents::staff_names(documents::documents);
+  documents::documents.reset();
+  return names;
+}
+
+// The sales window "商品单据" on 王丽华's kept order (brought back when it opens): the
+// note typed into its cell of the bottom grid, the deposit into its box as people
+// type amounts, the person chosen in the 经手 picker with the arrow keys and Enter;
+// 修改 saves. Leaving is closing the window or choosing another type in the type
+// list (the order then opened again), every other time; keys that only move browse
+// the customer and person pickers and leave them with Escape. Only this window
+// writes its kept documents; a sale elsewhere moves the customer's points.
+class KeptOrderInstance : public Instance {
+ public:
+  explicit KeptOrderInstance(QStringList staff) : staff_(std::move(staff)) {}
+  ~KeptOrderInstance() override { close_window(); }
+  void open() override {
+    close_window();
+    platform::ui::DialogScript script;
+    script.press_on(documents::kRestoredDocumentMessage.arg(kKeptOrder), platform::ui::MessageAnswer::kOk);
+    documents::open_goods_document_window(order_session(), {}, {core::DocumentFamily::kSales, true});
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<documents::DocumentWindow*>(w); d && d->isVisible()) window_ = d;
+    }
+    RC_ASSERT(window_ != nullptr);
+    RC_ASSERT(window_->正在编辑单据框->text() == kKeptOrder);
+    RC_ASSERT(script.shown_texts() == QStringList{documents::kRestoredDocumentMessage.arg(kKeptOrder)});
+  }
+  void edit(const std::string& field, const std::string& typed) override {
+    if (field == "note") {
+      platform::ui::Grid* grid = window_->窗底表;
+      grid->set_current_cell(3, 1);
+      RC_ASSERT(grid->open_editor(3, 1));
+      auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+      RC_ASSERT(line != nullptr);
+      line->selectAll();
+      type_keys(line, q(typed));
+      QTest::keyClick(line, Qt::Key_Return);
+      QApplication::processEvents();
+      RC_ASSERT(grid->text(3, 1) == q(typed));
+    } else if (field == "deposit") {
+      type_form(window_->定金金额框, typed);
+    } else {
+      QTest::mouseClick(window_->经手按钮, Qt::LeftButton);
+      QListWidget* list = window_->变动列表选择;
+      RC_ASSERT(list->isVisible());
+      const int target = static_cast<int>(staff_.indexOf(q(typed)));
+      RC_ASSERT(target >= 0);
+      for (int guard = 0; guard <= list->count() && list->currentRow() != target; ++guard) {
+        QTest::keyClick(list, list->currentRow() < target ? Qt::Key_Down : Qt::Key_Up);
+      }
+      RC_ASSERT(list->currentRow() == target);
+      QTest::keyClick(list, Qt::Key_Return);
+      QApplication::processEvents();
+      RC_ASSERT(!list->isVisible());
+      RC_ASSERT(window_->基本表->text(1, 3) == q(typed));
+    }
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    QToolButton* modify = nullptr;
+    for (QToolButton* button : window_->单据工具条->findChildren<QToolButton*>()) {
+      if (button->text() == u("修改")) modify = button;
+    }
+    RC_ASSERT(modify != nullptr && modify->isEnabled());
+    QTest::mouseClick(modify, Qt::LeftButton);
+    QApplication::processEvents();
+    return outcome(script, u("修改成功"), message);
+  }
+  void stray(int choice) override {
+    const QString header = window_->基本表->text(1, 1) + u("|") + window_->基本表->text(1, 3);
+    QPushButton* button = choice % 2 == 0 ? window_->单位按钮 : window_->经手按钮;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QListWidget* list = window_->变动列表选择;
+    RC_ASSERT(list->isVisible());
+    for (int i = 0; i <= choice / 2 % 3; ++i) QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QApplication::processEvents();
+    RC_ASSERT(!list->isVisible());
+    RC_ASSERT(window_->基本表->text(1, 1) + u("|") + window_->基本表->text(1, 3) == header);
+  }
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    if (++moves_ % 2 == 0) {
+      const RowMoveOutcome out =
+          answer_leave(documents::kDocumentUnsavedQuestion, answer, [this] { window_->close(); }, {});
+      if (!window_ || !window_->isVisible()) open();
+      return out;
+    }
+    const RowMoveOutcome out = answer_leave(
+        documents::kDocumentUnsavedQuestion, answer,
+        [this] {
+          QTest::mouseClick(window_->类别按钮, Qt::LeftButton);
+          QListWidget* types = window_->单据类型选择;
+          RC_ASSERT(types->isVisible());
+          QTest::keyClick(types, Qt::Key_Down);
+          QTest::keyClick(types, Qt::Key_Return);
+        },
+        {});
+    if (window_->正在编辑单据框->text() != kKeptOrder) open();
+    RC_ASSERT(window_->正在编辑单据框->text() == kKeptOrder);
+    return out;
+  }
+
+ private:
+  void close_window() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<documents::DocumentWindow*>(w); d && d->isVisible()) d->force_close();
+    }
+    QApplication::processEvents();
+  }
+
+  QStringList staff_;
+  QPointer<documents::DocumentWindow> window_;
+  int moves_ = 0;
+};
+
+Fields read_kept_order() {
+  Table t(kept_table_path(), platform::settings::table_password());
+  t.first();
+  RC_ASSERT(t.find(eq(u("单据号"), kKeptOrder)));
+  documents::RetainedHeader h;
+  RC_ASSERT(documents::parse_retained_header_text(t.text(u("基本")), &h));
+  Table c = customer_table();
+  c.first();
+  RC_ASSERT(c.find(eq(cf::kName, kOrderCustomer)));
+  return Fields{{"note", s(h.note)},
+                {"deposit", s(platform::text::to_text(t.number(u("定金"))))},
+                {"person", s(h.person)},
+                {"points", s(c.text(cf::kPoints))}};
+}
+
+WindowKind kept_order_kind() {
+  WindowKind k;
+  k.name = "商品单据 草稿";
+  k.window = "documents::DocumentWindow";
+  k.open_once = true;  // one document window in a program
+  k.moves_rows = true;
+  k.strays = true;
+  k.asks_when_typed_back = false;  // the header compared with the kept record
+  k.rereads_on_move = true;        // the order opened again
+  const QStringList staff = order_staff();
+  RC_ASSERT(staff.size() >= 2);
+  FieldKind note{"note", true, false, {"VIP", "老顾客", "急单"}, {}};
+  FieldKind deposit{"deposit", true, false, {"150", "80", "1200"}, {}};
+  deposit.typed_forms = forms_of(deposit.values, Entry::kNumberCell);
+  FieldKind person{"person", true, false, {s(staff[0]), s(staff[1])}, {}};
+  for (FieldKind* f : {&note, &deposit, &person}) f->written_elsewhere = false;
+  k.fields = {note, deposit, person, {"points", false, true, {}, {"5", "-3"}}};
+  k.read = read_kept_order;
+  // The order kept anew: 王丽华, a deposit of 100 booked on the statement, no note.
+  k.reset = [] {
+    open_sales_state();
+    documents::DocumentsState& s = documents::documents;
+    if (documents::retained_number_exists(s, kKeptOrder)) {
+      RC_ASSERT(documents::remove_retained_document(s, kKeptOrder));
+      open_sales_state();
+    }
+    s.form.type_position = 2;
+    documents::apply_document_type(s);
+    s.form.header[1][1] = kOrderCustomer;
+    s.form.header[1][5] = u("2026-04-01");
+    s.form.deposit_box = u("100");
+    s.form.header[0][3] = kKeptOrder;
+    RC_ASSERT(documents::append_retained_document(s, kKeptOrder));
+    s.form.editing_number = kKeptOrder;
+    RC_ASSERT(documents::append_deposit_entry(s, documents::capture_deposit_entry(s)));
+    documents::documents.reset();
+  };
+  k.make = [staff] { return std::make_unique<KeptOrderInstance>(staff); };
+  k.others = [] {
+    Table c = customer_table();
+    const std::string customers = table_digest(c, [&c] { return c.text(cf::kName) == kOrderCustomer; });
+    Table t(kept_table_path(), platform::settings::table_password());
+    return customers + table_digest(t, [&t] { return t.text(u("单据号")) == kKeptOrder; });
+  };
+  k.other_write = [](const std::string&, const std::string& step) {
+    Table c = customer_table();
+    c.first();
+    RC_ASSERT(c.find(eq(cf::kName, kOrderCustomer)));
+    add_to(c, cf::kPoints, step);
+  };
+  return k;
+}
+
 class MoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(MoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_typing(GetParam().make()); }
@@ -520,7 +739,8 @@ TEST_P(MoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_typ
 INSTANTIATE_TEST_SUITE_P(MoreWindows, MoreProperty,
                          ::testing::Values(WindowEntry{"FinanceTyping", finance_typing_kind},
                                            WindowEntry{"TopUpTyping", top_up_typing_kind},
-                                           WindowEntry{"ReportItemsTyping", report_typing_kind}),
+                                           WindowEntry{"ReportItemsTyping", report_typing_kind},
+                                           WindowEntry{"KeptOrder", kept_order_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace
