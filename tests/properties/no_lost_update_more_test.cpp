@@ -732,6 +732,108 @@ WindowKind kept_order_kind() {
   return k;
 }
 
+// ---- 供应商分类 ------------------------------------------------------------------
+
+// 男装 and 女装: the second and third records of the class table, items 1 and 2 of the tree.
+int class_record(const std::string& field) { return field == "men" ? 2 : 3; }
+
+Table class_table() { return Table(partners::supplier_class_table_path(), partners::customers.table_password); }
+
+// "供应商分类": 男装 or 女装 reached in the tree with the arrow keys and renamed
+// through 修改's input box, 保存. Leaving is closing the window with a rename not
+// saved; keys that only move walk the tree. The tree is saved whole: a save is
+// refused when the table moved since the window read it.
+class ClassTreeInstance : public Instance {
+ public:
+  ~ClassTreeInstance() override {
+    if (window_ && window_->isVisible()) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    if (window_ && window_->isVisible()) window_->force_close();
+    QApplication::processEvents();
+    window_ = new partners::SupplierClassWindow(partners::supplier_class_table_path(),
+                                                partners::supplier_tables().partner_table,
+                                                partners::customers.table_password);
+    window_->open_non_modal(nullptr);
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Tree* tree = window_->供应分类树型框;
+    const int index = class_record(field) - 1;
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Home);
+    QTest::keyClick(tree, Qt::Key_Plus);  // 服装 opened: its classes below it
+    for (int i = 0; i < index; ++i) QTest::keyClick(tree, Qt::Key_Down);
+    RC_ASSERT(tree->selected() == index);
+    platform::ui::DialogScript script;
+    script.enter(q(value));
+    QTest::mouseClick(window_->按钮7, Qt::LeftButton);
+    RC_ASSERT(!script.failed());
+    RC_ASSERT(tree->text(index) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->按钮1, Qt::LeftButton);
+    return outcome(script, QString(), message);
+  }
+  void stray(int choice) override {
+    platform::ui::Tree* tree = window_->供应分类树型框;
+    QStringList before;
+    for (int i = 0; i < tree->count(); ++i) before << tree->text(i);
+    tree->setFocus();
+    const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home};
+    for (int i = 0; i <= choice % 4; ++i) QTest::keyClick(tree, keys[(choice / 4 + i) % 4]);
+    QStringList after;
+    for (int i = 0; i < tree->count(); ++i) after << tree->text(i);
+    RC_ASSERT(after == before);
+  }
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    const RowMoveOutcome out = answer_leave(platform::ui::pending_typing_question(window_->windowTitle()), answer,
+                                            [this] { window_->close(); }, {});
+    if (!window_ || !window_->isVisible()) open();
+    return out;
+  }
+
+ private:
+  QPointer<partners::SupplierClassWindow> window_;
+};
+
+WindowKind class_tree_kind() {
+  WindowKind k;
+  k.name = "供应商分类 离开";
+  k.window = "partners::SupplierClassWindow";
+  k.whole_table = true;
+  k.moves_rows = true;
+  k.strays = true;
+  k.asks_when_typed_back = false;  // the tree compared with what it showed
+  k.rereads_on_move = true;        // closed and opened again
+  k.fields = {{"men", true, false, {"男装", "男士服装"}, {}}, {"women", true, false, {"女装", "女士服装"}, {}}};
+  const auto title = [](int record) {
+    Table t = class_table();
+    RC_ASSERT(t.go(record));
+    return s(t.text(1));
+  };
+  k.read = [title] { return Fields{{"men", title(2)}, {"women", title(3)}}; };
+  const auto write = [](const std::string& field, const std::string& value) {
+    Table t = class_table();
+    RC_ASSERT(t.go(class_record(field)));
+    RC_ASSERT(t.set(1, q(value)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<ClassTreeInstance>(); };
+  k.others = [] {
+    Table t = class_table();
+    return table_digest(t, [&t] { return t.recno() == 2 || t.recno() == 3; });
+  };
+  k.other_write = write;
+  return k;
+}
+
 class MoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(MoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_typing(GetParam().make()); }
@@ -740,7 +842,8 @@ INSTANTIATE_TEST_SUITE_P(MoreWindows, MoreProperty,
                          ::testing::Values(WindowEntry{"FinanceTyping", finance_typing_kind},
                                            WindowEntry{"TopUpTyping", top_up_typing_kind},
                                            WindowEntry{"ReportItemsTyping", report_typing_kind},
-                                           WindowEntry{"KeptOrder", kept_order_kind}),
+                                           WindowEntry{"KeptOrder", kept_order_kind},
+                                           WindowEntry{"SupplierClassTree", class_tree_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace
