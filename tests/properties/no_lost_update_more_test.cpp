@@ -688,6 +688,9 @@ WindowKind kept_order_kind() {
   k.strays = true;
   k.asks_when_typed_back = false;  // the header compared with the kept record
   k.rereads_on_move = true;        // the order opened again
+  // Two rounds of the 21 sizes: the faults put back were found by case 12 at the
+  // latest, and a window of this size took 38 s for 63 cases in the whole suite.
+  k.ci_cases = 42;
   const QStringList staff = order_staff();
   RC_ASSERT(staff.size() >= 2);
   FieldKind note{"note", true, false, {"VIP", "老顾客", "急单"}, {}};
