@@ -423,6 +423,28 @@ TEST_F(RetainedOrderWindowTest, LeavingTheDocumentWithHeaderTypingAsks) {
   EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 150")}));
 }
 
+// The type list closed by 取消 on that question stays closed: neither the next
+// redraw (after a 修改) brings it back over the lines, nor does 类别 then close it
+// instead of opening it.
+TEST_F(RetainedOrderWindowTest, TheTypeListLeftWithCancelStaysClosed) {
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  type_pending(w);
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kCancel);
+  QTest::mouseClick(w->类别按钮, Qt::LeftButton);
+  ASSERT_TRUE(w->单据类型选择->isVisible());
+  QTest::keyClick(w->单据类型选择, Qt::Key_Down);
+  QTest::keyClick(w->单据类型选择, Qt::Key_Return);
+  EXPECT_FALSE(w->单据类型选择->isVisible());
+  EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  script_.press_on(u("修改成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_EQ(stored(), u("VIP/150"));
+  EXPECT_FALSE(w->单据类型选择->isVisible());
+  QTest::mouseClick(w->类别按钮, Qt::LeftButton);
+  EXPECT_TRUE(w->单据类型选择->isVisible());
+}
+
 // A purchase window opened (from a hub) while the sales window holds typing over
 // the kept order: the sales window closes the normal way and asks. 取消 keeps it
 // open, in front, with the typing, and opens no purchase window; 不保存 and 保存

@@ -346,6 +346,8 @@ void DocumentWindow::build_header_page() {
   auto choose_type = [this](QListWidgetItem* item) {
     if (document_held()) return;
     if (!may_leave_document()) {
+      // Closed in the form too: a redraw would show the list again over the lines.
+      documents.form.type_list_visible = false;
       单据类型选择->hide();
       return;
     }
