@@ -2458,7 +2458,9 @@ struct ChangeGoods : Command {
   }
   void apply(Model& m) const override { ++m.serial; }
   void run(const Model& m, Shop& shop) const override {
+    // The module as the goods hub opens it (the commission rates among its tables).
     open_warehouse_module(shop);
+    goods::prepare_warehouse_module();
     const goods::ClassTables t = class_tables_of(shop);
     const QStringList stored =
         tessaro_test::sqlite_rows(t.goods, "SELECT 商品编号 FROM data ORDER BY rowid");
@@ -2671,6 +2673,11 @@ void prepare_settings_and_operators(const Shop& shop) {
   core::operator_rights.password_material = platform::settings::password_material();
   core::operator_rights.operator_name = QString::fromUtf8(core::kDefaultOperator);
   QDir().mkpath(shop.path("vmd"));
+  // The mark the first run writes last, which an export asks for.
+  if (!QFileInfo::exists(shop.path("vmd/vmd.edb"))) {
+    QFile sentinel(shop.path("vmd/vmd.edb"));
+    RC_ASSERT(sentinel.open(QIODevice::WriteOnly));
+  }
   if (!QFileInfo::exists(operator_table(shop)))
     RC_ASSERT(core::write_operator_template(operator_table(shop), core::operator_rights.table_password()));
   deleted_operators().clear();
