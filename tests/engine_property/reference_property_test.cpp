@@ -2,9 +2,11 @@
 // the documents' texts, blanks around) and deletes of the records others name —
 // warehouses, subjects, goods, size, colour and supplier classes, sizes, colours,
 // member levels, sales areas, customers —, the class windows' restores, 清空重填
-// and imports, and an import of a chart, interleaved with kept documents (with a
-// line of goods), vouchers, wage saves and carry-forwards, each through the
-// routines its window calls. After every step,
+// and imports, an import of a chart, the business add-ons, goods added, renumbered
+// and deleted, the stock print's ticks, backups, restores, exports and imports of
+// the data set, interleaved with kept and posted documents (with a line of goods),
+// vouchers, wage saves and carry-forwards, each through the routines its window
+// calls. After every step,
 // over the reference map (core/shared/references.h): every reference that must
 // name a stored record does, no two siblings share a name, every voucher line and
 // wage structure names a subject the chart holds; a refused step wrote nothing.
@@ -2448,10 +2450,12 @@ QStringList freed_numbers(const Shop& shop) {
 struct ChangeGoods : Command {
   int what = 0;  // 0 add, 1 renumber, 2 delete
   int way = 0;   // the number: 0 fresh, 1 one the documents name, 2 the editor's proposal
+  bool held = false;  // a goods documents name, whose number a renumbering or delete frees
   int pick = 0;
   int which = 0;
   explicit ChangeGoods(const Model&) {
     what = *rc::gen::weightedElement<int>({{2, 0}, {2, 1}, {1, 2}});
+    held = *rc::gen::arbitrary<bool>();
     way = *rc::gen::weightedElement<int>({{1, 0}, {2, 1}, {1, 2}});
     pick = *any_in(0, 40);
     which = *any_in(0, 40);
@@ -2465,7 +2469,13 @@ struct ChangeGoods : Command {
     const QStringList stored =
         tessaro_test::sqlite_rows(t.goods, "SELECT 商品编号 FROM data ORDER BY rowid");
     if (what != 0 && stored.isEmpty()) return;
-    const QString loaded_number = what == 0 ? QString() : stored[pick % stored.size()];
+    QStringList candidates;
+    if (held) {
+      for (const auto& [number, name] : document_goods(shop))
+        if (stored.contains(number) && !candidates.contains(number)) candidates << number;
+    }
+    if (candidates.isEmpty()) candidates = stored;
+    const QString loaded_number = what == 0 ? QString() : candidates[pick % candidates.size()];
     const QStringList freed = freed_numbers(shop);
     QString number = QStringLiteral("88") + QString::number(m.serial);
     if (way == 1 && !freed.isEmpty()) number = freed[which % freed.size()];
@@ -2521,7 +2531,7 @@ struct ChangeGoods : Command {
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"新增商品 ", "商品改编号 ", "删除商品 "};
-    os << names[what] << pick << " way " << way << "/" << which;
+    os << names[what] << (held ? "单据所用 " : "") << pick << " way " << way << "/" << which;
   }
 };
 
