@@ -2388,10 +2388,12 @@ struct FixWarehouses : Command {
 // link a kept document names is not taken out.
 struct ChangeCommissionLink : Command {
   int what = 0;  // 0 rename, 1 delete, 2 add
+  bool held = false;  // a link a kept document chose, where a rename or delete fails most
   int pick = 0;
   NameChoice choice;
   explicit ChangeCommissionLink(const Model&) {
     what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    held = *rc::gen::arbitrary<bool>();
     pick = *any_in(0, 40);
   }
   void apply(Model& m) const override { ++m.serial; }
@@ -2401,7 +2403,15 @@ struct ChangeCommissionLink : Command {
     RC_ASSERT(core::read_table_rows(path, shop.password, &loaded));
     const int n = static_cast<int>(loaded.size());
     if (n == 0 && what != 2) return;
-    const int i = n == 0 ? 0 : pick % n;
+    QList<int> candidates;
+    if (held) {
+      for (int j = 0; j < n; ++j)
+        if (!core::holders_naming(RecordKind::kCommissionLink, {{}, loaded[j].value(0), {}}, passwords(shop)).isEmpty())
+          candidates << j;
+    }
+    if (candidates.isEmpty())
+      for (int j = 0; j < n; ++j) candidates << j;
+    const int i = n == 0 ? 0 : candidates[pick % candidates.size()];
     QStringList others;
     for (int j = 0; j < n; ++j)
       if (j != i || what == 2) others << loaded[j].value(0);
@@ -2430,7 +2440,7 @@ struct ChangeCommissionLink : Command {
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"业务附加改名 ", "删除业务附加 ", "新增业务附加 "};
-    os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
+    os << names[what] << (held ? "单据所用 " : "") << pick << " way " << choice.way << "/" << choice.pick;
   }
 };
 
