@@ -106,8 +106,9 @@ rc::Gen<T> any_in(T low, T high) {
 struct Model {
   int serial = 0;  // fresh names
   // What an initialisation removes or makes again was drawn since the last one:
-  // a warehouse added or renamed, the warehouses fixed. An initialisation is then
-  // drawn more often, and its undo once one was drawn.
+  // a warehouse the shipped list lacks (one added, a shipped one renamed), then
+  // the warehouses fixed. The fixing is then drawn more often, and after it an
+  // initialisation; its undo once one was drawn.
   bool warehouse_named = false;
   bool warehouses_fixed = false;
   bool initialised = false;
@@ -608,6 +609,7 @@ QStringList warehouse_codes(const Shop& shop) {
 // routine. A name the map refuses must be refused.
 struct NameWarehouse : Command {
   bool add = true;
+  int way = 0;
   QString code;
   QString name;
   explicit NameWarehouse(const Model& m) {
@@ -615,7 +617,7 @@ struct NameWarehouse : Command {
     name = QStringLiteral("门店") + QString::number(m.serial);
     // Also a sibling's name, with blanks around, and a name holding "$" or "￥" (the
     // separators of the kept documents' header texts the name stands in).
-    const int way = *rc::gen::element(0, 1, 2, 3);
+    way = *rc::gen::element(0, 1, 2, 3);
     if (way == 1) name = QStringLiteral("主仓库");
     if (way == 2) name = QStringLiteral(" 南门店仓库 ");
     if (way == 3) name += *rc::gen::element(QStringLiteral("$"), QStringLiteral("￥"));
@@ -623,7 +625,9 @@ struct NameWarehouse : Command {
   }
   void apply(Model& m) const override {
     ++m.serial;
-    m.warehouse_named = true;
+    // A warehouse the shipped list lacks: one added, or a shipped one renamed.
+    const bool shipped = code == QStringLiteral("401") || code == QStringLiteral("402");
+    if (add ? !shipped : shipped && way == 0) m.warehouse_named = true;
   }
   void run(const Model&, Shop& shop) const override {
     open_warehouse_module(shop);
@@ -2365,7 +2369,9 @@ struct FixWarehouses : Command {
     retail = *any_in(0, 8);
     purchase = *any_in(0, 8);
   }
-  void apply(Model& m) const override { m.warehouses_fixed = true; }
+  void apply(Model& m) const override {
+    if (m.warehouse_named) m.warehouses_fixed = true;
+  }
   void run(const Model&, Shop& shop) const override {
     const core::GeneralSettings shown = core::read_general_settings();
     const QList<core::WarehouseOption> list = core::read_warehouse_options(shop.password);
@@ -2373,7 +2379,8 @@ struct FixWarehouses : Command {
     const core::WarehouseOption r = list[retail % list.size()];
     const core::WarehouseOption p = list[purchase % list.size()];
     const core::SettingsMessage out = core::save_warehouse_settings({true, r.name, r.code}, {true, p.name, p.code}, &shown);
-    RC_LOG() << "fix " << s(r.code) << "/" << s(p.code) << ": " << s(out.text) << "\n";
+    RC_LOG() << "fix " << s(r.code) << " " << s(r.name) << "/" << s(p.code) << " " << s(p.name) << ": " << s(out.text)
+             << "\n";
     RC_ASSERT(out.text == QStringLiteral("完成"));
     check_references(shop);
   }
@@ -2626,6 +2633,15 @@ struct MoveDataSet : Command {
   }
 };
 
+// The same, drawn again only once a warehouse the shipped list lacks was drawn
+// (and the warehouses not fixed since).
+struct FixWarehousesOnNamed : FixWarehouses {
+  explicit FixWarehousesOnNamed(const Model& m) {
+    const bool named = m.warehouse_named && !m.warehouses_fixed;
+    RC_PRE(named);
+  }
+};
+
 // 数据初始化 (a copy of the data kept in qlk, every table emptied, the chart, the
 // warehouses and the details as shipped) or 清理恢复 (the copy put back), as the
 // cleanup window runs them; an undo without a copy is refused.
@@ -2745,7 +2761,8 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator, ChangeCurrency, ChangeCurrency,
                 ChangeStaff, ChangeStaff, ChangeStaff, SetCommissionPeople, SetCommissionPeople, PlaceStaffOnCard,
                 PlaceStaffOnCard, FixWarehouses, FixWarehouses, InitialiseData, InitialiseData,
-                InitialiseGrownShop, InitialiseGrownShop, InitialiseGrownShop, ChangeCommissionLink,
+                InitialiseGrownShop, InitialiseGrownShop, InitialiseGrownShop, FixWarehousesOnNamed,
+                FixWarehousesOnNamed, ChangeCommissionLink,
                 ChangeCommissionLink, ChangeGoods, ChangeGoods, ChangeGoods, TickStockPrint, MoveDataSet,
                 MoveDataSet>());
       },
