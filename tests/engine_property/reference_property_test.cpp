@@ -2258,16 +2258,21 @@ struct SetCommissionPeople : Command {
     QList<QStringList> loaded;
     RC_ASSERT(core::read_table_rows(path, shop.password, &loaded));
     QList<QStringList> rows;
+    // The name each row was loaded under, as the link grid keeps it.
+    QStringList keys;
     if (links) {
       rows = loaded;
+      for (const QStringList& r : loaded) keys << r.value(0);
     } else {
       RC_ASSERT(core::read_commission_staff(shop.password, &rows));
     }
     const int n = static_cast<int>(rows.size());
     if (what == 0) {
       const bool listed = std::any_of(rows.begin(), rows.end(), [&](const QStringList& r) { return r.value(0) == person; });
-      if (links)
+      if (links) {
         rows << QStringList{QStringLiteral("附加") + QString::number(m.serial), person, QStringLiteral("固定比例")};
+        keys << QString();
+      }
       else if (!listed)
         rows << QStringList{person, core::commission_scheme_text(core::kSchemeBySalesTotal)};
     } else if (n == 0) {
@@ -2276,6 +2281,7 @@ struct SetCommissionPeople : Command {
       rows[row % n][links ? 1 : 0] = person;
     } else {
       rows.removeAt(row % n);
+      if (links) keys.removeAt(row % n);
     }
     // A link taken out while a kept document names it is refused.
     bool named = false;
@@ -2286,7 +2292,7 @@ struct SetCommissionPeople : Command {
     const auto before = folder_bytes(shop);
     bool moved = false;
     QString refusal;
-    const bool saved = links ? core::save_commission_links(path, shop.password, rows, loaded, &moved, &refusal)
+    const bool saved = links ? core::save_commission_links(path, shop.password, rows, keys, loaded, &moved, &refusal)
                              : core::save_commission_staff_rows(shop.password, rows, &loaded, &moved);
     RC_LOG() << (links ? "links " : "commissioned ") << what << " " << s(person) << ": " << s(core::last_save_error())
              << s(refusal) << "\n";
@@ -2432,16 +2438,22 @@ struct ChangeCommissionLink : Command {
     const QString old = what == 2 ? QString() : loaded[i].value(0);
     const QString name = choice.name(QStringLiteral("附加") + QString::number(m.serial), others);
     QList<QStringList> rows = loaded;
+    QStringList keys;
+    for (const QStringList& r : loaded) keys << r.value(0);
     if (what == 0) rows[i][0] = name;
-    if (what == 1) rows.removeAt(i);
+    if (what == 1) {
+      rows.removeAt(i);
+      keys.removeAt(i);
+    }
     if (what == 2) {
       const QStringList people = roster_names(shop);
       rows << QStringList{name, people.value(pick % std::max<qsizetype>(people.size(), 1)), QStringLiteral("固定比例")};
+      keys << QString();
     }
     const auto before = folder_bytes(shop);
     bool moved = false;
     QString refusal;
-    const bool saved = core::save_commission_links(path, shop.password, rows, loaded, &moved, &refusal);
+    const bool saved = core::save_commission_links(path, shop.password, rows, keys, loaded, &moved, &refusal);
     RC_LOG() << "link " << what << " " << s(old) << " → " << s(name) << ": " << s(refusal)
              << s(core::last_save_error()) << "\n";
     bool must_refuse = false;
