@@ -30,7 +30,6 @@ inline const QString kWageSavedMessage = QStringLiteral("保持成功");
 inline const QString kSheetFilePendingMessage =
     QStringLiteral("工资凭证和工资记录已保存，但工资表文件未能放到位（%1），下次启动程序时将自动完成");
 inline const QString kVoucherSummaryPrefix = QStringLiteral("发放本月工资(");
-inline const QString kVoucherStructureField = QStringLiteral("备用文本");
 inline const QString kCashSubject = QStringLiteral("现金");
 
 // The year and month of the boxes as whole numbers (month 1–12, year 1–9999);
@@ -38,6 +37,7 @@ inline const QString kCashSubject = QStringLiteral("现金");
 bool month_numbers(const QString& year_text, const QString& month_text, int* year, int* month);
 // gzk\<structure><year>年<month>月.
 QString month_sheet_path(const WageFiles& files, const QString& structure, int year, int month);
+
 
 struct WageMonth {
   WageStructure structure;  // its posting subjects as the structure list holds them
