@@ -140,7 +140,8 @@ TEST_F(PartnerInformationTest, AUnitRenamedOrDeletedSinceTheListWasShownIsNotSav
       Table details(path("hsk/slkm.edb"), state.table_password);
       const platform::db::Condition pair =
           platform::db::eq(u("总账科目"), u("应收账款")) && platform::db::eq(u("明细科目"), u(c.unit));
-      ASSERT_TRUE(c.renamed_to ? details.replace(pair, u("明细科目"), u(c.renamed_to)) : details.remove(pair));
+      ASSERT_TRUE(c.renamed_to ? details.replace(pair, u("明细科目"), u(c.renamed_to))
+                               : details.remove(pair));
     }
     platform::db::close_all_tables();
     script_.press_on(kPartnerUnitGoneMessage.arg(u("应收账款\\") + u(c.unit)), MessageAnswer::kOk);
@@ -155,7 +156,8 @@ TEST_F(PartnerInformationTest, AUnitRenamedOrDeletedSinceTheListWasShownIsNotSav
       script_.press_on(u("保存完成"), MessageAnswer::kOk);
       QTest::mouseClick(w->按钮16, Qt::LeftButton);
       EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-      EXPECT_EQ(find_partner_record(u("应收账款"), u(c.renamed_to)).value_or(PartnerRecord{}).value(5), u("钱七"));
+      EXPECT_EQ(find_partner_record(u("应收账款"), u(c.renamed_to)).value_or(PartnerRecord{}).value(5),
+                u("钱七"));
     }
     w->force_close();
   }

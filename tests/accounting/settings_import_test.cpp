@@ -246,13 +246,17 @@ TEST_F(SettingsImportTest, ASourceNameWithBlanksAroundOneOfOursKeepsOurs) {
   const QChar wide(0x3000);
   const struct {
     const char* what;
-    QString subject;       // ours, as stored
-    QString detail;        // ours; empty: the first-level subject is the case
-    QString source_name;   // the source's form of the detail (or of the subject)
-    QString refusal;       // empty: imported, ours kept
+    QString subject;      // ours, as stored
+    QString detail;       // ours; empty: the first-level subject is the case
+    QString source_name;  // the source's form of the detail (or of the subject)
+    QString refusal;      // empty: imported, ours kept
   } cases[] = {
       {"a customer's sub-account with a blank after", u("应收账款"), u("周晓敏"), u("周晓敏 "), {}},
-      {"a customer's sub-account with a full-width blank before", u("应收账款"), u("周晓敏"), wide + u("周晓敏"), {}},
+      {"a customer's sub-account with a full-width blank before",
+       u("应收账款"),
+       u("周晓敏"),
+       wide + u("周晓敏"),
+       {}},
       {"a bank detail with a full-width blank after", u("银行存款"), u("工商银行"), u("工商银行") + wide, {}},
       {"a bank detail with a tab and blanks around", u("银行存款"), u("工商银行"), u("\t工商银行 "), {}},
       {"a subject with a blank after", u("管理费用"), {}, u("管理费用 "), {}},
@@ -294,7 +298,8 @@ TEST_F(SettingsImportTest, ASourceNameWithBlanksAroundOneOfOursKeepsOurs) {
     }
     platform::db::close_all_tables();
     if (!c.refusal.isEmpty()) {
-      EXPECT_EQ(import_through_window(kImportSubjects, 0), QStringList{kImportStillNamedMessage.arg(c.refusal)});
+      EXPECT_EQ(import_through_window(kImportSubjects, 0),
+                QStringList{kImportStillNamedMessage.arg(c.refusal)});
       platform::db::close_all_tables();
       EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
       EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);

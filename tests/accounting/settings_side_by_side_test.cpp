@@ -127,7 +127,8 @@ TEST_F(SettingsSideBySideTest, ASchemeOverColumnsRenamedOrDeletedSinceIsRefusedN
     w->编辑框1->setFocus();
     tessaro_test::type_text(w->编辑框1, name);
     const int rows = w->方案表->row_count() - 1;
-    for (int r = 1; r <= rows; ++r) w->方案表->set_text(r, 1, QString::number(r == rows ? 100 - 10 * (rows - 1) : 10));
+    for (int r = 1; r <= rows; ++r)
+      w->方案表->set_text(r, 1, QString::number(r == rows ? 100 - 10 * (rows - 1) : 10));
     script_.press(MessageAnswer::kOk);
     QTest::mouseClick(w->方案编辑, Qt::LeftButton);
     return script_.shown_texts().last();
@@ -153,7 +154,8 @@ TEST_F(SettingsSideBySideTest, ASchemeOverColumnsRenamedOrDeletedSinceIsRefusedN
     QListWidget* list = settings->多栏列表框;
     const qsizetype at = listed(list).indexOf(c.column);
     ASSERT_GE(at, 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(int(at))).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(int(at))).center());
     script_.press_on(u("删除完成"), MessageAnswer::kOk);
     QTest::mouseClick(settings->超级按钮3, Qt::LeftButton);
     columns.removeAt(at);

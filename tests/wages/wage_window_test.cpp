@@ -729,7 +729,8 @@ TEST_F(WageWindowTest, ANewStructureTakesNoNameAStructureHoldsNow) {
 TEST_F(WageWindowTest, ANewStructureTakesNoNameADeletedStructuresMonthsStillCarry) {
   // 门店导购 paid May 2026 (its records and voucher line), then deleted; the
   // shipped 管理人员 has a sheet of August 2008 and is deleted too.
-  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")), {u("王丽")})
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")),
+                                     {u("王丽")})
                   .done);
   {
     platform::db::Table records(wage_files_.records, wage_files_.password);
@@ -737,11 +738,15 @@ TEST_F(WageWindowTest, ANewStructureTakesNoNameADeletedStructuresMonthsStillCarr
     ASSERT_TRUE(records.append({false, u("门店导购"), 2026, 5, kMonthTotalName, 3000}));
     platform::db::Table vouchers(wage_files_.vouchers, wage_files_.password);
     ASSERT_TRUE(vouchers.append());
-    ASSERT_TRUE(vouchers.set_values({{u("年"), 2026}, {u("月"), 5}, {u("总账科目"), u("管理费用")},
-                                     {u("借方金额"), 3000}, {kVoucherStructureField, u("门店导购")}}));
+    ASSERT_TRUE(vouchers.set_values({{u("年"), 2026},
+                                     {u("月"), 5},
+                                     {u("总账科目"), u("管理费用")},
+                                     {u("借方金额"), 3000},
+                                     {kVoucherStructureField, u("门店导购")}}));
   }
   platform::db::close_all_tables();
-  const QStringList paid = tessaro_test::sqlite_rows(wage_files_.records, "SELECT * FROM data ORDER BY rowid");
+  const QStringList paid =
+      tessaro_test::sqlite_rows(wage_files_.records, "SELECT * FROM data ORDER BY rowid");
   DesignWindow design(wage_files_);
   design.show();
   QApplication::processEvents();
@@ -775,14 +780,15 @@ TEST_F(WageWindowTest, ANewStructureTakesNoNameADeletedStructuresMonthsStillCarr
     EXPECT_EQ(design.结构列表->count(), listed);
   }
   // A window that listed 门店导购 before the delete saves its members: refused as a new structure.
-  const WageOutcome saved =
-      save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")), {u("赵敏")});
+  const WageOutcome saved = save_structure_members(
+      wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")), {u("赵敏")});
   EXPECT_FALSE(saved.done);
   EXPECT_EQ(saved.message, kStructureNameHeldMessage.arg(u("门店导购"), u("工资记录、工资凭证")));
   EXPECT_TRUE(structure_members(wage_files_, u("门店导购")).isEmpty());
   platform::db::close_all_tables();
   EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records, "SELECT * FROM data ORDER BY rowid"), paid);
-  EXPECT_TRUE(QFileInfo::exists(platform::files::resolve_path(month_sheet_path(wage_files_, u("管理人员"), 2008, 8))));
+  EXPECT_TRUE(QFileInfo::exists(
+      platform::files::resolve_path(month_sheet_path(wage_files_, u("管理人员"), 2008, 8))));
 }
 
 // A member taken out of a structure (page 编辑工资分类) or an item row deleted (page

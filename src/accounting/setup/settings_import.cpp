@@ -185,12 +185,14 @@ void take_chart_names_of_now(QList<TableContent>* sources) {
 QString removed_subject_still_named(const QList<TableContent>& sources) {
   const core::ReferencePasswords passwords{state.table_password, state.settings_password};
   QSet<QString> kept_subjects;
-  for (const QString& subject : column_texts(sources[0], subject_field::kSubject)) kept_subjects.insert(chart_key(subject));
+  for (const QString& subject : column_texts(sources[0], subject_field::kSubject))
+    kept_subjects.insert(chart_key(subject));
   QSet<QString> kept_details;
   {
     const QStringList subjects = column_texts(sources[1], subject_field::kSubject);
     const QStringList details = column_texts(sources[1], core::detail_subject_field::kDetail);
-    for (qsizetype i = 0; i < subjects.size(); ++i) kept_details.insert(chart_key(subjects[i], details.value(i)));
+    for (qsizetype i = 0; i < subjects.size(); ++i)
+      kept_details.insert(chart_key(subjects[i], details.value(i)));
   }
   TableContent current;
   QString reason;
@@ -247,7 +249,8 @@ QString keep_partner_sub_accounts(QList<TableContent>* sources) {
   {
     const QStringList subjects = column_texts((*sources)[1], subject_field::kSubject);
     const QStringList details = column_texts((*sources)[1], core::detail_subject_field::kDetail);
-    for (qsizetype i = 0; i < subjects.size(); ++i) kept_pairs.insert(chart_key(subjects[i], details.value(i)));
+    for (qsizetype i = 0; i < subjects.size(); ++i)
+      kept_pairs.insert(chart_key(subjects[i], details.value(i)));
   }
   // Where each field of the source's layout stands in the current table's.
   QList<qsizetype> from;

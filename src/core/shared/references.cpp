@@ -341,7 +341,8 @@ QList<ReferenceHolder> make_holders() {
     const QString finance = QStringLiteral("cwk\\*cwltt.edb");
     const QString caption = QStringLiteral("财务单据");
     for (const K kind : {K::kCustomer, K::kSupplier, K::kDebtor}) {
-      ReferenceHolder counterpart = held({kind, finance, QStringLiteral("单位名"), B::kName, caption}, H::kHistory);
+      ReferenceHolder counterpart =
+          held({kind, finance, QStringLiteral("单位名"), B::kName, caption}, H::kHistory);
       counterpart.mixed = true;
       h << counterpart;
     }
@@ -409,7 +410,8 @@ QList<ReferenceHolder> make_holders() {
             H::kHistory)
     // A month's wage voucher lines carry their structure's name (a save of the
     // month replaces them): kept as posted.
-    << held({K::kWageStructure, vouchers, QStringLiteral("备用文本"), B::kName, QStringLiteral("工资凭证")}, H::kHistory);
+    << held({K::kWageStructure, vouchers, QStringLiteral("备用文本"), B::kName, QStringLiteral("工资凭证")},
+            H::kHistory);
   // A structure's members are typed into it: the shipped structure's are not on the roster.
   h << held({K::kStaff, structures, QStringLiteral("姓名"), B::kName, QStringLiteral("工资结构")}, H::kBooks)
     << ReferenceHolder{K::kStaff, QStringLiteral("rsk\\tcyg.edb"), QStringLiteral("提成人"), B::kName,

@@ -38,7 +38,6 @@ bool month_numbers(const QString& year_text, const QString& month_text, int* yea
 // gzk\<structure><year>年<month>月.
 QString month_sheet_path(const WageFiles& files, const QString& structure, int year, int month);
 
-
 struct WageMonth {
   WageStructure structure;  // its posting subjects as the structure list holds them
   QString year_text;

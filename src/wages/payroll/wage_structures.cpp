@@ -167,7 +167,8 @@ WageOutcome save_structure_members(const WageFiles& files, const WageStructure& 
   // A structure jg.edb does not hold yet is a new one: it cannot take the name of
   // a deleted structure whose months are still kept.
   if (!members.isEmpty() && t.count(eq(kStructureField, s.name)) == 0) {
-    if (const QString refusal = structure_months_refusal(files, s.name); !refusal.isEmpty()) return wage_refused(refusal);
+    if (const QString refusal = structure_months_refusal(files, s.name); !refusal.isEmpty())
+      return wage_refused(refusal);
   }
   if (!t.remove(eq(kStructureField, s.name))) return wage_failed(t.error());
   for (const QString& member : members) {
@@ -219,7 +220,8 @@ WageOutcome save_structure_items(const WageFiles& files, const QString& structur
 }
 
 QString month_sheet_name(const QString& structure, int year, int month) {
-  return structure + QString::number(year) + QStringLiteral("年") + QString::number(month) + QStringLiteral("月");
+  return structure + QString::number(year) + QStringLiteral("年") + QString::number(month) +
+         QStringLiteral("月");
 }
 
 QString structure_months_refusal(const WageFiles& files, const QString& name) {
@@ -232,8 +234,8 @@ QString structure_months_refusal(const WageFiles& files, const QString& name) {
     if (!t.open(table, files.password)) return true;
     if (!t.has_field(field)) return false;
     return t.count(platform::db::where([&](const platform::db::Record& r) {
-             return platform::text::trim_blanks(r.text(field)) == wanted;
-           })) > 0;
+      return platform::text::trim_blanks(r.text(field)) == wanted;
+    })) > 0;
   };
   QStringList holders;
   // The sheet files as month_sheet_name names them: the name, a year of four digits, the month.
@@ -248,7 +250,8 @@ QString structure_months_refusal(const WageFiles& files, const QString& name) {
   }
   if (names_it(files.records, kStructureField)) holders << QStringLiteral("工资记录");
   if (names_it(files.vouchers, kVoucherStructureField)) holders << QStringLiteral("工资凭证");
-  return holders.isEmpty() ? QString() : kStructureNameHeldMessage.arg(wanted, holders.join(QStringLiteral("、")));
+  return holders.isEmpty() ? QString()
+                           : kStructureNameHeldMessage.arg(wanted, holders.join(QStringLiteral("、")));
 }
 
 WageOutcome delete_structure(const WageFiles& files, const QString& structure) {
