@@ -238,6 +238,86 @@ TEST_F(SettingsImportTest, ThePartnersKeepTheirSubAccounts) {
   EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
 }
 
+// A source name that differs from one of ours only by blanks at its ends (half or
+// full width) is ours: the import keeps it as the chart holds it, which the
+// vouchers, the balances and the wage structures name, and never puts the blank
+// form in its place; a name with a blank inside is another name, and dropping
+// ours is refused while the books name it.
+TEST_F(SettingsImportTest, ASourceNameWithBlanksAroundOneOfOursKeepsOurs) {
+  const QChar wide(0x3000);
+  const struct {
+    const char* what;
+    QString subject;      // ours, as stored
+    QString detail;       // ours; empty: the first-level subject is the case
+    QString source_name;  // the source's form of the detail (or of the subject)
+    QString refusal;      // empty: imported, ours kept
+  } cases[] = {
+      {"a customer's sub-account with a blank after", u("应收账款"), u("周晓敏"), u("周晓敏 "), {}},
+      {"a customer's sub-account with a full-width blank before",
+       u("应收账款"),
+       u("周晓敏"),
+       wide + u("周晓敏"),
+       {}},
+      {"a bank detail with a full-width blank after", u("银行存款"), u("工商银行"), u("工商银行") + wide, {}},
+      {"a bank detail with a tab and blanks around", u("银行存款"), u("工商银行"), u("\t工商银行 "), {}},
+      {"a subject with a blank after", u("管理费用"), {}, u("管理费用 "), {}},
+      {"a subject with full-width blanks around", u("管理费用"), {}, wide + u("管理费用") + wide, {}},
+      {"a detail with a blank inside is another", u("银行存款"), u("工商银行"), u("工商 银行"),
+       u("明细科目“银行存款\\工商银行”仍被凭证、明细余额使用，不能删除")},
+  };
+  write_units({{u("分店"), u("02")}});
+  const QString books = path("hsk");
+  platform::db::close_all_tables();
+  const QByteArray first = bytes_of(books + "/zzkm.edb");
+  const QByteArray second = bytes_of(books + "/slkm.edb");
+  const QStringList subjects_before = subjects(books);
+  const QStringList details_before = details(books);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case starts from the shop's own chart.
+    platform::db::close_all_tables();
+    ASSERT_TRUE(QFile::remove(books + "/zzkm.edb") && QFile::remove(books + "/slkm.edb"));
+    {
+      QFile a(books + "/zzkm.edb"), b(books + "/slkm.edb");
+      ASSERT_TRUE(a.open(QIODevice::WriteOnly) && a.write(first) == first.size());
+      ASSERT_TRUE(b.open(QIODevice::WriteOnly) && b.write(second) == second.size());
+    }
+    write_unit_books("02", u("乙"), 1);
+    {
+      Table source_subjects(path("hsk/02/zzkm.edb"), password_);
+      Table source_details(path("hsk/02/slkm.edb"), password_);
+      const platform::db::Condition of_subject = platform::db::eq(u("总账科目"), c.subject);
+      if (c.detail.isEmpty()) {
+        ASSERT_EQ(source_subjects.count(of_subject), 1);
+        ASSERT_TRUE(source_subjects.replace(of_subject, u("总账科目"), c.source_name));
+        ASSERT_TRUE(source_details.replace(of_subject, u("总账科目"), c.source_name));
+      } else {
+        const platform::db::Condition pair = of_subject && platform::db::eq(u("明细科目"), c.detail);
+        ASSERT_EQ(source_details.count(pair), 1);
+        ASSERT_TRUE(source_details.replace(pair, u("明细科目"), c.source_name));
+      }
+    }
+    platform::db::close_all_tables();
+    if (!c.refusal.isEmpty()) {
+      EXPECT_EQ(import_through_window(kImportSubjects, 0),
+                QStringList{kImportStillNamedMessage.arg(c.refusal)});
+      platform::db::close_all_tables();
+      EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
+      EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
+      continue;
+    }
+    EXPECT_EQ(import_through_window(kImportSubjects, 0), QStringList{kImportDoneMessage});
+    // Ours as stored, the source's own rows beside: the shop's chart and the one
+    // first-level subject 乙0 with its two details.
+    const QStringList chart = subjects(books);
+    for (const QString& row : subjects_before) EXPECT_TRUE(chart.contains(row)) << row.toStdString();
+    EXPECT_EQ(chart.size(), subjects_before.size() + 1);
+    const QStringList detail_rows = details(books);
+    for (const QString& row : details_before) EXPECT_TRUE(detail_rows.contains(row)) << row.toStdString();
+    EXPECT_EQ(detail_rows.size(), details_before.size() + 2);
+  }
+}
+
 // Partners of every kind keep their sub-accounts through an import of a chart
 // that lacks them: a customer's under 应收账款 and 储值金, a supplier's under
 // 应付账款, a debtor's under 其他应收款, one whose name holds "/" (the formulas'

@@ -334,6 +334,25 @@ QList<ReferenceHolder> make_holders() {
   h << held({K::kCustomer, QStringLiteral("spk\\spdzd.edb"), QStringLiteral("单位名"), B::kName,
              QStringLiteral("储值卡对账单")},
             H::kHistory);
+  // The finance documents (收货款 … 借款报销) are posted as they are saved: their
+  // counterpart by name (a customer, a supplier or another partner, by type), and
+  // in 综合 ("handler$maker$note$type") the handler and the maker, kept as written.
+  {
+    const QString finance = QStringLiteral("cwk\\*cwltt.edb");
+    const QString caption = QStringLiteral("财务单据");
+    for (const K kind : {K::kCustomer, K::kSupplier, K::kDebtor}) {
+      ReferenceHolder counterpart =
+          held({kind, finance, QStringLiteral("单位名"), B::kName, caption}, H::kHistory);
+      counterpart.mixed = true;
+      h << counterpart;
+    }
+    for (const auto& [kind, part] : {std::pair{K::kStaff, 0}, std::pair{K::kOperator, 1}}) {
+      ReferenceHolder general{kind, finance, QStringLiteral("综合"), B::kPart, caption, H::kHistory};
+      general.separator = kDollar;
+      general.part = part;
+      h << general;
+    }
+  }
 
   // First-level subjects: by name in every table of the books and in the wage
   // structures; a multi-column book carries the name in its files' names.
@@ -388,6 +407,10 @@ QList<ReferenceHolder> make_holders() {
                        QStringLiteral("工资栏目")}
     << held({K::kWageStructure, QStringLiteral("gzk\\gzjl.edb"), QStringLiteral("结构名"), B::kName,
              QStringLiteral("工资记录")},
+            H::kHistory)
+    // A month's wage voucher lines carry their structure's name (a save of the
+    // month replaces them): kept as posted.
+    << held({K::kWageStructure, vouchers, QStringLiteral("备用文本"), B::kName, QStringLiteral("工资凭证")},
             H::kHistory);
   // A structure's members are typed into it: the shipped structure's are not on the roster.
   h << held({K::kStaff, structures, QStringLiteral("姓名"), B::kName, QStringLiteral("工资结构")}, H::kBooks)
