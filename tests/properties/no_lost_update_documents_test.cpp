@@ -548,6 +548,18 @@ void detail_open_purchase() {
   documents::set_document_context(st, docs_session(), {core::DocumentFamily::kPurchase, true});
   documents::Notices notices;
   RC_ASSERT(documents::open_document_state(st, kDocsSaleDate, &notices));
+  if (!st.form.editing_number.isEmpty()) {
+    // A new document every case: the one the case before kept is not taken up
+    // again (its lines would be the user's as saved).
+    {
+      Table kept(st.retained_table_path, st.table_password);
+      for (kept.first(); !kept.eof();) RC_ASSERT(kept.remove());
+    }
+    documents::documents.reset();
+    documents::set_document_context(st, docs_session(), {core::DocumentFamily::kPurchase, true});
+    RC_ASSERT(documents::open_document_state(st, kDocsSaleDate, &notices));
+    RC_ASSERT(st.form.editing_number.isEmpty());
+  }
   st.document_type = 5;
   st.auto_numbering = true;
   st.form.header[2][1] = u("主仓库");
