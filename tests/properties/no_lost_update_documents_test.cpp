@@ -700,6 +700,8 @@ WindowKind detail_window_kind() {
   k.open_once = true;
   k.leaves = true;
   k.strays = true;
+  // A typed price meets the fill only when its line is read again before a save.
+  k.typing_weighted = true;
   FieldKind q1{"q1", true, false, {"1", "3", "2.5", "1200"}, {}};
   FieldKind q2{"q2", true, false, {"2", "4"}, {}};
   FieldKind p1{"p1", true, false, {"20", "8.5", "1500"}, {}};
