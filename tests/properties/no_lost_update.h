@@ -136,6 +136,9 @@ struct FieldKind {
   // Kept by the model alone, never read back: what the user did that the record
   // does not show (a price typed, which the goods' price of now no longer reaches).
   bool model_only = false;
+  // How many times as often as a field of weight 1 a typing step draws it (a money
+  // cell whose typed forms a fault meets).
+  int weight = 1;
 };
 
 // The user's answer to "保存 / 不保存 / 取消" when a list's row moves off a record
@@ -424,7 +427,7 @@ struct Edit : Command {
     const Model::Window& w = m.windows[window];
     for (const FieldKind& f : m.kind->fields) {
       if (!f.editable) continue;
-      editable.push_back(&f);
+      for (int i = 0; i < f.weight; ++i) editable.push_back(&f);
       const auto stored = m.stored.find(f.name);
       const auto loaded = w.loaded.find(f.name);
       if (w.open && stored != m.stored.end() && loaded != w.loaded.end() && stored->second != loaded->second)
