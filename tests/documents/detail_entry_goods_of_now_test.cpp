@@ -174,8 +174,8 @@ TEST_F(DetailEntryGoodsOfNow, AnUntypedPriceFollowsTheGoodsPriceChangedElsewhere
   }
 }
 
-// A price the user typed stays whatever the goods' price does, the very price the
-// line showed typed again included.
+// A price the user typed stays whatever the goods' price does, one typed back to
+// the goods' price of then included.
 TEST_F(DetailEntryGoodsOfNow, ATypedPriceStaysWhenTheGoodsPriceChanges) {
   struct Case {
     const char* what;
@@ -184,9 +184,9 @@ TEST_F(DetailEntryGoodsOfNow, ATypedPriceStaysWhenTheGoodsPriceChanges) {
     const char* typed;
   } const cases[] = {
       {"purchase", DocumentFamily::kPurchase, 5, "20"},
-      {"purchase, the shown price typed again", DocumentFamily::kPurchase, 5, "8"},
+      {"purchase, typed back to the goods' price", DocumentFamily::kPurchase, 5, "8"},
       {"customer return", DocumentFamily::kSales, 4, "20"},
-      {"retail sale with prices open to change", DocumentFamily::kSales, 1, "8"},
+      {"retail sale with prices open to change", DocumentFamily::kSales, 1, "20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -196,6 +196,7 @@ TEST_F(DetailEntryGoodsOfNow, ATypedPriceStaysWhenTheGoodsPriceChanges) {
     scan(u("P9101"));
     scan(u("P9102"));
     type_cell(1, kQuantity, u("2"));
+    type_cell(1, kPrice, u("7"));
     type_cell(1, kPrice, u(c.typed));
     type_cell(2, kQuantity, u("1"));
     set_price_elsewhere(u("9101"), u("9.5"));

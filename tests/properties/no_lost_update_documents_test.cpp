@@ -711,9 +711,6 @@ WindowKind detail_window_kind() {
     f->typed_forms = forms_of(f->values, Entry::kCheckedCell);
     f->written_elsewhere = false;
   }
-  // A price typed is the user's even when it is the one the line showed: the
-  // goods' price of now no longer reaches it.
-  p1.set_anew = p2.set_anew = true;
   // The goods' prices another window changes; t1 and t2, whether the user typed
   // the line's price (the model's own).
   FieldKind g1{"g1", false, false, {"8", "9.5", "11"}, {}};

@@ -692,6 +692,7 @@ CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages) {
   if (r < 0 || r >= d.lines.size()) return {};
   const DetailMessage incomplete{QStringLiteral("本商品设置不完整，不能填表"), MessageKind::kInformation};
   if (d.detail_loaded_line == d.detail_current_line) {
+    d.edit_start_text = d.lines[r].value(d.current_column);
     if (!d.lines[r][kExtensionFlags].isEmpty()) return offer_cell_choices(s);
     remove_line(s, r);
     messages->append(incomplete);
@@ -715,6 +716,7 @@ CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages) {
     return {};
   }
   d.detail_loaded_line = r;
+  d.edit_start_text = d.lines[r].value(d.current_column);
   return offer_cell_choices(s);
 }
 
@@ -899,7 +901,7 @@ void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* me
   const int r = d.current_line;
   const int c = d.current_column;
   if (r < 0 || r >= d.lines.size()) return;
-  mark_typed(d, r, c);
+  if (c < 0 || d.lines[r].value(c) != d.edit_start_text) mark_typed(d, r, c);
   int i = 0;
   int k = 0;
   bool resolved = false;

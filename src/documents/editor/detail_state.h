@@ -47,6 +47,9 @@ struct DetailState {
   // Beside `lines`, line by line: what the user typed in each, and as last saved.
   QVector<LineMarks> marks;
   QVector<LineMarks> saved_marks;
+  // What the cell being edited held when its edit began: an edit that ends with
+  // the same text typed nothing.
+  QString edit_start_text;
   // The grid's current cell: line index and column, -1 when there is none.
   int current_line = -1;
   int current_column = -1;
