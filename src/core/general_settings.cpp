@@ -218,7 +218,11 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
   // A fixed warehouse without its name and number would leave the documents on the
   // warehouse the file named before.
   const QList<WarehouseOption> warehouses = read_warehouse_options(settings.table_password);
-  for (const WarehouseChoice* c : {&retail, &purchase}) {
+  const GeneralSettings before = shown_or_stored(shown);
+  for (const auto& [c, was] : {std::pair{&retail, &before.retail}, std::pair{&purchase, &before.purchase}}) {
+    // A side left as the window showed it is not written, so it is not judged: a
+    // warehouse renamed in the list meanwhile (its key carried) refuses nothing.
+    if (shown && c->fixed == was->fixed && c->name == was->name && c->code == was->code) continue;
     if (c->fixed && (c->name.trimmed().isEmpty() || c->code.trimmed().isEmpty())) {
       return {QStringLiteral("必须选择零售时出货仓库名称"), QString(), MessageIcon::kNone};
     }
@@ -239,7 +243,6 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
                          .arg(c->name, c->code));
     }
   }
-  const GeneralSettings before = shown_or_stored(shown);
   const PageValues was = warehouse_values(before.retail, before.purchase);
   PageValues typed = warehouse_values(retail, purchase);
   // An unfixed warehouse with empty boxes keeps the names the file has.

@@ -52,6 +52,7 @@ struct DocumentSettings {
   int sales_type = 0;
   int purchase_type = 0;
   int storage_type = 0;
+  friend bool operator==(const DocumentSettings&, const DocumentSettings&) = default;
 };
 
 struct GeneralSettings {

@@ -229,6 +229,7 @@ void GeneralSettingsWindow::show_warehouse_page() {
   确定仓库选择框1->setChecked(s.purchase.fixed);
   set_combo_text(仓库名称组合框1, s.purchase.name);
   set_combo_text(仓库编号组合框1, s.purchase.code);
+  warehouse_shown_ = warehouse_boxes();
 }
 
 void GeneralSettingsWindow::show_document_page() {
@@ -243,6 +244,7 @@ void GeneralSettingsWindow::show_document_page() {
   tick_only(选择列表框2, d.purchase_type);
   tick_only(选择列表框3, d.storage_type);
   抹尾框->setText(d.write_off_limit);
+  documents_shown_ = document_boxes();
 }
 
 void GeneralSettingsWindow::show_currency_page() {
@@ -257,6 +259,9 @@ void GeneralSettingsWindow::show_currency_page() {
     货币表格->set_text(row, 1, s.currency_ratios.value(i));
   }
   抹尾框->setText(s.documents.write_off_limit);
+  currencies_shown_ = currency_rows();
+  // The limit, a box of the documents' page, is shown as stored now.
+  documents_shown_.write_off_limit = 抹尾框->text();
 }
 
 void GeneralSettingsWindow::show_price_page() {
@@ -267,6 +272,61 @@ void GeneralSettingsWindow::show_price_page() {
   单选框2->setChecked(shown_.price_mode == "2");
   单选框3->setChecked(shown_.price_mode == "3");
   for (QRadioButton* r : {单选框1, 单选框2, 单选框3}) r->setAutoExclusive(true);
+  price_shown_ = price_box();
+}
+
+QStringList GeneralSettingsWindow::warehouse_boxes() const {
+  return {确定仓库选择框->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), 仓库名称组合框->currentText(),
+          仓库编号组合框->currentText(),
+          确定仓库选择框1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), 仓库名称组合框1->currentText(),
+          仓库编号组合框1->currentText()};
+}
+
+DocumentSettings GeneralSettingsWindow::document_boxes() const {
+  DocumentSettings d;
+  d.direct_stock = 直接入库选择框->isChecked();
+  d.direct_stock_in = 仓库开单选择框->isChecked();
+  d.column_caption = 横向编辑框->text();
+  d.row_caption = 纵向编辑框->text();
+  d.write_off_limit = 抹尾框->text();
+  d.automatic_numbers = 单据编号方式->isChecked();
+  d.sales_type = first_ticked(选择列表框1);
+  d.purchase_type = first_ticked(选择列表框2);
+  d.storage_type = first_ticked(选择列表框3);
+  return d;
+}
+
+QList<QStringList> GeneralSettingsWindow::currency_rows() const {
+  QStringList names;
+  QStringList ratios;
+  for (int row = 货币表格->fixed_rows(); row < 货币表格->row_count(); ++row) {
+    names << 货币表格->text(row, 0);
+    ratios << 货币表格->text(row, 1);
+  }
+  return {names, ratios};
+}
+
+QString GeneralSettingsWindow::price_box() const {
+  return 单选框1->isChecked()   ? QStringLiteral("1")
+         : 单选框2->isChecked() ? QStringLiteral("2")
+         : 单选框3->isChecked() ? QStringLiteral("3")
+                                : QString();
+}
+
+bool GeneralSettingsWindow::may_close() {
+  // A currency cell still being typed is typing too.
+  货币表格->finish_edit(true);
+  const bool warehouses = warehouse_boxes() != warehouse_shown_;
+  const bool documents = document_boxes() != documents_shown_;
+  const bool currencies = currency_rows() != currencies_shown_;
+  const bool prices = price_box() != price_shown_;
+  if (!warehouses && !documents && !currencies && !prices) return true;
+  return platform::ui::settle_pending_typing(
+      platform::ui::pending_typing_question(windowTitle()), QString(), [&] {
+        // Each page typed over is saved in turn; one refused keeps the window.
+        return (!warehouses || save_warehouse_page()) && (!documents || save_document_page()) &&
+               (!currencies || save_currency_page()) && (!prices || save_price_page());
+      });
 }
 
 void GeneralSettingsWindow::numbering_clicked() {
@@ -283,65 +343,50 @@ void GeneralSettingsWindow::delete_currency_row() {
   if (row < 货币表格->row_count()) 货币表格->set_current_cell(row, 0);
 }
 
-void GeneralSettingsWindow::save_warehouse_page() {
+bool GeneralSettingsWindow::save_warehouse_page() {
   const SettingsMessage m = save_warehouse_settings(
       {确定仓库选择框->isChecked(), 仓库名称组合框->currentText(), 仓库编号组合框->currentText()},
       {确定仓库选择框1->isChecked(), 仓库名称组合框1->currentText(), 仓库编号组合框1->currentText()}, &shown_);
   show_message(m);
   // The page shows what is stored now, the ground of its next save.
-  if (!settings_saved(m)) return;
+  if (!settings_saved(m)) return false;
   const GeneralSettings now = read_general_settings();
   shown_.warehouses = now.warehouses;
   shown_.retail = now.retail;
   shown_.purchase = now.purchase;
   show_warehouse_page();
+  return true;
 }
 
-void GeneralSettingsWindow::save_document_page() {
-  DocumentSettings d;
-  d.direct_stock = 直接入库选择框->isChecked();
-  d.direct_stock_in = 仓库开单选择框->isChecked();
-  d.column_caption = 横向编辑框->text();
-  d.row_caption = 纵向编辑框->text();
-  d.write_off_limit = 抹尾框->text();
-  d.automatic_numbers = 单据编号方式->isChecked();
-  d.sales_type = first_ticked(选择列表框1);
-  d.purchase_type = first_ticked(选择列表框2);
-  d.storage_type = first_ticked(选择列表框3);
-  const SettingsMessage m = save_document_settings(d, &shown_);
+bool GeneralSettingsWindow::save_document_page() {
+  const SettingsMessage m = save_document_settings(document_boxes(), &shown_);
   show_message(m);
-  if (!settings_saved(m)) return;
+  if (!settings_saved(m)) return false;
   shown_.documents = read_general_settings().documents;
   show_document_page();
+  return true;
 }
 
-void GeneralSettingsWindow::save_currency_page() {
-  QStringList names;
-  QStringList ratios;
-  for (int row = 货币表格->fixed_rows(); row < 货币表格->row_count(); ++row) {
-    names << 货币表格->text(row, 0);
-    ratios << 货币表格->text(row, 1);
-  }
-  const SettingsMessage m = save_currency_settings(names, ratios, 抹尾框->text(), &shown_);
+bool GeneralSettingsWindow::save_currency_page() {
+  const QList<QStringList> rows = currency_rows();
+  const SettingsMessage m = save_currency_settings(rows[0], rows[1], 抹尾框->text(), &shown_);
   show_message(m);
-  if (!settings_saved(m)) return;
+  if (!settings_saved(m)) return false;
   const GeneralSettings now = read_general_settings();
   shown_.currency_names = now.currency_names;
   shown_.currency_ratios = now.currency_ratios;
   shown_.documents.write_off_limit = now.documents.write_off_limit;
   show_currency_page();
+  return true;
 }
 
-void GeneralSettingsWindow::save_price_page() {
-  const QString mode = 单选框1->isChecked()   ? QStringLiteral("1")
-                       : 单选框2->isChecked() ? QStringLiteral("2")
-                       : 单选框3->isChecked() ? QStringLiteral("3")
-                                              : QString();
-  const SettingsMessage m = save_price_mode(mode, &shown_);
+bool GeneralSettingsWindow::save_price_page() {
+  const SettingsMessage m = save_price_mode(price_box(), &shown_);
   show_message(m);
-  if (!settings_saved(m)) return;
+  if (!settings_saved(m)) return false;
   shown_.price_mode = read_general_settings().price_mode;
   show_price_page();
+  return true;
 }
 
 GeneralSettingsResult open_general_settings(const Session& session, const Host& host) {

@@ -83,13 +83,16 @@ class GeneralSettingsWindow : public platform::ui::FormWindow {
   void numbering_clicked();
   void add_currency_row();
   void delete_currency_row();
-  void save_warehouse_page();
-  void save_document_page();
-  void save_currency_page();
-  void save_price_page();
+  // Each true when the page was stored (its message shown either way).
+  bool save_warehouse_page();
+  bool save_document_page();
+  bool save_currency_page();
+  bool save_price_page();
 
  protected:
   void on_created() override;
+  // Pages typed over and not saved: save them, let them go, or stay.
+  bool may_close() override;
 
  private:
   // Each page as `shown_` holds it.
@@ -97,8 +100,18 @@ class GeneralSettingsWindow : public platform::ui::FormWindow {
   void show_document_page();
   void show_currency_page();
   void show_price_page();
+  // What each page's boxes hold now, in the form its save takes.
+  QStringList warehouse_boxes() const;
+  DocumentSettings document_boxes() const;
+  QList<QStringList> currency_rows() const;
+  QString price_box() const;
   // The settings as the window last read them: what its saves write the changes over.
   GeneralSettings shown_;
+  // The boxes as each page was last shown: typing is what differs from them.
+  QStringList warehouse_shown_;
+  DocumentSettings documents_shown_;
+  QList<QStringList> currencies_shown_;
+  QString price_shown_;
 };
 
 // Opens the general settings window modally over the host window with the table

@@ -53,6 +53,19 @@ bool lies_in_folder(const QString& file, const QString& folder) {
 
 bool sync_folder_of(const QString& path) { return platform::files::sync_folder(QFileInfo(path).absolutePath()); }
 
+// The shop's own records in the program directory: the data folders (tables, saved
+// grids, backups, the operators) and the settings files beside the programs. An
+// update brings programs and the pristine data of ys; a file of the shop's that it
+// would replace is the shop's work lost, so such a package is refused whole.
+bool is_shop_record(const QString& target) {
+  static const QStringList kDataFolders = {"bak", "cgk", "cwk", "dzk", "ftk", "gyk", "gzk", "hsk",
+                                           "jgk", "khk", "rsk", "spk", "tck", "vmd", "xsk"};
+  const QString relative = QDir(platform::files::program_dir()).relativeFilePath(target);
+  const qsizetype slash = relative.indexOf(QLatin1Char('/'));
+  if (slash < 0) return relative.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive);
+  return kDataFolders.contains(relative.left(slash), Qt::CaseInsensitive);
+}
+
 // One file of the staging folder on its way into the program directory.
 struct Move {
   QString relative;
@@ -116,6 +129,17 @@ bool move_staging_into_place(QString* error) {
     const QFileInfo target(move.target);
     if (target.exists() && !target.isFile()) {
       *error = QStringLiteral("无法更新 %1：已有同名的文件夹").arg(move.target);
+      return false;
+    }
+    if (target.exists() && is_shop_record(move.target)) {
+      *error = QStringLiteral("更新包中的 %1 会替换本店的数据文件 %2，更新没有进行。").arg(relative, move.target);
+      return false;
+    }
+    // The update's own folder holds the list and the backups that turn a stopped
+    // move back: a package file there could take their place halfway.
+    if (QDir(platform::files::program_dir()).relativeFilePath(move.target).startsWith(QLatin1String("updata/"),
+                                                                                        Qt::CaseInsensitive)) {
+      *error = QStringLiteral("更新包中的 %1 位于更新程序自己的文件夹 updata 中，更新没有进行。").arg(relative);
       return false;
     }
     for (QFileInfo parent(target.absolutePath()); parent.absoluteFilePath().size() > 1;

@@ -17,9 +17,12 @@
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
+#include "core/shared/warehouse_list.h"
+#include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
 #include "support/case_names.h"
@@ -51,6 +54,21 @@ std::vector<DialogRecord> settings_messages(const DialogScript& script) {
 // box whatever the width of its caption.
 void click(QAbstractButton* button) {
   QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
+}
+
+// A refused or failed save leaves the page typed over: closing the window then asks,
+// and these tests let the typing go.
+void discard_on_leaving(DialogScript& script) {
+  script.press_on(platform::ui::pending_typing_question(QStringLiteral("综合设置")), MessageAnswer::kDiscard);
+}
+
+// The messages of the saves, without the question on leaving.
+std::vector<DialogRecord> save_messages(const DialogScript& script) {
+  std::vector<DialogRecord> out;
+  for (const DialogRecord& d : settings_messages(script)) {
+    if (d.text != platform::ui::pending_typing_question(QStringLiteral("综合设置"))) out.push_back(d);
+  }
+  return out;
 }
 
 class GeneralSettingsWindowTest : public tessaro_test::ProgramDirTest {
@@ -165,9 +183,10 @@ TEST_F(GeneralSettingsWindowTest, AFixedWarehouseMustBeOneWarehouseOfTheTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DialogScript script;
+    discard_on_leaving(script);
     script.press(MessageAnswer::kOk);
     open(script, c.choose);
-    const auto shown = settings_messages(script);
+    const auto shown = save_messages(script);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].text.contains("不是同一个仓库")) << shown[0].text.toStdString();
     EXPECT_EQ(shown[0].icon, MessageIcon::kWarning);
@@ -183,6 +202,7 @@ TEST_F(GeneralSettingsWindowTest, AFixedWarehouseWithoutANameWritesNothing) {
   ASSERT_TRUE(platform::files::read_file(file(), &before));
   for (const bool purchase : {false, true}) {
     DialogScript script;
+    discard_on_leaving(script);
     script.press_on("必须选择零售时出货仓库名称", MessageAnswer::kOk);
     open(script, [purchase](GeneralSettingsWindow& w) {
       QCheckBox* fixed = purchase ? w.确定仓库选择框1 : w.确定仓库选择框;
@@ -192,7 +212,7 @@ TEST_F(GeneralSettingsWindowTest, AFixedWarehouseWithoutANameWritesNothing) {
       click(w.零售设置按钮);
     });
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-    const auto shown = settings_messages(script);
+    const auto shown = save_messages(script);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "");
     EXPECT_EQ(shown[0].icon, MessageIcon::kNone);
@@ -357,10 +377,11 @@ TEST_P(GeneralSettingsRefusalTest, IsRefusedBeforeAnyKeyIsWritten) {
   QByteArray before;
   ASSERT_TRUE(platform::files::read_file(file(), &before));
   DialogScript script;
+  discard_on_leaving(script);
   script.press_on(QString::fromUtf8(GetParam().message), MessageAnswer::kOk);
   open(script, [](GeneralSettingsWindow& w) { GetParam().fill(w); });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  const auto shown = settings_messages(script);
+  const auto shown = save_messages(script);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].icon, MessageIcon::kWarning);
   QByteArray after;
@@ -373,6 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Values, GeneralSettingsRefusalTest, ::testing::ValuesIn
 
 TEST_F(GeneralSettingsWindowTest, AFileThatCannotBeWrittenIsReportedAsAFailure) {
   DialogScript script;
+  discard_on_leaving(script);
   script.press_on("保存失败", MessageAnswer::kOk);
   open(script, [this](GeneralSettingsWindow& w) {
     // The settings file turns into a folder after the window has read it.
@@ -382,7 +404,7 @@ TEST_F(GeneralSettingsWindowTest, AFileThatCannotBeWrittenIsReportedAsAFailure) 
     click(w.其他设置按钮2);
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  const auto shown = settings_messages(script);
+  const auto shown = save_messages(script);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].icon, MessageIcon::kError);
 }
@@ -398,6 +420,7 @@ TEST_F(GeneralSettingsWindowTest, ASaveOnAFullDiskKeepsTheFileAndSaysItFailed) {
   const QByteArray before = bytes();
   for (const WriteStep step : {WriteStep::kWrite, WriteStep::kSyncFile, WriteStep::kClose}) {
     DialogScript script;
+    discard_on_leaving(script);
     script.press_on("保存失败", MessageAnswer::kOk);
     open(script, [step](GeneralSettingsWindow& w) {
       w.高级选择夹1->setCurrentIndex(3);
@@ -406,7 +429,7 @@ TEST_F(GeneralSettingsWindowTest, ASaveOnAFullDiskKeepsTheFileAndSaysItFailed) {
       click(w.其他设置按钮2);
     });
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-    const auto shown = settings_messages(script);
+    const auto shown = save_messages(script);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "保存失败");
     EXPECT_EQ(shown[0].icon, MessageIcon::kError);
@@ -417,6 +440,7 @@ TEST_F(GeneralSettingsWindowTest, ASaveOnAFullDiskKeepsTheFileAndSaysItFailed) {
 
 TEST_F(GeneralSettingsWindowTest, CaptionsWhoseWriteFailedAreNotTakenOn) {
   DialogScript script;
+  discard_on_leaving(script);
   script.press_on("保存失败", MessageAnswer::kOk);
   const core::GeneralSettingsResult result = open(script, [this](GeneralSettingsWindow& w) {
     w.高级选择夹1->setCurrentIndex(1);
@@ -427,7 +451,7 @@ TEST_F(GeneralSettingsWindowTest, CaptionsWhoseWriteFailedAreNotTakenOn) {
     click(w.其他设置按钮);
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  ASSERT_EQ(settings_messages(script).size(), 1u);
+  ASSERT_EQ(save_messages(script).size(), 1u);
   EXPECT_EQ(result.matrix_column_caption, "尺码");
   EXPECT_EQ(result.matrix_row_caption, "颜色");
 }
@@ -594,6 +618,7 @@ TEST_F(GeneralSettingsWindowTest, ACurrencyNamedTwiceIsRefusedAndTheMapReadsTheL
   for (const char* typed : {"美元", " 美元 ", "元"}) {
     SCOPED_TRACE(typed);
     DialogScript script;
+    discard_on_leaving(script);
     const QString shown = QStringLiteral("货币名称“%1”已经存在，请换一个名称").arg(QString::fromUtf8(typed).trimmed());
     script.press_on(shown, MessageAnswer::kOk);
     open(script, [typed = typed](GeneralSettingsWindow& w) {
@@ -603,7 +628,7 @@ TEST_F(GeneralSettingsWindowTest, ACurrencyNamedTwiceIsRefusedAndTheMapReadsTheL
       w.货币表格->set_text(3, 1, "6.8");
       click(w.其他设置按钮1);
     });
-    const std::vector<DialogRecord> messages = settings_messages(script);
+    const std::vector<DialogRecord> messages = save_messages(script);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, shown);
     EXPECT_EQ(read(keys::kCurrencyNames), "元|美元");
@@ -771,3 +796,95 @@ TEST_F(GeneralSettingsWindowTest, APageSaveKeepsWhatAnotherSettingsWindowSavedMe
 }
 
 }  // namespace
+
+namespace {
+
+// Types into a currency cell as people do: its editor opened, the text key by key,
+// and left without Enter (the window's closing takes it).
+void type_currency_cell(platform::ui::Grid* grid, int row, int column, const QString& text) {
+  QApplication::processEvents();
+  grid->set_current_cell(row, column);
+  ASSERT_TRUE(grid->open_editor(row, column));
+  auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  tessaro_test::type_keys(line, text);
+}
+
+}  // namespace
+
+// Closing with pages typed over and not saved asks once: 取消 stays with the
+// typing, 保存 stores each page typed over (its own message each), 不保存 lets it
+// go. A page saved, or nothing typed, closes without a word.
+TEST_F(GeneralSettingsWindowTest, ClosingWithPagesTypedAndNotSavedAsks) {
+  const QString question = platform::ui::pending_typing_question(QStringLiteral("综合设置"));
+  const QString limit_before = read(keys::kWriteOffLimit);
+  const QString ratios_before = read(keys::kCurrencyRatios);
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    DialogScript script;
+    script.press_on(question, answer);
+    if (answer == MessageAnswer::kCancel) script.press_on(question, MessageAnswer::kDiscard);
+    if (answer == MessageAnswer::kSave) script.press_on("完成", MessageAnswer::kOk).press_on("完成", MessageAnswer::kYes);
+    open(script, [answer](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(1);
+      w.抹尾框->setFocus();
+      w.抹尾框->selectAll();
+      tessaro_test::type_text(w.抹尾框, QStringLiteral("500"));
+      w.高级选择夹1->setCurrentIndex(2);
+      type_currency_cell(w.货币表格, 1, 1, QStringLiteral("1.0"));
+      if (answer != MessageAnswer::kCancel) return;
+      w.close();
+      QApplication::processEvents();
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_EQ(w.抹尾框->text(), "500");
+    });
+    const bool saved = answer == MessageAnswer::kSave;
+    EXPECT_EQ(read(keys::kWriteOffLimit), saved ? QStringLiteral("500") : limit_before);
+    // The currency page saved after the limit's own: the ratio typed "1.0" stored plain.
+    EXPECT_EQ(read(keys::kCurrencyRatios), ratios_before);
+    EXPECT_EQ(script.shown_texts().count(question), answer == MessageAnswer::kCancel ? 2 : 1);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+  DialogScript quiet;
+  quiet.press_on("完成", MessageAnswer::kOk);
+  open(quiet, [](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(3);
+    click(w.单选框2);
+    click(w.其他设置按钮2);
+  });
+  EXPECT_EQ(read(keys::kPriceMode), "2");
+  EXPECT_EQ(quiet.shown_texts(), QStringList({"综合设置", "完成"}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(quiet));
+}
+
+// A warehouse renamed in the warehouse list while the window is open (the rename
+// carries the fixed warehouse's key): a save of the warehouse page that changes
+// only the purchase side is not refused for the sales name it showed and the user
+// left, and that name is stored as the rename left it.
+TEST_F(GeneralSettingsWindowTest, AWarehouseRenamedElsewhereDoesNotBlockASaveThatLeftIt) {
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kOk);
+  open(script, [this](GeneralSettingsWindow& w) {
+    EXPECT_EQ(w.仓库名称组合框->currentText(), "主仓库");
+    {
+      platform::db::Table warehouses(path("spk/cksz.edb"), context_.table_password);
+      warehouses.first();
+      ASSERT_TRUE(warehouses.find(platform::db::eq(core::kFieldWarehouseName, QStringLiteral("主仓库"))));
+      ASSERT_TRUE(warehouses.set(core::kFieldWarehouseName, QStringLiteral("总仓库")));
+      ASSERT_TRUE(warehouses.commit());
+    }
+    platform::db::close_all_tables();
+    write(keys::kRetailWarehouseName, "总仓库");
+    write(keys::kPurchaseWarehouseName, "总仓库");
+    click(w.确定仓库选择框1);  // purchases no longer fixed
+    click(w.零售设置按钮);
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const auto shown = save_messages(script);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "完成");
+  EXPECT_EQ(read(keys::kRetailWarehouseName), "总仓库");
+  EXPECT_EQ(read(keys::kRetailWarehouseCode), "401");
+  EXPECT_EQ(read(keys::kPurchaseFixedWarehouse), "否");
+}

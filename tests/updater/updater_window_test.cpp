@@ -330,6 +330,73 @@ TEST_F(UpdaterWindowTest, AFailedStepLeavesTheInstallationAsItWas) {
   }
 }
 
+// The shop's records (its tables, saved grids and backups in the data folders, its
+// settings files) are the shop's own: a package that would replace one of them is
+// refused whole, naming the file, and the installation stays as it was. The
+// pristine copy in ys and files new to the data folders are the update's to write.
+TEST_F(UpdaterWindowTest, APackageThatWouldReplaceTheShopsRecordsIsRefused) {
+  install_sample_data();
+  // The update's own folder is no place for a package file either.
+  const QStringList shop_files = {"khk/khsz.edb", "KHK/khsz.edb", "vmd.ini", "gzk/管理人员2008年8月", "cspz.ini",
+                                  "updata/backup.list"};
+  QMap<QString, QByteArray> before;
+  for (const QString& f : {QStringLiteral("khk/khsz.edb"), QStringLiteral("vmd.ini"), QStringLiteral("gzk/管理人员2008年8月"),
+                           QStringLiteral("cspz.ini")}) {
+    QFile file(path(f));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+    before[f] = file.readAll();
+  }
+  auto gg_with = [](const QMap<QString, QByteArray>& more) {
+    std::vector<tessaro_test::ZipEntry> entries;
+    const QMap<QString, QByteArray> files = tessaro_test::installation('B');
+    for (auto it = files.begin(); it != files.end(); ++it) {
+      if (!tessaro_test::in_first_package(it.key())) entries.push_back({it.key().toUtf8(), it.value(), 0100644u});
+    }
+    for (auto it = more.begin(); it != more.end(); ++it) entries.push_back({it.key().toUtf8(), it.value(), 0100644u});
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("p.zip");
+    if (!tessaro_test::write_zip(zip, entries)) return QByteArray();
+    QFile f(zip);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  for (const QString& shop_file : shop_files) {
+    tessaro_test::serve_version(server_, 'B', "3.9");
+    server_.set(text(updater::kSecondPackagePath), {200, gg_with({{shop_file, "the vendor's copy"}}), -1, 0});
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    UpdaterWindow w;
+    start(w);
+    ASSERT_TRUE(settle(w)) << shop_file.toStdString();
+    EXPECT_TRUE(w.has_ended()) << shop_file.toStdString();
+    EXPECT_NE(w.选择夹1->currentIndex(), 2) << shop_file.toStdString();
+    ASSERT_EQ(script.shown().size(), 1u) << shop_file.toStdString();
+    EXPECT_EQ(script.shown()[0].title, "错误");
+    EXPECT_TRUE(script.shown()[0].text.contains(QFileInfo(shop_file).fileName()))
+        << script.shown()[0].text.toStdString();
+    expect_old_installation_untouched();
+    for (auto it = before.begin(); it != before.end(); ++it) {
+      QFile file(path(it.key()));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), it.value()) << shop_file.toStdString() << " " << it.key().toStdString();
+    }
+  }
+  // A new table in a data folder and the pristine copy are the update's.
+  tessaro_test::serve_version(server_, 'B', "3.9");
+  server_.set(text(updater::kSecondPackagePath),
+              {200, gg_with({{"khk/new_table.edb", "new"}, {"ys/khk/khsz.edb", "pristine B"}}), -1, 0});
+  UpdaterWindow w;
+  start(w);
+  ASSERT_TRUE(settle(w));
+  ASSERT_EQ(w.选择夹1->currentIndex(), 2) << script_.shown_texts().join("|").toStdString();
+  EXPECT_EQ(tessaro_test::installed_files(), tessaro_test::installation('B'));
+  QFile added(path("khk/new_table.edb"));
+  ASSERT_TRUE(added.open(QIODevice::ReadOnly));
+  EXPECT_EQ(added.readAll(), "new");
+  QFile kept(path("khk/khsz.edb"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), before["khk/khsz.edb"]);
+}
+
 // A file of the packages that cannot take its place stops the update before any
 // file moves.
 TEST_F(UpdaterWindowTest, AFileThatCannotTakeItsPlaceStopsTheUpdateBeforeAnyMove) {

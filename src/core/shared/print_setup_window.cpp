@@ -229,15 +229,27 @@ PrintSettings PrintSetupWindow::boxes_settings() const {
 }
 
 void PrintSetupWindow::save_print_settings() {
+  // Closing after a failed save would look like a save: the window stays.
+  if (store_print_settings()) close();
+}
+
+bool PrintSetupWindow::store_print_settings() {
+  const PrintSettings typed = boxes_settings();
   const platform::settings::SectionSave saved =
-      core::save_print_settings(job_.settings_file, job_.section, job_.defaults, loaded_, shown_, boxes_settings());
+      core::save_print_settings(job_.settings_file, job_.section, job_.defaults, loaded_, shown_, typed);
   if (!saved.ok) {
-    // Closing would look like a save; keep the window and say why.
     platform::ui::message_box(saved.message, saved.refused ? QString() : QStringLiteral("错误"),
                               platform::ui::MessageIcon::kError);
-    return;
+    return false;
   }
-  close();
+  shown_ = typed;
+  return true;
+}
+
+bool PrintSetupWindow::may_close() {
+  if (boxes_settings() == shown_) return true;
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), QString(),
+                                            [this] { return store_print_settings(); });
 }
 
 void PrintSetupWindow::close_print_window() { close(); }

@@ -75,6 +75,8 @@ class PrintSetupWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_about_to_destroy() override;
+  // Boxes typed over and not saved: save, let them go, or stay.
+  bool may_close() override;
 
  private:
   void load_print_field_flags();
@@ -85,6 +87,8 @@ class PrintSetupWindow : public platform::ui::FormWindow {
   void print_font_button();
   void print_font_size_button();
   void save_print_settings();
+  // Stores the boxes; false (said why) when they could not be.
+  bool store_print_settings();
   // `打印字段` as the list shows it: "1" or "0" per item, joined by ",".
   QString print_fields_text() const;
   // The settings as the boxes hold them.

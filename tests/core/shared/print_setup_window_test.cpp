@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,17 +13,20 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "core/shared/print_settings.h"
 #include "matrix_test_print.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/settings_text.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/typing.h"
 #include "support/user_click.h"
 #include "support/write_fault.h"
 
@@ -230,6 +234,9 @@ TEST_F(PrintSetupTest, FontButtonsPresetTheDialogAndWriteNameAndSize) {
   ASSERT_GE(script_.shown().size(), 2u);
   EXPECT_EQ(script_.shown()[0].text, "黑体");
   EXPECT_EQ(script_.shown()[1].text, "宋体");
+  // The fonts chosen are typing not saved: leaving asks, and they go.
+  script_.press_on(platform::ui::pending_typing_question(QStringLiteral("客户打印设置")),
+                   platform::ui::MessageAnswer::kDiscard);
   w->推出按钮->click();
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
@@ -255,6 +262,8 @@ TEST_F(PrintSetupTest, NumbersBeyondAnyOrientationOrFontSizeNameNone) {
     EXPECT_EQ(script_.shown().back().text, "宋体") << c.number;
     EXPECT_EQ(script_.shown().back().detail, c.dialog_size) << c.number;
     EXPECT_EQ(w->字体大小->text(), QStringLiteral("宋体,") + c.number);  // cancelled: unchanged
+    script_.press_on(platform::ui::pending_typing_question(QStringLiteral("客户打印设置")),
+                     platform::ui::MessageAnswer::kDiscard);
     w->推出按钮->click();
     QCoreApplication::processEvents();
   }
@@ -440,4 +449,49 @@ TEST_F(PrintSetupTest, ADiskFailingMidwayLeavesNoHalfSavedSection) {
     EXPECT_EQ(stored, QStringList({"假", "客户名录", "45"}));
   }
   run_deferred_deletes();
+}
+
+// Leaving with boxes typed over and not saved (退出, the title bar) asks once:
+// 取消 stays with the typing, 保存 stores it and closes, 不保存 lets it go; a
+// window left as shown closes without a word.
+TEST_F(PrintSetupTest, LeavingWithTypingNotSavedAsks) {
+  const QString question = platform::ui::pending_typing_question(QStringLiteral("客户打印设置"));
+  using platform::ui::MessageAnswer;
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    for (const bool by_button : {true, false}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(answer) << " " << by_button);
+      QFile::remove(file_);
+      platform::ui::DialogScript script;
+      script.press_on(question, answer);
+      QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
+      ASSERT_TRUE(w);
+      w->行数编辑框->setFocus();
+      w->行数编辑框->selectAll();
+      tessaro_test::type_text(w->行数编辑框, QStringLiteral("33"));
+      QApplication::processEvents();
+      QTest::mouseClick(w->序号, Qt::LeftButton, Qt::NoModifier, QPoint(8, w->序号->height() / 2));
+      if (by_button) {
+        QTest::mouseClick(w->推出按钮, Qt::LeftButton);
+      } else {
+        w->close();
+      }
+      run_deferred_deletes();
+      EXPECT_EQ(script.shown().size(), 1u);
+      EXPECT_EQ(!w.isNull(), answer == MessageAnswer::kCancel);
+      EXPECT_EQ(key("行数"), answer == MessageAnswer::kSave ? QStringLiteral("33") : QStringLiteral("<missing>"));
+      EXPECT_EQ(key("是否序号"), answer == MessageAnswer::kSave ? QStringLiteral("真") : QStringLiteral("<missing>"));
+      if (w) {
+        EXPECT_EQ(w->行数编辑框->text(), "33");
+        w->force_close();
+        run_deferred_deletes();
+      }
+      EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    }
+  }
+  platform::ui::DialogScript quiet;
+  QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
+  QTest::mouseClick(w->推出按钮, Qt::LeftButton);
+  run_deferred_deletes();
+  EXPECT_FALSE(w);
+  EXPECT_TRUE(quiet.shown().empty());
 }
