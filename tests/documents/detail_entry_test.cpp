@@ -493,7 +493,15 @@ TEST_F(DetailEntryTest, ALineOutsideItsGoodsMatrixOrWithoutStockCellsIsRefused) 
   EXPECT_TRUE(s.detail.lines.isEmpty());
   EXPECT_EQ(messages, (DetailMessages{{u("没有设置扩展尺码信息，请修改"), MessageKind::kWarning}}));
 
-  // A line without its warehouse cells.
+  // A line without its warehouse cells: its goods has none in the warehouse (a
+  // line read again takes its goods' cells as they stand then).
+  {
+    Table table(path("spk/spkc.edb"), s.table_password);
+    table.first();
+    ASSERT_TRUE(table.find(eq(goods::kFieldGoodsNumber, u("9001"))));
+    ASSERT_TRUE(table.set(u("K401金额"), QString()));
+    ASSERT_TRUE(table.commit());
+  }
   ASSERT_TRUE(add_line_by_barcode(s, u("R2"), answer(false), &messages));
   line(0)[kStockAmount].clear();
   lock_cell_by_column(s, 0, kQuantity);

@@ -93,6 +93,8 @@ struct DocumentsState : core::Session {
   DocumentForm form;
   bool retained_loaded = false;
   QString lines_text;
+  // What the user typed in those lines, as the detail window saved them.
+  KeptLineMarks line_marks;
   QString warehouse_code;
   QString partner_warehouse_code;
   double discount_before_edit = 1;

@@ -120,6 +120,7 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   }
   const QString header_text = table.text(kHeader);
   s.lines_text = table.text(kLines);
+  s.line_marks = {};  // the kept lines are the user's as they were saved
   const QDateTime end_date = table.date(kEndDate);
   const double deposit = table.number(kDeposit);
   table.close();
