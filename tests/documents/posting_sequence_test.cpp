@@ -534,7 +534,8 @@ TEST_F(PostingSequence, AWarehouseWhoseCodeNamesAnotherNowIsRefusedUntilChosenAg
     const PostingOutcome refused = post_goods_document(s);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(notice_texts(refused), QStringList{kChosenWarehouseGoneMessage.arg(chosen)});
-    for (int i = 0; i < watched.size(); ++i) EXPECT_EQ(table_dump(watched[i], password()), before[i]) << i;
+    for (int i = 0; i < watched.size(); ++i)
+      EXPECT_TRUE(table_dump(watched[i], password()) == before[i]) << watched[i].toStdString();
     EXPECT_EQ(c.type == 10 ? s.form.header[1][1] : s.form.header[2][1], chosen);
 
     // Chosen again from the list, as the window's lists offer it now.
