@@ -348,7 +348,8 @@ bool restore_default_classes(const DefaultClassTables& tables, const std::functi
   QStringList gone;
   for (const ClassItem& item : read_class_items(tables.size_class_table, tables.password)) gone << item.text;
   QStringList remaining;
-  for (const QVariantList& row : warehouse.default_templates.size_classes.rows) remaining << row.value(0).toString();
+  for (const QVariantList& row : warehouse.default_templates.size_classes.rows)
+    remaining << row.value(0).toString();
   StoredDetailTitles dropped;
   const auto also_titles = [&] { return (!also || also()) && drop_detail_titles(gone, remaining, &dropped); };
   platform::db::close_all_tables();

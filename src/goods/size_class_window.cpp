@@ -710,7 +710,6 @@ bool SizeClassWindow::drop_class_holders(const QStringList& titles) {
   return drop_detail_titles(titles, remaining, &titles_dropped_);
 }
 
-
 bool SizeClassWindow::save_entry_typing(int row) {
   // The details first: the size is found by the name it is stored under.
   if (details_typed_ && row >= 0 && !save_size_details()) return false;

@@ -204,8 +204,7 @@ bool StockOverviewWindow::chosen_warehouse_held() {
     // Renamed since: the same warehouse under its name of now.
     const QSignalBlocker quiet(仓库名称框);
     仓库名称框->setItemText(仓库名称框->currentIndex(), *name);
-    仓库名称框->setItemData(仓库名称框->currentIndex(), warehouse_history().now(),
-                            kWarehouseReadAtRole);
+    仓库名称框->setItemData(仓库名称框->currentIndex(), warehouse_history().now(), kWarehouseReadAtRole);
   }
   return true;
 }

@@ -96,14 +96,16 @@ WarehousePlaces WarehousePlaces::same(int count) {
   return same;
 }
 
-WarehousePlaces warehouse_places_of_now(const QList<WarehouseEntry>& now, const QList<WarehouseAsShown>& listed,
+WarehousePlaces warehouse_places_of_now(const QList<WarehouseEntry>& now,
+                                        const QList<WarehouseAsShown>& listed,
                                         const WarehouseHistory& history) {
   WarehousePlaces out;
   out.count_now = static_cast<int>(now.size());
   for (const WarehouseAsShown& shown : listed) {
     int place = -1;
     for (int i = 0; i < now.size() && place < 0; ++i) {
-      if (!platform::text::num_equal(platform::text::to_number(now[i].code), platform::text::to_number(shown.code)))
+      if (!platform::text::num_equal(platform::text::to_number(now[i].code),
+                                     platform::text::to_number(shown.code)))
         continue;
       if (warehouse_name_of_now(now[i].name, history, shown)) place = i;
       break;
@@ -117,7 +119,8 @@ namespace {
 
 // The window's ticks of its own list moved to the places of the list of now;
 // a place it has no warehouse for keeps `stored`.
-QList<bool> ticks_at_places(const QList<bool>& window_ticks, const WarehousePlaces& at, const QList<bool>& stored) {
+QList<bool> ticks_at_places(const QList<bool>& window_ticks, const WarehousePlaces& at,
+                            const QList<bool>& stored) {
   QList<bool> out = stored;
   for (int i = 0; i < at.places.size(); ++i) {
     const int place = at.places[i];
@@ -131,7 +134,8 @@ QList<bool> ticks_at_places(const QList<bool>& window_ticks, const WarehousePlac
 platform::settings::SectionSave save_stock_print_edits(const QString& file, const WarehousePlaces& warehouses,
                                                        const StockPrintOptions& loaded,
                                                        const StockPrintOptions& shown,
-                                                       const StockPrintOptions& typed, const QString& refusal) {
+                                                       const StockPrintOptions& typed,
+                                                       const QString& refusal) {
   // A list is stored under one key, but each of its ticks is a choice of its own:
   // the ticks this user turned land on the list as stored now, beside those another
   // window turned meanwhile, so the list's key changed elsewhere refuses nothing.
@@ -154,8 +158,8 @@ platform::settings::SectionSave save_stock_print_edits(const QString& file, cons
   wanted.portrait = typed.portrait;
   for (QList<bool> StockPrintOptions::*list :
        {&StockPrintOptions::contents, &StockPrintOptions::methods, &StockPrintOptions::warehouses}) {
-    const std::optional<QStringList> ticks =
-        merge_typed_values(tick_texts(now.*list), tick_texts(window_loaded.*list), tick_texts(window_typed.*list));
+    const std::optional<QStringList> ticks = merge_typed_values(
+        tick_texts(now.*list), tick_texts(window_loaded.*list), tick_texts(window_typed.*list));
     if (!ticks) {
       platform::settings::SectionSave refused;
       refused.refused = true;

@@ -75,7 +75,8 @@ struct WarehousePlaces {
   // A window whose list is the list of now.
   static WarehousePlaces same(int count);
 };
-WarehousePlaces warehouse_places_of_now(const QList<WarehouseEntry>& now, const QList<WarehouseAsShown>& listed,
+WarehousePlaces warehouse_places_of_now(const QList<WarehouseEntry>& now,
+                                        const QList<WarehouseAsShown>& listed,
                                         const WarehouseHistory& history);
 
 // What the window's 保存设置 stores: each choice its user changed (`typed` against
@@ -86,12 +87,9 @@ WarehousePlaces warehouse_places_of_now(const QList<WarehouseEntry>& now, const 
 // changed was changed elsewhere too. The window's warehouse ticks go to the places
 // `warehouses` gives them; those of a warehouse gone are dropped, and a warehouse
 // the window does not list keeps its tick as stored.
-[[nodiscard]] platform::settings::SectionSave save_stock_print_edits(const QString& settings_file,
-                                                                     const WarehousePlaces& warehouses,
-                                                                     const StockPrintOptions& loaded,
-                                                                     const StockPrintOptions& shown,
-                                                                     const StockPrintOptions& typed,
-                                                                     const QString& refusal);
+[[nodiscard]] platform::settings::SectionSave save_stock_print_edits(
+    const QString& settings_file, const WarehousePlaces& warehouses, const StockPrintOptions& loaded,
+    const StockPrintOptions& shown, const StockPrintOptions& typed, const QString& refusal);
 
 // What a stock report is made from.
 struct StockReportRequest {

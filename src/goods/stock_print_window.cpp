@@ -147,8 +147,8 @@ void StockPrintWindow::save_stock_print_settings() {
   QList<WarehouseAsShown> listed;
   for (const WarehouseEntry& w : warehouses_) listed << WarehouseAsShown{w.code, w.name, warehouses_read_at_};
   const platform::settings::SectionSave saved =
-      save_stock_print_edits(settings_file(), warehouse_places_of_now(now, listed, warehouse_history()), loaded_,
-                             shown_, options(), kStockPrintChangedMessage);
+      save_stock_print_edits(settings_file(), warehouse_places_of_now(now, listed, warehouse_history()),
+                             loaded_, shown_, options(), kStockPrintChangedMessage);
   if (!saved.ok) {
     platform::ui::message_box(saved.message, QString(), platform::ui::MessageIcon::kError);
     return;

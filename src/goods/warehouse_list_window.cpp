@@ -204,8 +204,7 @@ bool WarehouseListWindow::modify_warehouse_at(int row) {
   // Renamed elsewhere, it is still the row's warehouse, its name and keeper merged
   // as stored; deleted since (its code perhaps given to another warehouse), the
   // row names none.
-  if (!stored_warehouse(cksz, code) ||
-      !warehouse_history().followed({code, shown.name, read_at(code)})) {
+  if (!stored_warehouse(cksz, code) || !warehouse_history().followed({code, shown.name, read_at(code)})) {
     platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
     return false;
   }

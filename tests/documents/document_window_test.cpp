@@ -606,7 +606,8 @@ TEST_F(DocumentWindowTest, TheDetailEntryKeepsTheDocumentOnlyInTheWarehouseItCho
     QListWidget* list = w->变动列表选择;
     ASSERT_TRUE(list->isVisible());
     QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < list->count() && list->currentItem()->text() != name; ++i) QTest::keyClick(list, Qt::Key_Down);
+    for (int i = 0; i < list->count() && list->currentItem()->text() != name; ++i)
+      QTest::keyClick(list, Qt::Key_Down);
     ASSERT_EQ(list->currentItem()->text(), name);
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_EQ(w->基本表->text(2, 1), name);

@@ -467,7 +467,8 @@ TEST_F(PostingSequence, WarehousesRenamedWhileTheDocumentWasOpenAreBookedUnderTh
   {
     // As the warehouse list renames: the table, then the run's note of the rename.
     Table cksz(s.warehouse_table_path, password());
-    for (const auto& [code, from, to] : {std::tuple{401, "主仓库", "北仓"}, std::tuple{402, "南门店仓库", "南仓"}}) {
+    for (const auto& [code, from, to] :
+         {std::tuple{401, "主仓库", "北仓"}, std::tuple{402, "南门店仓库", "南仓"}}) {
       cksz.first();
       ASSERT_TRUE(cksz.find(platform::db::eq(u("编号"), code)));
       ASSERT_TRUE(cksz.set_values({{u("仓库名称"), u(to)}}));

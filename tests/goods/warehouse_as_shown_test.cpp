@@ -270,7 +270,8 @@ TEST_P(WarehouseAsShownTest, ThePrintWindowSavesTicksForTheWarehousesItLists) {
   WarehouseListWindow* list = open_list();
   add_warehouse(list, u("403"), u("东门仓库"));
   const QString settings = StockPrintWindow::settings_file();
-  ASSERT_TRUE(platform::settings::ini_write(settings, kStockPrintSection, kStockPrintWarehousesKey, u("1|0|0")));
+  ASSERT_TRUE(
+      platform::settings::ini_write(settings, kStockPrintSection, kStockPrintWarehousesKey, u("1|0|0")));
   StockMatrixWindow* e = editor_of_21101(overview_in(u("主仓库")));
   ASSERT_NE(e, nullptr);
   e->打印按钮->trigger();
@@ -296,12 +297,12 @@ TEST_P(WarehouseAsShownTest, ThePrintWindowSavesTicksForTheWarehousesItLists) {
     QString stored;
     QStringList listed;
   };
-  const Wanted wanted = c.elsewhere == Elsewhere::kRenamed
-                            ? Wanted{u("1|1|1"), {u("主仓库"), u("改名仓库"), u("东门仓库")}}
-                        : c.elsewhere == Elsewhere::kDeleted
-                            ? Wanted{u("1|1"), {u("主仓库"), u("东门仓库")}}
-                            : Wanted{u("1|1|0"), {u("主仓库"), u("东门仓库"), u("北门仓库")}};
-  EXPECT_EQ(platform::settings::ini_read(settings, kStockPrintSection, kStockPrintWarehousesKey), wanted.stored)
+  const Wanted wanted =
+      c.elsewhere == Elsewhere::kRenamed ? Wanted{u("1|1|1"), {u("主仓库"), u("改名仓库"), u("东门仓库")}}
+      : c.elsewhere == Elsewhere::kDeleted ? Wanted{u("1|1"), {u("主仓库"), u("东门仓库")}}
+                                           : Wanted{u("1|1|0"), {u("主仓库"), u("东门仓库"), u("北门仓库")}};
+  EXPECT_EQ(platform::settings::ini_read(settings, kStockPrintSection, kStockPrintWarehousesKey),
+            wanted.stored)
       << c.what;
   QStringList listed;
   QString shown_ticks;

@@ -273,7 +273,8 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   // A warehouse renamed while the document was open had its books carried to the
   // new name: the stock is booked under its name of now. One deleted, or whose code
   // another warehouse took since, takes nothing: the user chooses again.
-  if (const std::optional<Notice> refused = take_warehouses_of_now(s)) return PostingOutcome{false, {*refused}, {}};
+  if (const std::optional<Notice> refused = take_warehouses_of_now(s))
+    return PostingOutcome{false, {*refused}, {}};
   take_partner_of_now(s);
   // A new year's files are made (and older layouts converted) before the change
   // opens: files taking part in a change are neither created nor replaced.
