@@ -165,6 +165,7 @@ TEST_F(DetailEntryTest, TheEntryNeedsItsWarehousesBeforeAnyNumber) {
   // Two different warehouses: numbered, retained, the statement hint cleared.
   s.partner_warehouse_code = u("402");
   s.form.panel.partner_number = u("402");
+  s.form.header[1][1] = u("南门店仓库");
   s.form.bottom[2][1] = u("往来对账提示");
   s.auto_numbering = true;
   Notices notices;

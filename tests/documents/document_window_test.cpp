@@ -27,6 +27,7 @@
 #include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_summary_window.h"
+#include "goods/warehouse_table.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -709,6 +710,62 @@ TEST_F(DocumentWindowTest, TheWarehouseListsOfferTheWarehousesOfNow) {
   EXPECT_EQ(documents::documents.partner_warehouse_code, u("402"));
 }
 
+// A purchase's warehouse chosen with the keys before anything is kept, then deleted
+// in the warehouse list and its code given to 东门店仓库: 商品明细, which keeps the
+// document, is refused naming 南门店仓库 and keeps nothing, instead of keeping the
+// document in the newcomer. Chosen again, the entry opens and keeps it in 东门店仓库.
+TEST_F(DocumentWindowTest, TheDetailEntryKeepsTheDocumentOnlyInTheWarehouseItChose) {
+  set_setting("采购用户", "是否固定仓库", "否");
+  DocumentWindow* w = open_window(DocumentFamily::kPurchase);
+  ASSERT_NE(w, nullptr);
+  DocumentsState& s = documents::documents;
+  auto choose = [&](const QString& name) {
+    QTest::mouseClick(w->仓库按钮, Qt::LeftButton);
+    QListWidget* list = w->变动列表选择;
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < list->count() && list->currentItem()->text() != name; ++i)
+      QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentItem()->text(), name);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(w->基本表->text(2, 1), name);
+  };
+  auto kept_count = [&] {
+    if (!platform::db::table_file_exists(s.retained_table_path)) return 0;
+    return platform::db::Table(s.retained_table_path, s.table_password).count();
+  };
+  ASSERT_NO_FATAL_FAILURE(choose(u("南门店仓库")));
+  const int kept_before = kept_count();
+  // The warehouse list, meanwhile: 402 goes, and 东门店仓库 takes its code.
+  {
+    platform::db::Table cksz(s.warehouse_table_path, s.table_password);
+    ASSERT_TRUE(cksz.find(platform::db::eq(u("编号"), 402)));
+    ASSERT_TRUE(cksz.remove());
+    ASSERT_TRUE(cksz.append_blank());
+    ASSERT_TRUE(cksz.set_values({{u("编号"), 402}, {u("仓库名称"), u("东门店仓库")}}));
+    goods::warehouse_history().deleted(u("402"), u("南门店仓库"));
+  }
+  const QString refusal = kChosenWarehouseGoneMessage.arg(u("南门店仓库"));
+  script_.press_on(refusal, MessageAnswer::kOk);
+  w->document_toolbar_clicked(kDetailButton);
+  ASSERT_FALSE(script_.shown().empty());
+  EXPECT_EQ(script_.shown().back().text, refusal);
+  EXPECT_EQ(w->findChild<DetailEntryWindow*>(), nullptr);
+  EXPECT_TRUE(s.form.editing_number.isEmpty());
+  EXPECT_EQ(kept_count(), kept_before);
+
+  ASSERT_NO_FATAL_FAILURE(choose(u("东门店仓库")));
+  w->document_toolbar_clicked(kDetailButton);
+  EXPECT_NE(w->findChild<DetailEntryWindow*>(), nullptr);
+  ASSERT_FALSE(s.form.editing_number.isEmpty());
+  platform::db::Table kept(s.retained_table_path, s.table_password);
+  ASSERT_TRUE(kept.find(platform::db::eq(u("单据号"), s.form.editing_number)));
+  RetainedHeader h;
+  ASSERT_TRUE(parse_retained_header_text(kept.text(u("基本")), &h));
+  EXPECT_EQ(h.warehouse_code, u("402"));
+  EXPECT_EQ(h.warehouse_name, u("东门店仓库"));
+}
+
 // A link renamed in the commission set-up while the sales window is open: the link
 // list offers its name of now, never the old one, which no link holds any more.
 TEST_F(DocumentWindowTest, TheLinkListOffersTheLinksOfNow) {
@@ -778,7 +835,7 @@ TEST_F(DocumentWindowTest, AnExecutedOrderReopenedIsNotExecutedAgain) {
   DocumentsState& s = documents::documents;
   s.form.type_position = 2;
   apply_document_type(s);
-  s.form.header[2][1] = u("总仓");
+  s.form.header[2][1] = u("主仓库");
   s.warehouse_code = u("401");
   s.form.header[1][5] = platform::text::today().addDays(30).toString(u("yyyy-MM-dd"));
   s.form.deposit_box = u("100");
@@ -820,7 +877,7 @@ QString save_order(DocumentWindow* w, int type_position) {
   DocumentsState& s = documents::documents;
   s.form.type_position = type_position;
   apply_document_type(s);
-  s.form.header[2][1] = u("总仓");
+  s.form.header[2][1] = u("主仓库");
   s.warehouse_code = u("401");
   s.form.header[1][5] = platform::text::today().addDays(30).toString(u("yyyy-MM-dd"));
   s.form.deposit_box = u("100");
@@ -1114,7 +1171,7 @@ class HeldDocumentTest : public DocumentWindowTest, public ::testing::WithParamI
     DocumentsState& s = documents::documents;
     s.form.type_position = 0;
     apply_document_type(s);
-    s.form.header[2][1] = u("总仓");
+    s.form.header[2][1] = u("主仓库");
     s.warehouse_code = u("401");
     s.form.lines = {documents_test::plain_goods_line(u(goods), quantity, 100, 40)};
     Notices notices;

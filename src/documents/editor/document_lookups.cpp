@@ -6,6 +6,7 @@
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
+#include "goods/warehouse_table.h"
 #include "partners/account_postings.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -111,7 +112,45 @@ void load_warehouse_rows(DocumentsState& s, Notices* notices) {
     notices->append({QStringLiteral("请创建仓库，否则不能开单"), QString(), false});
     return;
   }
+  s.warehouse_rows_read_at = goods::warehouse_history().now();
   s.warehouse_rows = read_rows(s.warehouse_table_path, s.table_password, {QStringLiteral("编号"), QStringLiteral("仓库名称")});
+}
+
+std::optional<Notice> take_warehouses_of_now(DocumentsState& s) {
+  if (!platform::db::table_file_exists(s.warehouse_table_path)) return std::nullopt;
+  const goods::WarehouseHistory& history = goods::warehouse_history();
+  QString header_name = s.form.header[2][1];
+  QString other_name = s.form.header[1][1];
+  const bool other_side = s.document_type == 10 || s.document_type == 12;
+  {
+    Table cksz;
+    if (!cksz.open(s.warehouse_table_path, s.table_password)) return std::nullopt;
+    // The code names the warehouse chosen only while it came to its name of now by
+    // renames: a warehouse added under a freed code is another one.
+    auto of_now = [&](QString* name, const QString& code, quint64 read_at) {
+      bool numeric = false;
+      platform::text::trim_blanks(code).toDouble(&numeric);
+      if (name->isEmpty() || !numeric) return true;
+      const std::optional<QString> now = goods::warehouse_name_of_now(cksz, history, {code, *name, read_at});
+      if (now) *name = *now;
+      return now.has_value();
+    };
+    if (!of_now(&header_name, s.warehouse_code, s.warehouse_read_at))
+      return Notice{kChosenWarehouseGoneMessage.arg(header_name), QString(), false};
+    if (other_side && !of_now(&other_name, s.partner_warehouse_code, s.partner_warehouse_read_at))
+      return Notice{kChosenWarehouseGoneMessage.arg(other_name), QString(), false};
+  }
+  s.form.header[2][1] = header_name;
+  s.warehouse_read_at = history.now();
+  if (other_side) {
+    s.form.header[1][1] = other_name;
+    s.partner_warehouse_read_at = history.now();
+  }
+  const LookupRows listed = s.warehouse_rows;
+  Notices unused;
+  load_warehouse_rows(s, &unused);
+  if (s.warehouse_rows.isEmpty()) s.warehouse_rows = listed;
+  return std::nullopt;
 }
 
 QString current_warehouse_name(const DocumentsState& s, const QString& code, const QString& kept) {

@@ -161,8 +161,10 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   if (s.document_type == 10 || s.document_type == 12) {
     s.partner_warehouse_code = h.partner_number;
     f.header[1][1] = current_warehouse_name(s, h.partner_number, h.partner_name);
+    s.partner_warehouse_read_at = s.warehouse_rows_read_at;
   }
   f.header[2][1] = current_warehouse_name(s, h.warehouse_code, h.warehouse_name);
+  s.warehouse_read_at = s.warehouse_rows_read_at;
   f.header[1][3] = h.person;
   note_handler(s);
   f.bottom[1][5] = h.maker;
@@ -208,6 +210,10 @@ Notices save_retained_record(DocumentsState& s) {
   DocumentForm& f = s.form;
   s.step_ok = false;
   const Notice failed{kSaveFailedMessage, QString(), true};
+  if (std::optional<Notice> refused = take_warehouses_of_now(s)) {
+    notices.append(*refused);
+    return notices;
+  }
   take_partner_of_now(s);
   const QString discount_refused = discount_refusal(f.bottom[1][3]);
   if (!discount_refused.isEmpty()) {
@@ -413,6 +419,7 @@ std::optional<int> retained_review_state(const DocumentsState& s, const QString&
 bool append_retained_document(DocumentsState& s, const QString& number) {
   const DocumentForm& f = s.form;
   s.step_ok = false;
+  if (take_warehouses_of_now(s)) return false;
   take_partner_of_now(s);
   if (!ensure_retained_table(s.retained_table_path, s.table_password)) return false;
   Table table;
@@ -441,6 +448,7 @@ bool retained_number_exists(const DocumentsState& s, const QString& number) {
 bool rewrite_retained_document(DocumentsState& s, const QString& number) {
   const DocumentForm& f = s.form;
   s.step_ok = false;
+  if (take_warehouses_of_now(s)) return false;
   take_partner_of_now(s);
   Table table;
   if (!table.open(s.retained_table_path, s.table_password)) return false;
