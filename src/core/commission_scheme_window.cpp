@@ -36,6 +36,21 @@ platform::ui::ToolBar* make_tool_bar(QWidget* parent, const char* name, QRect ge
   return bar;
 }
 
+// The name a link row was loaded or last saved under, on its name cell (above
+// the grid's own roles): a save tells a rename from a delete and an addition by it.
+constexpr int kLoadedNameRole = Qt::UserRole + 64;
+
+void set_loaded_name(Grid* grid, int row, const QString& name) {
+  if (!grid->item(row, 0)) grid->set_text(row, 0, QString());
+  if (QTableWidgetItem* item = grid->item(row, 0)) item->setData(kLoadedNameRole, name);
+}
+
+QStringList loaded_names(const Grid* grid) {
+  QStringList names;
+  for (int r = 1; r < grid->row_count(); ++r) names << grid->cell_data(r, 0, kLoadedNameRole).toString();
+  return names;
+}
+
 void set_width_percent(Grid* grid, int column, int percent) {
   grid->set_column_width(column, grid->width() * percent / 100);
 }
@@ -230,6 +245,7 @@ void CommissionSchemeWindow::load_grids() {
     for (const QStringList& row : rows) {
       const int r = 关联表->append_row();
       for (int c = 0; c < 3; ++c) 关联表->set_text(r, c, row.value(c));
+      set_loaded_name(关联表, r, row.value(0));
     }
   }
   if (read_table_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, s.table_password,
@@ -335,14 +351,22 @@ bool CommissionSchemeWindow::save_links() {
   // document still names is refused.
   bool moved = false;
   QString refusal;
-  const bool ok = save_commission_links(path, s.table_password, rows, loaded_links_, &moved, &refusal);
+  const bool ok =
+      save_commission_links(path, s.table_password, rows, loaded_names(关联表), loaded_links_, &moved, &refusal);
   if (moved || !refusal.isEmpty()) {
     platform::ui::message_box(moved ? kCommissionTableMovedMessage : refusal, QString(), MessageIcon::kWarning);
     return false;
   }
-  if (ok) std::ignore = read_table_rows(path, s.table_password, &loaded_links_);
+  if (ok) {
+    std::ignore = read_table_rows(path, s.table_password, &loaded_links_);
+    // Each row now stands under the name it was stored with.
+    for (int i = 0; i < loaded_links_.size() && i + 1 < 关联表->row_count(); ++i) {
+      关联表->set_text(i + 1, 0, loaded_links_[i].value(0));
+      set_loaded_name(关联表, i + 1, loaded_links_[i].value(0));
+    }
+    shown_links_ = grid_rows(关联表, 0);
+  }
   report_save(ok);
-  if (ok) shown_links_ = rows;
   return ok;
 }
 

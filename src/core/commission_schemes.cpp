@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <QFileInfo>
-#include <algorithm>
+#include <QHash>
 
 #include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
@@ -12,6 +12,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
 
 namespace core {
 
@@ -122,33 +123,57 @@ bool replace_table_rows(const QString& path, const QString& table_password, cons
 }
 
 bool save_commission_links(const QString& path, const QString& table_password, const QList<QStringList>& rows,
-                           const QList<QStringList>& loaded, bool* moved, QString* refusal) {
+                           const QStringList& row_keys, const QList<QStringList>& loaded, bool* moved,
+                           QString* refusal) {
   commission_settings.save_error.clear();
   *moved = false;
   refusal->clear();
-  QStringList before, after;
-  for (const QStringList& row : loaded) before << row.value(0);
-  for (const QStringList& row : rows) after << row.value(0);
+  QList<QStringList> stored = rows;
+  QStringList after;
+  // A name typed is stored without blanks at the ends; a name as the row held it
+  // stands as stored.
+  for (int i = 0; i < stored.size(); ++i) {
+    if (stored[i].isEmpty()) stored[i] << QString();
+    if (stored[i][0] != row_keys.value(i)) stored[i][0] = platform::text::trim_blanks(stored[i][0]);
+    after << stored[i][0];
+  }
   // A link's name stands inside the "$"-separated header of the documents that
   // choose it, and commission finds a link by its name: a new name holds no
-  // separator and is no other link's. Names as loaded stand as stored.
+  // separator and is no other link's; a row that holds a person or a method has
+  // a name.
   for (int i = 0; i < after.size(); ++i) {
-    if (after[i].isEmpty() || before.contains(after[i])) continue;
+    if (after[i] == row_keys.value(i)) continue;
+    const bool blank_row = std::all_of(stored[i].begin(), stored[i].end(),
+                                       [](const QString& cell) { return platform::text::trim_blanks(cell).isEmpty(); });
+    if (blank_row) continue;
     QStringList others = after;
     others.removeAt(i);
     *refusal = name_refusal(RecordKind::kCommissionLink, after[i], others, QStringLiteral("业务附加"));
     if (!refusal->isEmpty()) return false;
   }
-  QList<std::pair<QString, QString>> renamed;
-  for (int i = 0; i < std::min(before.size(), after.size()); ++i) {
-    const QString& was = before[i];
-    const QString& now = after[i];
-    if (was != now && !was.isEmpty() && !now.isEmpty() && !after.contains(was) && !before.contains(now))
-      renamed.push_back({was, now});
+  // Each row knows the name it was loaded under: a row whose name changed is a
+  // rename of that link, whatever became of the other rows (two links that swap
+  // names, a chain of renames, a row deleted above it); a name no row was loaded
+  // under any more is a delete.
+  QHash<QString, QString> renamed;
+  QStringList kept;
+  for (int i = 0; i < after.size(); ++i) {
+    const QString key = row_keys.value(i);
+    if (key.isEmpty()) continue;
+    if (!after[i].isEmpty()) kept << key;
+    if (!after[i].isEmpty() && after[i] != key) renamed.insert(key, after[i]);
   }
   QStringList files = {path};
   for (const QString& file : reference_files(RecordKind::kCommissionLink, false))
     if (!files.contains(file)) files << file;
+  for (const QString& file : year_files_naming(RecordKind::kCommissionLink, renamed.keys(), table_password))
+    if (!files.contains(file)) files << file;
+  // The posted sales of every year that name a renamed link change with it; more
+  // year files than one change can take would leave some of them behind.
+  if (files.size() > platform::db::AtomicChange::kMaxFiles) {
+    *refusal = kTooManyLinkFilesMessage.arg(renamed.keys().join(QStringLiteral("、")));
+    return false;
+  }
   // The check and the write in one change: no document can come to name a
   // link between them.
   platform::db::AtomicChange change(files);
@@ -161,19 +186,19 @@ bool save_commission_links(const QString& path, const QString& table_password, c
     }
   }
   const ReferencePasswords passwords{table_password, {}};
-  for (const QString& name : before) {
-    if (!change.ok() || name.isEmpty() || after.contains(name)) continue;
-    if (std::any_of(renamed.begin(), renamed.end(), [&](const auto& r) { return r.first == name; })) continue;
+  for (const QStringList& row : loaded) {
+    const QString name = row.value(0);
+    if (!change.ok() || name.isEmpty() || kept.contains(name)) continue;
     *refusal = delete_refusal(RecordKind::kCommissionLink, {{}, name, {}}, passwords);
     if (!refusal->isEmpty()) return false;
   }
   Table table;
-  bool ok = change.ok() && refill(table, path, table_password, rows);
+  bool ok = change.ok() && refill(table, path, table_password, stored);
   QString error;
-  for (const auto& [was, now] : renamed) {
-    if (!ok) break;
-    ok = carry_rename(RecordKind::kCommissionLink, {{}, was, {}}, {{}, now, {}}, table_password, &error);
-  }
+  // In one pass, so that two links that swap names keep their documents apart.
+  if (ok && !renamed.isEmpty())
+    ok = carry_names(RecordKind::kCommissionLink, [&renamed](const QString& name) { return renamed.value(name, name); },
+                     table_password, &error);
   if (ok && change.commit()) return true;
   commission_settings.save_error =
       !change.error().isEmpty() ? change.error() : !error.isEmpty() ? error : table.error();

@@ -78,13 +78,18 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 [[nodiscard]] bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows,
                                       const QList<QStringList>* loaded = nullptr, bool* moved = nullptr);
 // Saves the link grid's rows over glyg.edb at `path` as replace_table_rows does,
-// with the kept documents following it in the same change: a row whose name
-// changed (the old name gone from the grid, the new one new to it) is a rename,
-// carried into every document that names the link; a name gone otherwise is a
-// delete, refused while a kept document names it (`refusal` set, nothing written).
+// with the documents following it in the same change. `row_keys[i]` is the name
+// row i was loaded under (empty for a row added since): a row whose name changed
+// is a rename of that link, carried into every document that names it (kept and
+// posted, all renames of the save at once); a name no row is loaded under any
+// more is a delete, refused while a kept document names it (`refusal` set,
+// nothing written). A typed name is stored without blanks at the ends.
 [[nodiscard]] bool save_commission_links(const QString& path, const QString& table_password,
-                                         const QList<QStringList>& rows, const QList<QStringList>& loaded,
-                                         bool* moved, QString* refusal);
+                                         const QList<QStringList>& rows, const QStringList& row_keys,
+                                         const QList<QStringList>& loaded, bool* moved, QString* refusal);
+// Posted sales of many years name the link: one change cannot carry them all.
+inline const QString kTooManyLinkFilesMessage =
+    QStringLiteral("业务附加“%1”已被多个年度的销售单据使用，一次改名要改的表格过多，不能改名");
 inline const QString kCommissionTableMovedMessage = QStringLiteral("提成设置已在别处修改，请关闭本窗口后重新打开");
 QString last_save_error();
 // A refusal naming the first value of `rows` that is longer than its text field of

@@ -52,10 +52,7 @@ QString commission_cell_refusal(const QString& cell_text, const QString& box, bo
 }
 
 QString commission_cell_plain(const QString& cell) {
-  const QString plain = platform::text::plain_number_text(cell);
-  if (!plain_decimal(plain)) return cell;
-  const std::optional<double> number = platform::text::parse_number(plain);
-  return number ? platform::text::to_text(*number) : cell;
+  return platform::text::plain_number(cell, platform::text::ExponentForm::kKeptAsTyped);
 }
 
 QString commission_tier_refusal(const QList<QStringList>& rows, const QList<QStringList>& shown) {

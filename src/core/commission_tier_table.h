@@ -23,10 +23,10 @@ platform::db::FieldList commission_tier_fields();
 // by the money rule, the others (rates) wholly a number not below 0; an empty cell
 // passes. `box` names the cell in the refusal. Empty when it can.
 QString commission_cell_refusal(const QString& cell, const QString& box, bool amount);
-// A typed cell in the one plain form the tables store: a number as people write it
-// ("10,000", full-width "０．６", " 0.6 ", "+0.6", "0.600") as its plain decimal
-// text; anything else (an exponent, "20%", letters) as typed, for
-// commission_cell_refusal to name.
+// A typed cell in the one plain form the tables store (platform::text::plain_number):
+// a number as people write it ("10,000", full-width "０．６", " 0.6 ", "+0.6",
+// "0.600") as its plain decimal text; anything else (an exponent, "20%", letters)
+// as typed, for commission_cell_refusal to name.
 QString commission_cell_plain(const QString& cell);
 
 // Why the rows cannot be stored: the first cell that is neither empty nor wholly a

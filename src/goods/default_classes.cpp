@@ -8,6 +8,7 @@
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
 #include "goods/size_classes.h"
+#include "goods/size_details.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
@@ -342,9 +343,19 @@ bool restore_default_classes(const DefaultClassTables& tables, const std::functi
                              const std::function<void()>& reopen, const QStringList& also_files,
                              const std::function<bool()>& also) {
   using platform::ui::MessageIcon;
+  // The detail titles are kept per size class title: those of a class the default
+  // set lacks go with it, or a class of that title made later would take them.
+  QStringList gone;
+  for (const ClassItem& item : read_class_items(tables.size_class_table, tables.password)) gone << item.text;
+  QStringList remaining;
+  for (const QVariantList& row : warehouse.default_templates.size_classes.rows)
+    remaining << row.value(0).toString();
+  StoredDetailTitles dropped;
+  const auto also_titles = [&] { return (!also || also()) && drop_detail_titles(gone, remaining, &dropped); };
   platform::db::close_all_tables();
   if (warehouse.default_templates.classes.fields.isEmpty() ||
-      !write_default_tables(warehouse.default_templates, tables, also_files, also)) {
+      !write_default_tables(warehouse.default_templates, tables, also_files, also_titles)) {
+    put_back_detail_titles(dropped);
     platform::ui::message_box(kRestoreFailedMessage, QString(), MessageIcon::kError);
     if (reopen) reopen();
     platform::ui::process_events();

@@ -403,8 +403,11 @@ void AxisClassWindow::delete_class() {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
   }
+  const QList<ClassItem> items = tree_class_items(分类树型框);
+  QStringList titles;
+  for (int i = current; i < subtree_end(items, current); ++i) titles << items[i].text;
   分类树型框->remove(current);
-  write_class_change();
+  if (!write_class_change([&] { return drop_class_holders(titles); })) put_back_class_holders();
 }
 
 QString AxisClassWindow::delete_holders_refusal(const QString& path) const {
@@ -680,6 +683,7 @@ QString SizeClassWindow::rename_holders_refusal(int index, const QString& old_ti
 bool SizeClassWindow::carry_class_holders(const QString& /*old_path*/, const QString& /*new_path*/,
                                           const QString& old_title, const QString& new_title) {
   titles_before_rename_.reset();
+  titles_dropped_.clear();
   const std::optional<QString> own = stored_detail_titles(old_title);
   if (!own) return true;
   // The settings file is no table: written last inside the change, put back
@@ -690,11 +694,21 @@ bool SizeClassWindow::carry_class_holders(const QString& /*old_path*/, const QSt
 }
 
 void SizeClassWindow::put_back_class_holders() {
+  put_back_detail_titles(titles_dropped_);
+  titles_dropped_.clear();
   if (!titles_before_rename_) return;
   if (*titles_before_rename_) std::ignore = write_stored_detail_titles(renamed_to_, **titles_before_rename_);
   titles_before_rename_.reset();
 }
 
+bool SizeClassWindow::drop_class_holders(const QStringList& titles) {
+  titles_before_rename_.reset();
+  // The detail titles are kept per class title: those of a class deleted would
+  // pass to the next class given its title, unless another class still has it.
+  QStringList remaining;
+  for (int i = 0; i < 分类树型框->count(); ++i) remaining << 分类树型框->text(i);
+  return drop_detail_titles(titles, remaining, &titles_dropped_);
+}
 
 bool SizeClassWindow::save_entry_typing(int row) {
   // The details first: the size is found by the name it is stored under.

@@ -11,6 +11,7 @@
 
 #include "core/shared/references.h"
 #include "goods/goods_classes.h"
+#include "goods/size_details.h"
 #include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -122,6 +123,10 @@ class AxisClassWindow : public platform::ui::FormWindow {
     return true;
   }
   virtual void put_back_class_holders() {}
+  // What goes with deleted classes (`titles`: the deleted class's and those
+  // inside it), inside the delete's change (false fails the delete); put back as
+  // above when the delete failed.
+  virtual bool drop_class_holders(const QStringList& /*titles*/) { return true; }
   // Why the class at the path cannot be deleted while something names it; empty
   // when it can.
   QString delete_holders_refusal(const QString& path) const;
@@ -218,6 +223,7 @@ class SizeClassWindow : public AxisClassWindow {
   bool carry_class_holders(const QString& old_path, const QString& new_path, const QString& old_title,
                            const QString& new_title) override;
   void put_back_class_holders() override;
+  bool drop_class_holders(const QStringList& titles) override;
   bool save_entry_typing(int row) override;
   bool entry_typing_left() const override { return name_typed_ || details_typed_; }
   // A detail value still being typed in its cell is the size's typing too: it goes
@@ -234,6 +240,8 @@ class SizeClassWindow : public AxisClassWindow {
   // them (nothing: it had none), for putting back when the rename failed.
   std::optional<std::optional<QString>> titles_before_rename_;
   QString renamed_to_;
+  // The detail titles a class delete took out, for putting back when it failed.
+  StoredDetailTitles titles_dropped_;
   // The detail values of the current size as read when it was shown: a save
   // writes only those the user changed onto what is stored then.
   QStringList loaded_details_;

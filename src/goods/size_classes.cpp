@@ -4,6 +4,7 @@
 #include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
+#include "goods/size_details.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
@@ -183,11 +184,20 @@ bool import_goods_classes_as_size_classes(const QString& size_class_table, const
                                           const QString& password, QString* error) {
   // The goods classes are read inside the change, so they take part too.
   platform::db::AtomicChange change({size_class_table, class_table});
+  // The detail titles of the size classes the import does not bring back go with
+  // them, or a class of that title made later would take them over.
+  QStringList gone;
+  for (const ClassItem& item : read_class_items(size_class_table, password)) gone << item.text;
+  QStringList remaining;
+  for (const ClassItem& item : read_class_items(class_table, password)) remaining << item.text;
+  StoredDetailTitles dropped;
   Table size_classes(size_class_table, password);
   if (change.ok() && size_classes.is_open() && size_classes.zap() &&
-      size_classes.append_from(class_table, password) && change.commit()) {
+      size_classes.append_from(class_table, password) && drop_detail_titles(gone, remaining, &dropped) &&
+      change.commit()) {
     return true;
   }
+  put_back_detail_titles(dropped);
   *error = !change.ok() ? change.error() : size_classes.error();
   if (error->isEmpty()) *error = change.error();
   return false;

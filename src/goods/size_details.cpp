@@ -1,6 +1,7 @@
 #include "goods/size_details.h"
 
 #include <QSet>
+#include <tuple>
 
 #include "goods/goods_classes.h"
 #include "goods/size_classes.h"
@@ -105,6 +106,31 @@ std::optional<QString> stored_detail_titles(const QString& class_title) {
 bool write_stored_detail_titles(const QString& class_title, const QString& value) {
   return platform::settings::ini_write(titles_file(), kDetailTitlesSection, class_title, value,
                                        platform::settings::KeyMatch::kExact);
+}
+
+bool drop_detail_titles(const QStringList& gone, const QStringList& remaining, StoredDetailTitles* removed) {
+  removed->clear();
+  QSet<QString> kept;
+  for (const QString& title : remaining) kept.insert(title.trimmed());
+  QStringList keys;
+  for (const QString& title : gone) {
+    const QString key = title.trimmed();
+    if (kept.contains(key) || keys.contains(key)) continue;
+    if (const std::optional<QString> value = stored_detail_titles(key)) {
+      keys << key;
+      removed->append({key, *value});
+    }
+  }
+  if (keys.isEmpty()) return true;
+  if (platform::settings::ini_remove_keys(titles_file(), kDetailTitlesSection, keys,
+                                          platform::settings::KeyMatch::kExact))
+    return true;
+  removed->clear();
+  return false;
+}
+
+void put_back_detail_titles(const StoredDetailTitles& removed) {
+  for (const auto& [key, value] : removed) std::ignore = write_stored_detail_titles(key, value);
 }
 
 QList<SizeDetailRow> build_size_detail_rows(const QList<SizeWithDetails>& sizes, int industry) {

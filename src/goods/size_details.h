@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 #include "goods/goods_classes.h"
 
@@ -56,6 +57,15 @@ QStringList read_detail_titles(const QString& class_title, int industry);
 std::optional<QString> stored_detail_titles(const QString& class_title);
 // Stores such a value under a class title: a renamed class takes its titles along.
 [[nodiscard]] bool write_stored_detail_titles(const QString& class_title, const QString& value);
+// The detail titles of size classes removed (`gone`, their titles) that no class
+// left (`remaining`) holds: a class of that title made later would take them over,
+// so they go with their class. `removed` gets the keys and values taken out, for
+// put_back_detail_titles should the change they belong to fail. False when the
+// file could not be written (nothing removed then).
+using StoredDetailTitles = QList<std::pair<QString, QString>>;
+[[nodiscard]] bool drop_detail_titles(const QStringList& gone, const QStringList& remaining,
+                                      StoredDetailTitles* removed);
+void put_back_detail_titles(const StoredDetailTitles& removed);
 inline const QString kDetailTitlesTakenMessage =
     QStringLiteral("已有名为“%1”的分类使用另外的明细标题，两个分类的明细标题会合而为一，请换一个名称");
 

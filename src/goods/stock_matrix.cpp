@@ -432,8 +432,7 @@ namespace {
 QString plain_single_value(int figure, const QString& typed) {
   if (figure == 3) return typed;
   if (typed.trimmed().isEmpty()) return figure == 2 ? QString() : QStringLiteral("0");
-  const std::optional<double> number = platform::text::parse_number(platform::text::plain_number_text(typed));
-  return number ? to_text(*number) : typed;
+  return platform::text::plain_number(typed, platform::text::ExponentForm::kRead);
 }
 
 // An amount or label price matrix with each cell typed over what was shown in
@@ -446,12 +445,10 @@ QString plain_money_cells(const QString& typed_text, const QString& shown_text) 
     for (int c = 1; c < typed.row(r).size(); ++c) {
       const QString cell = typed.cell(r, c);
       if (r < shown.row_count() && c < shown.row(r).size() && shown.cell(r, c) == cell) continue;
-      if (cell.trimmed().isEmpty()) {
-        typed.set_cell(r, c, QString());
-      } else if (const std::optional<double> number =
-                     platform::text::parse_number(platform::text::plain_number_text(cell))) {
-        typed.set_cell(r, c, to_text(*number));
-      }
+      typed.set_cell(r, c,
+                     cell.trimmed().isEmpty()
+                         ? QString()
+                         : platform::text::plain_number(cell, platform::text::ExponentForm::kRead));
     }
   }
   return typed.text();

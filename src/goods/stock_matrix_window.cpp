@@ -244,13 +244,13 @@ QString StockMatrixWindow::chosen_warehouse_refusal() {
   const QString code = item->data(Qt::UserRole).toString();
   platform::db::Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
   const WarehouseAsShown shown{code, item->text(), item->data(kWarehouseReadAtRole).toULongLong()};
-  const std::optional<QString> name = warehouse_name_of_now(cksz, warehouse.warehouse_history, shown);
+  const std::optional<QString> name = warehouse_name_of_now(cksz, warehouse_history(), shown);
   if (!name) return stored_warehouse(cksz, code) ? kWarehouseChangedMessage : kStockWarehouseGoneMessage;
   // Renamed since: the same warehouse, shown by its name of now.
   if (*name != item->text()) {
     const QSignalBlocker quiet(对应仓库);
     item->setText(*name);
-    item->setData(kWarehouseReadAtRole, warehouse.warehouse_history.now());
+    item->setData(kWarehouseReadAtRole, warehouse_history().now());
   }
   return QString();
 }
@@ -268,7 +268,7 @@ void StockMatrixWindow::load_editor_goods() {
     // Each also keeps its name as shown and when it was read: a warehouse
     // deleted and its code given to another is not that other one.
     const QString code = overview_->chosen_warehouse_code();
-    const quint64 read_at = warehouse.warehouse_history.now();
+    const quint64 read_at = warehouse_history().now();
     for (const WarehouseEntry& w : warehouse.warehouse_list) {
       auto* item = new QListWidgetItem(w.name, 对应仓库);
       item->setData(Qt::UserRole, w.code);

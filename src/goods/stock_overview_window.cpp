@@ -198,14 +198,13 @@ bool StockOverviewWindow::chosen_warehouse_held() {
   const WarehouseAsShown shown = chosen_warehouse();
   if (shown.code.isEmpty()) return false;
   Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
-  const std::optional<QString> name = warehouse_name_of_now(cksz, warehouse.warehouse_history, shown);
+  const std::optional<QString> name = warehouse_name_of_now(cksz, warehouse_history(), shown);
   if (!name) return false;
   if (*name != shown.name) {
     // Renamed since: the same warehouse under its name of now.
     const QSignalBlocker quiet(仓库名称框);
     仓库名称框->setItemText(仓库名称框->currentIndex(), *name);
-    仓库名称框->setItemData(仓库名称框->currentIndex(), warehouse.warehouse_history.now(),
-                            kWarehouseReadAtRole);
+    仓库名称框->setItemData(仓库名称框->currentIndex(), warehouse_history().now(), kWarehouseReadAtRole);
   }
   return true;
 }
@@ -229,7 +228,7 @@ void StockOverviewWindow::fill_warehouse_names(bool choose_first) {
   {
     const QSignalBlocker quiet(仓库名称框);
     仓库名称框->clear();
-    const quint64 read_at = warehouse.warehouse_history.now();
+    const quint64 read_at = warehouse_history().now();
     for (const WarehouseEntry& w : warehouse.warehouse_list) {
       if (!chosen.isEmpty() && w.code == chosen) index = 仓库名称框->count();
       仓库名称框->addItem(w.name, w.code);

@@ -89,19 +89,67 @@ QStringList tick_texts(const QList<bool>& ticks) {
 
 }  // namespace
 
-platform::settings::SectionSave save_stock_print_edits(const QString& file, int warehouse_count,
+WarehousePlaces WarehousePlaces::same(int count) {
+  WarehousePlaces same;
+  for (int i = 0; i < count; ++i) same.places << i;
+  same.count_now = count;
+  return same;
+}
+
+WarehousePlaces warehouse_places_of_now(const QList<WarehouseEntry>& now,
+                                        const QList<WarehouseAsShown>& listed,
+                                        const WarehouseHistory& history) {
+  WarehousePlaces out;
+  out.count_now = static_cast<int>(now.size());
+  for (const WarehouseAsShown& shown : listed) {
+    int place = -1;
+    for (int i = 0; i < now.size() && place < 0; ++i) {
+      if (!platform::text::num_equal(platform::text::to_number(now[i].code),
+                                     platform::text::to_number(shown.code)))
+        continue;
+      if (warehouse_name_of_now(now[i].name, history, shown)) place = i;
+      break;
+    }
+    out.places << place;
+  }
+  return out;
+}
+
+namespace {
+
+// The window's ticks of its own list moved to the places of the list of now;
+// a place it has no warehouse for keeps `stored`.
+QList<bool> ticks_at_places(const QList<bool>& window_ticks, const WarehousePlaces& at,
+                            const QList<bool>& stored) {
+  QList<bool> out = stored;
+  for (int i = 0; i < at.places.size(); ++i) {
+    const int place = at.places[i];
+    if (place >= 0 && place < out.size()) out[place] = window_ticks.value(i);
+  }
+  return out;
+}
+
+}  // namespace
+
+platform::settings::SectionSave save_stock_print_edits(const QString& file, const WarehousePlaces& warehouses,
                                                        const StockPrintOptions& loaded,
                                                        const StockPrintOptions& shown,
-                                                       const StockPrintOptions& typed, const QString& refusal) {
+                                                       const StockPrintOptions& typed,
+                                                       const QString& refusal) {
   // A list is stored under one key, but each of its ticks is a choice of its own:
   // the ticks this user turned land on the list as stored now, beside those another
   // window turned meanwhile, so the list's key changed elsewhere refuses nothing.
-  // A window opened before a warehouse was added lists fewer warehouses than one
-  // opened since may have saved ticks for: the ticks beyond its list stay as stored.
+  // The ticks stored beyond the list of now stay as stored.
   const qsizetype stored_ticks =
       platform::settings::ini_read(file, kStockPrintSection, kStockPrintWarehousesKey).split(u'|').size();
-  const int count = std::max(warehouse_count, static_cast<int>(stored_ticks));
+  const int count = std::max(warehouses.count_now, static_cast<int>(stored_ticks));
   const StockPrintOptions now = read_stock_print_options(file, count);
+  // The window's warehouse ticks as places of the list of now: a warehouse deleted
+  // or added since the window read its list moved the places of those after it.
+  StockPrintOptions window_loaded = loaded;
+  StockPrintOptions window_typed = typed;
+  window_loaded.warehouses = ticks_at_places(loaded.warehouses, warehouses, now.warehouses);
+  window_typed.warehouses = ticks_at_places(typed.warehouses, warehouses, now.warehouses);
   StockPrintOptions was_loaded = now;
   StockPrintOptions was_shown = now;
   StockPrintOptions wanted = now;
@@ -110,8 +158,8 @@ platform::settings::SectionSave save_stock_print_edits(const QString& file, int 
   wanted.portrait = typed.portrait;
   for (QList<bool> StockPrintOptions::*list :
        {&StockPrintOptions::contents, &StockPrintOptions::methods, &StockPrintOptions::warehouses}) {
-    const std::optional<QStringList> ticks =
-        merge_typed_values(tick_texts(now.*list), tick_texts(loaded.*list), tick_texts(typed.*list));
+    const std::optional<QStringList> ticks = merge_typed_values(
+        tick_texts(now.*list), tick_texts(window_loaded.*list), tick_texts(window_typed.*list));
     if (!ticks) {
       platform::settings::SectionSave refused;
       refused.refused = true;

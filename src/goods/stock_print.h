@@ -63,18 +63,33 @@ StockPrintOptions read_stock_print_options(const QString& settings_file, int war
 // Every choice in one replacement of the file, or nothing (`error` says why).
 [[nodiscard]] bool save_stock_print_options(const QString& settings_file, const StockPrintOptions& options,
                                             QString* error = nullptr);
+// The warehouse ticks are stored by place in the warehouse table's order, and a
+// window keeps the list it read: where each warehouse it lists (by code and name
+// as shown, followed through the renames since) stands in the list of now, -1 for
+// one deleted since or whose code another warehouse holds now; and how many the
+// list of now holds.
+struct WarehousePlaces {
+  QList<int> places;
+  int count_now = 0;
+
+  // A window whose list is the list of now.
+  static WarehousePlaces same(int count);
+};
+WarehousePlaces warehouse_places_of_now(const QList<WarehouseEntry>& now,
+                                        const QList<WarehouseAsShown>& listed,
+                                        const WarehouseHistory& history);
+
 // What the window's 保存设置 stores: each choice its user changed (`typed` against
 // `shown`, the window's lists as filled from `loaded`; each tick of a list a choice
 // of its own, though the list is one key) onto the section as read
 // now, every other choice as the window showed it unless it was changed elsewhere
 // meanwhile; refused with `refusal`, nothing written, when a choice the user
-// changed was changed elsewhere too.
-[[nodiscard]] platform::settings::SectionSave save_stock_print_edits(const QString& settings_file,
-                                                                     int warehouse_count,
-                                                                     const StockPrintOptions& loaded,
-                                                                     const StockPrintOptions& shown,
-                                                                     const StockPrintOptions& typed,
-                                                                     const QString& refusal);
+// changed was changed elsewhere too. The window's warehouse ticks go to the places
+// `warehouses` gives them; those of a warehouse gone are dropped, and a warehouse
+// the window does not list keeps its tick as stored.
+[[nodiscard]] platform::settings::SectionSave save_stock_print_edits(
+    const QString& settings_file, const WarehousePlaces& warehouses, const StockPrintOptions& loaded,
+    const StockPrintOptions& shown, const StockPrintOptions& typed, const QString& refusal);
 
 // What a stock report is made from.
 struct StockReportRequest {

@@ -85,18 +85,30 @@ QString StockPrintWindow::settings_file() {
 }
 
 void StockPrintWindow::on_created() {
+  show_warehouse_list(read_warehouses_of_now());
+  for (const QString& name : stock_print_content_names()) 选择列表框->add_item(name);
+  for (const QString& name : stock_print_method_names()) 方法列表框->add_item(name);
+  show_stored_options();
+}
+
+QList<WarehouseEntry> StockPrintWindow::read_warehouses_of_now(QString* error) const {
   platform::db::Table warehouses(warehouse.warehouse_table_path, warehouse.table_password);
+  if (error) *error = warehouses.error();
   bool none = false;
-  warehouses_ = read_warehouse_list(warehouses, &none);
-  warehouses_read_at_ = warehouse.warehouse_history.now();
-  if (none) warehouses_.clear();
+  QList<WarehouseEntry> list = read_warehouse_list(warehouses, &none);
+  if (none) list.clear();
+  return list;
+}
+
+void StockPrintWindow::show_warehouse_list(const QList<WarehouseEntry>& list) {
+  warehouses_ = list;
+  warehouses_read_at_ = warehouse_history().now();
+  仓库列表框->clear();
+  仓库编号框->clear();
   for (const WarehouseEntry& w : warehouses_) {
     仓库列表框->add_item(w.name);
     仓库编号框->addItem(w.code);
   }
-  for (const QString& name : stock_print_content_names()) 选择列表框->add_item(name);
-  for (const QString& name : stock_print_method_names()) 方法列表框->add_item(name);
-  show_stored_options();
 }
 
 void StockPrintWindow::show_stored_options() {
@@ -123,15 +135,27 @@ StockPrintOptions StockPrintWindow::options() const {
 }
 
 void StockPrintWindow::save_stock_print_settings() {
+  // The ticks are stored by place in the warehouse list of now: each goes to the
+  // place of the warehouse this window lists, wherever a warehouse deleted or added
+  // since moved it, and the tick of one gone goes with it.
+  QString error;
+  const QList<WarehouseEntry> now = read_warehouses_of_now(&error);
+  if (!error.isEmpty()) {
+    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
+  QList<WarehouseAsShown> listed;
+  for (const WarehouseEntry& w : warehouses_) listed << WarehouseAsShown{w.code, w.name, warehouses_read_at_};
   const platform::settings::SectionSave saved =
-      save_stock_print_edits(settings_file(), static_cast<int>(warehouses_.size()), loaded_, shown_, options(),
-                             kStockPrintChangedMessage);
+      save_stock_print_edits(settings_file(), warehouse_places_of_now(now, listed, warehouse_history()),
+                             loaded_, shown_, options(), kStockPrintChangedMessage);
   if (!saved.ok) {
     platform::ui::message_box(saved.message, QString(), platform::ui::MessageIcon::kError);
     return;
   }
-  // The window stays open: it shows the choices as stored, what another window
-  // saved included, and its next save counts from them.
+  // The window stays open: it lists the warehouses of now and shows the choices as
+  // stored, what another window saved included, and its next save counts from them.
+  show_warehouse_list(now);
   show_stored_options();
   platform::ui::message_box(kStockPrintSavedMessage, QString(), platform::ui::MessageIcon::kInformation);
 }
@@ -142,7 +166,7 @@ bool StockPrintWindow::take_ticked_warehouses(const QList<bool>& ticked) {
     if (!ticked.value(i)) continue;
     WarehouseEntry& w = warehouses_[i];
     const std::optional<QString> name =
-        warehouse_name_of_now(cksz, warehouse.warehouse_history, {w.code, w.name, warehouses_read_at_});
+        warehouse_name_of_now(cksz, warehouse_history(), {w.code, w.name, warehouses_read_at_});
     if (!name) return false;
     // Renamed since: printed, and listed, under its name of now.
     if (*name != w.name) {

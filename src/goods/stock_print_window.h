@@ -52,6 +52,10 @@ class StockPrintWindow : public platform::ui::FormWindow {
 
  private:
   void show_orientation();
+  // The warehouse list as stored now (`error`: why it could not be read).
+  QList<WarehouseEntry> read_warehouses_of_now(QString* error = nullptr) const;
+  // Lists `list` in the warehouse list box, unticked, read at the history's now.
+  void show_warehouse_list(const QList<WarehouseEntry>& list);
   // Ticks the lists as the file holds the choices now; a save counts from them.
   void show_stored_options();
 

@@ -102,7 +102,7 @@ void WarehouseListWindow::on_created() {
   set_column_widths(28);
 
   Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
-  rows_read_at_ = warehouse.warehouse_history.now();
+  rows_read_at_ = warehouse_history().now();
   for (cksz.first(); !cksz.eof(); cksz.next()) {
     const int row = 仓库表->append_row();
     仓库表->set_text(row, 0, platform::text::to_text(cksz.number(kFieldWarehouseCode)));
@@ -177,7 +177,7 @@ bool WarehouseListWindow::add_from_boxes() {
   row_leave_->settled();
   const int row = 仓库表->append_row();
   仓库表->set_text(row, 0, QString::number(platform::text::to_number(code)));
-  row_read_at_[仓库表->text(row, 0)] = warehouse.warehouse_history.now();
+  row_read_at_[仓库表->text(row, 0)] = warehouse_history().now();
   仓库表->set_text(row, 1, name);
   仓库表->set_text(row, 2, keeper);
   仓库表->set_current_cell(row, 0);
@@ -204,8 +204,7 @@ bool WarehouseListWindow::modify_warehouse_at(int row) {
   // Renamed elsewhere, it is still the row's warehouse, its name and keeper merged
   // as stored; deleted since (its code perhaps given to another warehouse), the
   // row names none.
-  if (!stored_warehouse(cksz, code) ||
-      !warehouse.warehouse_history.followed({code, shown.name, read_at(code)})) {
+  if (!stored_warehouse(cksz, code) || !warehouse_history().followed({code, shown.name, read_at(code)})) {
     platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
     return false;
   }
@@ -229,8 +228,8 @@ bool WarehouseListWindow::modify_warehouse_at(int row) {
     Table again(warehouse.warehouse_table_path, warehouse.table_password);
     const ShownWarehouse now = stored_warehouse(again, code).value_or(ShownWarehouse{name, keeper});
     again.close();
-    warehouse.warehouse_history.renamed(code, name_before, now.name);
-    row_read_at_[code] = warehouse.warehouse_history.now();
+    warehouse_history().renamed(code, name_before, now.name);
+    row_read_at_[code] = warehouse_history().now();
     仓库表->set_text(row, 1, now.name);
     仓库表->set_text(row, 2, now.keeper);
     if (row == 仓库表->current_row()) {
@@ -271,7 +270,7 @@ void WarehouseListWindow::delete_warehouse() {
     show_refusal(deleted.refusal);
     return;
   }
-  warehouse.warehouse_history.deleted(code, shown.name);
+  warehouse_history().deleted(code, shown.name);
   row_read_at_.remove(code);
   // What was typed over the warehouse went with it.
   row_leave_->settled();

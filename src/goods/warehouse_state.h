@@ -48,9 +48,6 @@ struct WarehouseState : core::Session {
   QString blank_area_rates;       // the rate list of a new goods: one blank entry per sales area
   QString base_currency;
   QList<WarehouseEntry> warehouse_list;
-  // The renames and deletions of warehouses made since the program started: the
-  // windows that show a warehouse follow it through them.
-  WarehouseHistory warehouse_history;
   QStringList class_codes;
   int right_check_result = 0;
 

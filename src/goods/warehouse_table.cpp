@@ -154,13 +154,24 @@ std::optional<QString> WarehouseHistory::followed(const WarehouseAsShown& shown)
   return name;
 }
 
+WarehouseHistory& warehouse_history() {
+  static WarehouseHistory history;
+  return history;
+}
+
 std::optional<QString> warehouse_name_of_now(Table& table, const WarehouseHistory& history,
                                              const WarehouseAsShown& shown) {
   if (shown.code.isEmpty()) return std::nullopt;
   const std::optional<ShownWarehouse> stored = stored_warehouse(table, shown.code);
+  return warehouse_name_of_now(stored ? std::optional<QString>(stored->name) : std::nullopt, history, shown);
+}
+
+std::optional<QString> warehouse_name_of_now(const std::optional<QString>& stored_name,
+                                             const WarehouseHistory& history, const WarehouseAsShown& shown) {
+  if (shown.code.isEmpty() || !stored_name) return std::nullopt;
   const std::optional<QString> followed = history.followed(shown);
-  if (!stored || !followed || stored->name != *followed) return std::nullopt;
-  return stored->name;
+  if (!followed || *stored_name != *followed) return std::nullopt;
+  return stored_name;
 }
 
 bool stock_text_holds_value(const QString& text) {

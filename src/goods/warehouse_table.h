@@ -113,12 +113,21 @@ class WarehouseHistory {
   QList<Event> events_;
 };
 
+// The renames and deletions of warehouses made since the program started: the
+// windows that show or chose a warehouse, of this module and of the documents,
+// follow it through them. The windows run on one thread.
+WarehouseHistory& warehouse_history();
+
 // The name of now of the warehouse a window shows: the table still holds its
 // code under the name shown, or under the name renames since gave it. None when
 // it was deleted, or its code is another warehouse's now (also after a change
 // the history does not hold, such as a warehouse table put back from a backup).
 std::optional<QString> warehouse_name_of_now(platform::db::Table& table, const WarehouseHistory& history,
                                              const WarehouseAsShown& shown);
+// The same over the name the warehouse list gives the code now (none: no warehouse
+// holds it), for a caller that holds the list of now.
+std::optional<QString> warehouse_name_of_now(const std::optional<QString>& stored_name,
+                                             const WarehouseHistory& history, const WarehouseAsShown& shown);
 
 // Checks for deleting the warehouse `code_text`: not the default warehouse, and no
 // quantity or amount of it in any goods record of `goods_table`.

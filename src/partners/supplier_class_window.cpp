@@ -65,7 +65,20 @@ void SupplierClassWindow::load_classes() {
   }
   供应分类树型框->clear_items();
   core::load_category_tree(供应分类树型框, table);
-  stored_paths_ = stored_class_paths(tree_items());
+  shown_items_ = tree_items();
+  stored_paths_ = stored_class_paths(shown_items_);
+}
+
+bool SupplierClassWindow::may_close() {
+  QList<goods::ClassItem> now = tree_items();
+  QList<goods::ClassItem> shown = shown_items_;
+  // Icons follow the selection; they are no edit.
+  for (QList<goods::ClassItem>* items : {&now, &shown}) {
+    for (goods::ClassItem& item : *items) item.image = item.selected_image = 0;
+  }
+  if (now == shown) return true;
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), windowTitle(),
+                                             [this] { return save_classes(); });
 }
 
 void SupplierClassWindow::item_renamed(int index, const QString& title) {

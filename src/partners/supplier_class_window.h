@@ -14,7 +14,8 @@ namespace partners {
 
 // "供应商分类": the supplier class tree, edited in the tree box and written with
 // 保存 (save_supplier_classes), which also carries renamed classes into the
-// suppliers' 分类. Edits not saved are lost when the window closes. Says `saved`
+// suppliers' 分类. Closing with edits not saved asks: save them, let them go, or
+// stay. Says `saved`
 // after a save; last_moves() then holds the class paths that moved.
 class SupplierClassWindow : public platform::ui::FormWindow {
   Q_OBJECT
@@ -45,6 +46,7 @@ class SupplierClassWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  bool may_close() override;
 
  private:
   QList<goods::ClassItem> tree_items() const;
@@ -57,6 +59,9 @@ class SupplierClassWindow : public platform::ui::FormWindow {
   QString supplier_table_;
   QString password_;
   QStringList stored_paths_;
+  // The tree as filled from the table (titles, places and records): what closing
+  // compares the tree with.
+  QList<goods::ClassItem> shown_items_;
   // The table's records when the tree was filled: a save over a table another
   // window changed since is refused.
   // The class table's change count when the tree was filled from it.

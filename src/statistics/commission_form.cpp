@@ -5,6 +5,7 @@
 
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 #include "statistics/statistics_tables.h"
 
 namespace statistics {
@@ -98,8 +99,10 @@ void CommissionForm::method_chosen(int position) {
 
 int CommissionForm::shown_person_position() const {
   const int position = 提成人框->currentIndex();
-  return position >= 0 && 提成人框->itemText(position) == 提成人框->currentText() ? position : -1;
+  return position >= 0 && 提成人框->itemText(position) == typed_person() ? position : -1;
 }
+
+QString CommissionForm::typed_person() const { return platform::text::trim_blanks(提成人框->currentText()); }
 
 void CommissionForm::take_period() {
   period_.start = 日期框1->date();

@@ -56,6 +56,8 @@ class CommissionForm : public platform::ui::FormWindow {
   // chosen item is no item (-1), so the run reports the name shown, never the
   // item typed over (every person under "所有提成人").
   int shown_person_position() const;
+  // The name the person box holds, blanks at its ends gone: " 张三 " is 张三.
+  QString typed_person() const;
 
   const core::Session session_;
   CommissionPeriod period_;

@@ -52,7 +52,7 @@ void CommissionWindow::run_statistics() {
   choice.method_position = 方法框->currentIndex();
   choice.method_text = 方法框->currentText();
   choice.person_position = shown_person_position();
-  choice.person_text = 提成人框->currentText();
+  choice.person_text = typed_person();
   const CommissionRefusal refusal = check_commission_choice(choice);
   if (choice.start <= choice.end) year_ = choice.start.year();
   if (!refusal.message.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "core/shared/busy_window.h"
 #include "core/shared/grid_print.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 #include "platform/ui/windows.h"
 #include "statistics/hub_actions.h"
 #include "statistics/statistics_tables.h"
@@ -258,8 +259,8 @@ bool FundsQueryWindow::month_table_of_shown_year(QString* error) {
 }
 
 void FundsQueryWindow::query_funds_by_number() {
-  const std::optional<QStringList> found =
-      find_funds_document(year_table_, session_.table_password, 指定编号框->text());
+  const std::optional<QStringList> found = find_funds_document(
+      year_table_, session_.table_password, platform::text::trim_blanks(指定编号框->text()));
   if (!found) return;
   cut_grid();
   add_grid_row(*found);
@@ -277,7 +278,8 @@ void FundsQueryWindow::query_funds_by_unit() {
   const int month = chosen_number(月列表框);
   if (month == 0) return show_notice(kFundsChooseMonthForUnit, {}, NoticeIcon::kQuestion);
   QString error;
-  if (!copy_funds_unit(year_table_, session_.table_password, month, 组合框1->currentText(), work_.unit, &error))
+  if (!copy_funds_unit(year_table_, session_.table_password, month,
+                       platform::text::trim_blanks(组合框1->currentText()), work_.unit, &error))
     show_notice(error, {}, NoticeIcon::kNone);
   // The numbers join those the list already holds.
   商品头表->set_row_count(1);

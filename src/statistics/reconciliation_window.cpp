@@ -9,6 +9,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/units.h"
 #include "statistics/hub_actions.h"
@@ -116,7 +117,7 @@ void ReconciliationWindow::run_summary() {
     filter.start = 日期框1->date();
     filter.end = 日期框2->date();
   }
-  if (选择框2->isChecked()) filter.customer = 客户名称框->currentText();
+  if (选择框2->isChecked()) filter.customer = platform::text::trim_blanks(客户名称框->currentText());
   if (const std::optional<QString> refusal = reconciliation_refusal(filter))
     return show_notice(*refusal, {}, NoticeIcon::kError);
   QString error;

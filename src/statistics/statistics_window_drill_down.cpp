@@ -5,6 +5,7 @@
 
 #include "core/shared/busy_window.h"
 #include "platform/db/table.h"
+#include "platform/text/gbk_text.h"
 #include "statistics/colour_size_detail.h"
 #include "statistics/colour_size_detail_window.h"
 #include "statistics/goods_lookup.h"
@@ -19,7 +20,7 @@ QString StatisticsWindow::tree_object() const {
     return current < 0 ? QString() : tree->text(current);
   };
   if (明细树型框->count() > 0) return current_text(明细树型框);
-  if (!快捷编辑框->text().isEmpty()) return 快捷编辑框->text();
+  if (const QString key = platform::text::trim_blanks(快捷编辑框->text()); !key.isEmpty()) return key;
   return current_text(分类目录树型框);
 }
 
@@ -75,7 +76,7 @@ void StatisticsWindow::lookup_key_pressed(int code) {
     show_notice(kNoLookupKindMessage, {}, NoticeIcon::kQuestion);
   } else {
     const LookupWay way = lookup_way(kind_, 组合框1->currentIndex());
-    const QString key = 快捷编辑框->text();
+    const QString key = platform::text::trim_blanks(快捷编辑框->text());
     if (way == LookupWay::kBarcode) {
       lookup_goods_by_barcode();
     } else if (way != LookupWay::kNone && !key.isEmpty()) {
@@ -103,7 +104,7 @@ void StatisticsWindow::lookup_key_pressed(int code) {
 }
 
 void StatisticsWindow::lookup_goods_by_barcode() {
-  const QString barcode = 快捷编辑框->text();
+  const QString barcode = platform::text::trim_blanks(快捷编辑框->text());
   // An empty key would find the first goods that has no barcode at all.
   if (barcode.isEmpty()) return;
   BarcodeItem item;

@@ -37,7 +37,7 @@ void TierCommissionWindow::on_created() {
 
 void TierCommissionWindow::run_commission_statistics() {
   const int person_position = shown_person_position();
-  const QString person_text = 提成人框->currentText();
+  const QString person_text = typed_person();
   const CommissionRefusal refusal = check_tier_choice(日期框1->date(), 日期框2->date(), 方法框->currentText(),
                                                       方法框->currentIndex(), person_text, true);
   if (!refusal.message.isEmpty()) return show_refusal(refusal);
@@ -77,7 +77,7 @@ void BusinessExtraWindow::on_created() {
 
 void BusinessExtraWindow::run_share_statistics() {
   const int person_position = shown_person_position();
-  const QString person_text = 提成人框->currentText();
+  const QString person_text = typed_person();
   const CommissionRefusal refusal = check_tier_choice(日期框1->date(), 日期框2->date(), 方法框->currentText(),
                                                       方法框->currentIndex(), person_text, false);
   if (refusal.icon == NoticeIcon::kError) return show_refusal(refusal);

@@ -380,6 +380,34 @@ TEST_F(MultiColumnBookTest, AddRefusesNamesThatCannotBeColumns) {
   EXPECT_TRUE(text_of(add_multi_column_detail(rights_, kSubject, QString(41, u'x'))).startsWith(u("明细科目名称")));
 }
 
+// A column's name with blanks at its ends (half or full width, a tab) is the
+// column's: the list and the book would show two alike, and a voucher line or a
+// scheme could name either. A fixed field's name is one too; a blank inside makes
+// another name.
+TEST_F(MultiColumnBookTest, ANameAColumnHoldsWithBlanksAroundIsRefused) {
+  const QChar wide(0x3000);
+  const struct {
+    QString name;
+    QString refusal;  // empty: added
+  } cases[] = {
+      {u("房租 "), u("名称重复，请修改")},
+      {wide + u("房租"), u("名称重复，请修改")},
+      {u("\t水电费") + wide, u("名称重复，请修改")},
+      {u(" 摘要 "), u("明细科目名称不能是多栏账的固定栏目：摘要")},
+      {u("房 租"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    const QStringList before = read_detail_names(kMultiColumnDetailTableName, kSubject);
+    const BookOutcome out = add_multi_column_detail(rights_, kSubject, c.name);
+    EXPECT_EQ(out.done, c.refusal.isEmpty());
+    if (!c.refusal.isEmpty()) {
+      EXPECT_EQ(text_of(out), c.refusal);
+      EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, kSubject), before);
+    }
+  }
+}
+
 TEST_F(MultiColumnBookTest, SaveChecksFirst) {
   EXPECT_EQ(text_of(save_multi_column_book(rights_, std::nullopt, {u("a")})), u("请选择总账科目名称"));
   EXPECT_EQ(text_of(save_multi_column_book(rights_, u("银行存款"), {u("a")})), u("存在三栏时不能添加多栏"));

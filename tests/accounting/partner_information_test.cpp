@@ -10,6 +10,7 @@
 #include "accounting/setup/partner_information.h"
 #include "accounting_test_support.h"
 #include "platform/db/table.h"
+#include "support/dialog_script_check.h"
 
 namespace {
 
@@ -118,6 +119,48 @@ TEST_F(PartnerInformationTest, SavingAPairAgainAsksAndCancelKeepsTheFirstValues)
   // Still one record for the pair.
   Table table(path("hsk/dwxx.edb"), state.table_password);
   EXPECT_EQ(table.count(), 1);
+}
+
+// The page listed 明月 under 应收账款; the customer window then renamed him (the
+// chart's detail and his information go with the rename), or 星光's detail went.
+// A save from the page would put a record under a name the chart no longer has,
+// beside the one the rename carried: refused naming the pair, nothing written;
+// chosen again from the list of now, the renamed unit saves.
+TEST_F(PartnerInformationTest, AUnitRenamedOrDeletedSinceTheListWasShownIsNotSavedUnderItsOldName) {
+  const struct {
+    const char* unit;
+    const char* renamed_to;  // none: deleted
+  } cases[] = {{"明月", "明月商行"}, {"星光", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    AccountingSettingsWindow* w = open_window();
+    choose(w, "应收账款", c.unit);
+    fill(w, u("K05"), u("钱七"));
+    {
+      Table details(path("hsk/slkm.edb"), state.table_password);
+      const platform::db::Condition pair =
+          platform::db::eq(u("总账科目"), u("应收账款")) && platform::db::eq(u("明细科目"), u(c.unit));
+      ASSERT_TRUE(c.renamed_to ? details.replace(pair, u("明细科目"), u(c.renamed_to))
+                               : details.remove(pair));
+    }
+    platform::db::close_all_tables();
+    script_.press_on(kPartnerUnitGoneMessage.arg(u("应收账款\\") + u(c.unit)), MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮16, Qt::LeftButton);
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_FALSE(find_partner_record(u("应收账款"), u(c.unit)).has_value());
+    if (c.renamed_to) {
+      // The subject chosen again lists its units of now.
+      pick(w->列表框12, u("应付账款"));
+      choose(w, "应收账款", c.renamed_to);
+      fill(w, u("K05"), u("钱七"));
+      script_.press_on(u("保存完成"), MessageAnswer::kOk);
+      QTest::mouseClick(w->按钮16, Qt::LeftButton);
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(find_partner_record(u("应收账款"), u(c.renamed_to)).value_or(PartnerRecord{}).value(5),
+                u("钱七"));
+    }
+    w->force_close();
+  }
 }
 
 // A value longer than its field holds is refused naming its box, for a new

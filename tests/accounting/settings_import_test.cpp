@@ -28,6 +28,7 @@
 #include "support/dialog_script_check.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -235,6 +236,86 @@ TEST_F(SettingsImportTest, ThePartnersKeepTheirSubAccounts) {
   platform::db::close_all_tables();
   EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
   EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
+}
+
+// A source name that differs from one of ours only by blanks at its ends (half or
+// full width) is ours: the import keeps it as the chart holds it, which the
+// vouchers, the balances and the wage structures name, and never puts the blank
+// form in its place; a name with a blank inside is another name, and dropping
+// ours is refused while the books name it.
+TEST_F(SettingsImportTest, ASourceNameWithBlanksAroundOneOfOursKeepsOurs) {
+  const QChar wide(0x3000);
+  const struct {
+    const char* what;
+    QString subject;      // ours, as stored
+    QString detail;       // ours; empty: the first-level subject is the case
+    QString source_name;  // the source's form of the detail (or of the subject)
+    QString refusal;      // empty: imported, ours kept
+  } cases[] = {
+      {"a customer's sub-account with a blank after", u("应收账款"), u("周晓敏"), u("周晓敏 "), {}},
+      {"a customer's sub-account with a full-width blank before",
+       u("应收账款"),
+       u("周晓敏"),
+       wide + u("周晓敏"),
+       {}},
+      {"a bank detail with a full-width blank after", u("银行存款"), u("工商银行"), u("工商银行") + wide, {}},
+      {"a bank detail with a tab and blanks around", u("银行存款"), u("工商银行"), u("\t工商银行 "), {}},
+      {"a subject with a blank after", u("管理费用"), {}, u("管理费用 "), {}},
+      {"a subject with full-width blanks around", u("管理费用"), {}, wide + u("管理费用") + wide, {}},
+      {"a detail with a blank inside is another", u("银行存款"), u("工商银行"), u("工商 银行"),
+       u("明细科目“银行存款\\工商银行”仍被凭证、明细余额使用，不能删除")},
+  };
+  write_units({{u("分店"), u("02")}});
+  const QString books = path("hsk");
+  platform::db::close_all_tables();
+  const QByteArray first = bytes_of(books + "/zzkm.edb");
+  const QByteArray second = bytes_of(books + "/slkm.edb");
+  const QStringList subjects_before = subjects(books);
+  const QStringList details_before = details(books);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case starts from the shop's own chart.
+    platform::db::close_all_tables();
+    ASSERT_TRUE(QFile::remove(books + "/zzkm.edb") && QFile::remove(books + "/slkm.edb"));
+    {
+      QFile a(books + "/zzkm.edb"), b(books + "/slkm.edb");
+      ASSERT_TRUE(a.open(QIODevice::WriteOnly) && a.write(first) == first.size());
+      ASSERT_TRUE(b.open(QIODevice::WriteOnly) && b.write(second) == second.size());
+    }
+    write_unit_books("02", u("乙"), 1);
+    {
+      Table source_subjects(path("hsk/02/zzkm.edb"), password_);
+      Table source_details(path("hsk/02/slkm.edb"), password_);
+      const platform::db::Condition of_subject = platform::db::eq(u("总账科目"), c.subject);
+      if (c.detail.isEmpty()) {
+        ASSERT_EQ(source_subjects.count(of_subject), 1);
+        ASSERT_TRUE(source_subjects.replace(of_subject, u("总账科目"), c.source_name));
+        ASSERT_TRUE(source_details.replace(of_subject, u("总账科目"), c.source_name));
+      } else {
+        const platform::db::Condition pair = of_subject && platform::db::eq(u("明细科目"), c.detail);
+        ASSERT_EQ(source_details.count(pair), 1);
+        ASSERT_TRUE(source_details.replace(pair, u("明细科目"), c.source_name));
+      }
+    }
+    platform::db::close_all_tables();
+    if (!c.refusal.isEmpty()) {
+      EXPECT_EQ(import_through_window(kImportSubjects, 0),
+                QStringList{kImportStillNamedMessage.arg(c.refusal)});
+      platform::db::close_all_tables();
+      EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
+      EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
+      continue;
+    }
+    EXPECT_EQ(import_through_window(kImportSubjects, 0), QStringList{kImportDoneMessage});
+    // Ours as stored, the source's own rows beside: the shop's chart and the one
+    // first-level subject 乙0 with its two details.
+    const QStringList chart = subjects(books);
+    for (const QString& row : subjects_before) EXPECT_TRUE(chart.contains(row)) << row.toStdString();
+    EXPECT_EQ(chart.size(), subjects_before.size() + 1);
+    const QStringList detail_rows = details(books);
+    for (const QString& row : details_before) EXPECT_TRUE(detail_rows.contains(row)) << row.toStdString();
+    EXPECT_EQ(detail_rows.size(), details_before.size() + 2);
+  }
 }
 
 // Partners of every kind keep their sub-accounts through an import of a chart
@@ -524,6 +605,8 @@ TEST_F(SettingsImportTest, ImportSettlesTheSubjectTypedFirst) {
       case MessageAnswer::kDiscard:
         EXPECT_EQ(stored_at_import, before);
         EXPECT_EQ(stored_shortcut(), before);
+        // What was let go is not shown as if it stood.
+        EXPECT_NE(w->编辑框14->text(), typed);
         break;
       default:
         EXPECT_EQ(stored_at_import, typed);
@@ -531,6 +614,35 @@ TEST_F(SettingsImportTest, ImportSettlesTheSubjectTypedFirst) {
         break;
     }
   }
+  // 保存 refused by the save's own check (another subject's name): the window
+  // stays on the typing, no import opens, nothing is stored.
+  int row = -1;
+  for (int r = 1; r < grid->row_count(); ++r)
+    if (grid->text(r, 0) == u("门店装修")) row = r;
+  ASSERT_GT(row, 0);
+  grid->set_current_cell(1, 0);
+  grid->set_current_cell(row, 0);
+  const auto subject_names = [] {
+    QStringList names;
+    for (const FirstLevelSubject& subject : read_first_level_subjects()) names << subject.name;
+    return names;
+  };
+  const QStringList names_before = subject_names();
+  QTest::mouseClick(w->编辑框1, Qt::LeftButton);
+  w->编辑框1->selectAll();
+  tessaro_test::type_text(w->编辑框1, u("现金"));
+  script_.press_on(question, MessageAnswer::kSave);
+  script_.press_on(u("名称重复"), MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮22, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w->编辑框1->text(), u("现金"));
+  EXPECT_EQ(grid->current_row(), row);
+  EXPECT_TRUE(w->subject_typing_pending());
+  EXPECT_EQ(subject_names(), names_before);
+  script_.press_on(question, MessageAnswer::kDiscard);
+  grid->set_current_cell(1, 0);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 // A child imports the charts of two units by turns and is killed inside an

@@ -4,14 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 
+#include "accounting/books/allocation_schemes.h"
+#include "accounting/books/scheme_window.h"
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
 #include "platform/db/table_files.h"
+#include "platform/ui/grid.h"
+#include "support/dialog_script_check.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -95,6 +104,89 @@ TEST_F(SettingsSideBySideTest, AMultiColumnSaveFromAStaleListIsRefused) {
   EXPECT_EQ(script_.shown_texts().last(), subject + u("账户创建成功"));
   for (auto& w : windows_)
     if (w) w->force_close();
+}
+
+// 编辑分配方案 open on 管理费用 while 会计设置 renames a column of its book (the
+// old name deleted, the new one added, the book built) or deletes one: a scheme
+// saved from the columns the window read at its opening would name a column the
+// book no longer has, and its share would be lost to every allocation. Refused,
+// naming the column, nothing stored; opened again, the window lists the book's
+// columns of now and saves.
+TEST_F(SettingsSideBySideTest, ASchemeOverColumnsRenamedOrDeletedSinceIsRefusedNamingTheColumn) {
+  const QString subject = u("管理费用");
+  const struct {
+    const char* what;
+    QString column;
+    QString renamed_to;  // empty: deleted
+  } cases[] = {
+      {"renamed", u("物业费"), u("保洁费")},
+      {"deleted", u("差旅费"), {}},
+  };
+  const VoucherFiles files = voucher_files(path("hsk"), state.table_password);
+  const auto type_scheme = [this](SchemeWindow* w, const QString& name) {
+    w->编辑框1->setFocus();
+    tessaro_test::type_text(w->编辑框1, name);
+    const int rows = w->方案表->row_count() - 1;
+    for (int r = 1; r <= rows; ++r)
+      w->方案表->set_text(r, 1, QString::number(r == rows ? 100 - 10 * (rows - 1) : 10));
+    script_.press(MessageAnswer::kOk);
+    QTest::mouseClick(w->方案编辑, Qt::LeftButton);
+    return script_.shown_texts().last();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The shipped columns hold balances carried forward: the column renamed or
+    // deleted is one added to the book first.
+    AccountingSettingsWindow* settings = keep(new AccountingSettingsWindow(&host_));
+    choose(settings, subject);
+    settings->编辑框2->setFocus();
+    tessaro_test::type_text(settings->编辑框2, c.column);
+    script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    QTest::mouseClick(settings->按钮2, Qt::LeftButton);
+    script_.press_on(subject + u("账户创建成功"), MessageAnswer::kOk);
+    QTest::mouseClick(settings->按钮3, Qt::LeftButton);
+    QStringList columns = book_detail_columns(subject);
+    ASSERT_TRUE(columns.contains(c.column));
+
+    auto* scheme = new SchemeWindow(files, subject);
+    scheme->show();
+    QApplication::processEvents();
+    QListWidget* list = settings->多栏列表框;
+    const qsizetype at = listed(list).indexOf(c.column);
+    ASSERT_GE(at, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(int(at))).center());
+    script_.press_on(u("删除完成"), MessageAnswer::kOk);
+    QTest::mouseClick(settings->超级按钮3, Qt::LeftButton);
+    columns.removeAt(at);
+    if (!c.renamed_to.isEmpty()) {
+      settings->编辑框2->setFocus();
+      tessaro_test::type_text(settings->编辑框2, c.renamed_to);
+      script_.press_on(u("保存完成"), MessageAnswer::kOk);
+      QTest::mouseClick(settings->按钮2, Qt::LeftButton);
+      columns << c.renamed_to;
+    }
+    script_.press_on(subject + u("账户创建成功"), MessageAnswer::kOk);
+    QTest::mouseClick(settings->按钮3, Qt::LeftButton);
+    ASSERT_TRUE(tessaro_test::all_answers_used(script_));
+    ASSERT_EQ(book_detail_columns(subject), columns);
+    settings->force_close();
+
+    EXPECT_EQ(type_scheme(scheme, u("按面积")), kSchemeColumnGoneMessage.arg(c.column, subject));
+    EXPECT_FALSE(scheme_names(files, subject).contains(u("按面积")));
+    scheme->force_close();
+    QApplication::processEvents();
+
+    auto* again = new SchemeWindow(files, subject);
+    again->show();
+    QApplication::processEvents();
+    EXPECT_EQ(type_scheme(again, u("按面积")), u("完成"));
+    QStringList stored;
+    for (const SchemeRow& row : scheme_rows(files, subject, u("按面积"))) stored << row.detail;
+    EXPECT_EQ(stored, columns);
+    again->force_close();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace

@@ -612,6 +612,60 @@ TEST_F(CommissionSchemesTest, AKeptDocumentFollowsARenamedLinkAndKeepsTheLinkItN
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// Each link row is saved under the name it was loaded with: links that swap
+// names, or rename in a chain, take the kept documents that chose them along
+// (typed with blanks at the ends, stored without); a row that keeps a person
+// but loses its name is refused with nothing written.
+TEST_F(CommissionSchemesTest, LinksThatSwapOrChainTheirNamesTakeTheirKeptDocumentsAlong) {
+  const auto header = [](const QString& link) {
+    QStringList parts(11, QStringLiteral(" "));
+    parts[0] = QStringLiteral("0");
+    parts[1] = QStringLiteral("散客");
+    parts[10] = link;
+    return parts.join(QStringLiteral("$"));
+  };
+  const QString kept = path("xsk/lszdt.edb");
+  {
+    ASSERT_TRUE(platform::db::make_table_if_missing(kept, tessaro_test::kept_document_fields(), password_));
+    Table t(kept, password_);
+    for (const char* link : {"团购客户维护", "会员卡推广", "店外展销"})
+      ASSERT_TRUE(t.append({QDateTime(QDate(2008, 8, 20), QTime()), QStringLiteral("K1"), header(QString::fromUtf8(link))}));
+  }
+  platform::db::close_all_tables();
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  core::CommissionSchemeWindow w;
+  w.show();
+  ASSERT_EQ(w.关联表->text(1, 0), "团购客户维护");
+  const QStringList persons = column("tck/glyg.edb", 2);
+
+  type_cell(w.关联表, 1, 0, QStringLiteral("会员卡推广"));
+  type_cell(w.关联表, 2, 0, QStringLiteral("团购客户维护"));
+  w.工具条1->button(2)->click();
+  EXPECT_EQ(messages(script).last(), "保存成功！");
+  EXPECT_EQ(column("tck/glyg.edb", 1), QStringList({"会员卡推广", "团购客户维护", "店外展销"}));
+  EXPECT_EQ(column("tck/glyg.edb", 2), persons);
+  EXPECT_EQ(column(QStringLiteral("xsk/lszdt.edb"), "基本"),
+            QStringList({header("会员卡推广"), header("团购客户维护"), header("店外展销")}));
+
+  type_cell(w.关联表, 2, 0, QStringLiteral("店外展销"));
+  type_cell(w.关联表, 3, 0, QStringLiteral(" 店外推广 "));
+  w.工具条1->button(2)->click();
+  EXPECT_EQ(messages(script).last(), "保存成功！");
+  EXPECT_EQ(column("tck/glyg.edb", 1), QStringList({"会员卡推广", "店外展销", "店外推广"}));
+  EXPECT_EQ(w.关联表->text(3, 0), "店外推广");
+  EXPECT_EQ(column(QStringLiteral("xsk/lszdt.edb"), "基本"),
+            QStringList({header("会员卡推广"), header("店外展销"), header("店外推广")}));
+
+  script.press(MessageAnswer::kOk);
+  type_cell(w.关联表, 3, 0, QStringLiteral(" "));
+  w.工具条1->button(2)->click();
+  EXPECT_EQ(messages(script).last(), "业务附加不能为空");
+  EXPECT_EQ(column("tck/glyg.edb", 1), QStringList({"会员卡推广", "店外展销", "店外推广"}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  type_cell(w.关联表, 3, 0, QStringLiteral("店外推广"));
+}
+
 // A bound stored before the bounds were checked ("500.005") stands as stored: a
 // ratio typed in another row saves and the odd bound stays; the same form typed
 // over another bound is refused.

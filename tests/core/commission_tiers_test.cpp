@@ -2,6 +2,7 @@
 #include "core/commission_tier_table.h"
 #include "core/commission_tiers_window.h"
 #include "support/dialog_script_check.h"
+#include "support/typed_numbers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -38,6 +39,13 @@ TEST(CommissionTier, FirstMatchingTierInTableOrderCounts) {
 }
 
 class CommissionTiersTest : public tessaro_test::CommissionTest {};
+
+// A cell of a commission table keeps a typed number in its plain form and
+// anything else, an exponent included, as typed for the check to name.
+TEST(CommissionTier, TypedNumbersKeepTheirPlainForm) {
+  for (const TypedNumber& n : typed_numbers())
+    EXPECT_EQ(core::commission_cell_plain(n.typed), n.plain) << n.typed.toStdString();
+}
 
 TEST_F(CommissionTiersTest, WindowShowsAndSavesTiersInGridOrder) {
   DialogScript script;

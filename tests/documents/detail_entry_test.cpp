@@ -10,6 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/settings/ini_file.h"
+#include "support/typed_numbers.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ TEST_F(DetailEntryTest, TheEntryNeedsItsWarehousesBeforeAnyNumber) {
   // Two different warehouses: numbered, retained, the statement hint cleared.
   s.partner_warehouse_code = u("402");
   s.form.panel.partner_number = u("402");
+  s.form.header[1][1] = u("南门店仓库");
   s.form.bottom[2][1] = u("往来对账提示");
   s.auto_numbering = true;
   Notices notices;
@@ -492,7 +494,15 @@ TEST_F(DetailEntryTest, ALineOutsideItsGoodsMatrixOrWithoutStockCellsIsRefused) 
   EXPECT_TRUE(s.detail.lines.isEmpty());
   EXPECT_EQ(messages, (DetailMessages{{u("没有设置扩展尺码信息，请修改"), MessageKind::kWarning}}));
 
-  // A line without its warehouse cells.
+  // A line without its warehouse cells: its goods has none in the warehouse (a
+  // line read again takes its goods' cells as they stand then).
+  {
+    Table table(path("spk/spkc.edb"), s.table_password);
+    table.first();
+    ASSERT_TRUE(table.find(eq(goods::kFieldGoodsNumber, u("9001"))));
+    ASSERT_TRUE(table.set(u("K401金额"), QString()));
+    ASSERT_TRUE(table.commit());
+  }
   ASSERT_TRUE(add_line_by_barcode(s, u("R2"), answer(false), &messages));
   line(0)[kStockAmount].clear();
   lock_cell_by_column(s, 0, kQuantity);
@@ -727,6 +737,17 @@ TEST_F(DetailEntryTest, SavedLinesComeBackCellForCellAndTheTotalsFollowThem) {
   s.form.editing_number = u("LS000000t404");
   EXPECT_FALSE(save_detail_lines(s));
   EXPECT_FALSE(s.step_ok);
+}
+
+// The quantity, the price and the discount of a line keep a typed number in its
+// plain form and anything else, an exponent included, as typed for the check to
+// refuse; the other cells keep what was typed.
+TEST(LineCellPlain, TypedNumbersKeepTheirPlainFormInTheNumberCells) {
+  for (const TypedNumber& n : typed_numbers()) {
+    for (int column : {kQuantity, kPrice, kDiscount})
+      EXPECT_EQ(line_cell_plain(column, n.typed), n.plain) << n.typed.toStdString();
+    EXPECT_EQ(line_cell_plain(kColour, n.typed), n.typed);
+  }
 }
 
 }  // namespace

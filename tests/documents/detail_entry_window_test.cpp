@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -14,6 +15,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -104,6 +106,17 @@ TEST_F(DetailEntryWindowTest, ScannedGoodsBecomeLinesAndTheClassTreeListsTheirCl
   EXPECT_EQ(w->条码表->row_count(), 5);
   EXPECT_EQ(w->条码表->column_count(), 6);
   EXPECT_EQ(w->条码表->text(2, 2), u("Y2"));
+  // Typed key by key with blanks around it (a space bar, an input method's
+  // full-width blank), the number finds the same goods.
+  for (const char* typed : {" 9001 ", "　9001", "9001  "}) {
+    w->条码表->set_row_count(0);
+    w->编辑框1->clear();
+    tessaro_test::type_text(w->编辑框1, u(typed));
+    ASSERT_EQ(w->编辑框1->text(), u(typed));
+    QTest::mouseClick(w->条码钮, Qt::LeftButton);
+    EXPECT_EQ(w->条码表->row_count(), 5) << typed;
+    EXPECT_EQ(w->条码表->text(2, 2), u("Y2")) << typed;
+  }
   QApplication::processEvents();
   EXPECT_TRUE(screenshot(w, u("detail_window.png")));
 

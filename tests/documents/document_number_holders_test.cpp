@@ -47,7 +47,7 @@ class DocumentNumberHolders : public documents_test::DocumentDataTest {
     apply_document_type(s);
     s.form.header[1][1] = u("王丽华");
     s.form.header[1][5] = u("2099-12-31");  // in term whatever the day the test runs
-    s.form.header[2][1] = u("总仓");
+    s.form.header[2][1] = u("主仓库");
     s.form.editing_number.clear();
     s.form.header[0][3].clear();
   }

@@ -12,10 +12,12 @@
 #include <tuple>
 
 #include "document_test_support.h"
+#include "core/shared/references.h"
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/detail_entry.h"
 #include "documents/editor/detail_entry_window.h"
 #include "documents/editor/document_lists.h"
+#include "documents/editor/document_lookups.h"
 #include "documents/editor/document_routines.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
@@ -25,6 +27,8 @@
 #include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_summary_window.h"
+#include "goods/warehouse_table.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
@@ -420,6 +424,28 @@ TEST_F(RetainedOrderWindowTest, LeavingTheDocumentWithHeaderTypingAsks) {
   EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 150")}));
 }
 
+// The type list closed by 取消 on that question stays closed: neither the next
+// redraw (after a 修改) brings it back over the lines, nor does 类别 then close it
+// instead of opening it.
+TEST_F(RetainedOrderWindowTest, TheTypeListLeftWithCancelStaysClosed) {
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  type_pending(w);
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kCancel);
+  QTest::mouseClick(w->类别按钮, Qt::LeftButton);
+  ASSERT_TRUE(w->单据类型选择->isVisible());
+  QTest::keyClick(w->单据类型选择, Qt::Key_Down);
+  QTest::keyClick(w->单据类型选择, Qt::Key_Return);
+  EXPECT_FALSE(w->单据类型选择->isVisible());
+  EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  script_.press_on(u("修改成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_EQ(stored(), u("VIP/150"));
+  EXPECT_FALSE(w->单据类型选择->isVisible());
+  QTest::mouseClick(w->类别按钮, Qt::LeftButton);
+  EXPECT_TRUE(w->单据类型选择->isVisible());
+}
+
 // A purchase window opened (from a hub) while the sales window holds typing over
 // the kept order: the sales window closes the normal way and asks. 取消 keeps it
 // open, in front, with the typing, and opens no purchase window; 不保存 and 保存
@@ -464,6 +490,100 @@ TEST_F(RetainedOrderWindowTest, AnotherFamilyOpenedAsksAboutTheTypingFirst) {
     QApplication::processEvents();
     EXPECT_TRUE(open_document_windows().isEmpty());
   }
+}
+
+// The handler chosen in the window, renamed on the roster before the order is
+// saved: the roster's rename carries the handler lists and the kept documents, and
+// the window's save writes him under his name of now, never the old name that is
+// nobody's.
+TEST_F(RetainedOrderWindowTest, AHandlerRenamedWhileTheWindowIsOpenIsSavedUnderHisNameOfNow) {
+  const QString password = platform::settings::table_password();
+  const auto rename_on_roster = [&](const QString& from, const QString& to) {
+    const QString roster = documents::documents.roster_table_path;
+    QStringList files = {roster};
+    for (const QString& file : core::reference_files(core::RecordKind::kStaff, false))
+      if (!files.contains(file)) files << file;
+    platform::db::AtomicChange change(files);
+    platform::db::Table t(roster, password);
+    t.first();
+    ASSERT_TRUE(t.find(platform::db::eq(u("姓名"), from))) << t.count() << t.error().toStdString();
+    const QString number = t.text(u("档案编号"));
+    ASSERT_TRUE(t.set(u("姓名"), to));
+    QString error;
+    ASSERT_TRUE(core::carry_rename(core::RecordKind::kStaff, {number, from, {}}, {number, to, {}}, password, &error))
+        << error.toStdString();
+    ASSERT_TRUE(change.commit()) << change.error().toStdString();
+  };
+  const auto stored_handler = [&] {
+    platform::db::Table t(documents::documents.retained_table_path, password);
+    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    RetainedHeader h;
+    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    return h.person;
+  };
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->经手按钮, Qt::LeftButton);
+  ASSERT_TRUE(w->变动列表选择->isVisible());
+  const auto items = w->变动列表选择->findItems(u("张晓燕"), Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  w->变动列表选择->setCurrentItem(items[0]);
+  QTest::keyClick(w->变动列表选择, Qt::Key_Return);
+  ASSERT_EQ(w->基本表->text(1, 3), u("张晓燕"));
+
+  rename_on_roster(u("张晓燕"), u("张小燕"));
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(stored_handler(), u("张小燕"));
+}
+
+// A link chosen in the window, then renamed in the commission set-up: the order
+// is not kept under the old name, which no link holds (its shares would be
+// lost); the window stays open with what was typed, and the link of now saves.
+TEST_F(RetainedOrderWindowTest, ALinkRenamedWhileTheWindowIsOpenIsNotKeptUnderItsOldName) {
+  const auto stored_link = [] {
+    platform::db::Table t(documents::documents.retained_table_path, documents::documents.table_password);
+    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    RetainedHeader h;
+    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    return h.commission_link.trimmed();
+  };
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  documents::documents.form.header[1][3] = u("张晓燕");
+  w->draw_form();
+  const auto choose_link = [&](const QString& name) {
+    QTest::mouseClick(w->关联按钮, Qt::LeftButton);
+    ASSERT_TRUE(w->变动列表选择->isVisible());
+    // The link list takes a name on a double click.
+    pick(w->变动列表选择, name);
+    ASSERT_EQ(w->基本表->text(2, 3), name);
+  };
+  choose_link(u("团购客户维护"));
+  {
+    platform::db::Table links(documents::in_folder(documents::documents.commission_folder, u("glyg.edb")),
+                              documents::documents.table_password);
+    ASSERT_TRUE(links.find(platform::db::eq(u("名称"), u("团购客户维护"))));
+    ASSERT_TRUE(links.set_values({{u("名称"), u("团购渠道")}}));
+  }
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  script_.press_on(kGoneLinkMessage.arg(u("团购客户维护")), platform::ui::MessageAnswer::kOk);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  ASSERT_TRUE(w->isVisible());
+  EXPECT_EQ(w->基本表->text(2, 3), u("团购客户维护"));
+  EXPECT_EQ(stored_link(), QString());
+
+  choose_link(u("团购渠道"));
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(stored_link(), u("团购渠道"));
 }
 
 // A save refused (here: the number cell emptied) says why, once: not followed by
@@ -590,6 +710,62 @@ TEST_F(DocumentWindowTest, TheWarehouseListsOfferTheWarehousesOfNow) {
   EXPECT_EQ(documents::documents.partner_warehouse_code, u("402"));
 }
 
+// A purchase's warehouse chosen with the keys before anything is kept, then deleted
+// in the warehouse list and its code given to 东门店仓库: 商品明细, which keeps the
+// document, is refused naming 南门店仓库 and keeps nothing, instead of keeping the
+// document in the newcomer. Chosen again, the entry opens and keeps it in 东门店仓库.
+TEST_F(DocumentWindowTest, TheDetailEntryKeepsTheDocumentOnlyInTheWarehouseItChose) {
+  set_setting("采购用户", "是否固定仓库", "否");
+  DocumentWindow* w = open_window(DocumentFamily::kPurchase);
+  ASSERT_NE(w, nullptr);
+  DocumentsState& s = documents::documents;
+  auto choose = [&](const QString& name) {
+    QTest::mouseClick(w->仓库按钮, Qt::LeftButton);
+    QListWidget* list = w->变动列表选择;
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < list->count() && list->currentItem()->text() != name; ++i)
+      QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentItem()->text(), name);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(w->基本表->text(2, 1), name);
+  };
+  auto kept_count = [&] {
+    if (!platform::db::table_file_exists(s.retained_table_path)) return 0;
+    return platform::db::Table(s.retained_table_path, s.table_password).count();
+  };
+  ASSERT_NO_FATAL_FAILURE(choose(u("南门店仓库")));
+  const int kept_before = kept_count();
+  // The warehouse list, meanwhile: 402 goes, and 东门店仓库 takes its code.
+  {
+    platform::db::Table cksz(s.warehouse_table_path, s.table_password);
+    ASSERT_TRUE(cksz.find(platform::db::eq(u("编号"), 402)));
+    ASSERT_TRUE(cksz.remove());
+    ASSERT_TRUE(cksz.append_blank());
+    ASSERT_TRUE(cksz.set_values({{u("编号"), 402}, {u("仓库名称"), u("东门店仓库")}}));
+    goods::warehouse_history().deleted(u("402"), u("南门店仓库"));
+  }
+  const QString refusal = kChosenWarehouseGoneMessage.arg(u("南门店仓库"));
+  script_.press_on(refusal, MessageAnswer::kOk);
+  w->document_toolbar_clicked(kDetailButton);
+  ASSERT_FALSE(script_.shown().empty());
+  EXPECT_EQ(script_.shown().back().text, refusal);
+  EXPECT_EQ(w->findChild<DetailEntryWindow*>(), nullptr);
+  EXPECT_TRUE(s.form.editing_number.isEmpty());
+  EXPECT_EQ(kept_count(), kept_before);
+
+  ASSERT_NO_FATAL_FAILURE(choose(u("东门店仓库")));
+  w->document_toolbar_clicked(kDetailButton);
+  EXPECT_NE(w->findChild<DetailEntryWindow*>(), nullptr);
+  ASSERT_FALSE(s.form.editing_number.isEmpty());
+  platform::db::Table kept(s.retained_table_path, s.table_password);
+  ASSERT_TRUE(kept.find(platform::db::eq(u("单据号"), s.form.editing_number)));
+  RetainedHeader h;
+  ASSERT_TRUE(parse_retained_header_text(kept.text(u("基本")), &h));
+  EXPECT_EQ(h.warehouse_code, u("402"));
+  EXPECT_EQ(h.warehouse_name, u("东门店仓库"));
+}
+
 // A link renamed in the commission set-up while the sales window is open: the link
 // list offers its name of now, never the old one, which no link holds any more.
 TEST_F(DocumentWindowTest, TheLinkListOffersTheLinksOfNow) {
@@ -659,7 +835,7 @@ TEST_F(DocumentWindowTest, AnExecutedOrderReopenedIsNotExecutedAgain) {
   DocumentsState& s = documents::documents;
   s.form.type_position = 2;
   apply_document_type(s);
-  s.form.header[2][1] = u("总仓");
+  s.form.header[2][1] = u("主仓库");
   s.warehouse_code = u("401");
   s.form.header[1][5] = platform::text::today().addDays(30).toString(u("yyyy-MM-dd"));
   s.form.deposit_box = u("100");
@@ -701,7 +877,7 @@ QString save_order(DocumentWindow* w, int type_position) {
   DocumentsState& s = documents::documents;
   s.form.type_position = type_position;
   apply_document_type(s);
-  s.form.header[2][1] = u("总仓");
+  s.form.header[2][1] = u("主仓库");
   s.warehouse_code = u("401");
   s.form.header[1][5] = platform::text::today().addDays(30).toString(u("yyyy-MM-dd"));
   s.form.deposit_box = u("100");
@@ -995,7 +1171,7 @@ class HeldDocumentTest : public DocumentWindowTest, public ::testing::WithParamI
     DocumentsState& s = documents::documents;
     s.form.type_position = 0;
     apply_document_type(s);
-    s.form.header[2][1] = u("总仓");
+    s.form.header[2][1] = u("主仓库");
     s.warehouse_code = u("401");
     s.form.lines = {documents_test::plain_goods_line(u(goods), quantity, 100, 40)};
     Notices notices;

@@ -127,7 +127,7 @@ class NumberDepositProperty : public documents_test::DocumentDataTest {
     apply_document_type(s);
     s.form.header[1][1] = u("王丽华");
     s.form.header[1][5] = u("2099-12-31");
-    s.form.header[2][1] = u("总仓");
+    s.form.header[2][1] = u("主仓库");
     s.warehouse_code = u("401");
     s.form.bottom[1][5] = u("管理员");
   }

@@ -11,9 +11,11 @@
 
 #include "core/shared/session.h"
 #include "documents/editor/document_editor.h"
+#include "documents/editor/document_lookups.h"
 #include "documents/editor/documents_state.h"
 #include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
+#include "goods/warehouse_table.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 
@@ -103,11 +105,13 @@ inline bool start_document(documents::DocumentsState& s, int type, const QList<Q
   s.form.type_position = family_types(s).indexOf(type);
   apply_document_type(s);
   if (s.document_type != type) return false;
+  // Warehouses 401 and 402 under their names of now, as the window's lists choose them.
   s.warehouse_code = QStringLiteral("401");
-  s.form.header[2][1] = QStringLiteral("总仓");
+  s.form.header[2][1] = current_warehouse_name(s, s.warehouse_code, QStringLiteral("总仓"));
+  s.warehouse_read_at = s.partner_warehouse_read_at = goods::warehouse_history().now();
   if (type == 10) {
     s.partner_warehouse_code = QStringLiteral("402");
-    s.form.header[1][1] = QStringLiteral("分仓");
+    s.form.header[1][1] = current_warehouse_name(s, s.partner_warehouse_code, QStringLiteral("分仓"));
   } else {
     show_partner_details(s, partner_row);
     const LookupRows& partners = type <= 4 ? s.customer_rows : s.supplier_rows;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 #include "platform/settings/ini_file.h"
@@ -420,6 +421,11 @@ TEST_F(PostingSequence, TextsAtTheirSourcesFullWidthPostAndReadBackWhole) {
   }
   s.form.panel.area = area;
   s.form.header[1][3] = u("张晓燕");
+  // The link is one of the set-up's (a link it no longer holds is not posted).
+  {
+    Table glyg(documents::in_folder(s.commission_folder, u("glyg.edb")), password());
+    ASSERT_TRUE(glyg.append({link, u("张晓燕"), u("固定比例")})) << glyg.error().toStdString();
+  }
   s.form.header[2][3] = link;
   s.form.lines[0][kColour] = colour;
   s.form.lines[0][kSize] = size;
@@ -461,14 +467,17 @@ TEST_F(PostingSequence, WarehousesRenamedWhileTheDocumentWasOpenAreBookedUnderTh
   open(core::DocumentFamily::kStorage);
   DocumentsState& s = state();
   start(10, {goods_line("A001", 5, 40, 40)});
-  ASSERT_EQ(s.form.header[2][1], u("总仓"));
-  ASSERT_EQ(s.form.header[1][1], u("分仓"));
+  ASSERT_EQ(s.form.header[2][1], u("主仓库"));
+  ASSERT_EQ(s.form.header[1][1], u("南门店仓库"));
   {
+    // As the warehouse list renames: the table, then the run's note of the rename.
     Table cksz(s.warehouse_table_path, password());
-    for (const auto& [code, name] : {std::pair{401, "北仓"}, std::pair{402, "南仓"}}) {
+    for (const auto& [code, from, to] :
+         {std::tuple{401, "主仓库", "北仓"}, std::tuple{402, "南门店仓库", "南仓"}}) {
       cksz.first();
       ASSERT_TRUE(cksz.find(platform::db::eq(u("编号"), code)));
-      ASSERT_TRUE(cksz.set_values({{u("仓库名称"), u(name)}}));
+      ASSERT_TRUE(cksz.set_values({{u("仓库名称"), u(to)}}));
+      goods::warehouse_history().renamed(QString::number(code), u(from), u(to));
     }
   }
   // The stock details of the voucher lines, in table order.
@@ -490,6 +499,69 @@ TEST_F(PostingSequence, WarehousesRenamedWhileTheDocumentWasOpenAreBookedUnderTh
   Table header(year_file("cgk", "spltt.edb"), password());
   ASSERT_TRUE(header.find(platform::db::eq(u("单据号"), number)));
   EXPECT_EQ(header.text(u("仓库名")), u("北仓"));
+}
+
+// A warehouse deleted while the document was open, and its code given to another
+// warehouse (as the warehouse list does it, or by a table put back from elsewhere
+// that the run's notes know nothing of): the posting is refused naming the
+// warehouse chosen, and nothing is written; chosen again from the list of now,
+// the document posts into the newcomer.
+TEST_F(PostingSequence, AWarehouseWhoseCodeNamesAnotherNowIsRefusedUntilChosenAgain) {
+  const struct {
+    const char* what;
+    bool noted;  // the run's notes hold the delete
+    int type;    // a transfer's other side, or a purchase's own warehouse
+    int code;
+    const char* newcomer;  // the warehouse given the code
+  } cases[] = {{"the transfer's other side, deleted in the warehouse list", true, 10, 402, "东门店仓库"},
+               {"a purchase's warehouse, deleted in the warehouse list", true, 5, 401, "西门店仓库"},
+               {"a purchase's warehouse in a table put back from elsewhere", false, 5, 401, "北门店仓库"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(c.type == 10 ? core::DocumentFamily::kStorage : core::DocumentFamily::kPurchase);
+    DocumentsState& s = state();
+    start(c.type, {goods_line("A001", 5, 40, 40)});
+    if (c.type != 10) pay(200);
+    const QString chosen = c.type == 10 ? s.form.header[1][1] : s.form.header[2][1];
+    {
+      Table cksz(s.warehouse_table_path, password());
+      ASSERT_TRUE(cksz.find(platform::db::eq(u("编号"), c.code)));
+      ASSERT_EQ(cksz.text(u("仓库名称")), chosen);
+      ASSERT_TRUE(cksz.remove());
+      ASSERT_TRUE(cksz.append_blank());
+      ASSERT_TRUE(cksz.set_values({{u("编号"), c.code}, {u("仓库名称"), u(c.newcomer)}}));
+    }
+    if (c.noted) goods::warehouse_history().deleted(QString::number(c.code), chosen);
+    const QStringList watched{s.goods_table_path, s.voucher_table_path, s.supplier_table_path,
+                              s.statement_table_path, year_file("cgk", "spltt.edb")};
+    QList<QStringList> before;
+    for (const QString& f : watched) before << table_dump(f, password());
+
+    const PostingOutcome refused = post_goods_document(s);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(notice_texts(refused), QStringList{kChosenWarehouseGoneMessage.arg(chosen)});
+    for (int i = 0; i < watched.size(); ++i)
+      EXPECT_TRUE(table_dump(watched[i], password()) == before[i]) << watched[i].toStdString();
+    EXPECT_EQ(c.type == 10 ? s.form.header[1][1] : s.form.header[2][1], chosen);
+
+    // Chosen again from the list, as the window's lists offer it now.
+    const QStringList offered = c.type == 10 ? unit_picker_entries(s) : warehouse_picker_entries(s);
+    const int index = static_cast<int>(offered.indexOf(u(c.newcomer)));
+    ASSERT_GE(index, 0);
+    if (c.type == 10) {
+      ASSERT_FALSE(apply_unit_choice(s, index, offered[index]));
+    } else {
+      ASSERT_FALSE(apply_warehouse_choice(s, index, offered[index]));
+    }
+    const QString number = s.form.header[0][3];
+    const PostingOutcome posted = post_goods_document(s);
+    ASSERT_TRUE(posted.ok) << notice_texts(posted).join(u" / ").toStdString();
+    Table header(year_file("cgk", "spltt.edb"), password());
+    ASSERT_TRUE(header.find(platform::db::eq(u("单据号"), number)));
+    if (c.type != 10) {
+      EXPECT_EQ(header.text(u("仓库名")), u(c.newcomer));
+    }
+  }
 }
 
 // A transfer never saved (no table of saved copies at all) posts at once.

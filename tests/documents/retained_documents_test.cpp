@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "document_test_support.h"
+#include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "goods/warehouse_table.h"
 #include "platform/db/table.h"
 #include "support/text_literal.h"
 
@@ -86,6 +88,59 @@ TEST_F(RetainedDocumentsTest, AResumedDocumentNamesItsWarehouseAsTheListNamesItN
   EXPECT_TRUE(s.retained_loaded);
   EXPECT_EQ(s.warehouse_code, u("401"));
   EXPECT_EQ(s.form.header[2][1], u("总仓"));
+}
+
+// A kept document whose warehouse was renamed since it was chosen is saved again
+// under the name of now; one whose warehouse was deleted and its code given to
+// another is refused naming the warehouse chosen, and its record stays as it was.
+TEST_F(RetainedDocumentsTest, AKeptDocumentIsSavedOnlyInTheWarehouseItChose) {
+  const struct {
+    const char* what;
+    const char* number;
+    bool renamed;
+  } cases[] = {{"renamed", "PF260310t1", true}, {"deleted, its code given to another", "PF260310t2", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    documents::documents.form = DocumentForm{};
+    open(DocumentFamily::kSales);
+    make_saved_document(u(c.number));
+    DocumentsState& s = documents::documents;
+    const QString chosen = s.form.header[2][1];
+    ASSERT_EQ(s.warehouse_code, u("401"));
+    {
+      // As the warehouse list does it: the table, then the run's note.
+      Table cksz(path("spk/cksz.edb"), s.table_password);
+      ASSERT_TRUE(cksz.find(eq(u("编号"), 401)));
+      if (c.renamed) {
+        ASSERT_TRUE(cksz.set_values({{u("仓库名称"), chosen + u("东")}}));
+        goods::warehouse_history().renamed(u("401"), chosen, chosen + u("东"));
+      } else {
+        ASSERT_TRUE(cksz.remove());
+        ASSERT_TRUE(cksz.append_blank());
+        ASSERT_TRUE(cksz.set_values({{u("编号"), 401}, {u("仓库名称"), u("北门仓库")}}));
+        goods::warehouse_history().deleted(u("401"), chosen);
+      }
+    }
+    auto record = [&] {
+      Table t(s.retained_table_path, s.table_password);
+      return t.find(eq(u("单据号"), u(c.number))) ? t.text(u("基本")) : QString();
+    };
+    const QString before = record();
+    s.form.bottom[3][1] = u("改过的备注");
+    const Notices notices = save_retained_document(s);
+    RetainedHeader kept;
+    ASSERT_TRUE(parse_retained_header_text(record(), &kept));
+    if (c.renamed) {
+      EXPECT_TRUE(notices.isEmpty()) << notices.value(0).text.toStdString();
+      EXPECT_EQ(kept.warehouse_name, chosen + u("东"));
+      EXPECT_EQ(kept.note, u("改过的备注"));
+    } else {
+      ASSERT_EQ(notices.size(), 1);
+      EXPECT_EQ(notices[0].text, kChosenWarehouseGoneMessage.arg(chosen));
+      EXPECT_FALSE(s.step_ok);
+      EXPECT_EQ(record(), before);
+    }
+  }
 }
 
 TEST_F(RetainedDocumentsTest, TheNewestUnfinishedDocumentOfTheFamilyIsResumed) {

@@ -2,9 +2,11 @@
 // the documents' texts, blanks around) and deletes of the records others name —
 // warehouses, subjects, goods, size, colour and supplier classes, sizes, colours,
 // member levels, sales areas, customers —, the class windows' restores, 清空重填
-// and imports, and an import of a chart, interleaved with kept documents (with a
-// line of goods), vouchers, wage saves and carry-forwards, each through the
-// routines its window calls. After every step,
+// and imports, an import of a chart, the business add-ons, goods added, renumbered
+// and deleted, the stock print's ticks, backups, restores, exports and imports of
+// the data set, interleaved with kept and posted documents (with a line of goods),
+// vouchers, wage saves and carry-forwards, each through the routines its window
+// calls. After every step,
 // over the reference map (core/shared/references.h): every reference that must
 // name a stored record does, no two siblings share a name, every voucher line and
 // wage structure names a subject the chart holds; a refused step wrote nothing.
@@ -43,19 +45,25 @@
 #include "core/shared/document_separators.h"
 #include "core/shared/references.h"
 #include "core/shared/tree_table.h"
+#include "core/shared/warehouse_list.h"
 #include "documents/editor/document_form.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/posting/document_files.h"
 #include "goods/default_classes.h"
+#include "goods/goods_editor.h"
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
 #include "goods/units_brands_window.h"
 #include "goods/size_classes.h"
+#include "goods/stock_print.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
+#include "maintenance/backup.h"
 #include "maintenance/cleanup.h"
+#include "maintenance/transfer.h"
 #include "partners/customer_records.h"
 #include "partners/member_levels.h"
 #include "partners/sales_areas.h"
@@ -97,6 +105,13 @@ rc::Gen<T> any_in(T low, T high) {
 // checks read the files.
 struct Model {
   int serial = 0;  // fresh names
+  // What an initialisation removes or makes again was drawn since the last one:
+  // a warehouse the shipped list lacks (one added, a shipped one renamed), then
+  // the warehouses fixed. The fixing is then drawn more often, and after it an
+  // initialisation; its undo once one was drawn.
+  bool warehouse_named = false;
+  bool warehouses_fixed = false;
+  bool initialised = false;
 };
 using Command = rc::state::Command<Model, Shop>;
 
@@ -360,10 +375,17 @@ QStringList unresolved_formula_terms(const Shop& shop) {
   return unresolved;
 }
 
-// Every subject term names what the chart holds, but those an initialisation left.
+// Every subject term names what the chart holds, but those an initialisation left
+// and nothing has resolved since: a term that names a record again (its undo, the
+// customer entered anew) is held to the rule from then on, so a later delete or
+// rename that leaves it behind is found.
 void check_formula_terms(const Shop& shop) {
-  for (const QString& term : unresolved_formula_terms(shop)) {
-    const bool left = terms_left_by_initialisation().contains(term);
+  const QStringList unresolved = unresolved_formula_terms(shop);
+  QSet<QString>& left_by_initialisation = terms_left_by_initialisation();
+  for (auto it = left_by_initialisation.begin(); it != left_by_initialisation.end();)
+    it = unresolved.contains(*it) ? std::next(it) : left_by_initialisation.erase(it);
+  for (const QString& term : unresolved) {
+    const bool left = left_by_initialisation.contains(term);
     if (!left) RC_LOG() << "the statement " << s(term) << " names what the chart lacks\n";
     RC_ASSERT(left);
   }
@@ -456,8 +478,122 @@ void check_goods_units(const Shop& shop) {
   }
 }
 
+// The warehouse list in the table's order, each as "code name" (the code as a
+// whole number): the stock print's ticks stand by place in it.
+QStringList warehouse_list(const Shop& shop) {
+  QStringList list;
+  platform::db::Table cksz;
+  if (!cksz.open(shop.path("spk/cksz.edb"), shop.password)) return list;
+  for (const core::WarehouseEntry& w : core::read_warehouse_list(cksz))
+    list << QString::number(static_cast<qint64>(w.code.trimmed().toDouble())) + u' ' + w.name;
+  return list;
+}
+
+QString stock_print_file(const Shop& shop) { return shop.path(goods::kStockPrintSettingsFile); }
+
+// The warehouses the stock print's stored ticks stand for now.
+QSet<QString> ticked_warehouses(const Shop& shop) {
+  const QStringList list = warehouse_list(shop);
+  const goods::StockPrintOptions options =
+      goods::read_stock_print_options(stock_print_file(shop), static_cast<int>(list.size()));
+  QSet<QString> ticked;
+  for (int i = 0; i < list.size(); ++i)
+    if (options.warehouses.value(i)) ticked.insert(list[i]);
+  return ticked;
+}
+
+// The warehouses the user ticked for the stock print, as "code name": a tick the
+// user set stays with its warehouse through renames (the name follows), goes with
+// its delete, and is given to no warehouse added.
+QSet<QString>& ticked_model() {
+  static QSet<QString> ticked;
+  return ticked;
+}
+
+// The model's tick of a warehouse renamed or deleted follows it.
+void warehouse_changed(const QString& code, const std::optional<QString>& name) {
+  QSet<QString>& model = ticked_model();
+  const QString key = QString::number(static_cast<qint64>(code.toDouble()));
+  for (const QString& entry : QSet<QString>(model)) {
+    if (entry.section(u' ', 0, 0) != key) continue;
+    model.remove(entry);
+    if (name) model.insert(key + u' ' + *name);
+  }
+}
+
+void check_stock_print_ticks(const Shop& shop) {
+  const QSet<QString> now = ticked_warehouses(shop);
+  if (now != ticked_model()) {
+    RC_LOG() << "the stock print ticks " << s(QStringList(now.begin(), now.end()).join(u'/')) << ", the user ticked "
+             << s(QStringList(ticked_model().begin(), ticked_model().end()).join(u'/')) << "\n";
+  }
+  RC_ASSERT(now == ticked_model());
+}
+
+// The month wage sheets the sample ships without wage records, known at the start
+// of a case and let be.
+QSet<QString>& sheets_at_start() {
+  static QSet<QString> sheets;
+  return sheets;
+}
+
+// Every month's wage sheet in gzk stands beside the wage records of its structure
+// and month: a sheet whose records were taken away (an initialisation, a data set
+// put back) is gone with them.
+void check_wage_sheets(const Shop& shop) {
+  QSet<QString> months;
+  const QString records = shop.path("gzk/gzjl.edb");
+  if (QFileInfo::exists(records)) {
+    for (const QString& row : tessaro_test::sqlite_rows(
+             records, "SELECT DISTINCT 结构名, CAST(年 AS INT), CAST(月 AS INT) FROM data"))
+      months.insert(row.section(u'|', 0, 0) + row.section(u'|', 1, 1) + u'年' + row.section(u'|', 2, 2) + u'月');
+  }
+  for (const QString& name : QDir(shop.path("gzk")).entryList(QDir::Files)) {
+    if (!name.endsWith(u'月') || !name.contains(u'年')) continue;
+    const bool held = months.contains(name) || sheets_at_start().contains(name);
+    if (!held) RC_LOG() << "the wage sheet " << s(name) << " stands without its wage records\n";
+    RC_ASSERT(held);
+  }
+}
+
+// The goods lines of the kept and the posted documents, as (number, name).
+QList<std::pair<QString, QString>> document_goods(const Shop& shop) {
+  QList<std::pair<QString, QString>> named;
+  for (const char* folder : {"xsk", "cgk"}) {
+    const QString kept = shop.path(QString::fromUtf8(folder) + "/lszdt.edb");
+    if (QFileInfo::exists(kept)) {
+      for (const QString& text : tessaro_test::sqlite_rows(kept, "SELECT 内容 FROM data"))
+        for (const QStringList& cells : documents::split_lines_text(text)) named.append({cells.value(0), cells.value(1)});
+    }
+    const QDir dir(shop.path(QString::fromUtf8(folder)));
+    for (const QString& file : dir.entryList({QStringLiteral("*spltw.edb")}, QDir::Files)) {
+      for (const QString& row : tessaro_test::sqlite_rows(dir.filePath(file), "SELECT 编号, 名称 FROM data"))
+        named.append({row.section(u'|', 0, 0), row.section(u'|', 1)});
+    }
+  }
+  return named;
+}
+
+// A goods number a kept or a posted document names belongs to the goods the
+// document meant, or to none: never given to another goods (goods keep their
+// names here, which tells them apart).
+void check_goods_numbers(const Shop& shop) {
+  QMap<QString, QString> goods;
+  for (const QString& row : tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"), "SELECT 商品编号, 商品名称 FROM data"))
+    goods[row.section(u'|', 0, 0)] = row.section(u'|', 1);
+  for (const auto& [number, name] : document_goods(shop)) {
+    if (number.isEmpty() || !goods.contains(number)) continue;
+    const bool same = goods[number] == name;
+    if (!same) RC_LOG() << "a document names " << s(number) << " " << s(name) << ", now " << s(goods[number]) << "'s\n";
+    RC_ASSERT(same);
+  }
+}
+
 void check_references(const Shop& shop) {
   check_live_references(shop);
+  check_stock_print_ticks(shop);
+  check_wage_sheets(shop);
+  check_goods_numbers(shop);
   check_staff(shop);
   check_fixed_warehouses(shop);
   check_goods_units(shop);
@@ -480,6 +616,7 @@ QStringList warehouse_codes(const Shop& shop) {
 // routine. A name the map refuses must be refused.
 struct NameWarehouse : Command {
   bool add = true;
+  int way = 0;
   QString code;
   QString name;
   explicit NameWarehouse(const Model& m) {
@@ -487,13 +624,18 @@ struct NameWarehouse : Command {
     name = QStringLiteral("门店") + QString::number(m.serial);
     // Also a sibling's name, with blanks around, and a name holding "$" or "￥" (the
     // separators of the kept documents' header texts the name stands in).
-    const int way = *rc::gen::element(0, 1, 2, 3);
+    way = *rc::gen::element(0, 1, 2, 3);
     if (way == 1) name = QStringLiteral("主仓库");
     if (way == 2) name = QStringLiteral(" 南门店仓库 ");
     if (way == 3) name += *rc::gen::element(QStringLiteral("$"), QStringLiteral("￥"));
     code = *rc::gen::element(QStringLiteral("401"), QStringLiteral("402"), QStringLiteral("403"), QStringLiteral("404"));
   }
-  void apply(Model& m) const override { ++m.serial; }
+  void apply(Model& m) const override {
+    ++m.serial;
+    // A warehouse the shipped list lacks: one added, or a shipped one renamed.
+    const bool shipped = code == QStringLiteral("401") || code == QStringLiteral("402");
+    if (add ? !shipped : shipped && way == 0) m.warehouse_named = true;
+  }
   void run(const Model&, Shop& shop) const override {
     open_warehouse_module(shop);
     const auto before = folder_bytes(shop);
@@ -517,6 +659,10 @@ struct NameWarehouse : Command {
     }
     goods::release_warehouse_tables();
     RC_LOG() << (add ? "add " : "rename ") << s(code) << " " << s(name) << ": " << s(said) << "\n";
+    if (done && !add)
+      warehouse_changed(code, tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"),
+                                                        "SELECT 仓库名称 FROM data WHERE 编号 = " + code)
+                                  .value(0));
     const QString map_says = core::name_refusal(RecordKind::kWarehouse, name, others, QStringLiteral("仓库名称"));
     if (!map_says.isEmpty() || (add && exists) || (!add && !exists)) RC_ASSERT_FALSE(done);
     if (!done) RC_ASSERT(folder_bytes(shop) == before);
@@ -541,6 +687,7 @@ struct DeleteWarehouse : Command {
     const goods::WarehouseDeletion out = goods::delete_unused_warehouse(code);
     goods::release_warehouse_tables();
     RC_LOG() << "delete " << s(code) << ": " << s(out.refusal.text) << "\n";
+    if (out.done) warehouse_changed(code, std::nullopt);
     if (!holders.isEmpty()) RC_ASSERT_FALSE(out.done);
     if (!out.done) RC_ASSERT(folder_bytes(shop) == before);
     if (out.done) RC_ASSERT_FALSE(warehouse_codes(shop).contains(code));
@@ -586,14 +733,57 @@ QString kept_lines(const Shop& shop, int pick) {
   return documents::join_lines_text({cells});
 }
 
+// The business add-ons of now (glyg's 名称), as the document window's list offers them.
+QStringList commission_links(const Shop& shop) {
+  const QString path = shop.path("tck/glyg.edb");
+  return QFileInfo::exists(path) ? tessaro_test::sqlite_rows(path, "SELECT 名称 FROM data ORDER BY rowid") : QStringList();
+}
+
+// The oldest kept document of the kept table at `path` posted: its header and
+// lines written to the year's document files and its kept copy removed, in one
+// change, as the posting's last step writes them.
+void post_oldest(Shop& shop, const QString& path, const QString& folder) {
+  documents::PostedDocument d;
+  {
+    platform::db::Table kept(path, shop.password);
+    if (kept.count() == 0) return;
+    RC_ASSERT(kept.first());
+    documents::RetainedHeader h;
+    RC_ASSERT(documents::parse_retained_header_text(kept.text(QStringLiteral("基本")), &h));
+    d.number = kept.text(QStringLiteral("单据号"));
+    d.lines_text = kept.text(QStringLiteral("内容"));
+    d.date_text = kToday.toString(QStringLiteral("yyyy-MM-dd"));
+    d.partner = h.partner_name;
+    d.person = h.person;
+    d.warehouse = h.warehouse_name;
+    d.commission_link = h.commission_link.trimmed();
+    d.discount_text = h.discount;
+    d.preparer = h.maker;
+    d.area = h.area;
+    d.partner_number = h.partner_number;
+    d.edited_number = d.number;
+    d.warehouse_number = h.warehouse_code;
+    d.lines = documents::split_lines_text(d.lines_text);
+  }
+  platform::db::close_all_tables();
+  const documents::WriteResult out =
+      documents::write_document_files(d, documents::document_file_paths(folder, kToday, shop.password));
+  RC_LOG() << "post " << s(d.number) << ": " << s(out.message) << "\n";
+  RC_ASSERT(out.ok);
+}
+
 // Keeps a document in the kept table at `table` as the document window keeps it
 // (its header text made by the documents' own composer, numbered `prefix` and the
-// count), or, with no header, takes the oldest kept one away, as its posting or
-// its deletion does; then checks every reference.
+// count), or, with no header, takes the oldest kept one away, as its deletion
+// does, or posts it (`post`); then checks every reference.
 void keep_document(Shop& shop, const QString& table, std::optional<documents::RetainedHeader> header,
-                   const QString& prefix, int pick) {
+                   const QString& prefix, int pick, bool post = false) {
   const QString path = shop.path(table);
   RC_ASSERT(documents::ensure_retained_table(path, shop.password));
+  if (!header && post) {
+    post_oldest(shop, path, shop.path(table.section(u'/', 0, 0)));
+    return check_references(shop);
+  }
   platform::db::Table kept(path, shop.password);
   if (!header) {
     if (kept.count() > 0) {
@@ -601,6 +791,9 @@ void keep_document(Shop& shop, const QString& table, std::optional<documents::Re
       RC_ASSERT(kept.remove());
     }
   } else {
+    // A business add-on of now, or none, as the window's list offers them.
+    const QStringList links = commission_links(shop);
+    header->commission_link = links.value(pick % (links.size() + 1));
     documents::RetainedHeader& h = *header;
     // A handler of the roster of now, as the window's person list offers them.
     const QStringList people = roster_names(shop);
@@ -621,13 +814,15 @@ void keep_document(Shop& shop, const QString& table, std::optional<documents::Re
 // kept document taken away, as its posting or its deletion does.
 struct KeepOrder : Command {
   bool keep = true;
+  bool post = false;
   int pick = 0;
   KeepOrder() {
     keep = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+    post = *rc::gen::arbitrary<bool>();
     pick = *any_in(0, 40);
   }
   void run(const Model&, Shop& shop) const override {
-    if (!keep) return keep_document(shop, QStringLiteral("cgk/lszdt.edb"), std::nullopt, {}, pick);
+    if (!keep) return keep_document(shop, QStringLiteral("cgk/lszdt.edb"), std::nullopt, {}, pick, post);
     const QStringList rows =
         tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT CAST(编号 AS INT), 仓库名称 FROM data");
     const QString row = rows[pick % rows.size()];
@@ -644,7 +839,9 @@ struct KeepOrder : Command {
     h.warehouse_code = row.section('|', 0, 0);
     keep_document(shop, QStringLiteral("cgk/lszdt.edb"), h, QStringLiteral("CD"), pick);
   }
-  void show(std::ostream& os) const override { os << (keep ? "保留采购订单 " : "保留单据过账 ") << pick; }
+  void show(std::ostream& os) const override {
+    os << (keep ? "保留采购订单 " : post ? "保留单据过账 " : "删除保留单据 ") << pick;
+  }
 };
 
 accounting::SettingsRights settings_rights() {
@@ -1661,13 +1858,15 @@ struct ChangeUnit : Command {
 // and a warehouse of now; or the oldest kept one taken away, as its posting does.
 struct KeepSale : Command {
   bool keep = true;
+  bool post = false;
   int pick = 0;
   KeepSale() {
     keep = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+    post = *rc::gen::arbitrary<bool>();
     pick = *any_in(0, 40);
   }
   void run(const Model&, Shop& shop) const override {
-    if (!keep) return keep_document(shop, QStringLiteral("xsk/lszdt.edb"), std::nullopt, {}, pick);
+    if (!keep) return keep_document(shop, QStringLiteral("xsk/lszdt.edb"), std::nullopt, {}, pick, post);
     const QStringList rows = customer_rows(shop);
     const QStringList warehouses =
         tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT CAST(编号 AS INT), 仓库名称 FROM data");
@@ -1684,7 +1883,9 @@ struct KeepSale : Command {
     h.area = customer.area;
     keep_document(shop, QStringLiteral("xsk/lszdt.edb"), h, QStringLiteral("KD"), pick);
   }
-  void show(std::ostream& os) const override { os << (keep ? "保留客户订单 " : "保留销售单据过账 ") << pick; }
+  void show(std::ostream& os) const override {
+    os << (keep ? "保留客户订单 " : post ? "保留销售单据过账 " : "删除保留销售单据 ") << pick;
+  }
 };
 
 // ---- the formulas, the departments, the operators, the currencies ---------------
@@ -2057,16 +2258,21 @@ struct SetCommissionPeople : Command {
     QList<QStringList> loaded;
     RC_ASSERT(core::read_table_rows(path, shop.password, &loaded));
     QList<QStringList> rows;
+    // The name each row was loaded under, as the link grid keeps it.
+    QStringList keys;
     if (links) {
       rows = loaded;
+      for (const QStringList& r : loaded) keys << r.value(0);
     } else {
       RC_ASSERT(core::read_commission_staff(shop.password, &rows));
     }
     const int n = static_cast<int>(rows.size());
     if (what == 0) {
       const bool listed = std::any_of(rows.begin(), rows.end(), [&](const QStringList& r) { return r.value(0) == person; });
-      if (links)
+      if (links) {
         rows << QStringList{QStringLiteral("附加") + QString::number(m.serial), person, QStringLiteral("固定比例")};
+        keys << QString();
+      }
       else if (!listed)
         rows << QStringList{person, core::commission_scheme_text(core::kSchemeBySalesTotal)};
     } else if (n == 0) {
@@ -2075,14 +2281,23 @@ struct SetCommissionPeople : Command {
       rows[row % n][links ? 1 : 0] = person;
     } else {
       rows.removeAt(row % n);
+      if (links) keys.removeAt(row % n);
     }
+    // A link taken out while a kept document names it is refused.
+    bool named = false;
+    if (links && what == 2) {
+      const QString gone = loaded.value(row % n).value(0);
+      named = !core::holders_naming(RecordKind::kCommissionLink, {{}, gone, {}}, passwords(shop)).isEmpty();
+    }
+    const auto before = folder_bytes(shop);
     bool moved = false;
-    const bool saved = links ? core::replace_table_rows(path, shop.password, rows, &loaded, &moved)
+    QString refusal;
+    const bool saved = links ? core::save_commission_links(path, shop.password, rows, keys, loaded, &moved, &refusal)
                              : core::save_commission_staff_rows(shop.password, rows, &loaded, &moved);
     RC_LOG() << (links ? "links " : "commissioned ") << what << " " << s(person) << ": " << s(core::last_save_error())
-             << "\n";
-    RC_ASSERT(saved);
-    check_references(shop);
+             << s(refusal) << "\n";
+    if (!named) RC_ASSERT(saved);
+    check_change(shop, before, saved, named, links ? "links' people" : "commissioned staff");
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"添加 ", "改人 ", "删行 "};
@@ -2167,6 +2382,9 @@ struct FixWarehouses : Command {
     retail = *any_in(0, 8);
     purchase = *any_in(0, 8);
   }
+  void apply(Model& m) const override {
+    if (m.warehouse_named) m.warehouses_fixed = true;
+  }
   void run(const Model&, Shop& shop) const override {
     const core::GeneralSettings shown = core::read_general_settings();
     const QList<core::WarehouseOption> list = core::read_warehouse_options(shop.password);
@@ -2174,11 +2392,273 @@ struct FixWarehouses : Command {
     const core::WarehouseOption r = list[retail % list.size()];
     const core::WarehouseOption p = list[purchase % list.size()];
     const core::SettingsMessage out = core::save_warehouse_settings({true, r.name, r.code}, {true, p.name, p.code}, &shown);
-    RC_LOG() << "fix " << s(r.code) << "/" << s(p.code) << ": " << s(out.text) << "\n";
+    RC_LOG() << "fix " << s(r.code) << " " << s(r.name) << "/" << s(p.code) << " " << s(p.name) << ": " << s(out.text)
+             << "\n";
     RC_ASSERT(out.text == QStringLiteral("完成"));
     check_references(shop);
   }
   void show(std::ostream& os) const override { os << "固定仓库 " << retail << "/" << purchase; }
+};
+
+// ---- the business add-ons, the goods numbers, the stock print, the data sets -----
+
+// The business add-ons of the commission set-up saved as its window saves them: a
+// link renamed (a fresh name, another link's, with blanks around, with "$" or "￥"),
+// taken out or added. A rename carries the kept documents that chose the link; a
+// link a kept document names is not taken out.
+struct ChangeCommissionLink : Command {
+  int what = 0;  // 0 rename, 1 delete, 2 add
+  bool held = false;  // a link a kept document chose, where a rename or delete fails most
+  int pick = 0;
+  NameChoice choice;
+  explicit ChangeCommissionLink(const Model&) {
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    held = *rc::gen::arbitrary<bool>();
+    pick = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const QString path = shop.path("tck/glyg.edb");
+    QList<QStringList> loaded;
+    RC_ASSERT(core::read_table_rows(path, shop.password, &loaded));
+    const int n = static_cast<int>(loaded.size());
+    if (n == 0 && what != 2) return;
+    QList<int> candidates;
+    if (held) {
+      for (int j = 0; j < n; ++j)
+        if (!core::holders_naming(RecordKind::kCommissionLink, {{}, loaded[j].value(0), {}}, passwords(shop)).isEmpty())
+          candidates << j;
+    }
+    if (candidates.isEmpty())
+      for (int j = 0; j < n; ++j) candidates << j;
+    const int i = n == 0 ? 0 : candidates[pick % candidates.size()];
+    QStringList others;
+    for (int j = 0; j < n; ++j)
+      if (j != i || what == 2) others << loaded[j].value(0);
+    const QString old = what == 2 ? QString() : loaded[i].value(0);
+    const QString name = choice.name(QStringLiteral("附加") + QString::number(m.serial), others);
+    QList<QStringList> rows = loaded;
+    QStringList keys;
+    for (const QStringList& r : loaded) keys << r.value(0);
+    if (what == 0) rows[i][0] = name;
+    if (what == 1) {
+      rows.removeAt(i);
+      keys.removeAt(i);
+    }
+    if (what == 2) {
+      const QStringList people = roster_names(shop);
+      rows << QStringList{name, people.value(pick % std::max<qsizetype>(people.size(), 1)), QStringLiteral("固定比例")};
+      keys << QString();
+    }
+    const auto before = folder_bytes(shop);
+    bool moved = false;
+    QString refusal;
+    const bool saved = core::save_commission_links(path, shop.password, rows, keys, loaded, &moved, &refusal);
+    RC_LOG() << "link " << what << " " << s(old) << " → " << s(name) << ": " << s(refusal)
+             << s(core::last_save_error()) << "\n";
+    bool must_refuse = false;
+    if (what == 1)
+      must_refuse = !core::holders_naming(RecordKind::kCommissionLink, {{}, old, {}}, passwords(shop)).isEmpty();
+    else
+      must_refuse = !core::name_refusal(RecordKind::kCommissionLink, name, others, QStringLiteral("业务附加")).isEmpty();
+    RC_ASSERT_FALSE(moved);
+    check_change(shop, before, saved, must_refuse, "commission link " + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"业务附加改名 ", "删除业务附加 ", "新增业务附加 "};
+    os << names[what] << (held ? "单据所用 " : "") << pick << " way " << choice.way << "/" << choice.pick;
+  }
+};
+
+// The goods numbers kept or posted documents name that no goods holds now.
+QStringList freed_numbers(const Shop& shop) {
+  const QStringList held = tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"), "SELECT 商品编号 FROM data");
+  QStringList freed;
+  for (const auto& [number, name] : document_goods(shop))
+    if (!number.isEmpty() && !held.contains(number) && !freed.contains(number)) freed << number;
+  return freed;
+}
+
+// A goods added in the goods editor (under a class of now, its number a fresh one,
+// one the editor proposes, or one a deleted or renumbered goods left in the
+// documents), renumbered (to a fresh number or one the documents hold) or deleted
+// from it (refused while a kept document names it), through the editor's routines.
+struct ChangeGoods : Command {
+  int what = 0;  // 0 add, 1 renumber, 2 delete
+  int way = 0;   // the number: 0 fresh, 1 one the documents name, 2 the editor's proposal
+  bool held = false;  // a goods documents name, whose number a renumbering or delete frees
+  int pick = 0;
+  int which = 0;
+  explicit ChangeGoods(const Model&) {
+    what = *rc::gen::weightedElement<int>({{2, 0}, {2, 1}, {1, 2}});
+    held = *rc::gen::arbitrary<bool>();
+    way = *rc::gen::weightedElement<int>({{1, 0}, {2, 1}, {1, 2}});
+    pick = *any_in(0, 40);
+    which = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    // The module as the goods hub opens it (the commission rates among its tables).
+    open_warehouse_module(shop);
+    goods::prepare_warehouse_module();
+    const goods::ClassTables t = class_tables_of(shop);
+    const QStringList stored =
+        tessaro_test::sqlite_rows(t.goods, "SELECT 商品编号 FROM data ORDER BY rowid");
+    if (what != 0 && stored.isEmpty()) return;
+    QStringList candidates;
+    if (held) {
+      for (const auto& [number, name] : document_goods(shop))
+        if (stored.contains(number) && !candidates.contains(number)) candidates << number;
+    }
+    if (candidates.isEmpty()) candidates = stored;
+    const QString loaded_number = what == 0 ? QString() : candidates[pick % candidates.size()];
+    const QStringList freed = freed_numbers(shop);
+    QString number = QStringLiteral("88") + QString::number(m.serial);
+    if (way == 1 && !freed.isEmpty()) number = freed[which % freed.size()];
+    if (way == 2 && !freed.isEmpty()) {
+      // The class code and list count the editor would number a named one from.
+      const QString named = freed[which % freed.size()];
+      const int count = named.right(3).toInt() - 101;
+      if (named.size() > 3 && count >= 0) number = goods::next_goods_number(named.chopped(3), count);
+    }
+    const auto before = folder_bytes(shop);
+    QString said;
+    bool done = false;
+    bool must_refuse = false;
+    const core::ReferencePasswords pw = passwords(shop);
+    if (what == 2) {
+      said = goods::goods_delete_refusal_of(t, loaded_number);
+      if (said.isEmpty()) done = goods::delete_goods_records(loaded_number);
+      must_refuse = !core::holders_naming(RecordKind::kGoods, {loaded_number, {}, {}}, pw).isEmpty();
+    } else {
+      goods::GoodsEditorState state;
+      goods::GoodsForm form;
+      if (what == 0) {
+        const QList<goods::ClassItem> items = goods::read_class_items(t.classes, t.password);
+        const QStringList units = goods::listed_unit_names(t.units, t.password);
+        if (items.isEmpty() || units.isEmpty() || number.isEmpty()) return;
+        goods::clear_goods_state(&state);
+        form.class_path = goods::class_path_at(items, which % static_cast<int>(items.size()), goods::kGoodsPathSeparator);
+        form.name = QStringLiteral("商品") + QString::number(m.serial);
+        form.units = {goods::UnitRow{units.front(), QStringLiteral("1")}};
+      } else {
+        goods::GoodsRecord record;
+        RC_ASSERT(goods::read_stored_goods(loaded_number, &record));
+        goods::load_goods_state(&state, record);
+        form.class_path = record.class_path;
+        form.size_class_path = record.size_class_path;
+        form.name = record.name;
+        form.quick_code = record.quick_code;
+        form.units = goods::parse_units_text(record.units);
+        form.ticks = goods::parse_extension_flags(record.extension_flags);
+        // A goods a kept document names keeps its number.
+        must_refuse = !core::holders_naming(RecordKind::kGoods, {loaded_number, {}, {}}, pw).isEmpty();
+      }
+      form.number = number;
+      must_refuse = must_refuse || (number != loaded_number && core::code_still_named(RecordKind::kGoods, number, pw));
+      const goods::EditorOutcome out =
+          what == 0 ? goods::save_new_goods(&state, form) : goods::modify_goods(&state, form, true);
+      done = out.ok;
+      said = out.messages.isEmpty() ? QString() : out.messages.front().text;
+    }
+    goods::release_warehouse_tables();
+    RC_LOG() << "goods " << what << " " << s(loaded_number) << " → " << s(number) << ": " << s(said) << "\n";
+    check_change(shop, before, done, must_refuse, "goods " + std::to_string(what));
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"新增商品 ", "商品改编号 ", "删除商品 "};
+    os << names[what] << (held ? "单据所用 " : "") << pick << " way " << way << "/" << which;
+  }
+};
+
+// The stock print's warehouses ticked and saved as its window saves them.
+struct TickStockPrint : Command {
+  int mask = 0;
+  TickStockPrint() { mask = *any_in(0, 64); }
+  void run(const Model&, Shop& shop) const override {
+    const QStringList list = warehouse_list(shop);
+    const int n = static_cast<int>(list.size());
+    const goods::StockPrintOptions loaded = goods::read_stock_print_options(stock_print_file(shop), n);
+    goods::StockPrintOptions typed = loaded;
+    QSet<QString> ticked;
+    for (int i = 0; i < n; ++i) {
+      typed.warehouses[i] = i < 6 && (mask >> i & 1);
+      if (typed.warehouses[i]) ticked.insert(list[i]);
+    }
+    const platform::settings::SectionSave out =
+        goods::save_stock_print_edits(stock_print_file(shop), n, loaded, loaded, typed, QStringLiteral("changed"));
+    RC_LOG() << "stock print ticks " << mask << ": " << s(out.message) << "\n";
+    RC_ASSERT(out.ok);
+    ticked_model() = ticked;
+    check_references(shop);
+  }
+  void show(std::ostream& os) const override { os << "库存打印勾选仓库 " << mask; }
+};
+
+// The warehouse list was replaced whole (an initialisation, a data set put back)
+// while the stock print's ticks, a setting of this computer, stayed by place: a
+// tick that comes to stand for a warehouse it did not stand for before is
+// counted, and the model takes the ticks as they stand.
+void data_set_replaced(const Shop& shop, const QSet<QString>& ticks_before) {
+  const QSet<QString> now = ticked_warehouses(shop);
+  for (const QString& w : now) {
+    if (ticks_before.contains(w)) continue;
+    RC_LOG() << "the stock print's tick now stands for " << s(w) << "\n";
+    tally()["stock print tick on another warehouse"].first += 1;
+    break;
+  }
+  ticked_model() = now;
+}
+
+// 备份 and 恢复 (the data set of the backup put back, the settings file with it),
+// 导出 and 导入 (an exported data set put back, the settings staying): a
+// restore or import without an archive is refused, nothing written.
+struct MoveDataSet : Command {
+  int what = 0;  // 0 backup, 1 restore, 2 export, 3 import
+  explicit MoveDataSet(const Model&) { what = *rc::gen::weightedElement<int>({{2, 0}, {2, 1}, {1, 2}, {1, 3}}); }
+  void apply(Model& m) const override {
+    // What was put back may hold warehouses added, renamed or fixed since.
+    if (what % 2 == 1) m.warehouse_named = m.warehouses_fixed = true;
+  }
+  void run(const Model&, Shop& shop) const override {
+    goods::release_warehouse_tables();
+    goods::warehouse.reset();
+    const maintenance::BackupFiles files{shop.path("vmd.ini"), shop.session.settings_password};
+    const QString backups = shop.path("bfk");
+    const QString exports = shop.path("dck");
+    const bool archive = QFileInfo::exists(what < 2 ? backups + "/main.fg" : exports + "/out.fg");
+    const QSet<QString> ticks_before = ticked_warehouses(shop);
+    const auto before = folder_bytes(shop);
+    maintenance::Outcome out;
+    if (what == 0) out = maintenance::make_backup(files, backups);
+    if (what == 1) out = maintenance::restore_backup(files);
+    if (what == 2) out = maintenance::export_data_set(exports);
+    if (what == 3) out = maintenance::import_data_set(exports);
+    RC_LOG() << "data set " << what << ": " << s(out.message) << "\n";
+    if (what % 2 == 0 || archive) RC_ASSERT(out.ok);
+    // The stock print's ticks are settings of this computer, kept by place in the
+    // warehouse list a data set put back replaces.
+    if (out.ok && what % 2 == 1) data_set_replaced(shop, ticks_before);
+    if (what % 2 == 0) {
+      (out.ok ? tally()["data set " + std::to_string(what)].first : tally()["data set " + std::to_string(what)].second) += 1;
+      check_references(shop);
+    } else {
+      check_change(shop, before, out.ok, !archive, "data set " + std::to_string(what));
+    }
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"备份", "恢复备份", "导出数据", "导入数据"};
+    os << names[what];
+  }
+};
+
+// The same, drawn again only once a warehouse the shipped list lacks was drawn
+// (and the warehouses not fixed since).
+struct FixWarehousesOnNamed : FixWarehouses {
+  explicit FixWarehousesOnNamed(const Model& m) {
+    const bool named = m.warehouse_named && !m.warehouses_fixed;
+    RC_PRE(named);
+  }
 };
 
 // 数据初始化 (a copy of the data kept in qlk, every table emptied, the chart, the
@@ -2187,20 +2667,41 @@ struct FixWarehouses : Command {
 struct InitialiseData : Command {
   bool undo = false;
   // The undo drawn more often: without a copy it is refused at once.
-  InitialiseData() { undo = *rc::gen::weightedElement<bool>({{1, false}, {2, true}}); }
+  explicit InitialiseData(const Model&) { undo = *rc::gen::weightedElement<bool>({{1, false}, {2, true}}); }
+  void apply(Model& m) const override {
+    if (undo) {
+      m.warehouse_named = m.warehouses_fixed = true;
+    } else {
+      m.warehouse_named = m.warehouses_fixed = false;
+      m.initialised = true;
+    }
+  }
   void run(const Model&, Shop& shop) const override {
     goods::release_warehouse_tables();
     goods::warehouse.reset();
+    const QSet<QString> ticks_before = ticked_warehouses(shop);
     const auto before = folder_bytes(shop);
     const bool copy = QFileInfo(shop.path("qlk/spk")).isDir();
     const maintenance::Outcome out = undo ? maintenance::undo_initialisation() : maintenance::initialise_data(shop.password);
     RC_LOG() << (undo ? "undo" : "initialise") << ": " << s(out.message) << "\n";
+    if (out.ok) data_set_replaced(shop, ticks_before);
     if (!undo || copy) RC_ASSERT(out.ok);
     if (out.ok && !undo)
       for (const QString& term : unresolved_formula_terms(shop)) terms_left_by_initialisation().insert(term);
     check_change(shop, before, out.ok, undo && !copy, undo ? "undo initialisation" : "initialisation");
   }
   void show(std::ostream& os) const override { os << (undo ? "清理恢复" : "数据初始化"); }
+};
+
+// The same, drawn again only while the shop holds what it would remove or make
+// again: a warehouse added or renamed and the warehouses fixed (for an
+// initialisation), an initialisation before (for its undo). Weighs the sequences
+// towards an initialisation between the steps that name what it re-creates.
+struct InitialiseGrownShop : InitialiseData {
+  explicit InitialiseGrownShop(const Model& m) : InitialiseData(m) {
+    const bool holds = undo ? m.initialised : m.warehouse_named && m.warehouses_fixed;
+    RC_PRE(holds);
+  }
 };
 
 // Above the cases the property needed to find two faults put back on purpose
@@ -2227,9 +2728,18 @@ void prepare_settings_and_operators(const Shop& shop) {
   core::operator_rights.password_material = platform::settings::password_material();
   core::operator_rights.operator_name = QString::fromUtf8(core::kDefaultOperator);
   QDir().mkpath(shop.path("vmd"));
+  // The mark the first run writes last, which an export asks for.
+  if (!QFileInfo::exists(shop.path("vmd/vmd.edb"))) {
+    QFile sentinel(shop.path("vmd/vmd.edb"));
+    RC_ASSERT(sentinel.open(QIODevice::WriteOnly));
+  }
   if (!QFileInfo::exists(operator_table(shop)))
     RC_ASSERT(core::write_operator_template(operator_table(shop), core::operator_rights.table_password()));
   deleted_operators().clear();
+  ticked_model() = ticked_warehouses(shop);
+  sheets_at_start() = QSet<QString>();
+  for (const QString& name : QDir(shop.path("gzk")).entryList(QDir::Files))
+    if (name.endsWith(u'月') && name.contains(u'年')) sheets_at_start().insert(name);
   terms_left_by_initialisation().clear();
   unlisted_at_start().clear();
   const QStringList listed = core::stored_names(RecordKind::kUnit, shop.password);
@@ -2269,7 +2779,11 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart, SetFormula, SetFormula, ChangeDepartment,
                 ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator, ChangeCurrency, ChangeCurrency,
                 ChangeStaff, ChangeStaff, ChangeStaff, SetCommissionPeople, SetCommissionPeople, PlaceStaffOnCard,
-                PlaceStaffOnCard, FixWarehouses, FixWarehouses, InitialiseData, InitialiseData>());
+                PlaceStaffOnCard, FixWarehouses, FixWarehouses, InitialiseData, InitialiseData,
+                InitialiseGrownShop, InitialiseGrownShop, InitialiseGrownShop, FixWarehousesOnNamed,
+                FixWarehousesOnNamed, ChangeCommissionLink,
+                ChangeCommissionLink, ChangeGoods, ChangeGoods, ChangeGoods, TickStockPrint, MoveDataSet,
+                MoveDataSet>());
       },
       metadata, params);
   std::ostringstream out;

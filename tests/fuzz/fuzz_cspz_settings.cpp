@@ -23,8 +23,8 @@ void check_stock_print(const QString& file, int warehouses, uint8_t flips) {
     typed.warehouses[at] = !typed.warehouses[at];
   }
   if (flips & 8) typed.portrait = !typed.portrait;
-  const platform::settings::SectionSave edits =
-      goods::save_stock_print_edits(file, warehouses, read, read, typed, QStringLiteral("refused"));
+  const platform::settings::SectionSave edits = goods::save_stock_print_edits(
+      file, goods::WarehousePlaces::same(warehouses), read, read, typed, QStringLiteral("refused"));
   FUZZ_CHECK(!edits.refused);
   if (edits.ok) {
     const StockPrintOptions back = goods::read_stock_print_options(file, warehouses);

@@ -295,6 +295,60 @@ TEST_F(ClassReferencesTest, ASizeClassRenamedTakesItsDetailTitlesAndItsGoods) {
   EXPECT_TRUE(still_there);
 }
 
+// A size class gone takes its detail titles (kept per class title in cspz.ini)
+// along, whether its delete or 恢复默认参数 removed it: a class of that title made
+// later starts from the default titles, not from the old class's. A class of the
+// same title left in the tree keeps them; a class the default set has keeps its own.
+TEST_F(ClassReferencesTest, ASizeClassGoneTakesItsDetailTitlesAlong) {
+  const QStringList own{u("帽围"), u("帽深"), u(""), u(""), u("")};
+  const QStringList defaults = read_detail_titles(u("帽子"), 1);
+  ASSERT_NE(defaults, own);
+  SizeClassWindow& w = size_classes();
+  platform::ui::Tree* tree = w.分类树型框;
+  // The last item titled `title` in display order, clicked.
+  auto click_last = [&](const QString& title) {
+    int at = -1;
+    for (int i = 0; i < tree->count(); ++i) at = tree->text(i) == title ? i : at;
+    ASSERT_GE(at, 0) << title.toStdString();
+    tree->make_visible(at);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->item_of(at)).center());
+    ASSERT_EQ(tree->selected(), at);
+  };
+  auto add_class = [&](const QString& at, bool child, const QString& title) {
+    ASSERT_NO_FATAL_FAILURE(click_last(at));
+    ASSERT_TRUE(child ? w.add_child_class() : w.add_sibling_class());
+    end_tree_edit(tree);
+    script_.enter(title);
+    w.rename_class();
+    ASSERT_EQ(tree->text(tree->selected()), title);
+  };
+  auto titles_of = [](const char* title) { return stored_detail_titles(u(title)); };
+
+  // 帽子 beside 鞋子 with titles of its own, and another 帽子 under 服装.
+  ASSERT_NO_FATAL_FAILURE(add_class(u("鞋子"), false, u("帽子")));
+  ASSERT_TRUE(save_detail_titles(u("帽子"), own));
+  ASSERT_NO_FATAL_FAILURE(add_class(u("服装"), true, u("帽子")));
+  ASSERT_NO_FATAL_FAILURE(click_last(u("帽子")));
+  ASSERT_EQ(tree->parent_index(tree->selected()), -1);
+  w.delete_class();
+  EXPECT_EQ(read_detail_titles(u("帽子"), 1), own) << "服装/帽子 still has the title";
+  ASSERT_NO_FATAL_FAILURE(click_last(u("帽子")));
+  w.delete_class();
+  EXPECT_EQ(titles_of("帽子"), std::nullopt);
+  ASSERT_NO_FATAL_FAILURE(add_class(u("鞋子"), false, u("帽子")));
+  EXPECT_EQ(read_detail_titles(u("帽子"), 1), defaults);
+
+  // Restored to the default classes: 帽子 goes with its titles, 鞋子 keeps its own.
+  const QStringList shoes{u("鞋码"), u("脚长"), u(""), u(""), u("")};
+  ASSERT_TRUE(save_detail_titles(u("帽子"), own));
+  ASSERT_TRUE(save_detail_titles(u("鞋子"), shoes));
+  script_.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+  QTest::mouseClick(w.恢复按钮, Qt::LeftButton);
+  ASSERT_EQ(script_.shown().back().text, u("恢复完成"));
+  EXPECT_EQ(titles_of("帽子"), std::nullopt);
+  EXPECT_EQ(read_detail_titles(u("鞋子"), 1), shoes);
+}
+
 // Names typed into the catalogue's trees and lists: refused when they hold a
 // separator of the documents' texts (naming the box) or when a sibling or another
 // row of the list has them already, blanks at the ends aside.

@@ -9,6 +9,7 @@
 #include "core/shared/matrix_text.h"
 #include "goods/stock_matrix.h"
 #include "support/text_literal.h"
+#include "support/typed_numbers.h"
 
 namespace {
 
@@ -196,6 +197,32 @@ TEST(StockStateEditTest, ASingleValueMovesItsTotalFromTheValueLastStored) {
   EXPECT_EQ(m.quantity, u("10"));
   EXPECT_EQ(m.total_quantity, u("12"));
   EXPECT_EQ(m.label_price, QString());
+}
+
+// What the editor stores of a number typed into a single value's box or a money
+// cell: its plain form, an exponent read (the check before has refused what the
+// box must not take); a blank quantity is 0, a blank price or cell none.
+TEST(StockStateSaveTest, TypedNumbersAreStoredInTheirPlainForm) {
+  StockTexts single;
+  single.quantities = u("7");
+  single.label_prices = u("8");
+  StockMatrixState one = loaded(single);
+  StockMatrixState cells = loaded(matrix_goods());
+  for (const TypedNumber& n : typed_numbers()) {
+    const bool blank = n.typed.trimmed().isEmpty();
+    one.quantity = n.typed;
+    one.label_price = n.typed;
+    const StockEdit single_edit = stock_edit(one, u("11101"), u("401"));
+    EXPECT_EQ(single_edit.quantities, blank ? u("0") : n.exponent_read) << n.typed.toStdString();
+    EXPECT_EQ(single_edit.label_prices, blank ? QString() : n.exponent_read) << n.typed.toStdString();
+    cells.matrices[kStockLabelPrices].set_cell(1, 1, n.typed);
+    cells.matrices[kStockAmounts].set_cell(2, 2, n.typed);
+    const StockEdit cell_edit = stock_edit(cells, u("21101"), u("401"));
+    EXPECT_EQ(MatrixText::parse(cell_edit.label_prices).cell(1, 1), blank ? QString() : n.exponent_read)
+        << n.typed.toStdString();
+    EXPECT_EQ(MatrixText::parse(cell_edit.amounts).cell(2, 2), blank ? QString() : n.exponent_read)
+        << n.typed.toStdString();
+  }
 }
 
 TEST(StockStateSaveTest, TheEditCarriesRecomputedTotalsAndTheSavedTotalsAreShown) {

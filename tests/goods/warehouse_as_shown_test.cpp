@@ -26,6 +26,7 @@
 #include "stock_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/typing.h"
@@ -255,6 +256,62 @@ TEST_P(WarehouseAsShownTest, ThePrintWindowPrintsOnlyTheWarehousesItLists) {
   script_.press_on(kWarehouseChangedMessage, MessageAnswer::kOk);
   click(p->按钮3);
   EXPECT_EQ(script_.shown().back().text, kWarehouseChangedMessage) << c.what;
+}
+
+// The print window keeps its warehouse ticks by place in the warehouse list, and
+// lists 主仓库, 南门店仓库, 东门仓库 (401, 402, 403) when a list renames, deletes, or
+// deletes 402 and gives its code to 北门仓库 (listed after 东门仓库 then). Its user
+// ticks 南门店仓库 and 东门仓库 with the keys and saves: each tick lands on the
+// place its warehouse has now, the tick of one gone goes with it, and the window
+// then lists the warehouses of now with their ticks as stored.
+TEST_P(WarehouseAsShownTest, ThePrintWindowSavesTicksForTheWarehousesItLists) {
+  const Case& c = GetParam();
+  empty_stock_of(u("402"));
+  WarehouseListWindow* list = open_list();
+  add_warehouse(list, u("403"), u("东门仓库"));
+  const QString settings = StockPrintWindow::settings_file();
+  ASSERT_TRUE(
+      platform::settings::ini_write(settings, kStockPrintSection, kStockPrintWarehousesKey, u("1|0|0")));
+  StockMatrixWindow* e = editor_of_21101(overview_in(u("主仓库")));
+  ASSERT_NE(e, nullptr);
+  e->打印按钮->trigger();
+  auto* p = e->findChild<StockPrintWindow*>();
+  ASSERT_NE(p, nullptr);
+  windows_ << p;
+  ASSERT_EQ(p->仓库列表框->count(), 3);
+  act_elsewhere(list, c.elsewhere, u("402"));
+
+  platform::ui::CheckList* ticks = p->仓库列表框;
+  ticks->setFocus();
+  QTest::keyClick(ticks, Qt::Key_Home);
+  for (int i = 1; i <= 2; ++i) {
+    QTest::keyClick(ticks, Qt::Key_Down);
+    QTest::keyClick(ticks, Qt::Key_Space);
+    ASSERT_TRUE(ticks->is_checked(i)) << i;
+  }
+  script_.press_on(kStockPrintSavedMessage, MessageAnswer::kOk);
+  click(p->按钮2);
+  EXPECT_EQ(script_.shown().back().text, kStockPrintSavedMessage) << c.what;
+
+  struct Wanted {
+    QString stored;
+    QStringList listed;
+  };
+  const Wanted wanted =
+      c.elsewhere == Elsewhere::kRenamed ? Wanted{u("1|1|1"), {u("主仓库"), u("改名仓库"), u("东门仓库")}}
+      : c.elsewhere == Elsewhere::kDeleted ? Wanted{u("1|1"), {u("主仓库"), u("东门仓库")}}
+                                           : Wanted{u("1|1|0"), {u("主仓库"), u("东门仓库"), u("北门仓库")}};
+  EXPECT_EQ(platform::settings::ini_read(settings, kStockPrintSection, kStockPrintWarehousesKey),
+            wanted.stored)
+      << c.what;
+  QStringList listed;
+  QString shown_ticks;
+  for (int i = 0; i < ticks->count(); ++i) {
+    listed << ticks->item_text(i);
+    shown_ticks += ticks->is_checked(i) ? u'1' : u'0';
+  }
+  EXPECT_EQ(listed, wanted.listed) << c.what;
+  EXPECT_EQ(shown_ticks, QString(wanted.stored).remove(u'|')) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Elsewhere, WarehouseAsShownTest, ::testing::ValuesIn(kCases));

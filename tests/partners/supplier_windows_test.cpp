@@ -13,6 +13,7 @@
 #include "goods/goods_classes.h"
 #include "partners/customer_module.h"
 #include "partners/customers_state.h"
+#include "partners/hub_rights.h"
 #include "partners/other_receivables.h"
 #include "partners/other_receivables_window.h"
 #include "partners/supplier_class_window.h"
@@ -683,6 +684,59 @@ namespace {
 // merge both classes' suppliers for good: the rename is refused, by 修改 and in the
 // tree box alike, also with blanks around the title, as is a separator of the
 // documents' texts; the same title under another parent is no sibling's.
+// Closing the class window with a rename not saved asks: 取消 stays with the tree as
+// typed, 不保存 lets the rename go, 保存 stores it and carries it into the suppliers'
+// 分类. A window closed with nothing changed, or only the selection moved, asks nothing.
+TEST_F(SupplierWindowsTest, ClosingTheClassWindowWithARenameNotSavedAsks) {
+  const QString question = platform::ui::pending_typing_question(kSupplierClassesTitle);
+  const auto open_classes = [this] {
+    auto* window = new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());
+    window->open_non_modal(nullptr);
+    windows_ << window;
+    return QPointer<SupplierClassWindow>(window);
+  };
+  {
+    QPointer<SupplierClassWindow> window = open_classes();
+    window->供应分类树型框->setFocus();
+    window->供应分类树型框->select(0);
+    QTest::keyClick(window->供应分类树型框, Qt::Key_Down);
+    window->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_FALSE(script_.shown_texts().contains(question));
+  }
+  struct Case {
+    MessageAnswer answer;
+    bool closed;
+    const char* stored;  // 义乌帽饰商行's class (under 鞋帽) afterwards
+  };
+  const Case cases[] = {{MessageAnswer::kCancel, false, "鞋帽"},
+                        {MessageAnswer::kDiscard, true, "鞋帽"},
+                        {MessageAnswer::kSave, true, "帽饰"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    QPointer<SupplierClassWindow> window = open_classes();
+    platform::ui::Tree* tree = window->供应分类树型框;
+    ASSERT_EQ(tree->text(3), u("鞋帽"));
+    script_.enter(u("帽饰"));
+    tree->select(3);
+    QTest::mouseClick(window->按钮7, Qt::LeftButton);
+    ASSERT_EQ(tree->text(3), u("帽饰"));
+    const qsizetype asked = script_.shown_texts().count(question);
+    script_.press_on(question, c.answer);
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(script_.shown_texts().count(question), asked + 1);
+    EXPECT_EQ(!window.isNull() && window->isVisible(), !c.closed);
+    if (!c.closed) {
+      EXPECT_EQ(tree->text(3), u("帽饰"));
+    }
+    EXPECT_EQ(stored_class("义乌帽饰商行"), u(c.stored));
+    if (!c.closed) window->force_close();
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
   SupplierClassWindow* window =
       new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());

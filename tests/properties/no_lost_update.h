@@ -133,6 +133,12 @@ struct FieldKind {
   std::vector<std::string> stored_forms = {};
   // Written by the other writer too (else only by the window: a document's own lines).
   bool written_elsewhere = true;
+  // Kept by the model alone, never read back: what the user did that the record
+  // does not show (a price typed, which the goods' price of now no longer reaches).
+  bool model_only = false;
+  // How many times as often as a field of weight 1 a typing step draws it (a money
+  // cell whose typed forms a fault meets).
+  int weight = 1;
 };
 
 // The user's answer to "保存 / 不保存 / 取消" when a list's row moves off a record
@@ -318,6 +324,10 @@ struct WindowKind {
   // CI's cases for a window whose faults put back need more than the common count
   // (0: the common count).
   int ci_cases = 0;
+  // A window whose faults lie in what a typed cell meets next (the save, the line
+  // read again by keys that only move): typing and those steps drawn twice as often
+  // as opening and the other writer.
+  bool typing_weighted = false;
 };
 
 // What the other writer does to the record of a window that deletes, besides
@@ -374,6 +384,7 @@ inline void check_stored(const Model& m, const Sut& sut) {
   RC_ASSERT(now.empty() == m.stored.empty());
   for (const auto& [name, value] : m.stored) {
     const FieldKind& f = m.field(name);
+    if (f.model_only) continue;
     if (f.count) {
       if (as_count(now.at(name)) != as_count(value)) RC_LOG() << name << ": stored " << now.at(name) << std::endl;
       RC_ASSERT(as_count(now.at(name)) == as_count(value));
@@ -416,7 +427,7 @@ struct Edit : Command {
     const Model::Window& w = m.windows[window];
     for (const FieldKind& f : m.kind->fields) {
       if (!f.editable) continue;
-      editable.push_back(&f);
+      for (int i = 0; i < f.weight; ++i) editable.push_back(&f);
       const auto stored = m.stored.find(f.name);
       const auto loaded = w.loaded.find(f.name);
       if (w.open && stored != m.stored.end() && loaded != w.loaded.end() && stored->second != loaded->second)
@@ -531,9 +542,11 @@ struct Leave : Save {
   }
   // Refused, the window still comes back to the record: it shows it as stored,
   // and the refusal told the user that the typing was not taken.
+  // Nothing typed, nothing is taken: the window shows the record as stored, and
+  // what a save writes besides the typing (also_saved) is not written.
   void apply(Model& m) const override {
     Model::Window& w = m.windows[window];
-    if (refused(m, w)) {
+    if (refused(m, w) || w.typed.empty()) {
       w = {true, m.stored, {}};
       return;
     }
@@ -929,9 +942,15 @@ inline void check_no_lost_update(const WindowKind& kind) {
         // Moves drawn as often as saves: a move is the user's other way to save.
         rc::state::check(initial, sut,
                          rc::state::gen::execOneOfWithArgs<Open, Edit, Edit, Save, Elsewhere, RowMove, RowMove>());
+      } else if ((kind.strays || kind.leaves) && kind.typing_weighted) {
+        rc::state::check(initial, sut,
+                         rc::state::gen::execOneOfWithArgs<Open, Edit, Edit, Save, Save, Elsewhere, Stray, Stray,
+                                                           Leave, Leave>());
       } else if (kind.strays || kind.leaves) {
         rc::state::check(initial, sut,
                          rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere, Stray, Leave>());
+      } else if (kind.typing_weighted) {
+        rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Edit, Save, Save, Elsewhere>());
       } else {
         rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
       }

@@ -548,6 +548,18 @@ void detail_open_purchase() {
   documents::set_document_context(st, docs_session(), {core::DocumentFamily::kPurchase, true});
   documents::Notices notices;
   RC_ASSERT(documents::open_document_state(st, kDocsSaleDate, &notices));
+  if (!st.form.editing_number.isEmpty()) {
+    // A new document every case: the one the case before kept is not taken up
+    // again (its lines would be the user's as saved).
+    {
+      Table kept(st.retained_table_path, st.table_password);
+      for (kept.first(); !kept.eof();) RC_ASSERT(kept.remove());
+    }
+    documents::documents.reset();
+    documents::set_document_context(st, docs_session(), {core::DocumentFamily::kPurchase, true});
+    RC_ASSERT(documents::open_document_state(st, kDocsSaleDate, &notices));
+    RC_ASSERT(st.form.editing_number.isEmpty());
+  }
   st.document_type = 5;
   st.auto_numbering = true;
   st.form.header[2][1] = u("主仓库");
@@ -560,7 +572,8 @@ void detail_open_purchase() {
 // reached with the arrow keys from the line the window was on (each move reads the
 // line again), its 数量 or 单价 typed as people type it and Enter; 保存 on the
 // toolbar (the window closes and is opened again on the lines); leaving with the
-// typing pending (closing) asks, answered 保存. The goods' stock moves elsewhere.
+// typing pending (closing) asks, answered 保存; keys that only move go to the other
+// line and back, reading both again. The goods' stock and prices move elsewhere.
 class DetailWindowInstance : public Instance {
  public:
   ~DetailWindowInstance() override {
@@ -643,11 +656,42 @@ class DetailWindowInstance : public Instance {
     open();
     return true;
   }
+  // To the other line with the arrow keys and back, an editor opened on each (the
+  // line read again) and left with Escape: nothing typed, nothing stored.
+  void stray(int choice) override {
+    platform::ui::Grid* g = window_->单据编辑表;
+    const int column = choice % 2 == 0 ? documents::kQuantity : documents::kPrice;
+    g->setFocus();
+    if (g->current_row() < 1) g->set_current_cell(1, column);
+    const int from = g->current_row();
+    platform::ui::DialogScript script;
+    for (const int row : {from == 1 ? 2 : 1, from}) {
+      QTest::keyClick(g, g->current_row() < row ? Qt::Key_Down : Qt::Key_Up);
+      QApplication::processEvents();
+      RC_ASSERT(g->current_row() == row);
+      g->set_current_cell(row, column);
+      RC_ASSERT(g->open_editor(row, column));
+      QWidget* editor = g->active_editor();
+      RC_ASSERT(editor != nullptr);
+      QTest::keyClick(editor, Qt::Key_Escape);
+      QApplication::processEvents();
+    }
+    RC_ASSERT(script.shown_texts().isEmpty());
+  }
 
  private:
   QWidget host_;
   QPointer<documents::DetailEntryWindow> window_;
 };
+
+// The goods' price of 9301 or 9302 ("g1", "g2"), as another window (the goods
+// editor, the stock matrix) writes it.
+void detail_set_goods_price(int goods, const QString& price) {
+  Table t = docs_goods_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDetailGoods[goods])));
+  RC_ASSERT(t.set(goods::kFieldPrice, price));
+}
 
 WindowKind detail_window_kind() {
   WindowKind k;
@@ -655,6 +699,9 @@ WindowKind detail_window_kind() {
   k.window = "documents::DetailEntryWindow";
   k.open_once = true;
   k.leaves = true;
+  k.strays = true;
+  // A typed price meets the fill only when its line is read again before a save.
+  k.typing_weighted = true;
   FieldKind q1{"q1", true, false, {"1", "3", "2.5", "1200"}, {}};
   FieldKind q2{"q2", true, false, {"2", "4"}, {}};
   FieldKind p1{"p1", true, false, {"20", "8.5", "1500"}, {}};
@@ -664,7 +711,26 @@ WindowKind detail_window_kind() {
     f->typed_forms = forms_of(f->values, Entry::kCheckedCell);
     f->written_elsewhere = false;
   }
-  k.fields = {q1, q2, p1, p2, {"stock", false, true, {}, {"-1", "2"}}};
+  // The goods' prices another window changes; t1 and t2, whether the user typed
+  // the line's price (the model's own).
+  FieldKind g1{"g1", false, false, {"8", "9.5", "11"}, {}};
+  FieldKind g2{"g2", false, false, {"12", "9.5", "14"}, {}};
+  FieldKind t1{"t1", false, false, {}, {}};
+  FieldKind t2{"t2", false, false, {}, {}};
+  for (FieldKind* f : {&t1, &t2}) {
+    f->written_elsewhere = false;
+    f->model_only = true;
+  }
+  k.fields = {q1, q2, p1, p2, {"stock", false, true, {}, {"-1", "2"}}, g1, g2, t1, t2};
+  // A save writes the lines as the goods stand then: a price nobody typed is the
+  // goods' price of now (a purchase of goods kept as one number starts at it); a
+  // typed one stays the user's.
+  k.also_saved = [](Fields& stored, const Fields& typed) {
+    for (const std::string i : {"1", "2"}) {
+      if (typed.count("p" + i)) stored["t" + i] = "1";
+      if (stored["t" + i] != "1") stored["p" + i] = stored["g" + i];
+    }
+  };
   {
     Table t = docs_goods_table();
     for (const auto& [number, price] : {std::pair{kDetailGoods[0], u("8")}, std::pair{kDetailGoods[1], u("12")}}) {
@@ -680,8 +746,12 @@ WindowKind detail_window_kind() {
     Table t = docs_goods_table();
     t.first();
     RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDetailGoods[0])));
-    return Fields{{"q1", s(quantities.value(0))}, {"q2", s(quantities.value(1))}, {"p1", s(prices.value(0))},
-                  {"p2", s(prices.value(1))},     {"stock", s(t.text(u("K401数量")))}};
+    Fields out{{"q1", s(quantities.value(0))}, {"q2", s(quantities.value(1))}, {"p1", s(prices.value(0))},
+               {"p2", s(prices.value(1))},     {"stock", s(t.text(u("K401数量")))}, {"g1", s(t.text(goods::kFieldPrice))}};
+    t.first();
+    RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDetailGoods[1])));
+    out["g2"] = s(t.text(goods::kFieldPrice));
+    return out;
   };
   // A purchase of the two goods, one each at the goods' prices, kept by the
   // window's own save.
@@ -692,6 +762,8 @@ WindowKind detail_window_kind() {
       RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDetailGoods[0])));
       RC_ASSERT(t.set(u("K401数量"), u("10")));
     }
+    detail_set_goods_price(0, u("8"));
+    detail_set_goods_price(1, u("12"));
     detail_open_purchase();
     DetailWindowInstance window;
     window.open();
@@ -715,10 +787,14 @@ WindowKind detail_window_kind() {
       rest << line.value(documents::kGoodsNumber) << line.value(documents::kGoodsName) << line.value(documents::kUnit);
     }
     return s(rest.join(u("|"))) + table_digest(goods_file, [&goods_file] {
-             return goods_file.text(goods::kFieldGoodsNumber) == kDetailGoods[0];
+             return kDetailGoods.contains(goods_file.text(goods::kFieldGoodsNumber));
            });
   };
-  k.other_write = [](const std::string&, const std::string& value) {
+  k.other_write = [](const std::string& field, const std::string& value) {
+    if (field == "g1" || field == "g2") {
+      detail_set_goods_price(field == "g1" ? 0 : 1, q(value));
+      return;
+    }
     Table t = docs_goods_table();
     t.first();
     RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDetailGoods[0])));

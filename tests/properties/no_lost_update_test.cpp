@@ -230,6 +230,10 @@ WindowKind stock_editor_kind() {
               {"blue", true, true, {"1", "4", "7"}, {"-1", "2"}},
               {"price", true, false, {"88", "99.5", "1200"}, {}}};
   for (FieldKind& f : k.fields) f.typed_forms = forms_of(f.values, Entry::kNumberCell);
+  // A label price typed in a form the cell keeps ("+88", "88.000") meets the save's
+  // plain form only when a save follows it: the price and the saves drawn more often.
+  k.fields[2].weight = 3;
+  k.typing_weighted = true;
   const goods::GoodsRecord start = stored_goods(u("21101"));
   k.reset = [start] { put_back(start); };
   k.make = [] { return std::make_unique<StockEditorInstance>(); };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHash>
 
+#include "core/commission_schemes.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -385,6 +386,72 @@ TEST_F(TierReportTest, SharesFollowTheLinksOfTheLinkTable) {
   // A name no link holds: its lines with the share "0".
   EXPECT_EQ(shares(CommissionMethod::kByGoods, u("陌生人")),
             (QStringList{"R:" + u("衬衫") + "|900|", "T:" + u("累计") + "|900|0"}));
+}
+
+// The shares find a posted line's link by the name the line holds: links that
+// swap names in the set-up take their posted sales along (every year), so each
+// link's shares stay what they were, under its new name.
+TEST_F(TierReportTest, PostedSalesFollowRenamedLinksIntoTheirShares) {
+  links_ = {{"LS0", u("老王")}, {"LS1", u("老王")}, {"LS2", u("小李")}};
+  post_sales({{at(2025, 12, 2), "LS0", u("张三"), {}, {}, {{u("衬衫"), 100, 1}}},
+              {at(2026, 3, 2), "LS1", u("张三"), {}, {}, {{u("衬衫"), 600, 6}}},
+              {at(2026, 3, 3), "LS2", u("张三"), {}, {}, {{u("长裤"), 300, 3}}}});
+  const QString links = path("tck/glyg.edb");
+  QDir().mkpath(path("tck"));
+  ASSERT_TRUE(platform::db::create_table(links, core::commission_links_fields(), statistics_test::password()));
+  const QList<QStringList> loaded = {{u("老王"), {}, u("固定比例")}, {u("小李"), {}, u("分段比例")}};
+  {
+    Table t(links, statistics_test::password());
+    for (const QStringList& row : loaded) ASSERT_TRUE(t.append({row[0], row[1], row[2]}));
+  }
+  link_table_ = load_links(path("tck"), statistics_test::password());
+  EXPECT_EQ(shares(CommissionMethod::kByPerson, std::nullopt),
+            (QStringList{"T:" + u("老王") + "|600|120", "T:" + u("小李") + "|300|30"}));
+
+  bool moved = false;
+  QString refusal;
+  ASSERT_TRUE(core::save_commission_links(links, statistics_test::password(),
+                                          {{u("小李"), {}, u("固定比例")}, {u("老王"), {}, u("分段比例")}},
+                                          {u("老王"), u("小李")}, loaded, &moved, &refusal))
+      << core::last_save_error().toStdString() << refusal.toStdString();
+  platform::db::close_all_tables();
+  link_table_ = load_links(path("tck"), statistics_test::password());
+  EXPECT_EQ(shares(CommissionMethod::kByPerson, std::nullopt),
+            (QStringList{"T:" + u("小李") + "|600|120", "T:" + u("老王") + "|300|30"}));
+  EXPECT_EQ(shares(CommissionMethod::kByGoods, u("小李")),
+            (QStringList{"R:" + u("衬衫") + "|600|", "T:" + u("累计") + "|600|120"}));
+  // The year before is carried too.
+  const auto paths = documents::document_file_paths(sales_folder(), QDate(2025, 12, 2), statistics_test::password());
+  Table lines(paths.lines, statistics_test::password());
+  lines.first();
+  EXPECT_EQ(lines.text(QStringLiteral("提成关联")), u("小李"));
+}
+
+// A link that posted sales of more years name than one change can carry is not
+// renamed, and says why: a rename that left some years under the old name would
+// split the link's shares.
+TEST_F(TierReportTest, ALinkNamedInMoreYearsThanOneChangeTakesIsNotRenamed) {
+  QList<Sale> sales;
+  for (int year = 2012; year <= 2026; ++year)
+    sales.push_back({at(year, 3, 2), QStringLiteral("LS%1").arg(year), u("张三"), {}, {}, {{u("衬衫"), 100, 1}}});
+  for (int year = 2012; year <= 2026; ++year) links_.insert(QStringLiteral("LS%1").arg(year), u("老王"));
+  post_sales(sales);
+  const QString links = path("tck/glyg.edb");
+  QDir().mkpath(path("tck"));
+  ASSERT_TRUE(platform::db::create_table(links, core::commission_links_fields(), statistics_test::password()));
+  const QList<QStringList> loaded = {{u("老王"), {}, u("固定比例")}};
+  {
+    Table t(links, statistics_test::password());
+    ASSERT_TRUE(t.append({loaded[0][0], loaded[0][1], loaded[0][2]}));
+  }
+  bool moved = false;
+  QString refusal;
+  EXPECT_FALSE(core::save_commission_links(links, statistics_test::password(), {{u("老李"), {}, u("固定比例")}},
+                                           {u("老王")}, loaded, &moved, &refusal));
+  EXPECT_EQ(refusal, core::kTooManyLinkFilesMessage.arg(u("老王")));
+  platform::db::close_all_tables();
+  link_table_ = load_links(path("tck"), statistics_test::password());
+  EXPECT_EQ(shares(CommissionMethod::kByPerson, std::nullopt), (QStringList{"T:" + u("老王") + "|100|20"}));
 }
 
 }  // namespace

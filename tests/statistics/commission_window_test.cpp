@@ -25,6 +25,7 @@
 #include "support/dialog_script_check.h"
 #include "support/grid_rows.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -166,26 +167,35 @@ TEST_F(CommissionWindowTest, DetailForAllPersonsAndSummaryForOne) {
 
 // The person box is typed into: after "所有提成人" was chosen, a name typed over
 // it is the person the run reports and titles, as it is after any other item;
-// the report never shows every person under a box that names one.
+// the report never shows every person under a box that names one. Blanks typed
+// around the name (a space key, an input method's full-width blank) are no part
+// of it: the same person, the same report.
 TEST_F(CommissionWindowTest, ANameTypedOverTheAllPersonsItemIsThePersonReported) {
   CommissionWindow* w = open();
   w->日期框1->setDate(QDate(2026, 3, 1));
   for (CommissionWay way : {CommissionWay::kSummary, CommissionWay::kDetail}) {
-    choose(w, way, 0);
-    w->提成人框->setCurrentIndex(0);
-    w->提成人框->lineEdit()->selectAll();
-    // Typed as an input method commits it.
-    QInputMethodEvent typed;
-    typed.setCommitString(u("李四"));
-    QApplication::sendEvent(w->提成人框->lineEdit(), &typed);
-    ASSERT_EQ(w->提成人框->currentText(), u("李四"));
-    w->统计->click();
-    const QString title = way == CommissionWay::kSummary ? u("李四提成汇总表") : u("李四提成统计表");
-    EXPECT_EQ(w->report_title(), title);
-    // No person rows: the one person's rows and one 累计 row.
-    const QStringList first = column(w->提成统计表, 0);
-    EXPECT_FALSE(first.contains(u("张三")));
-    EXPECT_EQ(first.count(u("累计")), 1);
+    QStringList clean_report;
+    for (const char* typed_name : {"李四", " 李四 ", "　李四　", "  李四"}) {
+      choose(w, way, 0);
+      w->提成人框->setCurrentIndex(0);
+      w->提成人框->lineEdit()->selectAll();
+      QTest::keyClick(w->提成人框->lineEdit(), Qt::Key_Delete);
+      // Keys for the blanks, the name as an input method commits it.
+      tessaro_test::type_text(w->提成人框->lineEdit(), u(typed_name));
+      ASSERT_EQ(w->提成人框->currentText(), u(typed_name));
+      w->统计->click();
+      const QString title = way == CommissionWay::kSummary ? u("李四提成汇总表") : u("李四提成统计表");
+      EXPECT_EQ(w->report_title(), title) << typed_name;
+      // No person rows: the one person's rows and one 累计 row.
+      const QStringList first = column(w->提成统计表, 0);
+      EXPECT_FALSE(first.contains(u("张三"))) << typed_name;
+      EXPECT_EQ(first.count(u("累计")), 1) << typed_name;
+      if (clean_report.isEmpty()) {
+        clean_report = cells(w->提成统计表);
+        EXPECT_GT(w->提成统计表->row_count(), 4);
+      }
+      EXPECT_EQ(cells(w->提成统计表), clean_report) << typed_name;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 
 #include "core/shared/busy_window.h"
@@ -18,6 +19,7 @@
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -199,6 +201,32 @@ TEST_F(DrillDownWindowTest, EnterLooksTheKeyUp) {
   EXPECT_EQ(column(g, 0), (QStringList{"1", ""}));
   EXPECT_EQ(column(g, 5), (QStringList{"6", "6"}));
   EXPECT_EQ(w->report_caption(), u("2026年3月31日——2026年3月31日      统计对象："));
+}
+
+// Blanks typed around the key (a space bar, an input method's full-width blank)
+// are no part of it: the same goods are found, the same barcode opens its lines.
+TEST_F(DrillDownWindowTest, BlanksAroundTheKeyAreNoPartOfIt) {
+  StatisticsWindow* w = gathered(StatisticsKind::kSales);
+  auto tree = [&] {
+    QStringList out;
+    for (int i = 0; i < w->明细树型框->count(); ++i) out << w->明细树型框->text(i);
+    return out;
+  };
+  auto type_key = [&](const char* key) {
+    QTest::mouseClick(w->快捷编辑框, Qt::LeftButton);
+    w->快捷编辑框->clear();
+    tessaro_test::type_text(w->快捷编辑框, u(key));
+    ASSERT_EQ(w->快捷编辑框->text(), u(key));
+    press_enter(w->快捷编辑框);
+  };
+  for (const char* key : {" c ", "c  ", "　c"}) {
+    type_key(key);
+    EXPECT_EQ(tree(), (QStringList{u("A001/衬衫"), u("B002/长裤")})) << key;
+  }
+  w->组合框1->setCurrentIndex(3);  // 条码
+  type_key(" 6901 ");
+  ASSERT_EQ(details(w).size(), 1);
+  EXPECT_EQ(column(details(w).first()->grid(), 5), (QStringList{"6", "6"}));
 }
 
 TEST_F(DrillDownWindowTest, PurchaseBarcodeOpensThePurchaseDetail) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "support/busy_closes.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -309,6 +311,27 @@ TEST_F(FundsQueryTest, UnitListsHoldEachNameOnceAndNoSupplierThatIsACustomer) {
   emit w->组合框1->aboutToDropDown();
   EXPECT_EQ(items(), QStringList{u("广州面料")});
   EXPECT_FALSE(w->单选框6->isChecked() || w->单选框7->isChecked());  // the two groups stay apart
+}
+
+// Blanks typed around a number or a unit's name are no part of it: the same
+// documents are found.
+TEST_F(FundsQueryTest, BlanksAroundATypedNumberOrUnitAreNoPartOfIt) {
+  FundsQueryWindow* w = open_window();
+  choose(w->月列表框, 3);
+  for (const char* number : {" SH0008 ", "SH0008  ", "　SH0008"}) {
+    w->指定编号框->clear();
+    QTest::mouseClick(w->指定编号框, Qt::LeftButton);
+    tessaro_test::type_text(w->指定编号框, u(number));
+    w->按钮1->click();
+    EXPECT_EQ(grid_numbers(w), QStringList{"SH0008"}) << number;
+  }
+  for (const char* unit : {" 华联商厦 ", "华联商厦　"}) {
+    w->组合框1->clearEditText();
+    tessaro_test::type_text(w->组合框1->lineEdit(), u(unit));
+    ASSERT_EQ(w->组合框1->currentText(), u(unit));
+    w->按钮3->click();
+    EXPECT_EQ(grid_numbers(w), (QStringList{"SH0001", "SH0007"})) << unit;
+  }
 }
 
 TEST_F(FundsQueryTest, ByNumberAndTheDocumentsDetails) {

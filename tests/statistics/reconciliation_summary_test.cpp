@@ -2,7 +2,9 @@
 // reconciliation notes and total, in the window's own work table.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
@@ -14,6 +16,7 @@
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -103,7 +106,9 @@ TEST_F(ReconciliationTest, PeriodsAndCustomersPickTheirDocuments) {
       {"over the turn of the year", std::pair{QDate(2025, 12, 1), d1}, u("华联商厦"), {"PF9001", "PF0001"},
        u("时间：2025年12月1日-2026年3月1日/客户：华联商厦")},
       {"customer", {}, u("华联商厦"), {"PF0001", "PF0003"}, u("客户：华联商厦")},
-      {"trailing blank", {}, u("明月服饰 "), {}, u("客户：明月服饰 ")},
+      // Blanks typed around a name are no part of it; a name stored with a blank
+      // ("华联商厦 ") is another name.
+      {"trailing blank", {}, u("明月服饰 "), {"LS0002"}, u("客户：明月服饰")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,6 +124,21 @@ TEST_F(ReconciliationTest, PeriodsAndCustomersPickTheirDocuments) {
     if (c.period && c.customer) {
       EXPECT_TRUE(screenshot(w, "reconciliation_period_customer.png"));
     }
+  }
+}
+
+// A customer's name typed key by key with blanks around it (a space bar, an
+// input method's full-width blank) finds that customer's documents.
+TEST_F(ReconciliationTest, BlanksTypedAroundTheCustomerAreNoPartOfIt) {
+  ReconciliationWindow* w = open_window();
+  w->选择框2->click();
+  for (const char* typed : {" 明月服饰 ", "　明月服饰", "明月服饰  "}) {
+    w->客户名称框->clearEditText();
+    tessaro_test::type_text(w->客户名称框->lineEdit(), u(typed));
+    ASSERT_EQ(w->客户名称框->currentText(), u(typed));
+    w->统计->click();
+    EXPECT_EQ(column(w, 1), (QStringList{"LS0002", ""})) << typed;
+    EXPECT_EQ(w->对账查询表->text(0, 0), u("客户：明月服饰")) << typed;
   }
 }
 

@@ -180,6 +180,32 @@ TEST_F(WageWindowTest, ASavedMonthOpensReadOnlyAndCarriesOverToTheNewShape) {
 // doing nothing without a word; after 工资编辑 every way edits.
 // 保存 with no structure chosen says so before anything is asked, and writes
 // nothing: neither the books nor a sheet file of no structure.
+// The caption names the month as the sheet is read for it: a month typed with a
+// blank, a leading zero or a Chinese input method's full-width digits is that
+// month; what holds no month stays as typed.
+TEST_F(WageWindowTest, TheCaptionShowsTheMonthAsItIsRead) {
+  WageWindow* w = open();
+  const struct {
+    const char* year;
+    const char* month;
+    const char* caption;
+  } cases[] = {
+      {"2026", " 3", "2026年3月份工资表"},        {"2026", "03", "2026年3月份工资表"},
+      {"２０２６", "１２", "2026年12月份工资表"}, {" 2026 ", "5 ", "2026年5月份工资表"},
+      {"2026", "13", "2026年13月份工资表"},       {"2026", "三", "2026年三月份工资表"},
+  };
+  for (const auto& c : cases) {
+    for (QLineEdit* box : {w->编辑框1, w->编辑框2}) {
+      QTest::mouseClick(box, Qt::LeftButton);
+      box->selectAll();
+      QTest::keyClick(box, Qt::Key_Delete);
+    }
+    tessaro_test::type_text(w->编辑框1, u(c.year));
+    tessaro_test::type_text(w->编辑框2, u(c.month));
+    EXPECT_EQ(w->透明标签1->text(), u(c.caption)) << c.year << " " << c.month;
+  }
+}
+
 TEST_F(WageWindowTest, SaveWithoutAStructureIsRefusedBeforeTheQuestion) {
   WageWindow* w = open();
   const QStringList records = rows(wage_files_.records, {u("姓名")});
@@ -718,6 +744,77 @@ TEST_F(WageWindowTest, ANewStructureTakesNoNameAStructureHoldsNow) {
   ASSERT_EQ(design.结构列表->count(), 2);
   EXPECT_EQ(design.结构列表->item(1)->text(), u("收银员"));
   EXPECT_EQ(structure_members(wage_files_, u("门店导购")), QStringList{u("王丽")});
+}
+
+// A structure deleted with 删除分类 leaves its months: the sheet files, the wage
+// records and the wage voucher lines. A new structure of its name would open
+// those months as its own, and its first save of one would replace what was paid
+// then. 新建分类 refuses the name (blanks at its ends aside), saying what holds it,
+// and so does a member save of it from a window that listed it before; a name
+// that only begins like it is free. The old months stay as they were.
+TEST_F(WageWindowTest, ANewStructureTakesNoNameADeletedStructuresMonthsStillCarry) {
+  // 门店导购 paid May 2026 (its records and voucher line), then deleted; the
+  // shipped 管理人员 has a sheet of August 2008 and is deleted too.
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")),
+                                     {u("王丽")})
+                  .done);
+  {
+    platform::db::Table records(wage_files_.records, wage_files_.password);
+    ASSERT_TRUE(records.append({true, u("门店导购"), 2026, 5, u("王丽"), 3000}));
+    ASSERT_TRUE(records.append({false, u("门店导购"), 2026, 5, kMonthTotalName, 3000}));
+    platform::db::Table vouchers(wage_files_.vouchers, wage_files_.password);
+    ASSERT_TRUE(vouchers.append());
+    ASSERT_TRUE(vouchers.set_values({{u("年"), 2026},
+                                     {u("月"), 5},
+                                     {u("总账科目"), u("管理费用")},
+                                     {u("借方金额"), 3000},
+                                     {kVoucherStructureField, u("门店导购")}}));
+  }
+  platform::db::close_all_tables();
+  const QStringList paid =
+      tessaro_test::sqlite_rows(wage_files_.records, "SELECT * FROM data ORDER BY rowid");
+  DesignWindow design(wage_files_);
+  design.show();
+  QApplication::processEvents();
+  ASSERT_EQ(design.结构列表->count(), 2);
+  for (const char* name : {"门店导购", "管理人员"}) {
+    design.结构列表->setCurrentItem(design.结构列表->findItems(u(name), Qt::MatchExactly).value(0));
+    ASSERT_EQ(design.结构列表->currentItem()->text(), u(name));
+    QTest::mouseClick(design.按钮6, Qt::LeftButton);
+  }
+  ASSERT_EQ(design.结构列表->count(), 0);
+
+  const struct {
+    const char* typed;
+    QString refusal;  // empty: a new structure
+  } cases[] = {
+      {"门店导购", kStructureNameHeldMessage.arg(u("门店导购"), u("工资记录、工资凭证"))},
+      {" 门店导购\u3000", kStructureNameHeldMessage.arg(u("门店导购"), u("工资记录、工资凭证"))},
+      {"管理人员", kStructureNameHeldMessage.arg(u("管理人员"), u("以前的工资表"))},
+      {"\u3000管理人员", kStructureNameHeldMessage.arg(u("管理人员"), u("以前的工资表"))},
+      {"管理人员2", {}},
+      {"管理", {}},
+  };
+  int listed = design.结构列表->count();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    script_.enter(u(c.typed));
+    if (!c.refusal.isEmpty()) script_.press_on(c.refusal, MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮8, Qt::LeftButton);
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    if (c.refusal.isEmpty()) ++listed;
+    EXPECT_EQ(design.结构列表->count(), listed);
+  }
+  // A window that listed 门店导购 before the delete saves its members: refused as a new structure.
+  const WageOutcome saved = save_structure_members(
+      wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")), {u("赵敏")});
+  EXPECT_FALSE(saved.done);
+  EXPECT_EQ(saved.message, kStructureNameHeldMessage.arg(u("门店导购"), u("工资记录、工资凭证")));
+  EXPECT_TRUE(structure_members(wage_files_, u("门店导购")).isEmpty());
+  platform::db::close_all_tables();
+  EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records, "SELECT * FROM data ORDER BY rowid"), paid);
+  EXPECT_TRUE(QFileInfo::exists(
+      platform::files::resolve_path(month_sheet_path(wage_files_, u("管理人员"), 2008, 8))));
 }
 
 // A member taken out of a structure (page 编辑工资分类) or an item row deleted (page

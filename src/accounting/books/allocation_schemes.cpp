@@ -131,6 +131,22 @@ SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const 
     out.message = kSchemeChangedMessage;
     return out;
   }
+  // The rows name the book's columns as the window read them: one renamed or
+  // deleted since (or the subject's book gone) would be stored under a name the
+  // book no longer has, and an allocation by the scheme would lose its share.
+  if (change.ok()) {
+    const std::optional<QStringList> columns = scheme_details(files, subject);
+    if (!columns) {
+      out.message = kSchemeBookGoneMessage.arg(subject);
+      return out;
+    }
+    for (const SchemeRow& row : rows) {
+      if (!columns->contains(row.detail)) {
+        out.message = kSchemeColumnGoneMessage.arg(row.detail, subject);
+        return out;
+      }
+    }
+  }
   Table t(scheme_table_path(files), files.password);
   bool ok = change.ok() && t.remove(eq(kFieldSubject, subject) && eq(kName, name));
   for (int i = 0; ok && i < rows.size(); ++i) {

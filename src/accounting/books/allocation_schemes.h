@@ -32,13 +32,20 @@ struct SchemeRow {
 QList<SchemeRow> scheme_rows(const VoucherFiles& files, const QString& subject, const QString& name);
 
 inline const QString kSchemeChangedMessage = QStringLiteral("分配方案已在别处修改，请关闭本窗口后重新打开");
+// A row's column (%1) that the subject's (%2) book no longer has, or a subject
+// without a book now: the window's columns are older than the book's.
+inline const QString kSchemeColumnGoneMessage =
+    QStringLiteral("多栏明细科目“%1”已不在“%2”的多栏账中，请关闭本窗口后重新打开");
+inline const QString kSchemeBookGoneMessage = QStringLiteral("“%1”已没有多栏账，请关闭本窗口后重新打开");
 
 // Stores a scheme, replacing the rows of the same name under the same subject:
 // the message to show ("完成" when stored). Refused: an empty name, a ratio that is
 // no number or is negative, ratios whose total is not 100 (within 1e-7). With
 // `shown` (the scheme's rows as the window read them), a scheme stored otherwise
 // now, saved or deleted elsewhere since, is refused with kSchemeChangedMessage and
-// nothing is written: the window would put back what it once read.
+// nothing is written: the window would put back what it once read. A row whose
+// column the subject's book no longer has (renamed or deleted since the window
+// read the columns) is refused naming it (kSchemeColumnGoneMessage), nothing written.
 struct SchemeSave {
   bool saved = false;
   QString message;

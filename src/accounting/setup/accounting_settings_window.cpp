@@ -590,7 +590,13 @@ void AccountingSettingsWindow::open_settings_import() {
   // The import refills the chart and its details under the boxes: what was typed
   // there is settled first, as closing would.
   if (!settle_typing()) return;
-  open_settings_import_window(kImportSubjects, this, [this] { fill_subject_grid(); });
+  // Typing let go (不保存) leaves the boxes: they show the subject as stored, and
+  // after the import the subject of the grid's row as the chart holds it now.
+  show_subject_row();
+  open_settings_import_window(kImportSubjects, this, [this] {
+    fill_subject_grid();
+    show_subject_row();
+  });
 }
 
 void AccountingSettingsWindow::reorder_multi_column_list(int (*reorder)(QStringList&, int)) {

@@ -74,14 +74,17 @@ BookOutcome add_multi_column_detail(const SettingsRights& rights, const std::opt
     return book_refused(plain(QStringLiteral("名称重复，请修改")));
   if (name.isEmpty()) return book_refused(plain(QStringLiteral("请填写明细科目名称")));
   // A detail becomes a column of the book: it cannot take a fixed field's name, nor
-  // another detail's (column names ignore ASCII case).
+  // another detail's (column names ignore ASCII case; blanks at the ends aside, as
+  // every list of the chart compares names, " 房租" would show as a second 房租).
+  const auto column_key = [](const QString& text) {
+    return platform::text::ascii_upper(platform::text::trim_blanks(text));
+  };
   for (const QString& fixed : fixed_book_field_names()) {
-    if (platform::text::ascii_upper(fixed) == platform::text::ascii_upper(name))
+    if (column_key(fixed) == column_key(name))
       return book_refused(plain(kBookDetailCaption + QStringLiteral("不能是多栏账的固定栏目：") + fixed));
   }
   for (const QString& other : read_detail_names(kMultiColumnDetailTableName, *subject)) {
-    if (platform::text::ascii_upper(other) == platform::text::ascii_upper(name))
-      return book_refused(plain(QStringLiteral("名称重复，请修改")));
+    if (column_key(other) == column_key(name)) return book_refused(plain(QStringLiteral("名称重复，请修改")));
   }
   if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, name, kBookDetailCaption);
       !refusal.isEmpty())

@@ -1,6 +1,7 @@
 #include "accounting/setup/partner_information.h"
 
 #include "accounting/setup/first_level_subjects.h"
+#include "core/shared/detail_subjects.h"
 #include "platform/db/condition.h"
 #include "platform/db/field.h"
 #include "platform/db/table.h"
@@ -36,6 +37,15 @@ platform::db::Condition pair_condition(const QString& subject, const QString& un
   return eq(kPartnerSubjectField, subject) && eq(kPartnerNameField, unit);
 }
 
+// The page lists the units of the subject as the chart held them when it was
+// chosen: a detail renamed (a customer's, by the customer window) or deleted since
+// would get a record under a name the chart no longer has, beside the one the
+// rename carried. The refusal, or nullopt while the chart holds the pair.
+std::optional<Notice> unit_gone_refusal(const QString& subject, const QString& unit) {
+  if (read_detail_names(core::kDetailSubjectTableName, subject).contains(unit)) return std::nullopt;
+  return Notice{kPartnerUnitGoneMessage.arg(subject + u'\\' + unit), NoticeIcon::kNone};
+}
+
 }  // namespace
 
 platform::db::FieldList partner_information_fields() {
@@ -65,6 +75,7 @@ PartnerSaveCheck check_partner_save(const SettingsRights& rights, const std::opt
                                     const std::optional<QString>& unit) {
   if (partner_page_refused(rights)) return {Notice{kNoPartnerRightMessage}, false};
   if (!subject || !unit) return {plain_notice("请选择单位名称和科目名称"), false};
+  if (std::optional<Notice> gone = unit_gone_refusal(*subject, *unit)) return {gone, false};
   return {std::nullopt, find_partner_record(*subject, *unit).has_value()};
 }
 
@@ -91,6 +102,7 @@ std::optional<Notice> partner_value_refusal(const PartnerRecord& values) {
 
 Notice save_partner_record(const PartnerRecord& values) {
   if (std::optional<Notice> refusal = partner_value_refusal(values)) return *refusal;
+  if (std::optional<Notice> gone = unit_gone_refusal(values.value(0), values.value(2))) return *gone;
   const QString path = partner_table();
   Table table;
   bool exists = false;

@@ -36,6 +36,11 @@ bool partner_page_refused(const SettingsRights& rights);
 // The record of (subject, unit), none when there is none (or no table).
 std::optional<PartnerRecord> find_partner_record(const QString& subject, const QString& unit);
 
+// A unit the chart no longer holds under the subject (renamed or deleted since the
+// page listed it): %1 "subject\unit". Refused by the check and the save, nothing written.
+inline const QString kPartnerUnitGoneMessage =
+    QStringLiteral("明细科目“%1”已不在科目设置中，请重新选择单位名称");
+
 // Save of the twelve values: `exists` says whether the pair has a record, which
 // `save_partner_record` rewrites (after the user agreed) or else appends.
 struct PartnerSaveCheck {

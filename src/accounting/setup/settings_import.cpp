@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <QVariantList>
@@ -120,6 +121,62 @@ QStringList column_texts(const TableContent& content, const QString& field) {
   return texts;
 }
 
+// How the chart tells its names apart, everywhere the import compares them: blanks
+// at the ends aside, as the chart's own adds refuse " 现金 " beside 现金. A source's
+// name that differs from one of ours only so is ours.
+QString chart_key(const QString& subject, const QString& detail = {}) {
+  return platform::text::trim_blanks(subject) + u'\n' + platform::text::trim_blanks(detail);
+}
+
+// The source's rows that hold one of the current chart's names (by chart_key) take
+// it as the chart holds it now: the vouchers, ledgers and balances name it so, and
+// " 周晓敏" in its place would leave them under a detail no list shows.
+void take_chart_names_of_now(QList<TableContent>* sources) {
+  QHash<QString, QString> subjects_now;  // chart_key → the name as stored
+  QHash<QString, QString> details_now;   // chart_key(subject, detail) → the detail as stored
+  const auto remember = [](QHash<QString, QString>* names, const QString& key, const QString& name) {
+    if (!names->contains(key)) names->insert(key, name);
+  };
+  TableContent current;
+  QString reason;
+  if (platform::db::table_file_exists(book_file(kFirstLevelSubjectTableName)) &&
+      read_table(book_file(kFirstLevelSubjectTableName), &current, &reason)) {
+    for (const QString& subject : column_texts(current, subject_field::kSubject))
+      if (!subject.isEmpty()) remember(&subjects_now, chart_key(subject), subject);
+  }
+  current = {};
+  if (platform::db::table_file_exists(book_file(core::kDetailSubjectTableName)) &&
+      read_table(book_file(core::kDetailSubjectTableName), &current, &reason)) {
+    const QStringList subjects = column_texts(current, subject_field::kSubject);
+    const QStringList details = column_texts(current, core::detail_subject_field::kDetail);
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+      if (!details.value(i).isEmpty()) remember(&details_now, chart_key(subjects[i], details[i]), details[i]);
+      remember(&subjects_now, chart_key(subjects[i]), subjects[i]);
+    }
+  }
+  const auto column_of = [](const TableContent& content, const QString& field) {
+    for (qsizetype i = 0; i < content.fields.size(); ++i)
+      if (content.fields[i].name == field) return i;
+    return qsizetype{-1};
+  };
+  for (qsizetype t = 0; t < sources->size(); ++t) {
+    TableContent& source = (*sources)[t];
+    const qsizetype subject_at = column_of(source, subject_field::kSubject);
+    const qsizetype detail_at = t == 1 ? column_of(source, core::detail_subject_field::kDetail) : -1;
+    if (subject_at < 0) continue;
+    for (QVariantList& row : source.rows) {
+      const QString subject = row.value(subject_at).toString();
+      const QString subject_now = subjects_now.value(chart_key(subject), subject);
+      if (subject_now != subject) row[subject_at] = subject_now;
+      if (detail_at < 0) continue;
+      const QString detail = row.value(detail_at).toString();
+      if (detail.isEmpty()) continue;
+      const QString detail_now = details_now.value(chart_key(subject_now, detail), detail);
+      if (detail_now != detail) row[detail_at] = detail_now;
+    }
+  }
+}
+
 // The first subject or detail the current chart holds and the source lacks while
 // something of the books still names it, as the refusal says it; empty when the
 // import removes nothing still named. A chart the books name is replaced only by
@@ -127,19 +184,22 @@ QStringList column_texts(const TableContent& content, const QString& field) {
 // otherwise stand under subjects no ledger or statement shows.
 QString removed_subject_still_named(const QList<TableContent>& sources) {
   const core::ReferencePasswords passwords{state.table_password, state.settings_password};
-  const QStringList kept_subjects = column_texts(sources[0], subject_field::kSubject);
-  QStringList kept_details;
+  QSet<QString> kept_subjects;
+  for (const QString& subject : column_texts(sources[0], subject_field::kSubject))
+    kept_subjects.insert(chart_key(subject));
+  QSet<QString> kept_details;
   {
     const QStringList subjects = column_texts(sources[1], subject_field::kSubject);
     const QStringList details = column_texts(sources[1], core::detail_subject_field::kDetail);
-    for (qsizetype i = 0; i < subjects.size(); ++i) kept_details << subjects[i] + u'\n' + details.value(i);
+    for (qsizetype i = 0; i < subjects.size(); ++i)
+      kept_details.insert(chart_key(subjects[i], details.value(i)));
   }
   TableContent current;
   QString reason;
   if (platform::db::table_file_exists(book_file(kFirstLevelSubjectTableName)) &&
       read_table(book_file(kFirstLevelSubjectTableName), &current, &reason)) {
     for (const QString& subject : column_texts(current, subject_field::kSubject)) {
-      if (subject.isEmpty() || kept_subjects.contains(subject)) continue;
+      if (subject.isEmpty() || kept_subjects.contains(chart_key(subject))) continue;
       QStringList holders = core::holders_naming(core::RecordKind::kFirstLevelSubject, {{}, subject, {}}, passwords);
       // The multi-column book's columns stay in dlkm: they would name a subject gone.
       if (!core::stored_names(core::RecordKind::kBookColumn, state.table_password, subject).isEmpty())
@@ -154,7 +214,7 @@ QString removed_subject_still_named(const QList<TableContent>& sources) {
     const QStringList details = column_texts(current, core::detail_subject_field::kDetail);
     for (qsizetype i = 0; i < subjects.size(); ++i) {
       const QString& detail = details.value(i);
-      if (detail.isEmpty() || kept_details.contains(subjects[i] + u'\n' + detail)) continue;
+      if (detail.isEmpty() || kept_details.contains(chart_key(subjects[i], detail))) continue;
       const QStringList holders =
           core::holders_naming(core::RecordKind::kDetailSubject, {{}, detail, subjects[i]}, passwords);
       if (!holders.isEmpty())
@@ -182,13 +242,15 @@ QString keep_partner_sub_accounts(QList<TableContent>* sources) {
     return {};
   const QStringList subjects_now = column_texts(current, subject_field::kSubject);
   const QStringList details_now = column_texts(current, core::detail_subject_field::kDetail);
-  const QStringList kept_subjects = column_texts((*sources)[0], subject_field::kSubject);
+  QSet<QString> kept_subjects;
+  for (const QString& subject : column_texts((*sources)[0], subject_field::kSubject))
+    kept_subjects.insert(chart_key(subject));
   QSet<QString> kept_pairs;
   {
     const QStringList subjects = column_texts((*sources)[1], subject_field::kSubject);
     const QStringList details = column_texts((*sources)[1], core::detail_subject_field::kDetail);
     for (qsizetype i = 0; i < subjects.size(); ++i)
-      kept_pairs.insert(platform::text::trim_blanks(subjects[i]) + u'\n' + platform::text::trim_blanks(details.value(i)));
+      kept_pairs.insert(chart_key(subjects[i], details.value(i)));
   }
   // Where each field of the source's layout stands in the current table's.
   QList<qsizetype> from;
@@ -208,19 +270,19 @@ QString keep_partner_sub_accounts(QList<TableContent>* sources) {
       for (qsizetype i = 0; i < subjects_now.size(); ++i) {
         const QString detail = platform::text::trim_blanks(details_now[i]);
         if (subjects_now[i] != h.scope_value || !partners.contains(detail)) continue;
-        if (kept_pairs.contains(platform::text::trim_blanks(subjects_now[i]) + u'\n' + detail)) continue;
+        if (kept_pairs.contains(chart_key(subjects_now[i], detail))) continue;
         // One the books name is refused as any such detail (removed_subject_still_named).
         if (!core::holders_naming(core::RecordKind::kDetailSubject, {{}, details_now[i], subjects_now[i]},
                                   {state.table_password, state.settings_password})
                  .isEmpty())
           continue;
-        if (!kept_subjects.contains(h.scope_value))
+        if (!kept_subjects.contains(chart_key(h.scope_value)))
           return core::still_named_message(core::RecordKind::kFirstLevelSubject, h.scope_value,
                                            {core::record_home(kind).caption});
         QVariantList row;
         for (const qsizetype at : from) row << (at < 0 ? QVariant() : current.rows[i].value(at));
         (*sources)[1].rows << row;
-        kept_pairs.insert(platform::text::trim_blanks(subjects_now[i]) + u'\n' + detail);
+        kept_pairs.insert(chart_key(subjects_now[i], detail));
       }
     }
   }
@@ -240,8 +302,8 @@ QString chart_row_refusal(const QList<TableContent>& sources) {
   QSet<QString> subjects, trimmed;
   for (const QString& name : column_texts(sources[0], subject_field::kSubject)) {
     if (name.isEmpty()) continue;
-    if (trimmed.contains(platform::text::trim_blanks(name))) return refusal(name, twice);
-    trimmed.insert(platform::text::trim_blanks(name));
+    if (trimmed.contains(chart_key(name))) return refusal(name, twice);
+    trimmed.insert(chart_key(name));
     subjects.insert(name);
   }
   QSet<QString> in_columns;
@@ -266,7 +328,7 @@ QString chart_row_refusal(const QList<TableContent>& sources) {
     if (!subjects.contains(subject))
       return refusal(shown, QStringLiteral("总账科目中没有“%1”").arg(subject));
     if (in_columns.contains(subject)) return refusal(shown, QStringLiteral("存在多栏时不能添加三栏"));
-    const QString pair = platform::text::trim_blanks(subject) + u'\n' + platform::text::trim_blanks(detail);
+    const QString pair = chart_key(subject, detail);
     if (pairs.contains(pair)) return refusal(shown, twice);
     pairs.insert(pair);
   }
@@ -308,6 +370,7 @@ ImportOutcome import_subjects(const QString& source_folder) {
         return {false, {kImportRefusedMessage.arg(name, refusal), NoticeIcon::kError}, false, refusal};
     }
   }
+  take_chart_names_of_now(&sources);
   if (const QString refusal = chart_row_refusal(sources); !refusal.isEmpty())
     return {false, {refusal, NoticeIcon::kError}, false, refusal};
   if (const QString named = keep_partner_sub_accounts(&sources); !named.isEmpty())

@@ -334,6 +334,25 @@ QList<ReferenceHolder> make_holders() {
   h << held({K::kCustomer, QStringLiteral("spk\\spdzd.edb"), QStringLiteral("单位名"), B::kName,
              QStringLiteral("储值卡对账单")},
             H::kHistory);
+  // The finance documents (收货款 … 借款报销) are posted as they are saved: their
+  // counterpart by name (a customer, a supplier or another partner, by type), and
+  // in 综合 ("handler$maker$note$type") the handler and the maker, kept as written.
+  {
+    const QString finance = QStringLiteral("cwk\\*cwltt.edb");
+    const QString caption = QStringLiteral("财务单据");
+    for (const K kind : {K::kCustomer, K::kSupplier, K::kDebtor}) {
+      ReferenceHolder counterpart =
+          held({kind, finance, QStringLiteral("单位名"), B::kName, caption}, H::kHistory);
+      counterpart.mixed = true;
+      h << counterpart;
+    }
+    for (const auto& [kind, part] : {std::pair{K::kStaff, 0}, std::pair{K::kOperator, 1}}) {
+      ReferenceHolder general{kind, finance, QStringLiteral("综合"), B::kPart, caption, H::kHistory};
+      general.separator = kDollar;
+      general.part = part;
+      h << general;
+    }
+  }
 
   // First-level subjects: by name in every table of the books and in the wage
   // structures; a multi-column book carries the name in its files' names.
@@ -388,6 +407,10 @@ QList<ReferenceHolder> make_holders() {
                        QStringLiteral("工资栏目")}
     << held({K::kWageStructure, QStringLiteral("gzk\\gzjl.edb"), QStringLiteral("结构名"), B::kName,
              QStringLiteral("工资记录")},
+            H::kHistory)
+    // A month's wage voucher lines carry their structure's name (a save of the
+    // month replaces them): kept as posted.
+    << held({K::kWageStructure, vouchers, QStringLiteral("备用文本"), B::kName, QStringLiteral("工资凭证")},
             H::kHistory);
   // A structure's members are typed into it: the shipped structure's are not on the roster.
   h << held({K::kStaff, structures, QStringLiteral("姓名"), B::kName, QStringLiteral("工资结构")}, H::kBooks)
@@ -406,13 +429,16 @@ QList<ReferenceHolder> make_holders() {
     << header_part(K::kStaff, kPurchaseRetained, kRetainedPurchases, 4, B::kName);
 
   // Commission links: the one a kept sales document chose (part 11 of its header)
-  // is posted with it; the posted documents keep theirs as written.
+  // is posted with it. The share statistics find a posted line's link, and with it
+  // the share method, by the name the line holds: a rename carries the posted
+  // documents too, or the link's past sales would fall out of its shares; a link
+  // deleted leaves them as they were (no longer shared).
   h << header_part(K::kCommissionLink, kSalesRetained, kRetainedSales, 10, B::kName)
     << header_part(K::kCommissionLink, kPurchaseRetained, kRetainedPurchases, 10, B::kName);
   for (const auto& [file, caption] : {std::pair{kSalesHeaders, kPostedSales}, std::pair{kSalesLines, kPostedSales},
                                       std::pair{kPurchaseHeaders, kPostedPurchases},
                                       std::pair{kPurchaseLines, kPostedPurchases}})
-    h << held({K::kCommissionLink, file, QStringLiteral("提成关联"), B::kName, caption}, H::kHistory);
+    h << held({K::kCommissionLink, file, QStringLiteral("提成关联"), B::kName, caption}, H::kBooks);
 
   // Operators: the maker of a kept document (part 6 of its header) is posted with
   // it, so a rename carries it; who made, received, checked: posted history.
@@ -709,6 +735,28 @@ QStringList reference_files(RecordKind kind, bool with_home) {
   return files;
 }
 
+QStringList year_files_naming(RecordKind kind, const QStringList& names, const QString& password) {
+  QStringList files;
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (!is_table_holder(h) || h.hold == H::kHistory || !h.file.contains(u'*')) continue;
+    for (const QString& path : existing_files(h.file)) {
+      if (files.contains(path)) continue;
+      Table table;
+      // One that cannot be read takes part, and the change says why it failed.
+      if (!table.open(path, password)) {
+        files << path;
+        continue;
+      }
+      if (!table.has_field(h.field) || (!h.scope_field.isEmpty() && !table.has_field(h.scope_field))) continue;
+      const bool named = std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        return !name.isEmpty() && table.count(naming_condition(table, h, {{}, name, {}})) > 0;
+      });
+      if (named) files << path;
+    }
+  }
+  return files;
+}
+
 namespace {
 
 // The captions of the holders `counts` lets in that name the record now.
@@ -837,6 +885,9 @@ bool carry_rename(RecordKind kind, const RecordKey& before, const RecordKey& aft
       if (!table.open(path, password)) return fail(table.error());
       if (!table.has_field(h.field) || (!h.scope_field.isEmpty() && !table.has_field(h.scope_field))) continue;
       const Condition c = naming_condition(table, h, before);
+      // A file that does not name the record is not written: the posted years
+      // take part in the change only when they name it.
+      if (table.count(c) == 0) continue;
       bool ok = true;
       switch (h.by) {
         case B::kPath:
@@ -906,6 +957,7 @@ bool carry_names(RecordKind kind, const std::function<QString(const QString&)>& 
       if (!table.has_field(h.field)) continue;
       const Condition changed =
           platform::db::where([holder, carried](const Record& r) { return carried(r.text(holder.field)) != r.text(holder.field); });
+      if (table.count(changed) == 0) continue;
       if (!table.replace(changed, h.field, [holder, carried](const Record& r) -> QVariant {
             return carried(r.text(holder.field));
           })) {

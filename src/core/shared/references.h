@@ -124,6 +124,12 @@ QList<ReferenceHolder> holders_of(RecordKind kind);
 // Settings files, file-name and field-name holders are not among them.
 QStringList reference_files(RecordKind kind, bool with_home = true);
 
+// The files of the kind's carried holders kept per year ("*" in the name: the
+// posted documents) that name one of `names` (by name) now. A rename that carries
+// them names these in its change besides reference_files: a change takes only a
+// few files, and the years that do not name the record are left alone.
+QStringList year_files_naming(RecordKind kind, const QStringList& names, const QString& password);
+
 // The captions of the holders that name the record now (each once, in map
 // order), its home left out. kBooks and kHistory holders count only with `with_history`.
 // A holder file that exists but cannot be read counts as naming it ("（无法读取）"

@@ -140,10 +140,31 @@ void blank_missing_stock(QStringList& line) {
   line[kStockAmount] = line[kStockQuantity];
 }
 
+// The marks of line `line`: a line the marks do not reach (put into the lines by
+// other means than the entry's own) counts as the user's whole.
+LineMarks marks_of(const DetailState& d, int line) { return d.marks.value(line, LineMarks{0, true}); }
+
+void append_line(DetailState& d, const QStringList& line) {
+  d.marks.resize(d.lines.size(), LineMarks{0, true});
+  d.lines.append(line);
+  d.marks.append(LineMarks{});
+}
+
+void erase_line(DetailState& d, int line) {
+  d.lines.remove(line);
+  if (line < d.marks.size()) d.marks.remove(line);
+}
+
+void mark_typed(DetailState& d, int line, int column) {
+  if (column < 0 || column >= kLineColumns) return;
+  d.marks.resize(std::max(d.marks.size(), d.lines.size()), LineMarks{0, true});
+  d.marks[line].typed |= 1u << column;
+}
+
 void remove_line(DocumentsState& s, int line) {
   DetailState& d = s.detail;
   if (line < 0 || line >= d.lines.size()) return;
-  d.lines.remove(line);
+  erase_line(d, line);
   d.current_line = -1;
   d.current_column = -1;
   update_detail_totals(s);
@@ -301,6 +322,18 @@ void start_detail_entry(DocumentsState& s) {
   d.class_filter_table_path = in_folder(platform::files::program_dir(), kDetailWorkTableName);
   d.lines = split_lines_text(s.lines_text);
   d.saved_lines = d.lines;
+  // The marks the window saved with these lines, while they still are this
+  // document's lines; else every line is the user's as it was kept.
+  const KeptLineMarks& kept = s.line_marks;
+  QStringList goods;
+  for (const QStringList& line : d.lines) goods.append(line.value(kGoodsNumber));
+  if (!kept.number.isEmpty() && kept.number == s.form.editing_number && kept.goods == goods &&
+      kept.marks.size() == d.lines.size()) {
+    d.marks = kept.marks;
+  } else {
+    d.marks = QVector<LineMarks>(d.lines.size(), LineMarks{0, true});
+  }
+  d.saved_marks = d.marks;
   d.total_text = s.form.bottom[0][3];
   s.expansion_flags.clear();
 }
@@ -362,7 +395,7 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
     messages->append(kNoMatrixCell);
     return stop(QString(), MessageKind::kInformation);
   }
-  d.lines.append(line);
+  append_line(d, line);
   const int r = static_cast<int>(d.lines.size()) - 1;
   d.current_line = r;
   d.current_column = kQuantity;
@@ -375,7 +408,7 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
   if (flag(l[kExtensionFlags], 3)) {
     unit = core::find_matrix_flag_row(l[kGoodsUnits], u'/', u'|');
     if (unit.isEmpty()) {
-      d.lines.remove(r);
+      erase_line(d, r);
       d.current_line = d.current_column = -1;
       return stop(QStringLiteral("基本计量单位设置错误，不能继续操作！"), MessageKind::kError);
     }
@@ -432,7 +465,7 @@ bool add_line_by_field(DocumentsState& s, const QString& field, const QString& v
                       MessageKind::kQuestion});
     return false;
   }
-  d.lines.append(new_line(s, navigation_row(goods)));
+  append_line(d, new_line(s, navigation_row(goods)));
   d.current_line = static_cast<int>(d.lines.size()) - 1;
   d.current_column = kColour;
   return true;
@@ -499,7 +532,9 @@ void filter_goods_by_class(DocumentsState& s, const QString& class_path, DetailM
 bool find_goods_barcodes(const DocumentsState& s, const QString& field, const QString& text, GoodsBarcodes* found,
                          DetailMessages* messages) {
   *found = {};
-  if (text.isEmpty()) {
+  // Blanks typed around the key are no part of it.
+  const QString key = platform::text::trim_blanks(text);
+  if (key.isEmpty()) {
     messages->append({QStringLiteral("请填写查询字符"), MessageKind::kInformation});
     return false;
   }
@@ -507,7 +542,7 @@ bool find_goods_barcodes(const DocumentsState& s, const QString& field, const QS
   bool hit = false;
   if (table.open(s.goods_table_path, s.table_password) && table.has_field(field)) {
     table.first();
-    if (table.find(eq(field, text))) {
+    if (table.find(eq(field, key))) {
       hit = true;
       found->row_col = table.text(goods::kFieldRowCol);
       const QString barcode = table.text(goods::kFieldBarcode);
@@ -538,7 +573,7 @@ bool check_duplicate_line(DocumentsState& s, const QString& row_index, const QSt
   }
   if (d.lines[c][kColour].isEmpty()) return false;
   if (ask && ask(QStringLiteral("单据存在，需要重复添加吗"), QStringLiteral("询问"))) return false;
-  d.lines.remove(c);
+  erase_line(d, c);
   d.current_line = duplicate > c ? duplicate - 1 : duplicate;
   d.current_column = kQuantity;
   d.detail_loaded_line = -1;
@@ -569,12 +604,97 @@ void set_line_commission_rate(DocumentsState& s, int line) {
 
 // ---- filling and editing lines --------------------------------------------------
 
+namespace {
+
+// The cost of one base unit that line l's goods cells give, as the fill and the
+// colour or size choice compute it: at its colour × size where the goods keeps its
+// amounts per cell, else over the whole goods; empty where they give none.
+QString cost_of_goods_cells(const QStringList& l) {
+  const QString& flags = l[kExtensionFlags];
+  if (flag(flags, 0) && flag(flags, 1)) {
+    const int row = core::matrix_coordinate(l[kMatrixRow]);
+    const int column = core::matrix_coordinate(l[kMatrixColumn]);
+    if (row <= 0 || column <= 0) return QString();
+    const double quantity = to_number(matrix_cell_text(row, column, l[kTotalQuantity], "&", "!"));
+    const double amount = to_number(matrix_cell_text(row, column, l[kTotalAmount], "&", "!"));
+    return is_zero(quantity) ? QStringLiteral("0") : rounded(amount / quantity);
+  }
+  if (flag(flags, 0)) {
+    const double quantity = goods::matrix_grand_total(l[kTotalQuantity]);
+    return is_zero(quantity) ? QString() : rounded(goods::matrix_grand_total(l[kTotalAmount]) / quantity);
+  }
+  const double total = to_number(l[kTotalQuantity]);
+  if (is_zero(to_number(l[kStockQuantity])) || is_zero(total)) return QString();
+  return rounded(to_number(l[kTotalAmount]) / total);
+}
+
+// Line r brought up to its goods as `table` holds them now (see follow_goods_of_now).
+bool follow_goods_in(DocumentsState& s, Table& table, int r) {
+  DetailState& d = s.detail;
+  if (r < 0 || r >= d.lines.size() || marks_of(d, r).stored || !table.is_open()) return false;
+  QStringList& l = d.lines[r];
+  const GoodsReader reader(table, s.warehouse_code);
+  table.first();
+  if (!table.find(eq(goods::kFieldGoodsNumber, l[kGoodsNumber]))) return false;
+  const GoodsLineFields g = reader.read(table);
+  // The line's colour, size and unit were chosen on the goods as it was: a goods
+  // whose flags, matrix or units changed since is not the line's any more.
+  if (g.flags != l[kExtensionFlags] || g.row_col != l[kRowCol] || g.units != l[kGoodsUnits]) return false;
+  const QStringList before = l;
+  l[kGoodsPrice] = g.price;
+  l[kTotalQuantity] = g.total_quantity;
+  l[kTotalAmount] = g.total_amount;
+  l[kStockQuantity] = g.stock_quantity;
+  l[kStockAmount] = g.stock_amount;
+  blank_missing_stock(l);
+  // A line not filled yet (no unit factor) is priced by its fill.
+  if (l[kFactor].isEmpty()) return l != before;
+  if (const QString cost = cost_of_goods_cells(l); !cost.isEmpty()) l[kBaseCost] = cost;
+  const int type = s.document_type;
+  if (!marks_of(d, r).typed_in(kPrice)) {
+    if (is_cost_priced(type)) {
+      l[kPrice] = l[kBaseCost];
+      l[kBasePrice] = l[kBaseCost];
+    } else if (is_sales_family(s)) {
+      const bool per_cell = flag(l[kExtensionFlags], 2);
+      const int row = core::matrix_coordinate(l[kMatrixRow]);
+      const int column = core::matrix_coordinate(l[kMatrixColumn]);
+      const QString price = !per_cell ? l[kGoodsPrice]
+                            : row > 0 && column > 0 ? matrix_cell_text(row, column, l[kGoodsPrice], "&", "!")
+                                                    : QString();
+      if (!is_zero(to_number(price))) l[kBasePrice] = price;
+    } else if (!flag(l[kExtensionFlags], 0)) {
+      // A purchase or stock-in of a goods kept as one number starts at the goods'
+      // price; one kept per colour × size is priced by the user alone.
+      l[kPrice] = l[kGoodsPrice];
+    }
+  }
+  if (l == before) return false;
+  if (type != 7) {
+    DetailMessages ignored;
+    recalculate_line(s, r, -1, &ignored);
+  }
+  update_detail_totals(s);
+  return true;
+}
+
+}  // namespace
+
+bool follow_goods_of_now(DocumentsState& s, int line) {
+  Table table;
+  if (!table.open(s.goods_table_path, s.table_password)) return false;
+  const bool changed = follow_goods_in(s, table, line);
+  table.close();
+  return changed;
+}
+
 CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages) {
   DetailState& d = s.detail;
   const int r = d.current_line;
   if (r < 0 || r >= d.lines.size()) return {};
   const DetailMessage incomplete{QStringLiteral("本商品设置不完整，不能填表"), MessageKind::kInformation};
   if (d.detail_loaded_line == d.detail_current_line) {
+    d.edit_start_text = d.lines[r].value(d.current_column);
     if (!d.lines[r][kExtensionFlags].isEmpty()) return offer_cell_choices(s);
     remove_line(s, r);
     messages->append(incomplete);
@@ -598,11 +718,13 @@ CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages) {
     return {};
   }
   d.detail_loaded_line = r;
+  d.edit_start_text = d.lines[r].value(d.current_column);
   return offer_cell_choices(s);
 }
 
 bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
   DetailState& d = s.detail;
+  follow_goods_of_now(s, r);
   QStringList& l = d.lines[r];
   auto refuse = [&](const DetailMessage& message) {
     remove_line(s, r);
@@ -770,10 +892,7 @@ QString line_cell_refusal(int column, const QString& text) {
 
 QString line_cell_plain(int column, const QString& text) {
   if (column != kQuantity && column != kPrice && column != kDiscount) return text;
-  const QString plain = platform::text::plain_number_text(text);
-  const std::optional<double> value =
-      platform::text::is_number_entry(plain) ? platform::text::parse_number(plain) : std::nullopt;
-  return value ? platform::text::to_text(*value) : text;
+  return platform::text::plain_number(text, platform::text::ExponentForm::kKeptAsTyped);
 }
 
 void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* messages) {
@@ -781,6 +900,7 @@ void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* me
   const int r = d.current_line;
   const int c = d.current_column;
   if (r < 0 || r >= d.lines.size()) return;
+  if (c < 0 || d.lines[r].value(c) != d.edit_start_text) mark_typed(d, r, c);
   int i = 0;
   int k = 0;
   bool resolved = false;
@@ -935,7 +1055,7 @@ void add_line_from_navigation(DocumentsState& s, int row) {
   }
   QStringList line = new_line(s, nav);
   blank_missing_stock(line);
-  d.lines.append(line);
+  append_line(d, line);
   const int r = static_cast<int>(d.lines.size()) - 1;
   set_line_commission_rate(s, r);
   d.current_line = r;
@@ -945,6 +1065,18 @@ void add_line_from_navigation(DocumentsState& s, int row) {
 // ---- writing back ---------------------------------------------------------------
 
 bool save_detail_lines(DocumentsState& s, QString* refusal) {
+  DetailState& d = s.detail;
+  // What the user did not type is taken as the goods stand now, whichever line
+  // was read last.
+  {
+    Table goods_table;
+    bool followed = false;
+    if (goods_table.open(s.goods_table_path, s.table_password)) {
+      for (int r = 0; r < d.lines.size(); ++r) followed = follow_goods_in(s, goods_table, r) || followed;
+    }
+    goods_table.close();
+    if (followed) d.detail_loaded_line = -1;  // the working set was read from the cells before
+  }
   if (const QString refused = lines_separator_refusal(s.detail.lines); !refused.isEmpty()) {
     if (refusal) *refusal = refused;
     s.step_ok = false;
@@ -959,11 +1091,39 @@ bool save_detail_lines(DocumentsState& s, QString* refusal) {
             table.replace(numbered, kRetainedLines, s.lines_text) && table.commit();
   table.close();
   s.step_ok = ok;
-  if (ok) s.detail.saved_lines = s.detail.lines;
+  if (ok) {
+    d.saved_lines = d.lines;
+    QStringList goods;
+    for (const QStringList& line : d.lines) goods.append(line.value(kGoodsNumber));
+    QVector<LineMarks> marks = d.marks;
+    marks.resize(d.lines.size(), LineMarks{0, true});
+    s.line_marks = {s.form.editing_number, goods, marks};
+    d.saved_marks = marks;
+  }
   return ok;
 }
 
-bool detail_lines_unsaved(const DocumentsState& s) { return s.detail.lines != s.detail.saved_lines; }
+bool detail_lines_unsaved(const DocumentsState& s) {
+  const DetailState& d = s.detail;
+  if (d.lines.size() != d.saved_lines.size()) return true;
+  // What a line took from its goods when read again (their cells, an untyped price
+  // and what follows from them) is no edit of the user's: the next save takes the
+  // goods as they stand then anyway.
+  static const QList<int> from_goods = {kStockQuantity, kStockAmount, kGoodsPrice, kTotalQuantity, kTotalAmount,
+                                        kBaseCost,      kBasePrice,   kAmount,     kProfit,        kCommissionAmount};
+  for (int r = 0; r < d.lines.size(); ++r) {
+    const bool typed = marks_of(d, r).typed_in(kPrice);
+    // A price typed over the very price the line showed is the user's from now on.
+    if (typed != d.saved_marks.value(r, LineMarks{0, true}).typed_in(kPrice)) return true;
+    const QStringList& line = d.lines[r];
+    const QStringList& saved = d.saved_lines[r];
+    for (int c = 0; c < std::max(line.size(), saved.size()); ++c) {
+      if (from_goods.contains(c) || (c == kPrice && !typed)) continue;
+      if (line.value(c) != saved.value(c)) return true;
+    }
+  }
+  return false;
+}
 
 void hand_back_detail_lines(DocumentsState& s) {
   s.detail.goods_table.reset();

@@ -81,7 +81,7 @@ void list_goods_by_prefix(DocumentsState& s, const QString& field, const QString
 // every goods on sale.
 void filter_goods_by_class(DocumentsState& s, const QString& class_path, DetailMessages* messages);
 // The barcode box: the first goods whose field (商品编号, 商品名称 or 助记码) equals
-// `text`. True when found; its barcode matrix (empty when it has none) and 行列.
+// `text` without the blanks at its ends. True when found; its barcode matrix (empty when it has none) and 行列.
 struct GoodsBarcodes {
   QString matrix_text;
   QString row_col;
@@ -114,8 +114,18 @@ struct CellChoices {
 // line was loaded (completing the line from the goods and the stock; a line that
 // cannot be completed is removed) and gives the cell's choices.
 CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages);
-// Completes line `line` from its matrices; false when the line was removed.
+// Completes line `line` from its matrices, first brought up to its goods of now
+// (follow_goods_of_now); false when the line was removed.
 bool fill_line_from_stock(DocumentsState& s, int line, DetailMessages* messages);
+// Brings line `line` up to its goods as the goods table holds them now, where the
+// user did not type: the goods' cells the line copied when it was added (stock,
+// totals, price) and the cost, and, unless the user typed 单价, the price the fill
+// gives the document type (a sale's 基本单价, by colour × size where the goods is
+// priced so; a purchase or stock-in's 单价 of a goods kept as one number; a
+// transfer's, loss's or gain's cost), the line recalculated. A line read from the
+// kept record, one whose goods is gone or changed its flags, matrix or units, and
+// one not filled yet stay as they are. True when the line changed.
+bool follow_goods_of_now(DocumentsState& s, int line);
 CellChoices offer_cell_choices(DocumentsState& s);
 
 // Whether the cell that just became current may be edited.
@@ -160,11 +170,13 @@ void add_line_from_navigation(DocumentsState& s, int row);
 
 // ---- writing back ---------------------------------------------------------------
 
-// Builds the lines text and writes it into the retained record; false (nothing
+// Brings every line up to its goods of now (follow_goods_of_now), builds the
+// lines text and writes it into the retained record; false (nothing
 // else changed in the table) when that write failed, or, with `refusal` set,
 // when a cell holds a separator of the lines text and nothing was written.
 bool save_detail_lines(DocumentsState& s, QString* refusal = nullptr);
-// The lines hold edits the last save did not write.
+// The lines hold edits the last save did not write (a price typed over the one
+// shown included); what a line took from its goods when read again is none.
 bool detail_lines_unsaved(const DocumentsState& s);
 // The document window after the detail window went away: its lines from
 // documents.lines_text, its totals, commission total and balance note.

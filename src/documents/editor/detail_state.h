@@ -16,12 +16,40 @@ class Table;
 
 namespace documents {
 
+// What the user did to one line of the document: the cells typed (a bit per
+// column, 1 << column) since the line was added in this opening of the document.
+// A line read from a kept record counts as the user's whole: its prices were
+// saved as they stand and are not changed behind the user's back.
+struct LineMarks {
+  quint32 typed = 0;
+  bool stored = false;
+  bool typed_in(int column) const { return stored || (typed & (1u << column)) != 0; }
+  friend bool operator==(const LineMarks&, const LineMarks&) = default;
+};
+
+// The marks of the open document's lines as the detail window last saved them,
+// kept for its next opening over the same lines: a line added and left untyped
+// still follows the goods of now then. They hold while the document keeps its
+// number and its lines their goods; a document opened from its kept record starts
+// without them.
+struct KeptLineMarks {
+  QString number;
+  QStringList goods;
+  QVector<LineMarks> marks;
+};
+
 struct DetailState {
   // Data rows of 单据编辑表, 31 cells each; line i stands in grid row i + 1.
   QVector<QStringList> lines;
   // The lines as the window opened with them or last saved them: lines that differ
   // hold edits not saved yet.
   QVector<QStringList> saved_lines;
+  // Beside `lines`, line by line: what the user typed in each, and as last saved.
+  QVector<LineMarks> marks;
+  QVector<LineMarks> saved_marks;
+  // What the cell being edited held when its edit began: an edit that ends with
+  // the same text typed nothing.
+  QString edit_start_text;
   // The grid's current cell: line index and column, -1 when there is none.
   int current_line = -1;
   int current_column = -1;

@@ -304,6 +304,7 @@ void apply_type_captions(DocumentsState& s) {
     f.warehouse_button_enabled = s.family == DocumentFamily::kStorage && (type == 10 || type == 11);
     f.header[2][1] = current_warehouse_name(s, code, name);
     s.warehouse_code = code;
+    s.warehouse_read_at = s.warehouse_rows_read_at;
   } else {
     f.warehouse_button_enabled = type != 7 && type != 12;
   }
@@ -448,6 +449,7 @@ void show_partner_fields(DocumentsState& s, int row) {
   MemberPanel& p = s.form.panel;
   if (s.document_type == 10 || s.document_type == 12) {
     s.partner_warehouse_code = s.warehouse_rows.value(row - 1).value(0);
+    s.partner_warehouse_read_at = s.warehouse_rows_read_at;
     p.partner_number = s.partner_warehouse_code;
   } else {
     const QStringList c = s.supplier_rows.value(row - 1);
@@ -718,6 +720,7 @@ std::optional<Notice> apply_warehouse_choice(DocumentsState& s, int index, const
   if (std::optional<Notice> refused = chosen_name_refusal(s.form.header[2][0], text, {text, code})) return refused;
   s.form.header[2][1] = text;
   s.warehouse_code = code;
+  s.warehouse_read_at = s.warehouse_rows_read_at;
   return std::nullopt;
 }
 
@@ -725,6 +728,7 @@ std::optional<Notice> apply_person_choice(DocumentsState& s, const QString& text
   if (s.form.posted_view) return std::nullopt;
   if (std::optional<Notice> refused = chosen_name_refusal(s.form.header[1][2], text, {text})) return refused;
   s.form.header[1][3] = text;
+  note_handler(s);
   return std::nullopt;
 }
 

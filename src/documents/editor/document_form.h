@@ -105,6 +105,12 @@ struct DocumentForm {
   MemberPanel panel;
 
   QString editing_number;   // 正在编辑单据框: the number of the retained record open
+  // The roster record of the handler (header (1,3)) when it was chosen or the
+  // document loaded: its bookmark, 档案编号 and the name it had then (0 when the
+  // name was not one person's).
+  qint64 handler_record = 0;
+  QString handler_number;
+  QString handler_name;
   QString deposit_box;      // 定金金额框
   QString currency_text;    // 货币单位框's edit text
   QString original_amount;  // 原始金额: before the discounts

@@ -1,5 +1,6 @@
 #include "documents/editor/document_lists.h"
 
+#include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/editor/workflow.h"
@@ -394,6 +395,7 @@ void read_posted_header(DocumentsState& s, const QString& path, const QString& n
   if (s.document_type >= s.first_type) f.type_position = s.document_type - s.first_type;
   const GeneralParts general = split_general(header.general);
   f.header[1][3] = general.person;
+  note_handler(s);
   f.bottom[1][5] = general.preparer;
   f.bottom[3][1] = general.comment;
   f.bottom[2][1] = general.statement_hint;

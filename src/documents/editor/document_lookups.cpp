@@ -6,6 +6,7 @@
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
+#include "goods/warehouse_table.h"
 #include "partners/account_postings.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -111,7 +112,45 @@ void load_warehouse_rows(DocumentsState& s, Notices* notices) {
     notices->append({QStringLiteral("请创建仓库，否则不能开单"), QString(), false});
     return;
   }
+  s.warehouse_rows_read_at = goods::warehouse_history().now();
   s.warehouse_rows = read_rows(s.warehouse_table_path, s.table_password, {QStringLiteral("编号"), QStringLiteral("仓库名称")});
+}
+
+std::optional<Notice> take_warehouses_of_now(DocumentsState& s) {
+  if (!platform::db::table_file_exists(s.warehouse_table_path)) return std::nullopt;
+  const goods::WarehouseHistory& history = goods::warehouse_history();
+  QString header_name = s.form.header[2][1];
+  QString other_name = s.form.header[1][1];
+  const bool other_side = s.document_type == 10 || s.document_type == 12;
+  {
+    Table cksz;
+    if (!cksz.open(s.warehouse_table_path, s.table_password)) return std::nullopt;
+    // The code names the warehouse chosen only while it came to its name of now by
+    // renames: a warehouse added under a freed code is another one.
+    auto of_now = [&](QString* name, const QString& code, quint64 read_at) {
+      bool numeric = false;
+      platform::text::trim_blanks(code).toDouble(&numeric);
+      if (name->isEmpty() || !numeric) return true;
+      const std::optional<QString> now = goods::warehouse_name_of_now(cksz, history, {code, *name, read_at});
+      if (now) *name = *now;
+      return now.has_value();
+    };
+    if (!of_now(&header_name, s.warehouse_code, s.warehouse_read_at))
+      return Notice{kChosenWarehouseGoneMessage.arg(header_name), QString(), false};
+    if (other_side && !of_now(&other_name, s.partner_warehouse_code, s.partner_warehouse_read_at))
+      return Notice{kChosenWarehouseGoneMessage.arg(other_name), QString(), false};
+  }
+  s.form.header[2][1] = header_name;
+  s.warehouse_read_at = history.now();
+  if (other_side) {
+    s.form.header[1][1] = other_name;
+    s.partner_warehouse_read_at = history.now();
+  }
+  const LookupRows listed = s.warehouse_rows;
+  Notices unused;
+  load_warehouse_rows(s, &unused);
+  if (s.warehouse_rows.isEmpty()) s.warehouse_rows = listed;
+  return std::nullopt;
 }
 
 QString current_warehouse_name(const DocumentsState& s, const QString& code, const QString& kept) {
@@ -133,7 +172,54 @@ void load_customer_rows(DocumentsState& s) {
                                   .split(u'/'));
 }
 
+namespace {
+const QString kRosterNameField = QStringLiteral("姓名");
+const QString kRosterNumberField = QStringLiteral("档案编号");
+}  // namespace
+
+void note_handler(DocumentsState& s) {
+  DocumentForm& f = s.form;
+  f.handler_record = 0;
+  f.handler_number.clear();
+  f.handler_name = f.header[1][3];
+  if (platform::text::trim_blanks(f.handler_name).isEmpty()) return;
+  Table roster;
+  if (!roster.open(s.roster_table_path, s.table_password)) return;
+  // Only a name that is one person's tells whom the document means.
+  if (roster.count(platform::db::eq(kRosterNameField, f.handler_name)) != 1) return;
+  roster.first();
+  if (!roster.find(platform::db::eq(kRosterNameField, f.handler_name))) return;
+  f.handler_record = roster.bookmark();
+  f.handler_number = roster.text(kRosterNumberField);
+}
+
+void take_handler_of_now(DocumentsState& s) {
+  DocumentForm& f = s.form;
+  QString& name = f.header[1][3];
+  if (f.handler_record <= 0 || name != f.handler_name) return;
+  Table roster;
+  if (!roster.open(s.roster_table_path, s.table_password) || !roster.go_bookmark(f.handler_record)) return;
+  const QString now = roster.text(kRosterNameField);
+  if (now == name || platform::text::trim_blanks(now).isEmpty() || roster.text(kRosterNumberField) != f.handler_number)
+    return;
+  // Renamed, not replaced: the name chosen is nobody's on the roster now.
+  if (roster.count(platform::db::eq(kRosterNameField, name)) > 0) return;
+  name = now;
+  f.handler_name = now;
+}
+
+QString gone_link_refusal(const DocumentsState& s) {
+  const QString& link = s.form.header[2][3];
+  if (platform::text::trim_blanks(link).isEmpty()) return {};
+  Table links;
+  if (!links.open(in_folder(s.commission_folder, QStringLiteral("glyg.edb")), s.table_password)) return {};
+  for (links.first(); !links.eof(); links.next())
+    if (links.text(1) == link) return {};
+  return kGoneLinkMessage.arg(link);
+}
+
 void take_partner_of_now(DocumentsState& s) {
+  take_handler_of_now(s);
   const bool sales = s.family == core::DocumentFamily::kSales;
   if (!sales && (s.document_type == 10 || s.document_type == 12)) return;
   QString& name = s.form.header[1][1];

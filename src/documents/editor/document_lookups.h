@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/shared/general_settings_keys.h"
 #include "documents/editor/document_editor.h"
@@ -28,6 +29,16 @@ void load_warehouse_rows(DocumentsState& s, Notices* notices);
 // document keeps its stock and books under the name it has today, also after a
 // rename.
 QString current_warehouse_name(const DocumentsState& s, const QString& code, const QString& kept);
+// The document's warehouse (and a transfer's or surplus's other side) is the one
+// chosen, by its code and the name the header took at warehouse_read_at: renamed
+// since, the header takes its name of now; deleted since, or its code another
+// warehouse's now, it is refused with kChosenWarehouseGoneMessage naming it, the
+// user to choose again, and nothing changes. A warehouse table that cannot be read
+// leaves the names as chosen. The rows are read again. Every write of the
+// document's header and its posting call it first.
+std::optional<Notice> take_warehouses_of_now(DocumentsState& s);
+inline const QString kChosenWarehouseGoneMessage =
+    QStringLiteral("仓库“%1”已被删除或其编号已给了另一个仓库，请重新选择仓库");
 void load_customer_rows(DocumentsState& s);
 // A document's customer or supplier, chosen before a rename, is kept and posted by
 // the number the member panel holds: the header takes the name the partner table
@@ -36,6 +47,18 @@ void load_customer_rows(DocumentsState& s);
 // refuses a number another partner holds now. The writes of a document call it
 // first, so no old name is written.
 void take_partner_of_now(DocumentsState& s);
+// The handler (header (1,3)) is noted by his roster record when he is chosen or
+// the document is loaded; take_partner_of_now then gives the header his name of
+// now when the roster renamed him since (the handler lists and kept documents
+// follow a rename, a window open meanwhile would write the old name, nobody's).
+void note_handler(DocumentsState& s);
+void take_handler_of_now(DocumentsState& s);
+// A commission link (header (2,3)) chosen before the set-up renamed or deleted it
+// names no link now: the document would be kept or posted under a name the
+// shares never find. Refused, naming it; empty when the link is one of now (or
+// the link table cannot be read: the set-up's own checks stand then).
+inline const QString kGoneLinkMessage = QStringLiteral("业务附加“%1”已不存在，请重新选择");
+QString gone_link_refusal(const DocumentsState& s);
 void load_level_rows(DocumentsState& s);
 void load_supplier_rows(DocumentsState& s);
 void load_currencies(DocumentsState& s);

@@ -346,6 +346,8 @@ void DocumentWindow::build_header_page() {
   auto choose_type = [this](QListWidgetItem* item) {
     if (document_held()) return;
     if (!may_leave_document()) {
+      // Closed in the form too: a redraw would show the list again over the lines.
+      documents.form.type_list_visible = false;
       单据类型选择->hide();
       return;
     }
@@ -666,6 +668,12 @@ void DocumentWindow::print_document_receipt() {
 
 void DocumentWindow::open_detail() {
   if (document_held()) return;
+  // The lines are kept with the header: never under a warehouse other than the one chosen.
+  if (const std::optional<Notice> refused = take_warehouses_of_now(documents)) {
+    show_notices({*refused});
+    draw_form();
+    return;
+  }
   DetailWindowHost host;
   host.window = this;
   // The detail window covers the lines and the totals under them.

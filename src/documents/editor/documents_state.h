@@ -82,6 +82,8 @@ struct DocumentsState : core::Session {
   // Lookups read once at the opening.
   QStringList area_names;
   LookupRows warehouse_rows;  // 编号, 仓库名称
+  // The point of the warehouse history (goods::warehouse_history) the rows were read at.
+  quint64 warehouse_rows_read_at = 0;
   LookupRows customer_rows;   // 12 columns
   LookupRows level_rows;      // 9 columns
   LookupRows supplier_rows;   // 6 columns
@@ -93,8 +95,14 @@ struct DocumentsState : core::Session {
   DocumentForm form;
   bool retained_loaded = false;
   QString lines_text;
+  // What the user typed in those lines, as the detail window saved them.
+  KeptLineMarks line_marks;
   QString warehouse_code;
   QString partner_warehouse_code;
+  // Where the warehouse history stood when the header took the warehouse's name
+  // (and a transfer's other side's): take_warehouses_of_now follows them from there.
+  quint64 warehouse_read_at = 0;
+  quint64 partner_warehouse_read_at = 0;
   double discount_before_edit = 1;
   bool step_ok = false;
   // Posting: the checkout's split (all 0 for a document posted without it), and

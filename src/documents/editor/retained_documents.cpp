@@ -120,6 +120,7 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   }
   const QString header_text = table.text(kHeader);
   s.lines_text = table.text(kLines);
+  s.line_marks = {};  // the kept lines are the user's as they were saved
   const QDateTime end_date = table.date(kEndDate);
   const double deposit = table.number(kDeposit);
   table.close();
@@ -160,9 +161,12 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   if (s.document_type == 10 || s.document_type == 12) {
     s.partner_warehouse_code = h.partner_number;
     f.header[1][1] = current_warehouse_name(s, h.partner_number, h.partner_name);
+    s.partner_warehouse_read_at = s.warehouse_rows_read_at;
   }
   f.header[2][1] = current_warehouse_name(s, h.warehouse_code, h.warehouse_name);
+  s.warehouse_read_at = s.warehouse_rows_read_at;
   f.header[1][3] = h.person;
+  note_handler(s);
   f.bottom[1][5] = h.maker;
   f.bottom[3][1] = h.note;
   f.bottom[1][3] = h.discount;
@@ -206,6 +210,10 @@ Notices save_retained_record(DocumentsState& s) {
   DocumentForm& f = s.form;
   s.step_ok = false;
   const Notice failed{kSaveFailedMessage, QString(), true};
+  if (std::optional<Notice> refused = take_warehouses_of_now(s)) {
+    notices.append(*refused);
+    return notices;
+  }
   take_partner_of_now(s);
   const QString discount_refused = discount_refusal(f.bottom[1][3]);
   if (!discount_refused.isEmpty()) {
@@ -220,6 +228,10 @@ Notices save_retained_record(DocumentsState& s) {
   }
   if (platform::text::trim_blanks(f.header[0][3]).isEmpty()) {
     notices.append({kEmptyNumberMessage, QString(), false});
+    return notices;
+  }
+  if (const QString gone = gone_link_refusal(s); !gone.isEmpty()) {
+    notices.append({gone, QString(), false});
     return notices;
   }
   // A typed number is read as the detail entry reads it, so the document reopens as its type.
@@ -407,6 +419,7 @@ std::optional<int> retained_review_state(const DocumentsState& s, const QString&
 bool append_retained_document(DocumentsState& s, const QString& number) {
   const DocumentForm& f = s.form;
   s.step_ok = false;
+  if (take_warehouses_of_now(s)) return false;
   take_partner_of_now(s);
   if (!ensure_retained_table(s.retained_table_path, s.table_password)) return false;
   Table table;
@@ -435,6 +448,7 @@ bool retained_number_exists(const DocumentsState& s, const QString& number) {
 bool rewrite_retained_document(DocumentsState& s, const QString& number) {
   const DocumentForm& f = s.form;
   s.step_ok = false;
+  if (take_warehouses_of_now(s)) return false;
   take_partner_of_now(s);
   Table table;
   if (!table.open(s.retained_table_path, s.table_password)) return false;

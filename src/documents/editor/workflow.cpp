@@ -118,6 +118,8 @@ Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, 
   if (!from) return {report_processing_result(s)};
   if (!step_starts_from(f.toolbar[kWorkflowButton], s.document_type, *from))
     return {{kStateChangedMessage, QString(), false}};
+  // The step writes the header too: never under a warehouse other than the one chosen.
+  if (std::optional<Notice> refused = take_warehouses_of_now(s)) return {*refused};
   QString reason;
   if (!step->prompt.isEmpty()) {
     const std::optional<QString> typed = ask_reason(step->prompt, step->title);

@@ -102,6 +102,7 @@ QString posting_refusal(const DocumentsState& s, const QString& header_table) {
   if (s.form.lines.isEmpty()) return kIncompleteRowMessage;
   const QString number = s.form.header[0][3];
   if (number.isEmpty()) return kNoNumberMessage;
+  if (const QString gone = gone_link_refusal(s); !gone.isEmpty()) return gone;
   // A number of the year's posted documents is never posted a second time.
   if (platform::db::table_file_exists(header_table)) {
     platform::db::Table headers;
@@ -263,27 +264,6 @@ QString step_failed_message(const DocumentsState& s, const QString& file) {
   return kDocumentFilesStepFailed;
 }
 
-// A warehouse renamed while the document was open had its books carried to the new
-// name: the document's stock is booked under the name the warehouse list gives its
-// code now, never under the old one the chart no longer holds.
-void take_warehouse_names_of_now(DocumentsState& s) {
-  if (!platform::db::table_file_exists(s.warehouse_table_path)) return;
-  Notices unused;
-  const LookupRows listed = s.warehouse_rows;
-  load_warehouse_rows(s, &unused);
-  // A table that cannot be read now names nothing: the names stand as chosen.
-  if (s.warehouse_rows.isEmpty()) {
-    s.warehouse_rows = listed;
-    return;
-  }
-  QString& warehouse = s.form.header[2][1];
-  if (!warehouse.isEmpty()) warehouse = current_warehouse_name(s, s.warehouse_code, warehouse);
-  // A transfer's and a surplus's other side is a warehouse too.
-  QString& other = s.form.header[1][1];
-  if ((s.document_type == 10 || s.document_type == 12) && !other.isEmpty())
-    other = current_warehouse_name(s, s.partner_warehouse_code, other);
-}
-
 }  // namespace
 
 PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()>& print_bill) {
@@ -291,7 +271,11 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   const int type = s.document_type;
   const DocumentFilePaths paths = posting_file_paths(s);
   if (const QString refusal = posting_refusal(s, paths.header); !refusal.isEmpty()) return PostingOutcome{false, {plain(refusal)}, {}};
-  take_warehouse_names_of_now(s);
+  // A warehouse renamed while the document was open had its books carried to the
+  // new name: the stock is booked under its name of now. One deleted, or whose code
+  // another warehouse took since, takes nothing: the user chooses again.
+  if (const std::optional<Notice> refused = take_warehouses_of_now(s))
+    return PostingOutcome{false, {*refused}, {}};
   take_partner_of_now(s);
   // A new year's files are made (and older layouts converted) before the change
   // opens: files taking part in a change are neither created nor replaced.

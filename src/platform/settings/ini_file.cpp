@@ -129,4 +129,24 @@ bool ini_write_entries(const QString& file, const QString& section, const QList<
   return true;
 }
 
+bool ini_remove_keys(const QString& file, const QString& section, const QStringList& keys, KeyMatch match) {
+  QStringList lines;
+  if (!load(file, &lines)) return false;
+  const int header = find_section(lines, section.trimmed());
+  if (header < 0) return true;
+  bool removed = false;
+  for (const QString& key : keys) {
+    if (key.trimmed().isEmpty()) continue;
+    int end = 0;
+    for (int at = find_key(lines, header, key.trimmed(), match, &end); at >= 0;
+         at = find_key(lines, header, key.trimmed(), match, &end)) {
+      lines.removeAt(at);
+      removed = true;
+    }
+  }
+  if (!removed) return true;
+  if (!files::write_file(file, join_settings_lines(lines))) return fail(files::last_error());
+  return true;
+}
+
 }  // namespace platform::settings

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // Plain settings files ("dycc.ini", "tc.ini", "bbbj.ini" ...) with the behaviour of
 // the classic profile functions: "[section]" lines and "key=value" lines, section
@@ -38,7 +39,13 @@ QString ini_read(const QString& file, const QString& section, const QString& key
                                      const QList<QPair<QString, QString>>& entries,
                                      KeyMatch match = KeyMatch::kIgnoreAsciiCase);
 
-// The text of the last failure of ini_write (this thread).
+// Removes the entries of `keys` from `section` (every occurrence), in one
+// replacement of the file; a key, a section or a file that is not there is
+// nothing to remove. False (nothing written) when the file cannot be read or written.
+[[nodiscard]] bool ini_remove_keys(const QString& file, const QString& section, const QStringList& keys,
+                                   KeyMatch match = KeyMatch::kIgnoreAsciiCase);
+
+// The text of the last failure of ini_write or ini_remove_keys (this thread).
 QString ini_last_error();
 
 }  // namespace platform::settings

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "platform/text/numbers.h"
+
 namespace platform::text {
 
 bool is_number_entry(const QString& text) {
@@ -21,6 +23,14 @@ QString plain_number_text(const QString& typed) {
   static const QRegularExpression kPlain(
       QRegularExpression::anchoredPattern(QStringLiteral("-?\\d*\\.?\\d*")));
   return !text.isEmpty() && kPlain.match(text).hasMatch() ? text : typed;
+}
+
+QString plain_number(const QString& typed, ExponentForm exponent) {
+  const QString plain = plain_number_text(typed);
+  // plain_number_text leaves an exponent as typed, and parse_number would read it.
+  if (exponent == ExponentForm::kKeptAsTyped && !is_number_entry(plain)) return typed;
+  const std::optional<double> number = parse_number(plain);
+  return number ? to_text(*number) : typed;
 }
 
 WholeEntry read_whole(const QString& text, const QString& box, qint64 low, qint64 high, bool empty_is_zero) {

@@ -27,6 +27,19 @@ QString number_entry_refusal(const QString& name);
 // naming its box.
 QString plain_number_text(const QString& typed);
 
+// Whether a number written with an exponent ("1e3", "2e-2") is read as the number
+// it writes. A box whose check reads the text as an entry of plain_number_text
+// keeps it as typed, so that check names it; a box whose check runs before and
+// has refused what it must not take (money refuses exponents) reads it.
+enum class ExponentForm { kKeptAsTyped, kRead };
+
+// A typed number in the one plain form a table stores and the program compares:
+// plain_number_text, then the number's own text ("1,000.50", "+3", "３", " 3.000 "
+// are "1000.5", "3", "3", "3"; to_text's 15 significant digits). A text that holds
+// no number (a blank one included) stays as typed, for the check to refuse or
+// for the caller to take as empty.
+QString plain_number(const QString& typed, ExponentForm exponent);
+
 // What a text says as a whole number (points, a count).
 struct WholeEntry {
   std::optional<qint64> number;  // set when the text is a whole number within the bounds

@@ -13,6 +13,7 @@
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
 #include "wages/payroll/staff_lists.h"
+#include "wages/payroll/wage_posting.h"
 #include "wages/payroll/wage_sheet.h"
 #include "wages/roster/roster_tables.h"
 
@@ -228,7 +229,8 @@ void DesignWindow::new_structure() {
   QStringList names;
   for (const WageStructure& s : structures_ + list_wage_structures(files_)) names.append(s.name);
   const QString name = platform::text::trim_blanks(*typed);
-  const QString refusal = structure_name_refusal(name, names);
+  QString refusal = structure_name_refusal(name, names);
+  if (refusal.isEmpty()) refusal = structure_months_refusal(files_, name);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal);
     return;

@@ -11,10 +11,12 @@
 #include "core/shared/voucher_line.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
+#include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "wages/roster/roster_tables.h"
@@ -132,8 +134,7 @@ bool month_numbers(const QString& year_text, const QString& month_text, int* yea
 }
 
 QString month_sheet_path(const WageFiles& files, const QString& structure, int year, int month) {
-  return folder_file(files.wages_folder, structure + QString::number(year) + QStringLiteral("年") +
-                                            QString::number(month) + QStringLiteral("月"));
+  return folder_file(files.wages_folder, month_sheet_name(structure, year, month));
 }
 
 WageOutcome save_wage_month(const WageFiles& files, const WageMonth& shown_month, const WageSheet& sheet,

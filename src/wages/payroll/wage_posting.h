@@ -30,7 +30,6 @@ inline const QString kWageSavedMessage = QStringLiteral("保持成功");
 inline const QString kSheetFilePendingMessage =
     QStringLiteral("工资凭证和工资记录已保存，但工资表文件未能放到位（%1），下次启动程序时将自动完成");
 inline const QString kVoucherSummaryPrefix = QStringLiteral("发放本月工资(");
-inline const QString kVoucherStructureField = QStringLiteral("备用文本");
 inline const QString kCashSubject = QStringLiteral("现金");
 
 // The year and month of the boxes as whole numbers (month 1–12, year 1–9999);

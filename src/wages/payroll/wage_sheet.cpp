@@ -231,4 +231,9 @@ bool typed_whole_number(const QString& text, int low, int high, int* out) {
   return true;
 }
 
+QString typed_whole_number_text(const QString& text, int low, int high) {
+  int number = 0;
+  return typed_whole_number(text, low, high, &number) ? QString::number(number) : text;
+}
+
 }  // namespace wages

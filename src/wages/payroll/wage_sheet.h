@@ -77,5 +77,8 @@ WageSheet sheet_from_texts(const QVector<QStringList>& cells);
 // digits from a Chinese input method, blanks at the ends, a leading zero),
 // within [low, high]; false when it holds none.
 bool typed_whole_number(const QString& text, int low, int high, int* out);
+// Such a box's text as the program reads it (" 3", "03" and "３" are "3"), for a
+// caption; a text that holds no such number as typed.
+QString typed_whole_number_text(const QString& text, int low, int high);
 
 }  // namespace wages

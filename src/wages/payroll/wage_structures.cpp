@@ -1,10 +1,15 @@
 #include "wages/payroll/wage_structures.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
+#include "platform/db/condition.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/text/gbk.h"
 #include "platform/text/gbk_text.h"
 #include "wages/roster/roster_tables.h"
@@ -159,6 +164,12 @@ WageOutcome save_structure_members(const WageFiles& files, const WageStructure& 
   if (!change.ok()) return wage_failed(change.error());
   if (loaded && !change.expect_unchanged(*loaded, kStructureChangedMessage)) return wage_failed(kStructureChangedMessage);
   if (!t.is_open()) return wage_failed(t.error());
+  // A structure jg.edb does not hold yet is a new one: it cannot take the name of
+  // a deleted structure whose months are still kept.
+  if (!members.isEmpty() && t.count(eq(kStructureField, s.name)) == 0) {
+    if (const QString refusal = structure_months_refusal(files, s.name); !refusal.isEmpty())
+      return wage_refused(refusal);
+  }
   if (!t.remove(eq(kStructureField, s.name))) return wage_failed(t.error());
   for (const QString& member : members) {
     if (!t.append({s.name, s.first_subject, s.detail_subject, member})) return wage_failed(t.error());
@@ -206,6 +217,41 @@ WageOutcome save_structure_items(const WageFiles& files, const QString& structur
     if (!change.commit()) return wage_failed(change.error());
   }
   return create_structure_template(files, structure, pay, deductions);
+}
+
+QString month_sheet_name(const QString& structure, int year, int month) {
+  return structure + QString::number(year) + QStringLiteral("年") + QString::number(month) +
+         QStringLiteral("月");
+}
+
+QString structure_months_refusal(const WageFiles& files, const QString& name) {
+  const QString wanted = platform::text::trim_blanks(name);
+  if (wanted.isEmpty()) return {};
+  const auto names_it = [&](const QString& table, const QString& field) {
+    if (!platform::db::table_file_exists(table)) return false;
+    Table t;
+    // A table that cannot be read may hold it.
+    if (!t.open(table, files.password)) return true;
+    if (!t.has_field(field)) return false;
+    return t.count(platform::db::where([&](const platform::db::Record& r) {
+      return platform::text::trim_blanks(r.text(field)) == wanted;
+    })) > 0;
+  };
+  QStringList holders;
+  // The sheet files as month_sheet_name names them: the name, a year of four digits, the month.
+  const QRegularExpression sheet(QRegularExpression::anchoredPattern(
+      QRegularExpression::escape(wanted) + QStringLiteral("[0-9]{4}年[0-9]{1,2}月")));
+  const QDir folder(platform::files::resolve_path(files.wages_folder));
+  for (const QString& entry : folder.entryList(QDir::Files)) {
+    if (sheet.match(entry).hasMatch()) {
+      holders << QStringLiteral("以前的工资表");
+      break;
+    }
+  }
+  if (names_it(files.records, kStructureField)) holders << QStringLiteral("工资记录");
+  if (names_it(files.vouchers, kVoucherStructureField)) holders << QStringLiteral("工资凭证");
+  return holders.isEmpty() ? QString()
+                           : kStructureNameHeldMessage.arg(wanted, holders.join(QStringLiteral("、")));
 }
 
 WageOutcome delete_structure(const WageFiles& files, const QString& structure) {

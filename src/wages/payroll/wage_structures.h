@@ -39,6 +39,8 @@ inline const QString kYearField = QStringLiteral("年");
 inline const QString kMonthField = QStringLiteral("月");
 inline const QString kWageAmountField = QStringLiteral("工资金额");
 inline const QString kMonthTotalName = QStringLiteral("本月合计");
+// The field of a wage voucher line (pz.edb) that holds its structure's name.
+inline const QString kVoucherStructureField = QStringLiteral("备用文本");
 
 // The tables of the wages module and where it reads the staff and the subjects.
 struct WageFiles {
@@ -117,7 +119,9 @@ platform::db::LoadedCounts sheet_records_loaded(const WageFiles& files, const QS
 // member record); nullopt when it has no record.
 std::optional<WageStructure> stored_wage_structure(const WageFiles& files, const QString& name);
 
-// Replaces the structure's member records (one change): "保存完成". With `loaded`
+// Replaces the structure's member records (one change): "保存完成". A new
+// structure (jg.edb holds none of the name) whose name a deleted one's months
+// still carry is refused (`structure_months_refusal`), nothing written. With `loaded`
 // (jg.edb's change count from when the window listed the members), refused with
 // kStructureChangedMessage when the table changed since.
 WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members,
@@ -132,6 +136,16 @@ WageOutcome save_structure_items(const WageFiles& files, const QString& structur
 WageOutcome create_structure_template(const WageFiles& files, const QString& structure, const QStringList& pay,
                                       const QStringList& deductions);
 QString structure_template_path(const WageFiles& files, const QString& structure);
+// The file name of a structure's sheet of a month: <structure><year>年<month>月.
+QString month_sheet_name(const QString& structure, int year, int month);
+// A structure deleted in the design window leaves its months: the sheet files,
+// the wage records and the wage voucher lines, which name it. A new structure of
+// that name would open those months as its own and its save of one would replace
+// them. `name` (compared without the blanks at its ends) cannot name a new
+// structure while they do: the refusal (%1 the name, %2 what holds it), empty when free.
+inline const QString kStructureNameHeldMessage = QStringLiteral("分类名称“%1”仍被%2使用，请换一个名称");
+QString structure_months_refusal(const WageFiles& files, const QString& name);
+
 // Removes the structure's records of gzlm.edb and jg.edb in one change.
 WageOutcome delete_structure(const WageFiles& files, const QString& structure);
 

@@ -177,7 +177,9 @@ bool WageWindow::may_close() {
 }
 
 void WageWindow::write_caption() {
-  透明标签1->setText(编辑框1->text() + QStringLiteral("年") + 编辑框2->text() + QStringLiteral("月份工资表"));
+  // The month as the sheet will be read for it, not the keys as typed.
+  透明标签1->setText(typed_whole_number_text(编辑框1->text(), 1, 9999) + QStringLiteral("年") +
+                     typed_whole_number_text(编辑框2->text(), 1, 12) + QStringLiteral("月份工资表"));
 }
 
 QString WageWindow::selected_structure() const {
@@ -506,7 +508,9 @@ void WageWindow::open_auto_fill_window() {
 void WageWindow::print_wage_sheet() {
   // The month of the sheet shown: the boxes may have been changed since, which
   // only retitles the window.
-  SheetPrintHeading heading{company_name_, selected_structure(), 编辑框1->text(), 编辑框2->text()};
+  SheetPrintHeading heading{company_name_, selected_structure(),
+                            typed_whole_number_text(编辑框1->text(), 1, 9999),
+                            typed_whole_number_text(编辑框2->text(), 1, 12)};
   if (opened_.valid) {
     heading.structure = opened_.structure.name;
     heading.year_text = opened_.year_text;

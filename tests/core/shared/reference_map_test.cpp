@@ -81,7 +81,7 @@ const QList<std::pair<QString, QStringList>> kNotReferences = {
     {QStringLiteral("gzk\\gzlm.edb"), {QStringLiteral("栏目")}},
     {QStringLiteral("hsk\\pz.edb"),
      {QStringLiteral("颜色"), QStringLiteral("备用金额1"), QStringLiteral("备用金额2"), QStringLiteral("附件"),
-      QStringLiteral("对账信息"), QStringLiteral("备用文本"), QStringLiteral("系统生成")}},
+      QStringLiteral("对账信息"), QStringLiteral("系统生成")}},
     {QStringLiteral("khk\\jfsz.edb"),
      {QStringLiteral("换分金额"), QStringLiteral("换分积分"), QStringLiteral("抵扣金额"), QStringLiteral("抵扣积分")}},
     {QStringLiteral("khk\\khjb.edb"),
@@ -234,6 +234,7 @@ TEST(ReferenceMap, CheckFindsAHolderLeftOut) {
       {QStringLiteral("spk\\spkc.edb"), QStringLiteral("K{code}数量")},
       {QStringLiteral("hsk\\{scope}fzpz.edb"), QStringLiteral("{name}")},
       {QStringLiteral("hsk\\pz.edb"), QStringLiteral("核算科目")},
+      {QStringLiteral("hsk\\pz.edb"), QStringLiteral("备用文本")},
   };
   for (const auto& c : cases) {
     QList<core::ReferenceHolder> holders = core::reference_holders();
