@@ -2586,7 +2586,8 @@ struct TickStockPrint : Command {
       if (typed.warehouses[i]) ticked.insert(list[i]);
     }
     const platform::settings::SectionSave out =
-        goods::save_stock_print_edits(stock_print_file(shop), n, loaded, loaded, typed, QStringLiteral("changed"));
+        goods::save_stock_print_edits(stock_print_file(shop), goods::WarehousePlaces::same(n), loaded, loaded, typed,
+                                      QStringLiteral("changed"));
     RC_LOG() << "stock print ticks " << mask << ": " << s(out.message) << "\n";
     RC_ASSERT(out.ok);
     ticked_model() = ticked;
