@@ -236,8 +236,8 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
     // The documents show the name and move the stock of the number: both must be
     // those of one warehouse (when the warehouse table names any).
     if (c->fixed && !warehouses.isEmpty() &&
-        std::none_of(warehouses.begin(), warehouses.end(), [c](const WarehouseOption& w) {
-          return w.name == c->name && w.code.trimmed() == c->code.trimmed();
+        std::none_of(warehouses.begin(), warehouses.end(), [side = c](const WarehouseOption& w) {
+          return w.name == side->name && w.code.trimmed() == side->code.trimmed();
         })) {
       return refusal(QStringLiteral("仓库名称“%1”与仓库编号“%2”不是同一个仓库，请从列表中选择仓库名称")
                          .arg(c->name, c->code));
