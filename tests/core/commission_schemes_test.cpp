@@ -645,6 +645,38 @@ TEST_F(CommissionSchemesTest, ALinkDeletedAndTypedAgainBeforeTheSaveIsNoDelete) 
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A posted year that cannot be read takes part only in a save that renames a
+// link (which must carry it, and says why it cannot): a save that renames nothing
+// goes through beside it.
+TEST_F(CommissionSchemesTest, AnUnreadablePostedYearBlocksOnlyARename) {
+  ASSERT_TRUE(QDir().mkpath(path("xsk")));
+  {
+    QFile damaged(path("xsk/2024spltt.edb"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+  }
+  const QString links = path("tck/glyg.edb");
+  QList<QStringList> loaded;
+  ASSERT_TRUE(core::read_table_rows(links, password_, &loaded));
+  ASSERT_FALSE(loaded.isEmpty());
+  QStringList keys;
+  for (const QStringList& row : loaded) keys << row.value(0);
+  QList<QStringList> rows = loaded;
+  rows[0][1].clear();
+  bool moved = false;
+  QString refusal;
+  EXPECT_TRUE(core::save_commission_links(links, password_, rows, keys, loaded, &moved, &refusal))
+      << refusal.toStdString() << core::last_save_error().toStdString();
+  EXPECT_TRUE(refusal.isEmpty());
+  QList<QStringList> stored;
+  ASSERT_TRUE(core::read_table_rows(links, password_, &stored));
+  EXPECT_EQ(stored, rows);
+  rows[0][0] = QStringLiteral("改名");
+  EXPECT_FALSE(core::save_commission_links(links, password_, rows, keys, stored, &moved, &refusal));
+  ASSERT_TRUE(core::read_table_rows(links, password_, &stored));
+  EXPECT_EQ(stored.value(0).value(0), keys[0]);
+}
+
 // Each link row is saved under the name it was loaded with: links that swap
 // names, or rename in a chain, take the kept documents that chose them along
 // (typed with blanks at the ends, stored without); a row that keeps a person
