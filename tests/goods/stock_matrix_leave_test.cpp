@@ -294,3 +294,33 @@ TEST_F(StockLeaveTest, ALabelPriceBelowNothingIsRefusedNamingItsCell) {
 }
 
 }  // namespace stock_matrix_leave_test
+
+namespace stock_matrix_leave_test {
+
+// The overview closed while its editor holds typing: the editor asks, in a real
+// message box; 取消 keeps both windows and the typing, 不保存 lets both go.
+TEST_F(StockLeaveTest, ClosingTheOverviewAsksForItsEditorsTyping) {
+  StockMatrixWindow* e = open_21101();
+  ASSERT_NE(e, nullptr);
+  const QPointer<StockMatrixWindow> editor(e);
+  type_cell(e->数量编辑表, 1, 1, u("9"));
+  {
+    DialogScript real(platform::ui::DialogMode::kReal);
+    real.press(MessageAnswer::kCancel);
+    EXPECT_FALSE(overview_->close());
+    EXPECT_EQ(real.shown_texts(), QStringList{kStockTypingQuestion});
+  }
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(overview_->isVisible());
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_EQ(e->数量编辑表->text(1, 1), u("9"));
+  {
+    DialogScript real(platform::ui::DialogMode::kReal);
+    real.press(MessageAnswer::kDiscard);
+    EXPECT_TRUE(overview_->close());
+    EXPECT_EQ(real.shown_texts(), QStringList{kStockTypingQuestion});
+  }
+  EXPECT_EQ(stored_quantity(), u("4"));
+}
+
+}  // namespace stock_matrix_leave_test
