@@ -193,9 +193,9 @@ QString find_matrix_flag_row(const QString& text, QChar row_separator, QChar cel
   return {};
 }
 
-std::optional<MatrixText> apply_matrix_changes(const QString& stored_text, const MatrixText& loaded,
-                                               const MatrixText& typed, bool counts,
-                                               const std::function<bool(const QString&, const QString&)>& same) {
+std::optional<MatrixText> apply_matrix_changes(
+    const QString& stored_text, const MatrixText& loaded, const MatrixText& typed, bool counts,
+    const std::function<bool(const QString&, const QString&)>& same) {
   using platform::text::to_number;
   const auto same_value = [&same](const QString& a, const QString& b) { return same ? same(a, b) : a == b; };
   const int rows = typed.row_count();
