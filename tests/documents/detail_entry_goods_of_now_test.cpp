@@ -240,6 +240,33 @@ TEST_F(DetailEntryGoodsOfNow, AKeptDocumentOpenedAgainKeepsItsSavedPrices) {
   }
 }
 
+// What the user typed stays with its line when a line before it is deleted with
+// the Delete key: the line moved up keeps its typed price.
+TEST_F(DetailEntryGoodsOfNow, ATypedPriceStaysWithItsLineWhenALineBeforeIsDeleted) {
+  start(DocumentFamily::kPurchase, 5);
+  set_price_elsewhere(u("9101"), u("8"));
+  set_price_elsewhere(u("9102"), u("8"));
+  open_window();
+  scan(u("P9101"));
+  scan(u("P9102"));
+  type_cell(1, kQuantity, u("1"));
+  type_cell(2, kQuantity, u("2"));
+  type_cell(2, kPrice, u("20"));
+  platform::ui::Grid* g = window_->单据编辑表;
+  g->setFocus();
+  g->set_current_cell(1, kQuantity);
+  QTest::keyClick(g, Qt::Key_Delete);
+  QApplication::processEvents();
+  ASSERT_EQ(s.detail.lines.size(), 1);
+  set_price_elsewhere(u("9102"), u("11"));
+  type_cell(1, kQuantity, u("3"));
+  EXPECT_EQ(line(0)[kPrice], u("20"));
+  save();
+  EXPECT_EQ(kept_cell(0, kGoodsNumber), u("9102"));
+  EXPECT_EQ(kept_cell(0, kPrice), u("20"));
+  EXPECT_EQ(kept_cell(0, kAmount), u("60"));
+}
+
 // A line added while another window deletes or renumbers its goods: the save is
 // refused naming the line and its goods, so no kept document names a goods that is
 // not there (a goods given that number later would take the line); the line

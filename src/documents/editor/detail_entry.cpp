@@ -38,7 +38,8 @@ namespace {
 const QString kComposite = QStringLiteral("综合");
 const QString kRetainedNumber = QStringLiteral("单据号");
 const QString kRetainedLines = QStringLiteral("内容");
-const QString kGoneGoodsLineMessage = QStringLiteral("第%1行的商品“%2”已不存在（已在别处删除或改号），请删除该行后重新添加");
+const QString kGoneGoodsLineMessage =
+    QStringLiteral("第%1行的商品“%2”已不存在（已在别处删除或改号），请删除该行后重新添加");
 
 QString rounded(double value) { return to_text(round_to(value, 2)); }
 double cell_number(const QStringList& line, int column) { return to_number(line.value(column)); }
