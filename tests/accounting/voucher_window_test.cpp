@@ -204,6 +204,15 @@ TEST_F(VoucherWindowTest, FollowBoxFiltersTheFirstLevelSubjects) {
   w->resize(1024, 768);
   QApplication::processEvents();
   EXPECT_TRUE(screenshot(w.get(), "voucher_follow_box.png"));
+  // Blanks typed around the code (the input method's full-width one too) are no part of it.
+  for (const char* typed : {" y", "y\u3000", "\u3000y "}) {
+    SCOPED_TRACE(typed);
+    w->跟随框->clear();
+    tessaro_test::type_text(w->跟随框, QString::fromUtf8(typed));
+    QApplication::processEvents();
+    ASSERT_EQ(w->科目列表框->count(), 2);
+    EXPECT_EQ(w->科目列表框->item(0)->text(), "银行存款");
+  }
 
   // Enter moves into the list, Enter there picks.
   QTest::keyClick(w->跟随框, Qt::Key_Return);

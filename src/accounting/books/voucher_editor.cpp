@@ -473,13 +473,15 @@ void filter_first_level_list(VoucherEditorState& s, int line, const QString& tex
     const VoucherEntryLine& above = s.lines[line - 1];
     if (above.kind() == LineKind::kHeader && above[kColDetail].isEmpty()) return;
   }
-  if (text.isEmpty()) return;
+  // Blanks typed around the code (the input method's full-width one too) are no part of it.
+  const QString code = platform::text::trim_blanks(text);
+  if (code.isEmpty()) return;
   s.list.purpose = SubjectList::Purpose::kFirstLevel;
   s.list.items.clear();
   s.list.directions.clear();
   s.list.visible = true;
   for (const FirstLevelSubject& f : s.first_level) {
-    if (!platform::text::begins_with(f.shortcut, text)) continue;
+    if (!platform::text::begins_with(f.shortcut, code)) continue;
     s.list.items << f.name;
     s.list.directions << f.direction;
   }
