@@ -108,7 +108,7 @@ TEST_F(DetailEntryWindowTest, ScannedGoodsBecomeLinesAndTheClassTreeListsTheirCl
   EXPECT_EQ(w->条码表->text(2, 2), u("Y2"));
   // Typed key by key with blanks around it (a space bar, an input method's
   // full-width blank), the number finds the same goods.
-  for (const char* typed : {" 9001 ", "　9001", "9001  "}) {
+  for (const char* typed : {" 9001 ", "　9001", "9001  ", "９００１"}) {
     w->条码表->set_row_count(0);
     w->编辑框1->clear();
     tessaro_test::type_text(w->编辑框1, u(typed));
@@ -347,7 +347,7 @@ TEST_F(DetailEntryWindowTest, AnUnknownBarcodeIsToldAndTheBoxEmptied) {
 // The quick box typed key by key, then Enter, in each of its modes: blanks around
 // the key (the space bar, the input method's full-width blank) are no part of the
 // barcode, name, number or quick code; a key of blanks only does nothing; a blank
-// inside the key is part of it.
+// inside the key is part of it; full-width digits and letters are the plain ones.
 TEST_F(DetailEntryWindowTest, TheQuickBoxFindsTheTypedKeyWithoutTheBlanksAroundIt) {
   DetailEntryWindow* w = open_window();
   struct Case {
@@ -365,6 +365,9 @@ TEST_F(DetailEntryWindowTest, TheQuickBoxFindsTheTypedKeyWithoutTheBlanksAroundI
       {3, "黑色鞋油\u3000", "黑色鞋油", ""},
       {4, " 9101", "单品9101", ""},
       {4, "\u3000", "", ""},
+      // Full-width letters and digits (an input method left on) read as the plain ones.
+      {1, " \uFF39\uFF12\u3000", "矩阵商品9001", ""},
+      {4, "\uFF19\uFF11\uFF10\uFF12", "黑色鞋油", ""},
   };
   platform::ui::Grid* g = w->单据编辑表;
   for (const Case& c : cases) {
