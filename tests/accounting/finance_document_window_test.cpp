@@ -521,3 +521,84 @@ TEST_F(FinanceWindowTest, AnotherTypeOrClosingOverATypedDocumentAsksFirst) {
   QApplication::processEvents();
   EXPECT_EQ(script_.shown_texts().size(), 4);
 }
+
+// A document typed but never made out: 保存, of the window or of the question on
+// closing, says that 开单 comes first (not that the document changed since, nor,
+// under automatic numbering, that a number the user cannot type is missing), and
+// the window keeps it. Once made out, the question's 保存 saves it and closes.
+TEST_F(FinanceWindowTest, SavingADocumentNeverMadeOutSaysToMakeItOutFirst) {
+  const core::general_settings::Key key = core::general_settings::kAutomaticDocumentNumbers;
+  const QString made_out_first = u("单据尚未开单，请先开单再保存");
+  const QString question = u("当前单据有未保存的修改，是否保存？");
+  int saved = 0;
+  for (const char* automatic : {"真", "假"}) {
+    SCOPED_TRACE(automatic);
+    ASSERT_TRUE(core::settings_ini_write(path("vmd.ini"), book_.session.settings_password,
+                                         QString::fromUtf8(key.section), QString::fromUtf8(key.key), u(automatic)));
+    QPointer<FinanceDocumentWindow> w = open();
+    w->日期框->setDate(QDate(2026, 3, 5));
+    pick_type(w, kFinanceReceipt);
+    pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+    pick(w->组合框6, u("现金"));
+    w->实际发生金额->setFocus();
+    tessaro_test::type_text(w->实际发生金额, u("560"));
+    if (!w->单据编号框->isReadOnly()) {
+      w->单据编号框->setFocus();
+      tessaro_test::type_text(w->单据编号框, u("SK-7"));
+    }
+    const qsizetype before = script_.shown_texts().size();
+    script_.press(MessageAnswer::kSave).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    w->close();
+    QApplication::processEvents();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    QTest::mouseClick(w->按钮4, Qt::LeftButton);
+    EXPECT_EQ(script_.shown_texts().mid(before), (QStringList{question, made_out_first, made_out_first}));
+    EXPECT_EQ(script_.shown()[static_cast<size_t>(before) + 1].icon, platform::ui::MessageIcon::kQuestion);
+    EXPECT_EQ(w->实际发生金额->text(), u("560"));
+    EXPECT_EQ(rows(year_table(), "SELECT count(*) FROM data"), QStringList{QString::number(saved)});
+
+    QTest::mouseClick(w->按钮2, Qt::LeftButton);
+    script_.press(MessageAnswer::kSave).press(MessageAnswer::kOk);
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_EQ(rows(year_table(), "SELECT count(*) FROM data"), QStringList{QString::number(++saved)});
+  }
+}
+
+// The counterpart search typed key by key after Enter on the name box: blanks
+// around the shortcut (the input method's full-width one too) are no part of it.
+TEST_F(FinanceWindowTest, TheCounterpartSearchTakesTheShortcutWithoutTheBlanksAroundIt) {
+  add_partner("khk/khsz.edb", 11, u("甲客户"), u("zqa"));
+  add_partner("khk/khsz.edb", 12, u("乙客户"), u("zqb"));
+  FinanceDocumentWindow* w = open();
+  pick_type(w, kFinanceReceipt);
+  const struct {
+    const char* typed;
+    QStringList listed;
+  } cases[] = {
+      {"zq", {u("甲客户"), u("乙客户")}}, {" zq", {u("甲客户"), u("乙客户")}}, {"zqb\u3000", {u("乙客户")}},
+      {"\u3000zqa ", {u("甲客户")}},      {"   ", {}},                          {"z qa", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w->单位名称框->setFocus();
+    QTest::keyClick(w->单位名称框, Qt::Key_Return);
+    ASSERT_FALSE(w->编辑框1->isHidden());
+    tessaro_test::type_text(w->编辑框1, u(c.typed));
+    QStringList listed;
+    for (int i = 0; i < w->列表框1->count(); ++i) listed << w->列表框1->item(i)->text();
+    EXPECT_EQ(listed, c.listed);
+    QTest::mouseDClick(w->编辑框1, Qt::LeftButton);
+    ASSERT_TRUE(w->编辑框1->isHidden());
+  }
+  // Enter takes the first one found.
+  w->单位名称框->setFocus();
+  QTest::keyClick(w->单位名称框, Qt::Key_Return);
+  tessaro_test::type_text(w->编辑框1, u("\u3000zqb "));
+  QTest::keyClick(w->编辑框1, Qt::Key_Return);
+  QTest::keyClick(w->列表框1, Qt::Key_Return);
+  EXPECT_EQ(w->单位名称框->currentText(), u("乙客户"));
+}

@@ -177,7 +177,10 @@ TEST_F(CommissionSchemesTest, AModeThatCannotBeStoredIsNotLeftTicked) {
   DialogScript script;
   script.press(MessageAnswer::kOk);
   w.总额单选框->click();
-  EXPECT_EQ(messages(script), QStringList({"保存失败"}));
+  // The message says why, naming the file.
+  ASSERT_EQ(messages(script).size(), 1);
+  EXPECT_TRUE(messages(script)[0].startsWith(QStringLiteral("保存失败："))) << messages(script)[0].toStdString();
+  EXPECT_TRUE(messages(script)[0].contains(QStringLiteral("tc.ini"))) << messages(script)[0].toStdString();
   EXPECT_FALSE(w.总额单选框->isChecked());
   EXPECT_TRUE(w.关闭单选框->isChecked());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
@@ -389,7 +392,12 @@ TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
   // A table that is gone cannot take the grid: no success is claimed.
   ASSERT_TRUE(platform::db::table_file_delete(path("tck/fcbl.edb")));
   w.save_split_ratios();
-  EXPECT_EQ(messages(script), QStringList({"保存成功！", "保存成功！", "保存成功！", "保存失败"}));
+  const QStringList shown = messages(script);
+  ASSERT_EQ(shown.size(), 4);
+  EXPECT_EQ(shown.mid(0, 3), QStringList({"保存成功！", "保存成功！", "保存成功！"}));
+  // The failure says why, naming the table.
+  EXPECT_TRUE(shown[3].startsWith(QStringLiteral("保存失败："))) << shown[3].toStdString();
+  EXPECT_TRUE(shown[3].contains(QStringLiteral("fcbl.edb"))) << shown[3].toStdString();
   EXPECT_EQ(script.shown().back().icon, MessageIcon::kError);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }

@@ -352,6 +352,18 @@ QString detail_key_captions(const DocumentsState& s) {
 
 // ---- goods lookup ---------------------------------------------------------------
 
+// A key as typed, then, when it differs, with its full-width digits and letters
+// (an input method left on) read as the plain ones: a goods stored in either form
+// is found by what it holds.
+namespace {
+
+QStringList typed_key_forms(const QString& typed) {
+  const QString plain = platform::text::plain_ascii_forms(typed);
+  return plain == typed ? QStringList{typed} : QStringList{typed, plain};
+}
+
+}  // namespace
+
 bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYesNo& ask, DetailMessages* messages) {
   DetailState& d = s.detail;
   if (d.busy) {
@@ -369,13 +381,16 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
   Table& table = *d.goods_table;
   if (!barcode.isEmpty() && table.is_open()) {
     const GoodsReader reader(table, s.warehouse_code);
-    for (int record : barcode_records(table).value(barcode)) {
-      if (!table.go(record)) continue;
-      goods = reader.read(table);
-      if (barcode_matches(goods, barcode, &hit)) {
-        found = true;
-        break;
+    for (const QString& key : typed_key_forms(barcode)) {
+      for (int record : barcode_records(table).value(key)) {
+        if (!table.go(record)) continue;
+        goods = reader.read(table);
+        if (barcode_matches(goods, key, &hit)) {
+          found = true;
+          break;
+        }
       }
+      if (found) break;
     }
   }
   auto stop = [&](const QString& text, MessageKind kind) {
@@ -453,10 +468,13 @@ bool add_line_by_field(DocumentsState& s, const QString& field, const QString& v
     Table table;
     if (table.open(s.goods_table_path, s.table_password)) {
       const GoodsReader reader(table, s.warehouse_code);
-      table.first();
-      if (table.find(eq(field, value))) {
-        goods = reader.read(table);
-        found = true;
+      for (const QString& key : typed_key_forms(value)) {
+        table.first();
+        if (table.find(eq(field, key))) {
+          goods = reader.read(table);
+          found = true;
+          break;
+        }
       }
     }
     table.close();
@@ -543,12 +561,14 @@ bool find_goods_barcodes(const DocumentsState& s, const QString& field, const QS
   Table table;
   bool hit = false;
   if (table.open(s.goods_table_path, s.table_password) && table.has_field(field)) {
-    table.first();
-    if (table.find(eq(field, key))) {
+    for (const QString& form : typed_key_forms(key)) {
+      table.first();
+      if (!table.find(eq(field, form))) continue;
       hit = true;
       found->row_col = table.text(goods::kFieldRowCol);
       const QString barcode = table.text(goods::kFieldBarcode);
       if (flag(table.text(goods::kFieldExtensionFlags), 4) && !barcode.isEmpty()) found->matrix_text = barcode;
+      break;
     }
   }
   table.close();
