@@ -6,7 +6,10 @@
 // and deleted, the stock print's ticks, backups, restores, exports and imports of
 // the data set, interleaved with kept and posted documents (with a line of goods),
 // vouchers, wage saves and carry-forwards, each through the routines its window
-// calls. After every step,
+// calls; a few scenes play in a row the steps single draws rarely meet together
+// (a fixed warehouse then an initialisation, a posted goods' number freed and
+// given again, a ticked warehouse deleted, a month's wages between a backup and
+// its restore). After every step,
 // over the reference map (core/shared/references.h): every reference that must
 // name a stored record does, no two siblings share a name, every voucher line and
 // wage structure names a subject the chart holds; a refused step wrote nothing.
