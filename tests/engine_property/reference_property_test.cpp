@@ -566,7 +566,8 @@ void check_wage_sheets(const Shop& shop) {
 }
 
 // The goods lines of the kept and the posted documents, as (number, name).
-QList<std::pair<QString, QString>> document_goods(const Shop& shop, bool with_kept = true, bool with_posted = true) {
+QList<std::pair<QString, QString>> document_goods(const Shop& shop, bool with_kept = true,
+                                                  bool with_posted = true) {
   QList<std::pair<QString, QString>> named;
   for (const char* folder : {"xsk", "cgk"}) {
     const QString kept = shop.path(QString::fromUtf8(folder) + "/lszdt.edb");
@@ -2410,7 +2411,8 @@ struct FixWarehouses : Command {
     int r_at = retail % static_cast<int>(list.size());
     int p_at = purchase % static_cast<int>(list.size());
     for (int i = 0; unshipped && i < list.size(); ++i) {
-      const QString entry = QString::number(static_cast<qint64>(list[i].code.trimmed().toDouble())) + u' ' + list[i].name;
+      const QString entry =
+          QString::number(static_cast<qint64>(list[i].code.trimmed().toDouble())) + u' ' + list[i].name;
       if (shipped_warehouses().contains(entry)) continue;
       (retail % 2 == 0 ? r_at : p_at) = i;
       break;
@@ -2540,7 +2542,8 @@ struct ChangeGoods : Command {
       if (posted_only)
         for (const auto& [number, name] : document_goods(shop, true, false)) kept.insert(number);
       for (const auto& [number, name] : document_goods(shop, !posted_only))
-        if (stored.contains(number) && !kept.contains(number) && !candidates.contains(number)) candidates << number;
+        if (stored.contains(number) && !kept.contains(number) && !candidates.contains(number))
+          candidates << number;
     }
     if (candidates.isEmpty()) candidates = stored;
     const QString loaded_number = what == 0 ? QString() : candidates[pick % candidates.size()];
@@ -2599,7 +2602,8 @@ struct ChangeGoods : Command {
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"新增商品 ", "商品改编号 ", "删除商品 "};
-    os << names[what] << (posted_only ? "仅过账单据所用 " : held ? "单据所用 " : "") << pick << " way " << way << "/" << which;
+    const char* const holds = posted_only ? "仅过账单据所用 " : held ? "单据所用 " : "";
+    os << names[what] << holds << pick << " way " << way << "/" << which;
   }
 };
 
@@ -2763,7 +2767,8 @@ struct FixedWarehouseInitialised : Command {
   explicit FixedWarehouseInitialised(const Model& m) : name_it(m), initialise(m) {
     name_it.way = 0;
     name_it.name = QStringLiteral("门店") + QString::number(m.serial);
-    name_it.code = name_it.add ? QStringLiteral("403") : *rc::gen::element(QStringLiteral("401"), QStringLiteral("402"));
+    name_it.code =
+        name_it.add ? QStringLiteral("403") : *rc::gen::element(QStringLiteral("401"), QStringLiteral("402"));
     fix.unshipped = true;
     initialise.undo = false;
   }
@@ -2817,8 +2822,8 @@ struct PostedNumberTaken : Command {
     const Command& keep = purchase ? static_cast<const Command&>(order) : sale;
     run_in_scene(keep, at, shop);
     // The oldest kept one posted, as the document window posts it.
-    keep_document(shop, purchase ? QStringLiteral("cgk/lszdt.edb") : QStringLiteral("xsk/lszdt.edb"), std::nullopt, {},
-                  0, true);
+    keep_document(shop, purchase ? QStringLiteral("cgk/lszdt.edb") : QStringLiteral("xsk/lszdt.edb"),
+                  std::nullopt, {}, 0, true);
     run_in_scene(free_it, at, shop);
     run_in_scene(take_it, at, shop);
   }
@@ -2975,22 +2980,21 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
         rc::state::check(
             Model{}, dir.shop,
             rc::state::gen::execOneOfWithArgs<
-                NameWarehouse, DeleteWarehouse, KeepOrder, KeepOrder, KeepSale, KeepSale, ChangeSubject, Voucher,
-                SaveWages, CarryForward, ImportChart, ChangeGoodsClass, ChangeGoodsClass, ChangeGoodsClass,
-                ChangeAxisClass<RecordKind::kSizeClass>, ChangeAxisClass<RecordKind::kSizeClass>,
-                ChangeAxisClass<RecordKind::kColourClass>, ChangeAxisName<RecordKind::kSize>,
-                ChangeAxisName<RecordKind::kColour>, ChangeSupplierClass, ChangeSupplierClass,
-                ChangeMemberLevel, ChangeMemberLevel, ChangeSalesArea, ChangeSalesArea, ChangeCustomer,
-                ChangeCustomer, ResetClasses, ChangeSupplier, ChangeSupplier, ChangeSupplier, ChangeBankDetail,
-                ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart, SetFormula, SetFormula, ChangeDepartment,
-                ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator, ChangeCurrency, ChangeCurrency,
-                ChangeStaff, ChangeStaff, ChangeStaff, SetCommissionPeople, SetCommissionPeople, PlaceStaffOnCard,
-                PlaceStaffOnCard, FixWarehouses, FixWarehouses, InitialiseData, InitialiseData,
-                InitialiseGrownShop, InitialiseGrownShop, InitialiseGrownShop, FixWarehousesOnNamed,
-                FixWarehousesOnNamed, ChangeCommissionLink,
-                ChangeCommissionLink, ChangeGoods, ChangeGoods, ChangeGoods, TickStockPrint, MoveDataSet,
-                MoveDataSet, FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone,
-                SheetNotInArchive>());
+                NameWarehouse, DeleteWarehouse, KeepOrder, KeepOrder, KeepSale, KeepSale, ChangeSubject,
+                Voucher, SaveWages, CarryForward, ImportChart, ChangeGoodsClass, ChangeGoodsClass,
+                ChangeGoodsClass, ChangeAxisClass<RecordKind::kSizeClass>,
+                ChangeAxisClass<RecordKind::kSizeClass>, ChangeAxisClass<RecordKind::kColourClass>,
+                ChangeAxisName<RecordKind::kSize>, ChangeAxisName<RecordKind::kColour>, ChangeSupplierClass,
+                ChangeSupplierClass, ChangeMemberLevel, ChangeMemberLevel, ChangeSalesArea, ChangeSalesArea,
+                ChangeCustomer, ChangeCustomer, ResetClasses, ChangeSupplier, ChangeSupplier, ChangeSupplier,
+                ChangeBankDetail, ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart, SetFormula,
+                SetFormula, ChangeDepartment, ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator,
+                ChangeCurrency, ChangeCurrency, ChangeStaff, ChangeStaff, ChangeStaff, SetCommissionPeople,
+                SetCommissionPeople, PlaceStaffOnCard, PlaceStaffOnCard, FixWarehouses, FixWarehouses,
+                InitialiseData, InitialiseData, InitialiseGrownShop, InitialiseGrownShop, InitialiseGrownShop,
+                FixWarehousesOnNamed, FixWarehousesOnNamed, ChangeCommissionLink, ChangeCommissionLink,
+                ChangeGoods, ChangeGoods, ChangeGoods, TickStockPrint, MoveDataSet, MoveDataSet,
+                FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone, SheetNotInArchive>());
       },
       metadata, params);
   std::ostringstream out;
