@@ -1,5 +1,6 @@
 #include "statistics/statistics_window.h"
 
+#include <QCalendarWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -14,6 +15,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 #include "statistics/statistics_tables.h"
@@ -137,8 +139,15 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, const core::Session& ses
     日期框1->setDate(platform::text::today());
     日期框2->setDate(platform::text::today());
   }
-  connect(日期框1, &QDateEdit::dateChanged, this, [this] { set_statistics_period(true); });
-  connect(日期框2, &QDateEdit::dateChanged, this, [this] { set_statistics_period(false); });
+  applied_period_ = {日期框1->date(), 日期框2->date()};
+  // A day typed or set is a new period at once; in a calendar only the day taken
+  // (Enter, a click) is: its arrows only move, and Escape puts the date back.
+  for (QDateEdit* box : {日期框1, 日期框2}) {
+    connect(box, &QDateEdit::dateChanged, this, [this, box] {
+      if (!box->calendarWidget()->isVisible()) apply_period();
+    });
+    connect(platform::ui::take_dates(box), &platform::ui::DateTaking::taken, this, [this] { apply_period(); });
+  }
   connect(单据来源列表框, &platform::ui::List::current_item_changed, this, [this] { clear_statistics_results(); });
   connect(单据来源列表框, &platform::ui::CheckList::checkChanged, this, [this] { clear_statistics_results(); });
   connect(统计方式列表框, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -340,6 +349,14 @@ void StatisticsWindow::detail_tree_item_selected() {
     show_goods_table(lines, item, &error);
   });
   if (!error.isEmpty()) show_notice(error, {}, NoticeIcon::kNone);
+}
+
+void StatisticsWindow::apply_period() {
+  const std::pair<QDate, QDate> shown{日期框1->date(), 日期框2->date()};
+  if (shown == applied_period_) return;
+  const bool start_box_changed = shown.first != applied_period_.first;
+  applied_period_ = shown;
+  set_statistics_period(start_box_changed);
 }
 
 void StatisticsWindow::set_statistics_period(bool start_box_changed) {

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -83,6 +84,8 @@ class StatisticsWindow : public platform::ui::FormWindow {
   // A change of 日期框1 (true) or 日期框2: the year of the tables, the period line,
   // both trees emptied.
   void set_statistics_period(bool start_box_changed);
+  // The date boxes' period, when it is not the one applied last.
+  void apply_period();
   // A click on a source: the results and the gathered tables are emptied and no
   // mode is chosen, so that the same mode can be chosen again.
   void clear_statistics_results();
@@ -144,6 +147,7 @@ class StatisticsWindow : public platform::ui::FormWindow {
   const QString suffix_;
   const WorkFiles files_;
   YearTables year_;
+  std::pair<QDate, QDate> applied_period_;
   GatheredPeriod gathered_;
   QString report_caption_;
   QString class_path_;
