@@ -51,14 +51,16 @@ platform::ui::MessageIcon message_icon(NoticeIcon icon) {
   return platform::ui::MessageIcon::kNone;
 }
 
-QDateEdit* undated_box(QWidget* parent, const char* name, QRect geometry) {
+}  // namespace
+
+QDateEdit* period_date_box(QWidget* parent, const char* name, QRect geometry) {
   auto* box = unit<QDateEdit>(parent, name, geometry);
   box->setCalendarPopup(true);
   box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  box->setDate(platform::text::today());
+  platform::ui::take_dates(box);
   return box;
 }
-
-}  // namespace
 
 void show_notice(const QString& text, const QString& title, NoticeIcon icon) {
   platform::ui::message_box(text, title, message_icon(icon));
@@ -108,9 +110,9 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, const core::Session& ses
   外形框1->setFrameShape(QFrame::StyledPanel);
   caption(外形框1, "时间规则", QRect(8, 4, 184, 18));
   caption(外形框1, "开始", QRect(8, 24, 34, 22));
-  日期框1 = undated_box(外形框1, "日期框1", QRect(44, 24, 148, 22));
+  日期框1 = period_date_box(外形框1, "日期框1", QRect(44, 24, 148, 22));
   caption(外形框1, "结束", QRect(8, 50, 34, 22));
-  日期框2 = undated_box(外形框1, "日期框2", QRect(44, 50, 148, 22));
+  日期框2 = period_date_box(外形框1, "日期框2", QRect(44, 50, 148, 22));
   caption(外形框1, "单据来源", QRect(8, 76, 184, 18));
   单据来源列表框 = unit<platform::ui::CheckList>(外形框1, "单据来源列表框", QRect(8, 94, 184, 62));
   for (const QString& item : source_items(kind)) 单据来源列表框->add_item(item);

@@ -24,6 +24,10 @@ namespace statistics {
 
 // A message box of the module.
 void show_notice(const QString& text, const QString& title, NoticeIcon icon);
+
+// A period box of the statistics windows: today, a calendar, and the date rule of
+// the platform (arrows in the calendar only move; Escape puts the date back).
+QDateEdit* period_date_box(QWidget* parent, const char* name, QRect geometry);
 // Lays `grid` out as the request says and previews or prints it by 预览 of the
 // request's section; a grid with nothing to print was said already and goes no
 // further, a failed printout is said.

@@ -522,3 +522,17 @@ TEST_F(CashierTest, TakingsBeyondTheCentAreHandedOverAsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arrows in a period box's calendar only move; Escape leaves the date shown.
+TEST_F(CashierTest, ArrowsInAHistoryCalendarThenEscapeKeepTheDate) {
+  auto* w = new ReceiptHistoryWindow(session_);
+  w->open_non_modal(&host_);
+  for (QDateEdit* box : {w->日期框1, w->日期框2}) {
+    const QDate shown = box->date();
+    EXPECT_EQ(statistics_test::arrows_then_escape(box), shown);
+  }
+}
+
+}  // namespace

@@ -413,3 +413,27 @@ TEST_F(CommissionWindowTest, ClickingTheWayAlreadyOnKeepsTheChosenMethod) {
   EXPECT_EQ(w->方法框->count(), 3);
   EXPECT_EQ(w->方法框->currentIndex(), -1);
 }
+
+namespace {
+
+// Arrows in a period box's calendar only move; Escape leaves the date the box
+// showed, in each of the three commission windows.
+TEST_F(CommissionWindowTest, ArrowsInAPeriodCalendarThenEscapeKeepTheDate) {
+  const std::function<CommissionForm*()> windows[] = {
+      [&] { return new CommissionWindow(session_); },
+      [&] { return new TierCommissionWindow(session_); },
+      [&] { return new BusinessExtraWindow(session_); },
+  };
+  for (const auto& make : windows) {
+    CommissionForm* w = make();
+    w->open_non_modal(&host_);
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    for (QDateEdit* box : {w->日期框1, w->日期框2}) {
+      const QDate shown = box->date();
+      EXPECT_EQ(statistics_test::arrows_then_escape(box), shown);
+    }
+    w->close();
+  }
+}
+
+}  // namespace
