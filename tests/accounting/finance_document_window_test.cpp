@@ -342,6 +342,60 @@ TEST_F(FinanceWindowTest, LeavingThePrintSetUpWithTypingNotSavedAsks) {
   EXPECT_TRUE(quiet.shown().empty());
 }
 
+// Values stored by another version of the program in forms the boxes would not
+// take if typed (a row height of 7.5, no copies, a margin of -1) show as stored and
+// pass as stored: a save of 行数 alone goes through and leaves them as they were.
+// What the user types is still judged.
+TEST_F(FinanceWindowTest, StoredOddValuesDoNotBlockASaveOfAnotherBox) {
+  const QString ini = path("dycc.ini");
+  struct Case {
+    const char* key;
+    const char* stored;
+    QLineEdit* FinancePrintSetupWindow::*box;
+  };
+  const Case cases[] = {{"行高", "7.5", &FinancePrintSetupWindow::行高框},
+                        {"份数", "0", &FinancePrintSetupWindow::份数框},
+                        {"上", "-1", &FinancePrintSetupWindow::上框},
+                        {"右", "", &FinancePrintSetupWindow::右框}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    QFile::remove(ini);
+    {
+      QFile f(ini);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray("\xEF\xBB\xBF") +
+              (u("[财务单据设置]\r\n") + u(c.key) + u("=") + u(c.stored) + u("\r\n")).toUtf8());
+    }
+    platform::ui::DialogScript script;
+    QPointer<FinancePrintSetupWindow> w = new FinancePrintSetupWindow(ini);
+    w->open_non_modal(&host_);
+    EXPECT_EQ(((*w).*c.box)->text(), u(c.stored));
+    w->行数框->setFocus();
+    w->行数框->selectAll();
+    tessaro_test::type_text(w->行数框, u("12"));
+    QTest::mouseClick(w->按钮1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(script.shown_texts().isEmpty());
+    EXPECT_FALSE(w);
+    EXPECT_EQ(read_finance_print_settings(ini).rows, u("12"));
+    EXPECT_EQ(platform::settings::ini_read(ini, kFinancePrintSection, u(c.key), u("<none>")), u(c.stored));
+    if (w) w->force_close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Typed over, the same value is refused, naming its box.
+  platform::ui::DialogScript script;
+  script.press(MessageAnswer::kOk);
+  QPointer<FinancePrintSetupWindow> w = new FinancePrintSetupWindow(ini);
+  w->open_non_modal(&host_);
+  w->右框->setFocus();
+  tessaro_test::type_text(w->右框, u("x"));
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), QStringList{u("右边距必须是不小于0的整数")});
+  ASSERT_TRUE(w);
+  w->force_close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 
 // A bank account, an expense subject or a customer renamed or deleted by another
