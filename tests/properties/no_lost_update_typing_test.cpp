@@ -3,9 +3,16 @@
 // popups, and the window closed with typing pending, the question answered at random.
 #include "no_lost_update.h"
 
+#include <QComboBox>
 #include <QRadioButton>
 
 #include "accounting/reports/formula_editor_window.h"
+#include "app/main_window_units.h"
+#include "app/relogin.h"
+#include "platform/files/files.h"
+#include "core/login_window.h"
+#include "core/main_state.h"
+#include "core/operator_table.h"
 #include "maintenance/backup.h"
 #include "maintenance/backup_window.h"
 
@@ -218,6 +225,9 @@ class BackupInstance : public Instance {
     return out;
   }
 
+ protected:
+  maintenance::BackupWindow* window() const { return window_; }
+
  private:
   QPointer<maintenance::BackupWindow> window_;
 };
@@ -399,6 +409,102 @@ WindowKind formula_typing_kind() {
   return k;
 }
 
+// ---- 重新登陆 over the backup settings ---------------------------------------------
+
+// The main window of the program, its units and the operator logged in, for the
+// re-login: the operator table with the shipped operator.
+class MainWindowOfTheProgram {
+ public:
+  MainWindowOfTheProgram() {
+    core::main_state = core::MainState{};
+    core::main_state.industry = 1;
+    core::main_state.settings_base_name = u("vmd");
+    core::main_state.password_material = platform::settings::password_material();
+    core::main_state.set_data_paths();
+    RC_ASSERT(platform::files::make_folder(platform::files::program_dir() + u("/vmd")));
+    if (!QFile::exists(core::main_state.operator_table_path)) {
+      RC_ASSERT(core::write_operator_template(core::main_state.operator_table_path, core::main_state.table_password()));
+    }
+    core::main_state.operator_name = QString::fromUtf8(core::kDefaultOperator);
+    units_.build_main_window_units(&window_);
+    window_.show();
+  }
+  // 重新登陆 with `answer` given to `question` and the shipped operator logging in
+  // again: whether the question was asked and the login window came.
+  struct Relogin {
+    QStringList shown;
+    bool logged_in = false;
+  };
+  Relogin relogin(const QString& question, MoveAnswer answer, const QStringList& done) {
+    platform::ui::DialogScript script;
+    script.press_on(question, answer == MoveAnswer::kSave      ? platform::ui::MessageAnswer::kSave
+                              : answer == MoveAnswer::kDiscard ? platform::ui::MessageAnswer::kDiscard
+                                                               : platform::ui::MessageAnswer::kCancel);
+    for (const QString& text : done) script.press_on(text, platform::ui::MessageAnswer::kOk);
+    Relogin out;
+    QString login_title;
+    script.drive_modal_as<core::LoginWindow>([&out, &login_title](core::LoginWindow& w) {
+      out.logged_in = true;
+      login_title = w.windowTitle();
+      w.组合框1->setEditText(QString::fromUtf8(core::kDefaultOperator));
+      w.编辑框2->setText(QString::fromUtf8(core::kDefaultPassword));
+      w.登陆按钮->click();
+    });
+    app::relogin_command(units_);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RC_ASSERT(!script.failed());
+    // The program is never left without its main window, nor with another operator.
+    RC_ASSERT(window_.isVisible());
+    RC_ASSERT(core::main_state.operator_name == QString::fromUtf8(core::kDefaultOperator));
+    out.shown = script.shown_texts();
+    if (out.logged_in) out.shown.removeAll(login_title);  // the login window itself
+    return out;
+  }
+
+ private:
+  platform::ui::FormWindow window_{u("澜禾服装鞋帽全面管理"), QSize(800, 600)};
+  app::MainWindowUnits units_;
+};
+
+// The backup settings window as above, one in the program, left for 重新登陆 every
+// other time instead of being closed: the re-login closes it as its own closing
+// does, asking about the typing; 取消 keeps it and the operator logged in (no login
+// window comes), 保存 and 不保存 let the re-login go on, and the window is opened
+// again once the operator is back.
+class ReloginInstance : public BackupInstance {
+ public:
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    if (++moves_ % 2 == 0) return BackupInstance::move_row(answer);
+    const QString question = platform::ui::pending_typing_question(QString::fromUtf8(maintenance::kBackupTitle));
+    const MainWindowOfTheProgram::Relogin r = main_.relogin(question, answer, {u("设置保存成功")});
+    RowMoveOutcome out;
+    QStringList shown = r.shown;
+    out.asked = shown.removeAll(question) > 0;
+    out.saved = shown.isEmpty() || shown == QStringList{u("设置保存成功")};
+    out.message = shown.join(u("；"));
+    // Kept by its user, the window keeps the operator logged in; else the login came.
+    RC_ASSERT(r.logged_in == !(out.asked && (answer == MoveAnswer::kStay || !out.saved)));
+    if (!window() || !window()->isVisible()) open();
+    return out;
+  }
+
+ private:
+  MainWindowOfTheProgram main_;
+  int moves_ = 0;
+};
+
+WindowKind relogin_kind() {
+  WindowKind k = backup_kind();
+  k.name = "数据备份 重新登陆";
+  k.open_once = true;  // the re-login closes every window of the program
+  // Two rounds of the 21 sizes: a case builds the main window and logs in again, so
+  // 63 took 33 s; the re-login closing the window without asking was found by case
+  // 34 at the latest (docs/architecture.md, "Tests").
+  k.ci_cases = 42;
+  k.make = [] { return std::make_unique<ReloginInstance>(); };
+  return k;
+}
+
 class SettingsTypingProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(SettingsTypingProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
@@ -408,7 +514,8 @@ TEST_P(SettingsTypingProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
 INSTANTIATE_TEST_SUITE_P(SettingsWindows, SettingsTypingProperty,
                          ::testing::Values(WindowEntry{"PrintSetupTyping", print_typing_kind},
                                            WindowEntry{"FormulaEditorTyping", formula_typing_kind},
-                                           WindowEntry{"BackupSettings", backup_kind}),
+                                           WindowEntry{"BackupSettings", backup_kind},
+                                           WindowEntry{"BackupRelogin", relogin_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace
