@@ -928,6 +928,51 @@ inline core::Session program_dir_session() {
   return c;
 }
 
+// ---- the customer list's print set-up ("客户打印设置") ---------------------------------
+
+inline QString print_setup_file() { return platform::files::resolve_path(u("khk/dycc.ini")); }
+inline const QString kPrintSection = u("客户高级表");
+
+inline core::PrintSettingsDefaults print_setup_defaults() {
+  core::PrintSettingsDefaults d;
+  d.title = u("客户资料一览表");
+  d.paper = u("2");
+  d.orientation = u("1");
+  d.title_font = u("黑体,14");
+  d.table_font = u("宋体,11");
+  d.row_height = u("60");
+  d.fields = u("1,1");
+  return d;
+}
+
+// A customer list's report grid and window, over which its print set-up opens.
+class PrintSetupOpener {
+ public:
+  PrintSetupOpener() {
+    grid_.set_column_count(2);
+    grid_.set_row_count(2);
+    grid_.set_text(0, 0, u("单位编号"));
+    grid_.set_text(0, 1, u("单位名称"));
+  }
+  // The set-up of the customer list's section, window-modal over the list.
+  core::PrintSetupWindow* open() {
+    core::PrintSetupJob job;
+    job.grid = &grid_;
+    job.settings_file = print_setup_file();
+    job.window_caption = u("客户打印设置");
+    job.caller_caption = u("客户资料");
+    job.section = kPrintSection;
+    job.defaults = print_setup_defaults();
+    core::PrintSetupWindow* window = core::print_setup_launcher(job, &opener_);
+    RC_ASSERT(window != nullptr);
+    return window;
+  }
+
+ private:
+  platform::ui::Grid grid_;
+  platform::ui::FormWindow opener_{u("客户资料"), QSize(400, 300)};
+};
+
 // ---- records more than one kind of a window works on ------------------------------
 
 // Adds `step` (a number, of any form the table takes) to the number field `field` of

@@ -1795,21 +1795,6 @@ WindowKind commission_tiers_kind() {
 // A print set-up ("客户打印设置") of one report section, opened over its own report
 // window: 标题 and 行数 typed, 保存 (the window closes; it is opened again on the
 // section as stored). Another set-up of the section saves it elsewhere.
-QString print_setup_file() { return platform::files::resolve_path(u("khk/dycc.ini")); }
-const QString kPrintSection = u("客户高级表");
-
-core::PrintSettingsDefaults print_setup_defaults() {
-  core::PrintSettingsDefaults d;
-  d.title = u("客户资料一览表");
-  d.paper = u("2");
-  d.orientation = u("1");
-  d.title_font = u("黑体,14");
-  d.table_font = u("宋体,11");
-  d.row_height = u("60");
-  d.fields = u("1,1");
-  return d;
-}
-
 Fields stored_print_setup() {
   const core::PrintSettings p = core::read_print_settings_for_window(print_setup_file(), kPrintSection,
                                                                      print_setup_defaults());
@@ -1818,23 +1803,7 @@ Fields stored_print_setup() {
 
 class PrintSetupInstance : public Instance {
  public:
-  PrintSetupInstance() {
-    grid_.set_column_count(2);
-    grid_.set_row_count(2);
-    grid_.set_text(0, 0, u("单位编号"));
-    grid_.set_text(0, 1, u("单位名称"));
-  }
-  void open() override {
-    core::PrintSetupJob job;
-    job.grid = &grid_;
-    job.settings_file = print_setup_file();
-    job.window_caption = u("客户打印设置");
-    job.caller_caption = u("客户资料");
-    job.section = kPrintSection;
-    job.defaults = print_setup_defaults();
-    window_ = core::print_setup_launcher(job, &opener_);
-    RC_ASSERT(!window_.isNull());
-  }
+  void open() override { window_ = opener_.open(); }
   void edit(const std::string& field, const std::string& value) override {
     type_into(field == "title" ? window_->标题编辑框 : window_->行数编辑框, value);
   }
@@ -1850,8 +1819,7 @@ class PrintSetupInstance : public Instance {
   }
 
  private:
-  platform::ui::Grid grid_;
-  platform::ui::FormWindow opener_{u("客户资料"), QSize(400, 300)};
+  PrintSetupOpener opener_;
   QPointer<core::PrintSetupWindow> window_;
 };
 

@@ -23,21 +23,6 @@ namespace {
 
 // ---- 客户打印设置 ------------------------------------------------------------------
 
-QString print_file() { return platform::files::resolve_path(u("khk/dycc.ini")); }
-const QString kSection = u("客户高级表");
-
-core::PrintSettingsDefaults defaults() {
-  core::PrintSettingsDefaults d;
-  d.title = u("客户资料一览表");
-  d.paper = u("2");
-  d.orientation = u("1");
-  d.title_font = u("黑体,14");
-  d.table_font = u("宋体,11");
-  d.row_height = u("60");
-  d.fields = u("1,1");
-  return d;
-}
-
 QString print_key(const std::string& field) {
   return field == "title" ? core::kPrintKeyTitle : field == "rows" ? core::kPrintKeyRows : core::kPrintKeyTop;
 }
@@ -53,12 +38,6 @@ QLineEdit* print_box(core::PrintSetupWindow* w, const std::string& field) {
 // leave them with Escape, and walk along a box. Another set-up saves elsewhere.
 class PrintTypingInstance : public Instance {
  public:
-  PrintTypingInstance() {
-    grid_.set_column_count(2);
-    grid_.set_row_count(2);
-    grid_.set_text(0, 0, u("单位编号"));
-    grid_.set_text(0, 1, u("单位名称"));
-  }
   ~PrintTypingInstance() override {
     if (window_) window_->force_close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -66,15 +45,7 @@ class PrintTypingInstance : public Instance {
   void open() override {
     if (window_) window_->force_close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    core::PrintSetupJob job;
-    job.grid = &grid_;
-    job.settings_file = print_file();
-    job.window_caption = u("客户打印设置");
-    job.caller_caption = u("客户资料");
-    job.section = kSection;
-    job.defaults = defaults();
-    window_ = core::print_setup_launcher(job, &opener_);
-    RC_ASSERT(!window_.isNull());
+    window_ = opener_.open();
   }
   void edit(const std::string& field, const std::string& typed) override { type_form(print_box(window_, field), typed); }
   bool save(QString* message) override {
@@ -115,8 +86,7 @@ class PrintTypingInstance : public Instance {
             window_->纸型组合框->currentText(), window_->打印方向组合框->currentText()};
   }
 
-  platform::ui::Grid grid_;
-  platform::ui::FormWindow opener_{u("客户资料"), QSize(400, 300)};
+  PrintSetupOpener opener_;
   QPointer<core::PrintSetupWindow> window_;
 };
 
@@ -139,11 +109,12 @@ WindowKind print_typing_kind() {
   top.stored_forms = {"10.00"};
   k.fields = {title, rows, top};
   k.read = [] {
-    const core::PrintSettings p = core::read_print_settings_for_window(print_file(), kSection, defaults());
+    const core::PrintSettings p = core::read_print_settings_for_window(print_setup_file(), kPrintSection,
+                                                                       print_setup_defaults());
     return Fields{{"title", s(p.title)}, {"rows", s(p.rows)}, {"top", s(p.top)}};
   };
   const auto write = [](const std::string& field, const std::string& value) {
-    RC_ASSERT(platform::settings::ini_write(print_file(), kSection, print_key(field), q(value)));
+    RC_ASSERT(platform::settings::ini_write(print_setup_file(), kPrintSection, print_key(field), q(value)));
   };
   k.reset = [write] {
     write("title", "客户资料一览表");
@@ -152,7 +123,8 @@ WindowKind print_typing_kind() {
   };
   k.make = [] { return std::make_unique<PrintTypingInstance>(); };
   k.others = [] {
-    core::PrintSettings p = core::read_print_settings_for_window(print_file(), kSection, defaults());
+    core::PrintSettings p =
+        core::read_print_settings_for_window(print_setup_file(), kPrintSection, print_setup_defaults());
     return s(QStringList{p.preview, p.title_font, p.table_font, p.paper, p.orientation, p.line_style, p.serial,
                          p.row_height, p.bottom, p.left, p.right, p.fields, p.select_all}
                  .join(u("|")));
