@@ -9,6 +9,8 @@
 #include <QComboBox>
 
 #include "accounting/finance_docs/finance_posting.h"
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_routines.h"
@@ -534,7 +536,7 @@ Fields read_kept_order() {
                 {"deposit", s(platform::text::to_text(t.number(u("定金"))))},
                 {"person", s(h.person)},
                 {"warehouse", s(h.warehouse_name)},
-                {"link", s(h.commission_link)},
+                {"link", s(h.commission_link.trimmed())},  // no add-on is kept as a blank
                 {"points", s(c.text(cf::kPoints))}};
 }
 
@@ -550,6 +552,11 @@ WindowKind kept_order_kind() {
   // Two rounds of the 21 sizes: the faults put back were found by case 12 at the
   // latest, and a window of this size took 38 s for 63 cases in the whole suite.
   k.ci_cases = 42;
+  // Sales not fixed to one warehouse: the order's warehouse is chosen in its picker.
+  RC_ASSERT(core::settings_ini_write(platform::files::program_dir() + u("/vmd.ini"),
+                                     platform::settings::settings_password(),
+                                     QString::fromUtf8(core::general_settings::kRetailFixedWarehouse.section),
+                                     QString::fromUtf8(core::general_settings::kRetailFixedWarehouse.key), u("否")));
   const OrderChoices choices = order_choices();
   RC_ASSERT(choices.staff.size() >= 2 && choices.warehouses.size() >= 2 && choices.links.size() >= 2);
   FieldKind note{"note", true, false, {"VIP", "老顾客", "急单"}, {}};

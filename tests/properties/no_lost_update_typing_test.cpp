@@ -64,6 +64,10 @@ class PrintTypingInstance : public Instance {
   void stray(int choice) override {
     const QStringList before = boxes();
     if (choice % 3 < 2) {
+      // The user comes back to this set-up first: another one opened since stands over it.
+      window_->raise();
+      window_->activateWindow();
+      QApplication::processEvents();
       browse_popup(choice % 3 == 0 ? window_->纸型组合框 : window_->打印方向组合框, 1 + choice / 3 % 4);
     } else {
       QLineEdit* box = print_box(window_, choice / 3 % 2 == 0 ? "title" : "rows");
