@@ -11,6 +11,7 @@
 #include "core/shared/session.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/ini_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 
@@ -66,11 +67,15 @@ QList<QStringList> grid_rows(const Grid* grid, int last_title_row) {
   return rows;
 }
 
+// "保存失败：<why>", or "保存失败" alone when nothing says why.
+QString save_failed_text(const QString& why) { return why.isEmpty() ? kSaveFailed : kSaveFailed + u'：' + why; }
+
+// A failed save says why (the table error of the change), as the other windows do.
 void report_save(bool ok) {
   if (ok) {
     platform::ui::message_box(kSaved, QString(), MessageIcon::kInformation);
   } else {
-    platform::ui::message_box(kSaveFailed, QString(), MessageIcon::kError);
+    platform::ui::message_box(save_failed_text(last_save_error()), QString(), MessageIcon::kError);
   }
 }
 
@@ -452,7 +457,7 @@ bool CommissionSchemeWindow::save_commission_staff() {
 void CommissionSchemeWindow::mode_clicked(QRadioButton* radio, const QString& code) {
   if (!radio->isChecked()) return;
   if (!write_commission_mode(commission_settings.commission_folder, code)) {
-    platform::ui::message_box(kSaveFailed, QString(), MessageIcon::kError);
+    platform::ui::message_box(save_failed_text(platform::settings::ini_last_error()), QString(), MessageIcon::kError);
     // The tick shows the mode in force, not the one that could not be stored.
     show_stored_mode();
   }

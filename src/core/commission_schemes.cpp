@@ -163,6 +163,10 @@ bool save_commission_links(const QString& path, const QString& table_password, c
     if (!after[i].isEmpty()) kept << key;
     if (!after[i].isEmpty() && after[i] != key) renamed.insert(key, after[i]);
   }
+  // A link deleted from the grid and typed again in a new row is that link still:
+  // what names it names a link of now.
+  for (int i = 0; i < after.size(); ++i)
+    if (row_keys.value(i).isEmpty() && !after[i].isEmpty()) kept << after[i];
   QStringList files = {path};
   for (const QString& file : reference_files(RecordKind::kCommissionLink, false))
     if (!files.contains(file)) files << file;

@@ -83,7 +83,8 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 // is a rename of that link, carried into every document that names it (kept and
 // posted, all renames of the save at once); a name no row is loaded under any
 // more is a delete, refused while a kept document names it (`refusal` set,
-// nothing written). A typed name is stored without blanks at the ends.
+// nothing written), unless a new row bears the name again. A typed name is
+// stored without blanks at the ends.
 [[nodiscard]] bool save_commission_links(const QString& path, const QString& table_password,
                                          const QList<QStringList>& rows, const QStringList& row_keys,
                                          const QList<QStringList>& loaded, bool* moved, QString* refusal);

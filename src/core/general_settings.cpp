@@ -213,8 +213,9 @@ GeneralSettings read_general_settings() {
   return s;
 }
 
-SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase,
-                                        const GeneralSettings* shown) {
+std::optional<SettingsMessage> warehouse_settings_refusal(const WarehouseChoice& retail,
+                                                          const WarehouseChoice& purchase,
+                                                          const GeneralSettings* shown) {
   // A fixed warehouse without its name and number would leave the documents on the
   // warehouse the file named before.
   const QList<WarehouseOption> warehouses = read_warehouse_options(settings.table_password);
@@ -224,7 +225,7 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
     // warehouse renamed in the list meanwhile (its key carried) refuses nothing.
     if (shown && c->fixed == was->fixed && c->name == was->name && c->code == was->code) continue;
     if (c->fixed && (c->name.trimmed().isEmpty() || c->code.trimmed().isEmpty())) {
-      return {QStringLiteral("必须选择零售时出货仓库名称"), QString(), MessageIcon::kNone};
+      return SettingsMessage{QStringLiteral("必须选择零售时出货仓库名称"), QString(), MessageIcon::kNone};
     }
     // Empty boxes of an unfixed warehouse are left out below; anything typed must fit.
     if (!c->name.trimmed().isEmpty()) {
@@ -243,6 +244,13 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
                          .arg(c->name, c->code));
     }
   }
+  return std::nullopt;
+}
+
+SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase,
+                                        const GeneralSettings* shown) {
+  if (auto refused = warehouse_settings_refusal(retail, purchase, shown)) return *refused;
+  const GeneralSettings before = shown_or_stored(shown);
   const PageValues was = warehouse_values(before.retail, before.purchase);
   PageValues typed = warehouse_values(retail, purchase);
   // An unfixed warehouse with empty boxes keeps the names the file has.
@@ -258,13 +266,26 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kInformation};
 }
 
+namespace {
+
+// The page's checks; `d` takes the limit in the form it is stored in.
+std::optional<SettingsMessage> checked_documents(DocumentSettings& d, const GeneralSettings& before) {
+  if (auto refused = refused_text(QStringLiteral("仓库表格横向参数命名"), d.column_caption)) return refused;
+  if (auto refused = refused_text(QStringLiteral("仓库表格纵向参数命名"), d.row_caption)) return refused;
+  return refused_write_off_limit(d.write_off_limit, before.documents.write_off_limit);
+}
+
+}  // namespace
+
+std::optional<SettingsMessage> document_settings_refusal(const DocumentSettings& typed, const GeneralSettings* shown) {
+  DocumentSettings d = typed;
+  return checked_documents(d, shown_or_stored(shown));
+}
+
 SettingsMessage save_document_settings(const DocumentSettings& typed, const GeneralSettings* shown) {
   DocumentSettings d = typed;
-  if (auto refused = refused_text(QStringLiteral("仓库表格横向参数命名"), d.column_caption)) return *refused;
-  if (auto refused = refused_text(QStringLiteral("仓库表格纵向参数命名"), d.row_caption)) return *refused;
   const GeneralSettings before = shown_or_stored(shown);
-  if (auto refused = refused_write_off_limit(d.write_off_limit, before.documents.write_off_limit))
-    return *refused;
+  if (auto refused = checked_documents(d, before)) return *refused;
   // The windows show the captions the file holds: a failed write keeps the old ones.
   if (auto failed = write(document_values(d), document_values(before.documents),
                           [] { return document_values(read_general_settings().documents); })) {
@@ -276,10 +297,11 @@ SettingsMessage save_document_settings(const DocumentSettings& typed, const Gene
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kInformation};
 }
 
-SettingsMessage save_currency_settings(const QStringList& names, const QStringList& typed_ratios,
-                                       const QString& typed_write_off_limit, const GeneralSettings* shown) {
-  const GeneralSettings before = shown_or_stored(shown);
-  QStringList ratios = typed_ratios;
+namespace {
+
+// The page's checks; `ratios` and `write_off_limit` take the forms they are stored in.
+std::optional<SettingsMessage> checked_currencies(const QStringList& names, QStringList& ratios,
+                                                  QString& write_off_limit, const GeneralSettings& before) {
   // The two lists are read back by position, so every currency needs both, and
   // neither may hold the bar that joins them. Amounts are converted with the ratio.
   // A row still as the window showed it passes as stored, whatever its form.
@@ -306,6 +328,25 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
     // A ratio beyond these converts every amount into nonsense: a slip of the keys.
     if (value < kLeastRatio || value > kGreatestRatio) return refusal(kRatioRangeMessage);
   }
+  return refused_write_off_limit(write_off_limit, before.documents.write_off_limit);
+}
+
+}  // namespace
+
+std::optional<SettingsMessage> currency_settings_refusal(const QStringList& names, const QStringList& typed_ratios,
+                                                         const QString& typed_write_off_limit,
+                                                         const GeneralSettings* shown) {
+  QStringList ratios = typed_ratios;
+  QString write_off_limit = typed_write_off_limit;
+  return checked_currencies(names, ratios, write_off_limit, shown_or_stored(shown));
+}
+
+SettingsMessage save_currency_settings(const QStringList& names, const QStringList& typed_ratios,
+                                       const QString& typed_write_off_limit, const GeneralSettings* shown) {
+  const GeneralSettings before = shown_or_stored(shown);
+  QStringList ratios = typed_ratios;
+  QString write_off_limit = typed_write_off_limit;
+  if (auto refused = checked_currencies(names, ratios, write_off_limit, before)) return *refused;
   // Stored as a number in its one plain form ("1", never "1.0" or "1e0"): the
   // readers find the base currency by it. A stored text that is no number stays.
   QStringList plain_ratios = ratios;
@@ -313,9 +354,6 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
     double value = 0;
     if (read_number(plain_ratios[i], &value)) plain_ratios[i] = platform::text::to_text(value);
   }
-  QString write_off_limit = typed_write_off_limit;
-  if (auto refused = refused_write_off_limit(write_off_limit, before.documents.write_off_limit))
-    return *refused;
   if (auto failed = write(currency_values(names, plain_ratios, write_off_limit), currency_values(before),
                           [] { return currency_values(read_general_settings()); })) {
     return *failed;
@@ -323,8 +361,13 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kQuestion, MessageButtons::kYesNo};
 }
 
-SettingsMessage save_price_mode(const QString& mode, const GeneralSettings* shown) {
+std::optional<SettingsMessage> price_mode_refusal(const QString& mode) {
   if (mode.isEmpty()) return refusal(QStringLiteral("请选择销售价格模式"));
+  return std::nullopt;
+}
+
+SettingsMessage save_price_mode(const QString& mode, const GeneralSettings* shown) {
+  if (auto refused = price_mode_refusal(mode)) return *refused;
   if (auto failed = write({{&keys::kPriceMode, mode}}, {{&keys::kPriceMode, shown_or_stored(shown).price_mode}},
                           [] { return PageValues{{&keys::kPriceMode, read_general_settings().price_mode}}; })) {
     return *failed;

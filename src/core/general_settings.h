@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/ui/dialogs.h"
 
@@ -113,5 +114,18 @@ inline const QString kRatioRangeMessage = QStringLiteral("兑换比例必须在0
 SettingsMessage save_currency_settings(const QStringList& names, const QStringList& ratios,
                                        const QString& write_off_limit, const GeneralSettings* shown = nullptr);
 SettingsMessage save_price_mode(const QString& mode, const GeneralSettings* shown = nullptr);
+
+// What each save above would refuse before writing anything (its checks alone),
+// nullopt when it would write: a window saving several pages at once checks them
+// all first, so that a page refused leaves the others unwritten.
+std::optional<SettingsMessage> warehouse_settings_refusal(const WarehouseChoice& retail,
+                                                          const WarehouseChoice& purchase,
+                                                          const GeneralSettings* shown = nullptr);
+std::optional<SettingsMessage> document_settings_refusal(const DocumentSettings& documents,
+                                                         const GeneralSettings* shown = nullptr);
+std::optional<SettingsMessage> currency_settings_refusal(const QStringList& names, const QStringList& ratios,
+                                                         const QString& write_off_limit,
+                                                         const GeneralSettings* shown = nullptr);
+std::optional<SettingsMessage> price_mode_refusal(const QString& mode);
 
 }  // namespace core

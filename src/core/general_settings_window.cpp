@@ -323,7 +323,23 @@ bool GeneralSettingsWindow::may_close() {
   if (!warehouses && !documents && !currencies && !prices) return true;
   return platform::ui::settle_pending_typing(
       platform::ui::pending_typing_question(windowTitle()), QString(), [&] {
-        // Each page typed over is saved in turn; one refused keeps the window.
+        // Every page typed over is checked before any is written: a page refused
+        // keeps the window with nothing of the others stored.
+        const WarehouseChoice retail{确定仓库选择框->isChecked(), 仓库名称组合框->currentText(),
+                                     仓库编号组合框->currentText()};
+        const WarehouseChoice purchase{确定仓库选择框1->isChecked(), 仓库名称组合框1->currentText(),
+                                       仓库编号组合框1->currentText()};
+        const QList<QStringList> rows = currency_rows();
+        std::optional<SettingsMessage> refused;
+        if (warehouses) refused = warehouse_settings_refusal(retail, purchase, &shown_);
+        if (!refused && documents) refused = document_settings_refusal(document_boxes(), &shown_);
+        if (!refused && currencies) refused = currency_settings_refusal(rows[0], rows[1], 抹尾框->text(), &shown_);
+        if (!refused && prices) refused = price_mode_refusal(price_box());
+        if (refused) {
+          show_message(*refused);
+          return false;
+        }
+        // Each page saved in turn; a write that fails all the same keeps the window.
         return (!warehouses || save_warehouse_page()) && (!documents || save_document_page()) &&
                (!currencies || save_currency_page()) && (!prices || save_price_page());
       });

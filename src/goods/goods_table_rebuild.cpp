@@ -192,8 +192,11 @@ bool stock_detail_taken(const QString& name, QString* error) {
 
 }  // namespace
 
-bool add_warehouse_with_goods_fields(const QString& code, const QString& name, const QString& keeper,
+bool add_warehouse_with_goods_fields(const QString& code, const QString& typed_name, const QString& keeper,
                                      QString* error) {
+  // Blanks typed at the ends make no other name: stored without them, the name
+  // meets the books' details and the other warehouses as it reads.
+  const QString name = platform::text::trim_blanks(typed_name);
   if (stock_detail_taken(name, error)) return false;
   if (const QString named = warehouse_code_named_refusal(code); !named.isEmpty()) return (*error = named, false);
   return change_warehouses_with_goods_fields(
@@ -380,8 +383,11 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& typed_n
     }
     old_name = cksz.text(kFieldWarehouseName);
   }
-  // A name the window showed and its user left is the name stored now.
-  const QString name = shown && typed_name == shown->name ? old_name : typed_name;
+  // A name the window showed and its user left is the name stored now; a name
+  // typed is stored without the blanks at its ends.
+  const bool left = shown && typed_name == shown->name;
+  const QString typed = left ? typed_name : platform::text::trim_blanks(typed_name);
+  const QString name = left ? old_name : typed;
   const bool renamed = old_name != name;
   // Every table the map says names a warehouse takes part: the books' 存货 details
   // of its name are carried, and so is any holder the map gains.
@@ -403,7 +409,7 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& typed_n
   platform::db::AtomicChange change(files);
   Table cksz(w.warehouse_table_path, w.table_password);
   bool elsewhere = false;
-  bool ok = change.ok() && modify_warehouse(cksz, code, typed_name, keeper, shown, &elsewhere);
+  bool ok = change.ok() && modify_warehouse(cksz, code, typed, keeper, shown, &elsewhere);
   if (elsewhere) {
     if (changed_elsewhere) *changed_elsewhere = true;
     *error = kWarehouseChangedMessage;

@@ -152,6 +152,7 @@ bool AxisClassWindow::write_class_change(const std::function<bool()>& carry, con
   QString why;
   // Every table the map says names these classes takes part, so a holder the map
   // gains is carried by every rename.
+  forget_class_holders();
   QStringList files{setup_.class_table, setup_.entry_table};
   for (const QString& table : core::reference_files(setup_.kind, false)) {
     if (!files.contains(table)) files << table;
@@ -682,27 +683,41 @@ QString SizeClassWindow::rename_holders_refusal(int index, const QString& old_ti
 
 bool SizeClassWindow::carry_class_holders(const QString& /*old_path*/, const QString& /*new_path*/,
                                           const QString& old_title, const QString& new_title) {
-  titles_before_rename_.reset();
-  titles_dropped_.clear();
+  forget_class_holders();
   const std::optional<QString> own = stored_detail_titles(old_title);
   if (!own) return true;
   // The settings file is no table: written last inside the change, put back
-  // should the change fail. The old key stays for any other class of that title.
+  // should the change fail. The old key stays only for another class of that
+  // title: else a class given the old title later would take these titles.
   titles_before_rename_ = stored_detail_titles(new_title);
   renamed_to_ = new_title;
-  return write_stored_detail_titles(new_title, *own);
+  if (!write_stored_detail_titles(new_title, *own)) return false;
+  QStringList remaining;
+  for (int i = 0; i < 分类树型框->count(); ++i) remaining << 分类树型框->text(i);
+  return drop_detail_titles({old_title}, remaining, &titles_dropped_);
 }
 
 void SizeClassWindow::put_back_class_holders() {
   put_back_detail_titles(titles_dropped_);
-  titles_dropped_.clear();
-  if (!titles_before_rename_) return;
-  if (*titles_before_rename_) std::ignore = write_stored_detail_titles(renamed_to_, **titles_before_rename_);
+  if (titles_before_rename_) {
+    if (*titles_before_rename_) {
+      std::ignore = write_stored_detail_titles(renamed_to_, **titles_before_rename_);
+    } else {
+      // The new title had none: what the rename wrote under it goes.
+      StoredDetailTitles written;
+      std::ignore = drop_detail_titles({renamed_to_}, {}, &written);
+    }
+  }
+  forget_class_holders();
+}
+
+void SizeClassWindow::forget_class_holders() {
   titles_before_rename_.reset();
+  titles_dropped_.clear();
 }
 
 bool SizeClassWindow::drop_class_holders(const QStringList& titles) {
-  titles_before_rename_.reset();
+  forget_class_holders();
   // The detail titles are kept per class title: those of a class deleted would
   // pass to the next class given its title, unless another class still has it.
   QStringList remaining;

@@ -123,6 +123,9 @@ class AxisClassWindow : public platform::ui::FormWindow {
     return true;
   }
   virtual void put_back_class_holders() {}
+  // Forgets what an earlier class edit carried or dropped: a put-back belongs to
+  // the edit being written, never to one written before it.
+  virtual void forget_class_holders() {}
   // What goes with deleted classes (`titles`: the deleted class's and those
   // inside it), inside the delete's change (false fails the delete); put back as
   // above when the delete failed.
@@ -223,6 +226,7 @@ class SizeClassWindow : public AxisClassWindow {
   bool carry_class_holders(const QString& old_path, const QString& new_path, const QString& old_title,
                            const QString& new_title) override;
   void put_back_class_holders() override;
+  void forget_class_holders() override;
   bool drop_class_holders(const QStringList& titles) override;
   bool save_entry_typing(int row) override;
   bool entry_typing_left() const override { return name_typed_ || details_typed_; }

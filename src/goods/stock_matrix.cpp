@@ -387,6 +387,16 @@ bool is_stock_value_cell(const MatrixText& matrix, int row, int column) {
          column < matrix.column_count() - 1;
 }
 
+namespace {
+
+// An amount in stock may fall below nothing (sold at a loss); a label price may not.
+platform::text::MoneySign money_sign(StockFigure figure) {
+  return figure == StockFigure::kLabelPrice ? platform::text::MoneySign::kNotNegative
+                                            : platform::text::MoneySign::kEither;
+}
+
+}  // namespace
+
 GridCell first_stock_cell_not_money(const StockMatrixState& state,
                                     const std::function<QString(StockMatrix)>& title_of, StockMatrix* which,
                                     QString* refusal) {
@@ -413,7 +423,8 @@ GridCell first_stock_cell_not_money(const StockMatrixState& state,
         // Judged in the plain form it is stored in: "+99.5", "1,200" or full-width
         // digits are the number people meant, not a refusal.
         const platform::text::MoneyEntry entry =
-            platform::text::read_money(platform::text::plain_number_text(matrix.cell(r, c)), cell_name);
+            platform::text::read_money(platform::text::plain_number_text(matrix.cell(r, c)), cell_name, true,
+                                       money_sign(m == kStockAmounts ? StockFigure::kAmount : StockFigure::kLabelPrice));
         if (entry.amount) continue;
         if (which) *which = m;
         if (refusal) *refusal = entry.refusal;
@@ -424,20 +435,21 @@ GridCell first_stock_cell_not_money(const StockMatrixState& state,
   return {};
 }
 
-namespace {
-
-// A single value as it is stored once typed: a quantity, an amount or a label
-// price in one plain form (the box's check has let only numbers through), a
-// price left empty as no price; a barcode as typed.
-QString plain_single_value(int figure, const QString& typed) {
-  if (figure == 3) return typed;
-  if (typed.trimmed().isEmpty()) return figure == 2 ? QString() : QStringLiteral("0");
-  return platform::text::plain_number(typed, platform::text::ExponentForm::kRead);
+QString plain_stock_value(StockFigure figure, const QString& text) {
+  if (figure == StockFigure::kBarcode) return text;
+  if (text.trimmed().isEmpty()) return figure == StockFigure::kLabelPrice ? QString() : QStringLiteral("0");
+  return platform::text::plain_number(text, platform::text::ExponentForm::kRead);
 }
+
+bool same_stock_value(StockFigure figure, const QString& a, const QString& b) {
+  return a == b || plain_stock_value(figure, a) == plain_stock_value(figure, b);
+}
+
+namespace {
 
 // An amount or label price matrix with each cell typed over what was shown in
 // one plain form ("30.50" or "+30.5" as 30.5; the save's check has let only money
-// through); cells left as shown stay as stored.
+// through), a cell emptied as empty; cells left as shown stay as stored.
 QString plain_money_cells(const QString& typed_text, const QString& shown_text) {
   MatrixText typed = MatrixText::parse(typed_text);
   const MatrixText shown = MatrixText::parse(shown_text);
@@ -445,16 +457,38 @@ QString plain_money_cells(const QString& typed_text, const QString& shown_text) 
     for (int c = 1; c < typed.row(r).size(); ++c) {
       const QString cell = typed.cell(r, c);
       if (r < shown.row_count() && c < shown.row(r).size() && shown.cell(r, c) == cell) continue;
-      typed.set_cell(r, c,
-                     cell.trimmed().isEmpty()
-                         ? QString()
-                         : platform::text::plain_number(cell, platform::text::ExponentForm::kRead));
+      typed.set_cell(r, c, plain_stock_value(StockFigure::kLabelPrice, cell));
     }
   }
   return typed.text();
 }
 
+constexpr std::array<StockMatrix, 4> kFigureMatrices = {kStockQuantities, kStockAmounts, kStockLabelPrices,
+                                                        kStockBarcodes};
+
 }  // namespace
+
+bool stock_typing_pending(const StockMatrixState& state) {
+  const std::array<const QString*, 4> values = {&state.quantity, &state.amount, &state.label_price,
+                                                &state.barcode};
+  for (int i = 0; i < 4; ++i) {
+    const auto figure = static_cast<StockFigure>(i);
+    const StockMatrix which = kFigureMatrices[i];
+    if (!stock_matrix_on(state.texts.flags, which)) {
+      if (!same_stock_value(figure, *values[i], state.shown[i])) return true;
+      continue;
+    }
+    const MatrixText& now = state.matrices[which];
+    const MatrixText shown = MatrixText::parse(state.shown[i]);
+    for (int r = 0; r < now.row_count(); ++r) {
+      for (int c = 0; c < now.row(r).size(); ++c) {
+        if (is_stock_value_cell(now, r, c) && !same_stock_value(figure, now.cell(r, c), shown.cell(r, c)))
+          return true;
+      }
+    }
+  }
+  return false;
+}
 
 QString stock_box_refusal(const StockMatrixState& state, StockFigure figure, const QString& text,
                           const QString& box) {
@@ -467,7 +501,7 @@ QString stock_box_refusal(const StockMatrixState& state, StockFigure figure, con
     if (text.trimmed().isEmpty() || platform::text::parse_number(plain)) return QString();
     return platform::text::number_entry_refusal(box);
   }
-  return platform::text::read_money(plain, box).refusal;
+  return platform::text::read_money(plain, box, true, money_sign(figure)).refusal;
 }
 
 StockEdit stock_edit(const StockMatrixState& state, const QString& number, const QString& code) {
@@ -499,7 +533,7 @@ StockEdit stock_edit(const StockMatrixState& state, const QString& number, const
     // A single value is shown in a plain form of what is stored: left as shown,
     // it is the stored text, not a change; typed, it counts from the stored text.
     shown[i] = state.stored[i];
-    out[i] = typed[i] == state.shown[i] ? state.stored[i] : plain_single_value(i, typed[i]);
+    out[i] = typed[i] == state.shown[i] ? state.stored[i] : plain_stock_value(static_cast<StockFigure>(i), typed[i]);
   }
   edit.quantities = out[0];
   edit.amounts = out[1];
@@ -562,11 +596,15 @@ bool find_goods(Table& table, const QString& number) {
 // How one of this warehouse's figures typed lands on the stored one: quantities
 // and amounts as counts (moved by the difference), label prices and barcodes as
 // values; a matrix cell by cell, its totals summed again.
-platform::db::EditMerge stock_merge(bool matrix, bool counts) {
+// A label price cell is money: stored again elsewhere as "30.00" over the "30" the
+// editor read, it is still the price the editor showed.
+platform::db::EditMerge stock_merge(bool matrix, bool counts, StockFigure figure) {
   if (!matrix) return counts ? platform::db::EditMerge(platform::db::merge_count) : platform::db::merge_typed_value;
-  return [counts](const QVariant& stored, const QVariant& loaded, const QVariant& typed) -> std::optional<QVariant> {
-    std::optional<MatrixText> m = core::apply_matrix_changes(stored.toString(), MatrixText::parse(loaded.toString()),
-                                                             MatrixText::parse(typed.toString()), counts);
+  return [counts, figure](const QVariant& stored, const QVariant& loaded,
+                          const QVariant& typed) -> std::optional<QVariant> {
+    std::optional<MatrixText> m = core::apply_matrix_changes(
+        stored.toString(), MatrixText::parse(loaded.toString()), MatrixText::parse(typed.toString()), counts,
+        [figure](const QString& a, const QString& b) { return same_stock_value(figure, a, b); });
     if (!m) return std::nullopt;
     if (counts) recompute_matrix_totals(&*m);
     return m->text();
@@ -606,13 +644,16 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
                                  {amount_field, edit.shown_amounts},
                                  {kFieldPrice, edit.shown_label_prices},
                                  {kFieldBarcode, edit.shown_barcodes}});
-  edits.edit(edit.goods_number, quantity_field, edit.quantities, stock_merge(edit.flags.quantity_matrix, true));
-  edits.edit(edit.goods_number, amount_field, edit.amounts, stock_merge(edit.flags.amount_matrix, true));
+  edits.edit(edit.goods_number, quantity_field, edit.quantities,
+             stock_merge(edit.flags.quantity_matrix, true, StockFigure::kQuantity));
+  edits.edit(edit.goods_number, amount_field, edit.amounts,
+             stock_merge(edit.flags.amount_matrix, true, StockFigure::kAmount));
   // A single label price is an amount: "30" stored elsewhere as "30.00" is no other price.
   edits.edit(edit.goods_number, kFieldPrice, edit.label_prices,
-             edit.flags.price_matrix ? stock_merge(true, false)
+             edit.flags.price_matrix ? stock_merge(true, false, StockFigure::kLabelPrice)
                                      : platform::db::EditMerge(platform::db::merge_typed_number));
-  edits.edit(edit.goods_number, kFieldBarcode, edit.barcodes, stock_merge(edit.flags.barcode_matrix, false));
+  edits.edit(edit.goods_number, kFieldBarcode, edit.barcodes,
+             stock_merge(edit.flags.barcode_matrix, false, StockFigure::kBarcode));
   const auto changes =
       edits.merged(edit.goods_number, [&goods_table](const QString& field) { return goods_table.value(field); });
   if (!changes) {

@@ -210,6 +210,20 @@ QList<StockMatrix> edit_stock_cell(StockMatrixState* state, StockMatrix which, i
 // over all warehouses by the change from the value last loaded or stored.
 void type_stock_value(StockMatrixState* state, StockFigure figure, const QString& text);
 
+// A figure typed in the one plain form it is stored and compared in: a quantity,
+// an amount or a label price as its number (platform::text::plain_number: "30.00",
+// "+30" and "３０" are 30; a text that holds no number stays as it is), a blank
+// quantity or amount as 0, a blank label price as no price; a barcode as it is.
+QString plain_stock_value(StockFigure figure, const QString& text);
+// Whether two texts of a figure hold the same value: alike in their plain forms.
+bool same_stock_value(StockFigure figure, const QString& a, const QString& b);
+
+// Whether the state holds typing not stored: a value cell of a matrix that is on,
+// or a single value, whose value differs from the one shown when the goods was
+// read or last saved (a cell typed back to it, or typed in another form of it, is
+// none).
+bool stock_typing_pending(const StockMatrixState& state);
+
 // The state holds nothing to store: the quantities are a matrix without a value cell.
 bool stock_has_nothing_to_save(const StockMatrixState& state);
 
@@ -221,7 +235,8 @@ GridCell first_stock_cell_with_separator(const StockMatrixState& state, StockMat
 // matrix that is on, that differs from the figure shown when the goods was read
 // or saved (`shown`), and holds no number (a quantity: "." or a lone sign is
 // none) or no amount of money (an amount or a label price:
-// platform::text::read_money); an empty cell is 0. The matrix in `which`, why in
+// platform::text::read_money; a label price below nothing is none); an empty
+// cell is 0. The matrix in `which`, why in
 // `refusal`, naming the cell as `title_of(which)` + "第r行第c列". {-1, -1} when
 // every typed cell holds what its matrix takes.
 GridCell first_stock_cell_not_money(const StockMatrixState& state,
@@ -231,7 +246,8 @@ GridCell first_stock_cell_not_money(const StockMatrixState& state,
 // Why the box of a single value may not store `text`, naming it `box` ("" when
 // it may): only what the user typed over what the box showed is judged, a
 // quantity as a number, an amount or a label price as money
-// (platform::text::read_money); a blank box is 0, a blank price no price. A
+// (platform::text::read_money; a label price below nothing refused); a blank box
+// is 0, a blank price no price. A
 // figure kept as a matrix, and the barcode, are never refused here.
 QString stock_box_refusal(const StockMatrixState& state, StockFigure figure, const QString& text,
                           const QString& box);

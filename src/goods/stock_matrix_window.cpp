@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
+#include <tuple>
 
 #include "core/shared/matrix_grid.h"
 #include "goods/stock_overview.h"
@@ -131,7 +132,7 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   // The single values are stored as typed: only numbers are let in.
   platform::ui::take_numbers_only(数量编辑框);
   platform::ui::take_money_only(金额编辑框, QStringLiteral("本库金额"));
-  platform::ui::take_money_only(单价编辑框, QStringLiteral("综合单价"));
+  platform::ui::take_money_only(单价编辑框, QStringLiteral("综合单价"), platform::text::MoneySign::kNotNegative);
   标签100 = platform::ui::unit<QLabel>(显示移动框, "标签100", QRect());
   标签111 = platform::ui::unit<QLabel>(显示移动框, "标签111", QRect());
   标签112 = platform::ui::unit<QLabel>(显示移动框, "标签112", QRect());
@@ -179,8 +180,8 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   all->addWidget(数量金额选择夹, 1);
   all->addLayout(lower, 1);
 
-  platform::ui::on_triggered(保存按钮, this, [this] { save_stock_matrices(); });
-  platform::ui::on_triggered(保存数据, this, [this] { save_stock_matrices(); });
+  platform::ui::on_triggered(保存按钮, this, [this] { std::ignore = save_stock_matrices(); });
+  platform::ui::on_triggered(保存数据, this, [this] { std::ignore = save_stock_matrices(); });
   platform::ui::on_triggered(打印按钮, this, [this] {
     auto* print = new StockPrintWindow(this);
     print->open_non_modal(this);
@@ -189,10 +190,12 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   platform::ui::on_triggered(up, this, [this] { previous_goods(); });
   platform::ui::on_triggered(下一条按钮, this, [this] { next_goods(); });
   platform::ui::on_triggered(down, this, [this] { next_goods(); });
-  connect(对应仓库, &QListWidget::currentRowChanged, this, [this] {
-    read_editor_record();
-    load_stock_matrices();
-  });
+  warehouse_leave_ = new platform::ui::RowLeave(
+      对应仓库, kStockTypingQuestion, [this](int) { return save_stock_matrices(); }, this);
+  // The save from the question stores for the warehouse typed for: the list stays
+  // on it while the question asks.
+  warehouse_leave_->hold_on_record();
+  connect(对应仓库, &QListWidget::currentRowChanged, this, [this](int row) { warehouse_chosen(row); });
   connect(数量金额选择夹, &QTabWidget::currentChanged, this, [this](int page) {
     static const char* titles[] = {"编辑库存数量", "编辑库存金额", "编辑标签价格", "编辑条码"};
     if (page >= 0 && page < 4) 夹1标题->setText(QString::fromUtf8(titles[page]));
@@ -281,12 +284,56 @@ void StockMatrixWindow::load_editor_goods() {
   商品名称框->setText(overview_->库存总表->text(row, kStockColumnName));
   read_editor_record();
   load_stock_matrices();
+  warehouse_leave_->shown(对应仓库->currentRow());
   数量金额选择夹->setCurrentIndex(0);
   价格选择夹->setCurrentIndex(0);
 }
 
+void StockMatrixWindow::warehouse_chosen(int row) {
+  // The typing of the warehouse shown is settled first; staying keeps it and the
+  // list on that warehouse.
+  if (row != warehouse_leave_->shown_row()) {
+    if (typing_pending()) {
+      warehouse_leave_->typed();
+    } else {
+      warehouse_leave_->settled();
+    }
+  }
+  if (!warehouse_leave_->may_move(row, warehouse_leave_->shown_row())) return;
+  read_editor_record();
+  load_stock_matrices();
+  warehouse_leave_->shown(对应仓库->currentRow());
+}
+
+void StockMatrixWindow::take_typing() {
+  // A value still being typed into a cell counts, with its totals.
+  for (Grid* g : {数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}) g->finish_edit(true);
+  // What the grids typed into hold is what is stored.
+  for (StockMatrix which : {kStockQuantities, kStockAmounts, kStockLabelPrices, kStockBarcodes})
+    state_.matrices[which] = core::grid_matrix(*grid_of(which));
+  // A single value still being typed counts.
+  quantity_box_left();
+  amount_box_left();
+  type_stock_value(&state_, StockFigure::kLabelPrice, 单价编辑框->text());
+  type_stock_value(&state_, StockFigure::kBarcode, 条码编辑框->text());
+}
+
+bool StockMatrixWindow::typing_pending() {
+  take_typing();
+  return stock_typing_pending(state_);
+}
+
+bool StockMatrixWindow::settle_typing() {
+  if (!typing_pending()) {
+    warehouse_leave_->settled();
+    return true;
+  }
+  warehouse_leave_->typed();
+  return warehouse_leave_->settle();
+}
+
 void StockMatrixWindow::read_editor_record() {
-  // Unsaved typing goes with the goods or warehouse it was meant for.
+  // Typing left (不保存) goes with the goods or warehouse it was meant for.
   for (Grid* g : {数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}) g->finish_edit(false);
   // A warehouse gone since the list was read shows nothing under its old name.
   if (const QString refusal = chosen_warehouse_refusal(); !refusal.isEmpty()) {
@@ -411,22 +458,21 @@ void StockMatrixWindow::move_to_goods(int step) {
     platform::ui::message_box(kBottomReachedMessage, QString(), MessageIcon::kInformation);
     return;
   }
+  // Typing for this goods is stored or let go first; staying keeps it here.
+  if (!settle_typing()) return;
   g->set_current_cell(target, std::max(g->current_column(), 0));
   商品编号框->setText(g->text(target, kStockColumnNumber));
   商品名称框->setText(g->text(target, kStockColumnName));
   read_editor_record();
   load_stock_matrices();
+  warehouse_leave_->shown(对应仓库->currentRow());
 }
 
-void StockMatrixWindow::save_stock_matrices() {
-  // A value still being typed into a cell counts, with its totals.
-  for (Grid* g : {数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}) g->finish_edit(true);
-  // What the grids typed into hold is what is stored.
-  for (StockMatrix which : {kStockQuantities, kStockAmounts, kStockLabelPrices, kStockBarcodes})
-    state_.matrices[which] = core::grid_matrix(*grid_of(which));
+bool StockMatrixWindow::save_stock_matrices() {
+  take_typing();
   if (stock_has_nothing_to_save(state_)) {
     platform::ui::message_box(kStockNothingToSaveMessage, QString(), MessageIcon::kQuestion);
-    return;
+    return false;
   }
   // A separator typed into a cell would shift every later cell of the stored matrix.
   StockMatrix bad_matrix = kStockQuantities;
@@ -437,7 +483,7 @@ void StockMatrixWindow::save_stock_matrices() {
     platform::ui::message_box(
         separator_in_cell_message(数量金额选择夹->tabText(bad_matrix), state_.matrix(bad_matrix), bad), QString(),
         MessageIcon::kError);
-    return;
+    return false;
   }
   // Amounts and label prices are money in a cell as in their boxes: a cell the
   // money rule refuses is shown and nothing is stored.
@@ -448,7 +494,7 @@ void StockMatrixWindow::save_stock_matrices() {
     数量金额选择夹->setCurrentIndex(bad_matrix);
     grid_of(bad_matrix)->set_current_cell(bad_amount.row, bad_amount.column);
     platform::ui::message_box(not_money, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   // A single value typed over what its box showed is held to its box's rule; one
   // left as shown passes as stored, whatever its stored form.
@@ -464,20 +510,14 @@ void StockMatrixWindow::save_stock_matrices() {
     if (refusal.isEmpty()) continue;
     b.box->setFocus();
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
-  // A single value still being typed counts.
-  quantity_box_left();
-  amount_box_left();
-  type_stock_value(&state_, StockFigure::kLabelPrice, 单价编辑框->text());
-  type_stock_value(&state_, StockFigure::kBarcode, 条码编辑框->text());
-
   // The warehouse as the list shows it: renamed since, the save goes to it under
   // its name of now; deleted, or its code given to another warehouse, nothing is
   // written.
   if (const QString refusal = chosen_warehouse_refusal(); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   const StockEdit edit = stock_edit(state_, 商品编号框->text(), chosen_warehouse_code());
   const StockSaveResult result = goods::save_stock_matrices(
@@ -488,19 +528,19 @@ void StockMatrixWindow::save_stock_matrices() {
     platform::ui::message_box(kStockGoodsChangedMessage, QString(), MessageIcon::kError);
     read_editor_record();
     load_stock_matrices();
-    return;
+    return false;
   }
   if (result.changed_elsewhere) {
     platform::ui::message_box(kGoodsChangedElsewhereMessage, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   if (result.warehouse_gone) {
     platform::ui::message_box(kStockWarehouseGoneMessage, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   if (!result.ok) {
     platform::ui::message_box(kStockSaveFailedMessage, QString(), MessageIcon::kError);
-    return;
+    return false;
   }
   // The grids show what is stored now (what others posted meanwhile included), the
   // totals as rebuilt over all warehouses.
@@ -514,6 +554,7 @@ void StockMatrixWindow::save_stock_matrices() {
     }
   }
   platform::ui::message_box(kStockSaveDoneMessage, QString(), MessageIcon::kInformation);
+  return true;
 }
 
 }  // namespace goods

@@ -14,6 +14,7 @@
 #include "goods/stock_matrix.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
 
 namespace goods {
 
@@ -22,6 +23,9 @@ class StockOverviewWindow;
 inline const QString kStockMatrixTitle = QStringLiteral("仓库数量、金额、标签价格设置");
 inline const QString kTopReachedMessage = QStringLiteral("到顶了");
 inline const QString kBottomReachedMessage = QStringLiteral("到底了");
+// Asked before the editor leaves typing not stored (another warehouse, another
+// goods, the window closed): 保存 / 不保存 / 取消.
+inline const QString kStockTypingQuestion = kStockMatrixTitle + QStringLiteral("有未保存的修改，是否保存？");
 
 // "仓库数量、金额、标签价格设置": the quantities, amounts, label prices and barcodes
 // of the goods in the overview's current row, per colour x size, for the warehouse
@@ -79,8 +83,11 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   platform::ui::Grid* 总金额编辑表;
   platform::ui::Grid* 成本编辑表;
 
-  // Stores what the window shows (toolbar 保存, menu 保存数据).
-  void save_stock_matrices();
+  // Stores what the window shows (toolbar 保存, menu 保存数据); true when stored.
+  bool save_stock_matrices();
+  // Whether cells or boxes hold typing not stored (a cell still being typed in
+  // counts).
+  bool typing_pending();
   // The goods before or after this one in the overview.
   void previous_goods();
   void next_goods();
@@ -98,6 +105,7 @@ class StockMatrixWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  bool may_close() override { return settle_typing(); }
 
  private:
   QWidget* grid_page(platform::ui::Grid** grid, const char* grid_name, QLabel** label, const char* label_name,
@@ -117,6 +125,13 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   void quantity_box_left();
   void amount_box_left();
   void move_to_goods(int step);
+  // What the grids and boxes hold, into the state (the save's and the question's
+  // starting point).
+  void take_typing();
+  // Typing not stored is settled before the editor shows another warehouse or
+  // goods or closes: true when it may go on.
+  bool settle_typing();
+  void warehouse_chosen(int row);
   int goods_row() const;
 
   QPointer<StockOverviewWindow> overview_;
@@ -127,6 +142,8 @@ class StockMatrixWindow : public platform::ui::FormWindow {
 
   // The goods and warehouse being edited, as the grids and boxes show them.
   StockMatrixState state_;
+  // Holds 对应仓库 on the warehouse typed for while its typing is settled.
+  platform::ui::RowLeave* warehouse_leave_ = nullptr;
 };
 
 }  // namespace goods

@@ -10,6 +10,7 @@
 #include "goods/warehouse_table.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
@@ -178,7 +179,7 @@ bool WarehouseListWindow::add_from_boxes() {
   const int row = 仓库表->append_row();
   仓库表->set_text(row, 0, QString::number(platform::text::to_number(code)));
   row_read_at_[仓库表->text(row, 0)] = warehouse_history().now();
-  仓库表->set_text(row, 1, name);
+  仓库表->set_text(row, 1, platform::text::trim_blanks(name));  // as stored
   仓库表->set_text(row, 2, keeper);
   仓库表->set_current_cell(row, 0);
   clear_boxes();

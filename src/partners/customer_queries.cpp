@@ -6,6 +6,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 
 namespace partners {
@@ -67,10 +68,12 @@ std::optional<QStringList> read_customer_row(const QString& table_path, const QS
 
 QList<PartnerMatch> quick_query_by_shortcut(const QString& table_path, const QString& password, const QString& query) {
   QList<PartnerMatch> matches;
-  if (query.isEmpty()) return matches;
+  // Blanks typed around the code (the input method's full-width one too) are no part of it.
+  const QString code = platform::text::trim_blanks(query);
+  if (code.isEmpty()) return matches;
   Table table;
   if (!table.open(table_path, password)) return matches;
-  (void)table.for_each(platform::db::starts_with(customer_field::kShortcut, query),
+  (void)table.for_each(platform::db::starts_with(customer_field::kShortcut, code),
                        [&](const platform::db::Record& record) {
                          matches.append(
                              {record.text(customer_field::kNumber), record.text(customer_field::kName)});

@@ -1,5 +1,6 @@
 #include "partners/supplier_class_window.h"
 
+#include <QLineEdit>
 #include <tuple>
 
 #include "core/shared/tree_table.h"
@@ -69,7 +70,24 @@ void SupplierClassWindow::load_classes() {
   stored_paths_ = stored_class_paths(shown_items_);
 }
 
+bool SupplierClassWindow::finish_title_typing() {
+  platform::ui::Tree* tree = 供应分类树型框;
+  const QModelIndex index = tree->currentIndex();
+  auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(index));
+  const QTreeWidgetItem* item = tree->currentItem();
+  if (!editor || !item) return true;
+  const QString typed = editor->text();
+  // Ended as Enter ends it: the tree hears the title (and item_renamed judges it).
+  QAbstractItemDelegate* delegate = tree->itemDelegateForIndex(index);
+  emit delegate->commitData(editor);
+  emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return item->text(0) == typed;
+}
+
 bool SupplierClassWindow::may_close() {
+  // A title still being typed in the tree box is typing too; one refused keeps the
+  // window, with the message that said why.
+  if (!finish_title_typing()) return false;
   QList<goods::ClassItem> now = tree_items();
   QList<goods::ClassItem> shown = shown_items_;
   // Icons follow the selection; they are no edit.

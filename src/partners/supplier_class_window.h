@@ -50,6 +50,9 @@ class SupplierClassWindow : public platform::ui::FormWindow {
 
  private:
   QList<goods::ClassItem> tree_items() const;
+  // Ends a title being typed in the tree box as Enter would; false when the
+  // title typed was refused (the tree keeps the one before).
+  bool finish_title_typing();
   // A title typed in the tree box itself is checked like one typed in the input box.
   void item_renamed(int index, const QString& title);
   // The tree from gyfl.edb, and the stored path of every class in it.

@@ -342,6 +342,60 @@ TEST_F(FinanceWindowTest, LeavingThePrintSetUpWithTypingNotSavedAsks) {
   EXPECT_TRUE(quiet.shown().empty());
 }
 
+// Values stored by another version of the program in forms the boxes would not
+// take if typed (a row height of 7.5, no copies, a margin of -1) show as stored and
+// pass as stored: a save of 行数 alone goes through and leaves them as they were.
+// What the user types is still judged.
+TEST_F(FinanceWindowTest, StoredOddValuesDoNotBlockASaveOfAnotherBox) {
+  const QString ini = path("dycc.ini");
+  struct Case {
+    const char* key;
+    const char* stored;
+    QLineEdit* FinancePrintSetupWindow::*box;
+  };
+  const Case cases[] = {{"行高", "7.5", &FinancePrintSetupWindow::行高框},
+                        {"份数", "0", &FinancePrintSetupWindow::份数框},
+                        {"上", "-1", &FinancePrintSetupWindow::上框},
+                        {"右", "", &FinancePrintSetupWindow::右框}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    QFile::remove(ini);
+    {
+      QFile f(ini);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray("\xEF\xBB\xBF") +
+              (u("[财务单据设置]\r\n") + u(c.key) + u("=") + u(c.stored) + u("\r\n")).toUtf8());
+    }
+    platform::ui::DialogScript script;
+    QPointer<FinancePrintSetupWindow> w = new FinancePrintSetupWindow(ini);
+    w->open_non_modal(&host_);
+    EXPECT_EQ(((*w).*c.box)->text(), u(c.stored));
+    w->行数框->setFocus();
+    w->行数框->selectAll();
+    tessaro_test::type_text(w->行数框, u("12"));
+    QTest::mouseClick(w->按钮1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(script.shown_texts().isEmpty());
+    EXPECT_FALSE(w);
+    EXPECT_EQ(read_finance_print_settings(ini).rows, u("12"));
+    EXPECT_EQ(platform::settings::ini_read(ini, kFinancePrintSection, u(c.key), u("<none>")), u(c.stored));
+    if (w) w->force_close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Typed over, the same value is refused, naming its box.
+  platform::ui::DialogScript script;
+  script.press(MessageAnswer::kOk);
+  QPointer<FinancePrintSetupWindow> w = new FinancePrintSetupWindow(ini);
+  w->open_non_modal(&host_);
+  w->右框->setFocus();
+  tessaro_test::type_text(w->右框, u("x"));
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), QStringList{u("右边距必须是不小于0的整数")});
+  ASSERT_TRUE(w);
+  w->force_close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 
 // A bank account, an expense subject or a customer renamed or deleted by another
@@ -466,4 +520,85 @@ TEST_F(FinanceWindowTest, AnotherTypeOrClosingOverATypedDocumentAsksFirst) {
   w->close();
   QApplication::processEvents();
   EXPECT_EQ(script_.shown_texts().size(), 4);
+}
+
+// A document typed but never made out: 保存, of the window or of the question on
+// closing, says that 开单 comes first (not that the document changed since, nor,
+// under automatic numbering, that a number the user cannot type is missing), and
+// the window keeps it. Once made out, the question's 保存 saves it and closes.
+TEST_F(FinanceWindowTest, SavingADocumentNeverMadeOutSaysToMakeItOutFirst) {
+  const core::general_settings::Key key = core::general_settings::kAutomaticDocumentNumbers;
+  const QString made_out_first = u("单据尚未开单，请先开单再保存");
+  const QString question = u("当前单据有未保存的修改，是否保存？");
+  int saved = 0;
+  for (const char* automatic : {"真", "假"}) {
+    SCOPED_TRACE(automatic);
+    ASSERT_TRUE(core::settings_ini_write(path("vmd.ini"), book_.session.settings_password,
+                                         QString::fromUtf8(key.section), QString::fromUtf8(key.key), u(automatic)));
+    QPointer<FinanceDocumentWindow> w = open();
+    w->日期框->setDate(QDate(2026, 3, 5));
+    pick_type(w, kFinanceReceipt);
+    pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+    pick(w->组合框6, u("现金"));
+    w->实际发生金额->setFocus();
+    tessaro_test::type_text(w->实际发生金额, u("560"));
+    if (!w->单据编号框->isReadOnly()) {
+      w->单据编号框->setFocus();
+      tessaro_test::type_text(w->单据编号框, u("SK-7"));
+    }
+    const qsizetype before = script_.shown_texts().size();
+    script_.press(MessageAnswer::kSave).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    w->close();
+    QApplication::processEvents();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    QTest::mouseClick(w->按钮4, Qt::LeftButton);
+    EXPECT_EQ(script_.shown_texts().mid(before), (QStringList{question, made_out_first, made_out_first}));
+    EXPECT_EQ(script_.shown()[static_cast<size_t>(before) + 1].icon, platform::ui::MessageIcon::kQuestion);
+    EXPECT_EQ(w->实际发生金额->text(), u("560"));
+    EXPECT_EQ(rows(year_table(), "SELECT count(*) FROM data"), QStringList{QString::number(saved)});
+
+    QTest::mouseClick(w->按钮2, Qt::LeftButton);
+    script_.press(MessageAnswer::kSave).press(MessageAnswer::kOk);
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_EQ(rows(year_table(), "SELECT count(*) FROM data"), QStringList{QString::number(++saved)});
+  }
+}
+
+// The counterpart search typed key by key after Enter on the name box: blanks
+// around the shortcut (the input method's full-width one too) are no part of it.
+TEST_F(FinanceWindowTest, TheCounterpartSearchTakesTheShortcutWithoutTheBlanksAroundIt) {
+  add_partner("khk/khsz.edb", 11, u("甲客户"), u("zqa"));
+  add_partner("khk/khsz.edb", 12, u("乙客户"), u("zqb"));
+  FinanceDocumentWindow* w = open();
+  pick_type(w, kFinanceReceipt);
+  const struct {
+    const char* typed;
+    QStringList listed;
+  } cases[] = {
+      {"zq", {u("甲客户"), u("乙客户")}}, {" zq", {u("甲客户"), u("乙客户")}}, {"zqb\u3000", {u("乙客户")}},
+      {"\u3000zqa ", {u("甲客户")}},      {"   ", {}},                          {"z qa", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w->单位名称框->setFocus();
+    QTest::keyClick(w->单位名称框, Qt::Key_Return);
+    ASSERT_FALSE(w->编辑框1->isHidden());
+    tessaro_test::type_text(w->编辑框1, u(c.typed));
+    QStringList listed;
+    for (int i = 0; i < w->列表框1->count(); ++i) listed << w->列表框1->item(i)->text();
+    EXPECT_EQ(listed, c.listed);
+    QTest::mouseDClick(w->编辑框1, Qt::LeftButton);
+    ASSERT_TRUE(w->编辑框1->isHidden());
+  }
+  // Enter takes the first one found.
+  w->单位名称框->setFocus();
+  QTest::keyClick(w->单位名称框, Qt::Key_Return);
+  tessaro_test::type_text(w->编辑框1, u("\u3000zqb "));
+  QTest::keyClick(w->编辑框1, Qt::Key_Return);
+  QTest::keyClick(w->列表框1, Qt::Key_Return);
+  EXPECT_EQ(w->单位名称框->currentText(), u("乙客户"));
 }

@@ -227,7 +227,7 @@ TEST_F(FinanceDocsTest, RefusedSavesWriteNothing) {
          d.made_out.reset();
          return d;
        },
-       "单据内容在开单后有改动，请重新开单"},
+       "单据尚未开单，请先开单再保存"},
       {"balance moved since",
        [&] {
          FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);

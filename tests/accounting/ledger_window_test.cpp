@@ -22,6 +22,7 @@
 #include "platform/ui/windows.h"
 #include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -152,6 +153,17 @@ TEST_F(LedgerWindowTest, QuickInputListsTheSubjectsWhoseShortcutBeginsSo) {
   enter(w->名称列表);
   EXPECT_EQ(w->总账标题->text(), "短期借款明细账");
   EXPECT_EQ(w->总账高级表->text(1, 6), "0");
+  // Blanks typed around the code (the input method's full-width one too) are no
+  // part of it.
+  for (const char* typed : {" 10", "10 ", "\u300010\u3000"}) {
+    SCOPED_TRACE(typed);
+    QTest::mouseClick(w->编辑框4, Qt::LeftButton);
+    ASSERT_TRUE(w->编辑框4->text().isEmpty());
+    tessaro_test::type_text(w->编辑框4, QString::fromUtf8(typed));
+    listed.clear();
+    for (int i = 0; i < w->名称列表->count(); ++i) listed << w->名称列表->item(i)->text();
+    EXPECT_EQ(listed, (QStringList{"短期借款", "应收账款"}));
+  }
 }
 
 TEST_F(LedgerWindowTest, EveryBuildPathAsksBeforeItChangesTheYear) {

@@ -11,6 +11,7 @@
 #include "accounting_test_support.h"
 #include "platform/db/table.h"
 #include "support/dialog_script_check.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -233,6 +234,58 @@ TEST_F(PartnerInformationTest, QueriesByOneOrTwoFields) {
   }
   // The query changes neither list's choice.
   EXPECT_EQ(w->列表框13->currentItem()->text(), u("明月"));
+}
+
+// Query values typed with blanks around them (the input method's full-width blank
+// too) find what the plain value finds, also a value a box stored with a blank; a
+// value of blanks only is no content. Typed key by key into the boxes.
+TEST_F(PartnerInformationTest, BlanksAroundATypedQueryValueAreNoPartOfIt) {
+  AccountingSettingsWindow* w = open_window();
+  choose(w, "应收账款", "星光");
+  fill(w, u("K01"), u("张三"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮16->click();
+  choose(w, "应付账款", "星光");
+  fill(w, u("G01"), u("李四 "));
+  script_.press(MessageAnswer::kOk);
+  w->按钮16->click();
+  choose(w, "应收账款", "明月");
+
+  struct Case {
+    const char* first_field;
+    const char* first_typed;
+    const char* second_field;
+    const char* second_typed;
+    const char* notice;      // "" when found
+    const char* shown_code;  // 单位编码 shown after the query
+  };
+  const Case cases[] = {
+      {"单位名称", "   ", "", "", "请填写查询内容", ""},
+      {"单位名称", "\u3000", "", "", "请填写查询内容", ""},
+      {"单位名称", " 星光", "", "", "", "K01"},
+      {"单位编码", "G01\u3000", "", "", "", "G01"},
+      {"单位名称", "\u3000星光 ", "单位编码", " K01", "", "K01"},
+      {"单位名称", "星光", "联系人", " \u3000", "请填写第二个查询内容", "K01"},
+      {"联系人", "李四", "", "", "", "G01"},
+      {"单位编码", "\u3000K01\u3000", "联系人", "张三 ", "", "K01"},
+      {"单位名称", "星 光", "", "", "信息不存在", "K01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first_typed) + "|" + c.second_typed);
+    w->组合框1->setCurrentIndex(w->组合框1->findText(u(c.first_field)));
+    w->组合框2->setCurrentIndex(w->组合框2->findText(u(c.second_field)));
+    for (const auto& [box, typed] : {std::pair{w->编辑框26, c.first_typed}, {w->编辑框27, c.second_typed}}) {
+      box->clear();
+      box->setFocus();
+      tessaro_test::type_text(box, u(typed));
+    }
+    const size_t before = script_.shown().size();
+    if (*c.notice) script_.press(MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮17, Qt::LeftButton);
+    const QStringList shown = script_.shown_texts().mid(static_cast<int>(before));
+    EXPECT_EQ(shown, *c.notice ? QStringList{u(c.notice)} : QStringList{});
+    EXPECT_EQ(w->编辑框15->text(), u(c.shown_code));
+  }
 }
 
 TEST_F(PartnerInformationTest, WithoutThePageRightInModeOneNothingIsChangedOrFound) {

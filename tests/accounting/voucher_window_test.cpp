@@ -17,6 +17,7 @@
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
 #include "support/sqlite_rows.h"
+#include "support/typing.h"
 #include "voucher_test_support.h"
 
 namespace {
@@ -203,6 +204,15 @@ TEST_F(VoucherWindowTest, FollowBoxFiltersTheFirstLevelSubjects) {
   w->resize(1024, 768);
   QApplication::processEvents();
   EXPECT_TRUE(screenshot(w.get(), "voucher_follow_box.png"));
+  // Blanks typed around the code (the input method's full-width one too) are no part of it.
+  for (const char* typed : {" y", "y\u3000", "\u3000y "}) {
+    SCOPED_TRACE(typed);
+    w->跟随框->clear();
+    tessaro_test::type_text(w->跟随框, QString::fromUtf8(typed));
+    QApplication::processEvents();
+    ASSERT_EQ(w->科目列表框->count(), 2);
+    EXPECT_EQ(w->科目列表框->item(0)->text(), "银行存款");
+  }
 
   // Enter moves into the list, Enter there picks.
   QTest::keyClick(w->跟随框, Qt::Key_Return);
@@ -350,6 +360,39 @@ TEST_F(VoucherWindowTest, AnEditorOpenWithNothingTypedLeavesWithoutAQuestion) {
   click_number(0);
   EXPECT_EQ(w->电子号框->text(), "5");
   EXPECT_EQ(g->text(2, accounting::kColSummary), "采购秋装入库");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// The number typed into the query box as people type it: blanks around it (a
+// full-width one from the input method), full-width digits, a leading 0. A number
+// that is no voucher of the month leaves the shown voucher as it was.
+TEST_F(VoucherWindowTest, TheQueryBoxFindsTheTypedNumberWhateverItsBlanksAndWidth) {
+  store_sample_voucher();
+  DialogScript script;
+  auto w = open_window();
+  QListWidget* numbers = w->电子号列表框;
+  const struct {
+    const char* typed;
+    const char* shown;  // 电子号框 after 查询
+  } cases[] = {
+      {"6", "6"},          {" 6", "6"},   {"6 ", "6"},   {"\u30006\u3000", "6"}, {"\uFF16", "6"},
+      {" \uFF16\u3000", "6"}, {"06", "6"},  {"7", "5"},    {"   ", "5"},           {"6.5", "5"},
+      {"\u3000", "5"},
+  };
+  for (const auto& c : cases) {
+    const QString typed = QString::fromUtf8(c.typed);
+    SCOPED_TRACE(typed.toStdString());
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, numbers->visualItemRect(numbers->item(0)).center());
+    QApplication::processEvents();
+    ASSERT_EQ(w->电子号框->text(), "5");
+    w->查询编辑框->clear();
+    w->查询编辑框->setFocus();
+    tessaro_test::type_text(w->查询编辑框, typed);
+    QTest::mouseClick(w->查询按钮, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->电子号框->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(numbers->currentRow(), QString::fromUtf8(c.shown) == "6" ? 1 : 0);
+  }
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 

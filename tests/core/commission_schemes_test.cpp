@@ -177,7 +177,10 @@ TEST_F(CommissionSchemesTest, AModeThatCannotBeStoredIsNotLeftTicked) {
   DialogScript script;
   script.press(MessageAnswer::kOk);
   w.总额单选框->click();
-  EXPECT_EQ(messages(script), QStringList({"保存失败"}));
+  // The message says why, naming the file.
+  ASSERT_EQ(messages(script).size(), 1);
+  EXPECT_TRUE(messages(script)[0].startsWith(QStringLiteral("保存失败："))) << messages(script)[0].toStdString();
+  EXPECT_TRUE(messages(script)[0].contains(QStringLiteral("tc.ini"))) << messages(script)[0].toStdString();
   EXPECT_FALSE(w.总额单选框->isChecked());
   EXPECT_TRUE(w.关闭单选框->isChecked());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
@@ -389,7 +392,12 @@ TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
   // A table that is gone cannot take the grid: no success is claimed.
   ASSERT_TRUE(platform::db::table_file_delete(path("tck/fcbl.edb")));
   w.save_split_ratios();
-  EXPECT_EQ(messages(script), QStringList({"保存成功！", "保存成功！", "保存成功！", "保存失败"}));
+  const QStringList shown = messages(script);
+  ASSERT_EQ(shown.size(), 4);
+  EXPECT_EQ(shown.mid(0, 3), QStringList({"保存成功！", "保存成功！", "保存成功！"}));
+  // The failure says why, naming the table.
+  EXPECT_TRUE(shown[3].startsWith(QStringLiteral("保存失败："))) << shown[3].toStdString();
+  EXPECT_TRUE(shown[3].contains(QStringLiteral("fcbl.edb"))) << shown[3].toStdString();
   EXPECT_EQ(script.shown().back().icon, MessageIcon::kError);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
@@ -610,6 +618,71 @@ TEST_F(CommissionSchemesTest, AKeptDocumentFollowsARenamedLinkAndKeepsTheLinkItN
   EXPECT_EQ(column("tck/glyg.edb", 1), QStringList({"团购客户维护", "会员推广", "店外展销"}));
   EXPECT_EQ(column("xsk/lszdt.edb", "基本"), QStringList({header("会员推广"), header("团购客户维护")}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// A link deleted from the grid and typed again in a new row before the save is
+// still the link the kept documents name: the save goes through (nothing names a
+// link that is gone), the row as typed.
+TEST_F(CommissionSchemesTest, ALinkDeletedAndTypedAgainBeforeTheSaveIsNoDelete) {
+  QStringList parts(11, QStringLiteral(" "));
+  parts[0] = QStringLiteral("0");
+  parts[1] = QStringLiteral("散客");
+  parts[10] = QStringLiteral("团购客户维护");
+  const QString header = parts.join(QStringLiteral("$"));
+  {
+    const QString kept = path("xsk/lszdt.edb");
+    ASSERT_TRUE(platform::db::make_table_if_missing(kept, tessaro_test::kept_document_fields(), password_));
+    Table t(kept, password_);
+    ASSERT_TRUE(t.append({QDateTime(QDate(2008, 8, 20), QTime()), QStringLiteral("K1"), header}));
+  }
+  platform::db::close_all_tables();
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionSchemeWindow w;
+  w.show();
+  ASSERT_EQ(w.关联表->text(1, 0), "团购客户维护");
+  w.关联表->set_current_cell(1, 0);
+  w.工具条1->button(1)->click();
+  w.工具条1->button(0)->click();
+  const int added = w.关联表->row_count() - 1;
+  type_cell(w.关联表, added, 0, QStringLiteral("团购客户维护"));
+  w.工具条1->button(2)->click();
+  EXPECT_EQ(messages(script).last(), "保存成功！");
+  EXPECT_EQ(column("tck/glyg.edb", 1), QStringList({"会员卡推广", "店外展销", "团购客户维护"}));
+  EXPECT_EQ(column("xsk/lszdt.edb", "基本"), QStringList({header}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// A posted year that cannot be read takes part only in a save that renames a
+// link (which must carry it, and says why it cannot): a save that renames nothing
+// goes through beside it.
+TEST_F(CommissionSchemesTest, AnUnreadablePostedYearBlocksOnlyARename) {
+  ASSERT_TRUE(QDir().mkpath(path("xsk")));
+  {
+    QFile damaged(path("xsk/2024spltt.edb"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+  }
+  const QString links = path("tck/glyg.edb");
+  QList<QStringList> loaded;
+  ASSERT_TRUE(core::read_table_rows(links, password_, &loaded));
+  ASSERT_FALSE(loaded.isEmpty());
+  QStringList keys;
+  for (const QStringList& row : loaded) keys << row.value(0);
+  QList<QStringList> rows = loaded;
+  rows[0][1].clear();
+  bool moved = false;
+  QString refusal;
+  EXPECT_TRUE(core::save_commission_links(links, password_, rows, keys, loaded, &moved, &refusal))
+      << refusal.toStdString() << core::last_save_error().toStdString();
+  EXPECT_TRUE(refusal.isEmpty());
+  QList<QStringList> stored;
+  ASSERT_TRUE(core::read_table_rows(links, password_, &stored));
+  EXPECT_EQ(stored, rows);
+  rows[0][0] = QStringLiteral("改名");
+  EXPECT_FALSE(core::save_commission_links(links, password_, rows, keys, stored, &moved, &refusal));
+  ASSERT_TRUE(core::read_table_rows(links, password_, &stored));
+  EXPECT_EQ(stored.value(0).value(0), keys[0]);
 }
 
 // Each link row is saved under the name it was loaded with: links that swap

@@ -858,6 +858,37 @@ TEST_F(GeneralSettingsWindowTest, ClosingWithPagesTypedAndNotSavedAsks) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(quiet));
 }
 
+// Saving from the question on closing checks every page typed over before any is
+// written: one refused keeps the window and stores nothing of the others (no
+// "完成" before the refusal); 不保存 then lets all of it go.
+TEST_F(GeneralSettingsWindowTest, APageRefusedOnClosingLeavesTheOtherPagesUnwritten) {
+  const QString question = platform::ui::pending_typing_question(QStringLiteral("综合设置"));
+  const QString caption_before = read(keys::kMatrixColumnCaption);
+  const QString ratios_before = read(keys::kCurrencyRatios);
+  DialogScript script;
+  script.press_on(question, MessageAnswer::kSave).press(MessageAnswer::kOk).press_on(question, MessageAnswer::kDiscard);
+  open(script, [&](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(1);
+    w.横向编辑框->setFocus();
+    w.横向编辑框->selectAll();
+    tessaro_test::type_text(w.横向编辑框, QStringLiteral("型号"));
+    w.高级选择夹1->setCurrentIndex(2);
+    type_currency_cell(w.货币表格, 1, 1, QStringLiteral("0"));
+    w.close();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.横向编辑框->text(), "型号");
+    EXPECT_EQ(read(keys::kMatrixColumnCaption), caption_before);
+    EXPECT_EQ(read(keys::kCurrencyRatios), ratios_before);
+  });
+  EXPECT_EQ(read(keys::kMatrixColumnCaption), caption_before);
+  EXPECT_EQ(read(keys::kCurrencyRatios), ratios_before);
+  QStringList shown = script.shown_texts();
+  shown.removeAll(QStringLiteral("综合设置"));  // the window itself
+  EXPECT_EQ(shown, QStringList({question, QStringLiteral("兑换比例必须是大于0的数字"), question}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 // A warehouse renamed in the warehouse list while the window is open (the rename
 // carries the fixed warehouse's key): a save of the warehouse page that changes
 // only the purchase side is not refused for the sales name it showed and the user

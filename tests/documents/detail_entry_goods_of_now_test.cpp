@@ -240,4 +240,80 @@ TEST_F(DetailEntryGoodsOfNow, AKeptDocumentOpenedAgainKeepsItsSavedPrices) {
   }
 }
 
+// What the user typed stays with its line when a line before it is deleted with
+// the Delete key: the line moved up keeps its typed price.
+TEST_F(DetailEntryGoodsOfNow, ATypedPriceStaysWithItsLineWhenALineBeforeIsDeleted) {
+  start(DocumentFamily::kPurchase, 5);
+  set_price_elsewhere(u("9101"), u("8"));
+  set_price_elsewhere(u("9102"), u("8"));
+  open_window();
+  scan(u("P9101"));
+  scan(u("P9102"));
+  type_cell(1, kQuantity, u("1"));
+  type_cell(2, kQuantity, u("2"));
+  type_cell(2, kPrice, u("20"));
+  platform::ui::Grid* g = window_->单据编辑表;
+  g->setFocus();
+  g->set_current_cell(1, kQuantity);
+  QTest::keyClick(g, Qt::Key_Delete);
+  QApplication::processEvents();
+  ASSERT_EQ(s.detail.lines.size(), 1);
+  set_price_elsewhere(u("9102"), u("11"));
+  type_cell(1, kQuantity, u("3"));
+  EXPECT_EQ(line(0)[kPrice], u("20"));
+  save();
+  EXPECT_EQ(kept_cell(0, kGoodsNumber), u("9102"));
+  EXPECT_EQ(kept_cell(0, kPrice), u("20"));
+  EXPECT_EQ(kept_cell(0, kAmount), u("60"));
+}
+
+// A line added while another window deletes or renumbers its goods: the save is
+// refused naming the line and its goods, so no kept document names a goods that is
+// not there (a goods given that number later would take the line); the line
+// deleted, the save goes through.
+TEST_F(DetailEntryGoodsOfNow, ALineWhoseGoodsWentElsewhereIsNotKept) {
+  for (const bool renumbered : {false, true}) {
+    SCOPED_TRACE(renumbered ? "renumbered elsewhere" : "deleted elsewhere");
+    start(DocumentFamily::kSales, 1);
+    open_window();
+    scan(u("P9101"));
+    scan(u("P9102"));
+    type_cell(1, kQuantity, u("1"));
+    type_cell(2, kQuantity, u("1"));
+    {
+      Table t(s.goods_table_path, s.table_password);
+      t.first();
+      ASSERT_TRUE(t.find(eq(goods::kFieldGoodsNumber, u("9102"))));
+      ASSERT_TRUE(renumbered ? t.set(goods::kFieldGoodsNumber, u("9109")) : t.remove());
+      ASSERT_TRUE(t.commit());
+    }
+    script_.press(platform::ui::MessageAnswer::kOk);
+    window_->工具条1->button(2)->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(window_.isNull());
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_TRUE(script_.shown().back().text.contains(u("9102"))) << script_.shown().back().text.toStdString();
+    EXPECT_NE(kept_cell(1, kGoodsNumber), u("9102"));
+    platform::ui::Grid* g = window_->单据编辑表;
+    g->setFocus();
+    g->set_current_cell(2, kQuantity);
+    QTest::keyClick(g, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(s.detail.lines.size(), 1);
+    save();
+    EXPECT_EQ(kept_cell(0, kGoodsNumber), u("9101"));
+    EXPECT_EQ(split_lines_text(s.lines_text).size(), 1);
+    if (renumbered) {
+      Table t(s.goods_table_path, s.table_password);
+      t.first();
+      ASSERT_TRUE(t.find(eq(goods::kFieldGoodsNumber, u("9109"))));
+      ASSERT_TRUE(t.set(goods::kFieldGoodsNumber, u("9102")));
+      ASSERT_TRUE(t.commit());
+    } else {
+      add_goods(plain_goods(u("9102"), u("0|0|0|0|0"), u("P9102")));
+    }
+    documents::documents.reset();
+  }
+}
+
 }  // namespace

@@ -56,6 +56,39 @@ TEST_F(DetailEntryTypedCells, ATypedPriceOutlivesAVisitToAnotherLine) {
   }
 }
 
+// A price typed for a unit of several base units stands as typed when the line is
+// edited further: it is not rebuilt from its base unit's price cut to the cent
+// (10 a 打 of 3 is 3.33 a 双, and 3.33 × 3 is 9.99). Another unit chosen converts it.
+TEST_F(DetailEntryTypedCells, APriceTypedForALargerUnitIsNotRebuiltFromItsBasePrice) {
+  for (const int document_type : {1, 4}) {
+    SCOPED_TRACE(document_type);
+    open_document(DocumentFamily::kSales, document_type);
+    s.price_editable = true;
+    goods::GoodsRecord socks = plain_goods(u("9301"), u("0|0|0|1|0"), u("U3"));
+    socks.units = u("双|1/打|3");
+    add_goods(socks);
+    start_detail_entry(s);
+    DetailMessages messages;
+    ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9301"), &messages));
+    type(0, kUnit, "打", &messages);
+    ASSERT_EQ(line(0)[kPrice], u("24"));
+    type(0, kPrice, "10", &messages);
+    type(0, kQuantity, "2", &messages);
+    EXPECT_EQ(line(0)[kPrice], u("10"));
+    EXPECT_EQ(line(0)[kAmount], u("20"));
+    type(0, kDiscount, "0.5", &messages);
+    EXPECT_EQ(line(0)[kPrice], u("10"));
+    // The same line as a kept document opened again gives it: its saved price stands.
+    s.detail.marks[0] = LineMarks{0, true};
+    type(0, kQuantity, "3", &messages);
+    EXPECT_EQ(line(0)[kPrice], u("10"));
+    EXPECT_EQ(line(0)[kAmount], u("15"));
+    type(0, kUnit, "双", &messages);
+    EXPECT_EQ(line(0)[kPrice], u("3.33"));
+    documents::documents.reset();
+  }
+}
+
 // The unit cell is open where the line's own goods has units to choose from, and
 // locked where it has one, whichever line was visited before.
 TEST_F(DetailEntryTypedCells, TheUnitCellIsLockedByItsOwnLinesGoods) {

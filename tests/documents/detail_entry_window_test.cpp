@@ -108,7 +108,7 @@ TEST_F(DetailEntryWindowTest, ScannedGoodsBecomeLinesAndTheClassTreeListsTheirCl
   EXPECT_EQ(w->条码表->text(2, 2), u("Y2"));
   // Typed key by key with blanks around it (a space bar, an input method's
   // full-width blank), the number finds the same goods.
-  for (const char* typed : {" 9001 ", "　9001", "9001  "}) {
+  for (const char* typed : {" 9001 ", "　9001", "9001  ", "９００１"}) {
     w->条码表->set_row_count(0);
     w->编辑框1->clear();
     tessaro_test::type_text(w->编辑框1, u(typed));
@@ -342,6 +342,62 @@ TEST_F(DetailEntryWindowTest, AnUnknownBarcodeIsToldAndTheBoxEmptied) {
   // The hot key toggles the box.
   w->show_quick_box(1);
   EXPECT_FALSE(w->快捷分组框->isVisible());
+}
+
+// The quick box typed key by key, then Enter, in each of its modes: blanks around
+// the key (the space bar, the input method's full-width blank) are no part of the
+// barcode, name, number or quick code; a key of blanks only does nothing; a blank
+// inside the key is part of it; full-width digits and letters are the plain ones.
+TEST_F(DetailEntryWindowTest, TheQuickBoxFindsTheTypedKeyWithoutTheBlanksAroundIt) {
+  DetailEntryWindow* w = open_window();
+  struct Case {
+    int mode;  // 1 条码, 2 快捷, 3 名称, 4 编号
+    const char* typed;
+    const char* added;  // the name of the goods of the line added, "" for none
+    const char* message;
+  };
+  const Case cases[] = {
+      {1, " P9101 ", "单品9101", ""},
+      {1, "\u3000P9102", "黑色鞋油", ""},
+      {1, "Y3\u3000 ", "矩阵商品9001", ""},
+      {1, "   ", "", ""},
+      {1, "P 9101", "", "指定的查询对象不存在"},
+      {3, "黑色鞋油\u3000", "黑色鞋油", ""},
+      {4, " 9101", "单品9101", ""},
+      {4, "\u3000", "", ""},
+      // Full-width letters and digits (an input method left on) read as the plain ones.
+      {1, " \uFF39\uFF12\u3000", "矩阵商品9001", ""},
+      {4, "\uFF19\uFF11\uFF10\uFF12", "黑色鞋油", ""},
+  };
+  platform::ui::Grid* g = w->单据编辑表;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w->hide_quick_boxes();
+    w->show_quick_box(c.mode);
+    ASSERT_TRUE(w->综合框->hasFocus());
+    const int rows = g->row_count();
+    const qsizetype shown = script_.shown_texts().size();
+    if (*c.message) script_.press(MessageAnswer::kOk);
+    tessaro_test::type_text(w->综合框, u(c.typed));
+    QTest::keyClick(w->综合框, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(script_.shown_texts().mid(shown), *c.message ? QStringList{u(c.message)} : QStringList{});
+    if (*c.added) {
+      ASSERT_EQ(g->row_count(), rows + 1);
+      EXPECT_EQ(g->text(rows, kGoodsName), u(c.added));
+    } else {
+      EXPECT_EQ(g->row_count(), rows);
+    }
+  }
+  // The quick code lists the goods as it is typed, a blank typed first or last aside;
+  // Enter goes to the list.
+  w->hide_quick_boxes();
+  w->show_quick_box(2);
+  tessaro_test::type_text(w->综合框, u("\u3000JZ9 "));
+  ASSERT_EQ(w->明细导航表->row_count(), 2);
+  QTest::keyClick(w->综合框, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(w->明细导航表->hasFocus());
 }
 
 // A typed cell holding a separator of the lines text is refused as it is typed:

@@ -46,6 +46,7 @@
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -69,6 +70,37 @@ class DocumentWindowTest : public documents_test::DocumentWindowFixture<document
   }
   QPointer<DocumentWindow> window_;
 };
+
+// The customer's shortcut typed key by key into the box over the customer cell:
+// blanks around it (the input method's full-width one too) are no part of it.
+TEST_F(DocumentWindowTest, TheCustomerShortcutIsTakenWithoutTheBlanksAroundIt) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char* typed;
+    QStringList listed;
+  } cases[] = {
+      {"W", {u("王丽华")}}, {" W", {u("王丽华")}}, {"W\u3000", {u("王丽华")}}, {"\u3000W ", {u("王丽华")}},
+      {" L ", {u("零售散客"), u("刘雅婷"), u("李秀英")}}, {"L W", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    bool allow = true;
+    emit w->基本表->begin_edit(1, 1, &allow);
+    ASSERT_TRUE(w->单位名称框1->isVisible());
+    tessaro_test::type_text(w->单位名称框1, u(c.typed));
+    QStringList listed;
+    for (int i = 0; i < w->变动列表选择->count(); ++i) listed << w->变动列表选择->item(i)->text();
+    EXPECT_EQ(listed, c.listed);
+  }
+  // Enter goes to the list; Enter there takes the customer.
+  bool allow = true;
+  emit w->基本表->begin_edit(1, 1, &allow);
+  tessaro_test::type_text(w->单位名称框1, u("\u3000W "));
+  QTest::keyClick(w->单位名称框1, Qt::Key_Return);
+  QTest::keyClick(w->变动列表选择, Qt::Key_Return);
+  EXPECT_EQ(w->基本表->text(1, 1), u("王丽华"));
+}
 
 TEST_F(DocumentWindowTest, ASalesWindowShowsACustomerAndTheMemberPanel) {
   DocumentWindow* w = open_window(DocumentFamily::kSales);

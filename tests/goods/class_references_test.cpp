@@ -349,6 +349,57 @@ TEST_F(ClassReferencesTest, ASizeClassGoneTakesItsDetailTitlesAlong) {
   EXPECT_EQ(read_detail_titles(u("鞋子"), 1), shoes);
 }
 
+// The detail titles go with the class change that was written, and only with it:
+// a title renamed away is no class's any more, so a class given it later starts
+// from the default titles; a change refused because another window changed the
+// tree meanwhile puts back nothing an earlier change of this window removed.
+TEST_F(ClassReferencesTest, DetailTitlesFollowOnlyTheClassChangeWritten) {
+  const QStringList own{u("帽围"), u("帽深"), u(""), u(""), u("")};
+  const QStringList shoes{u("鞋码"), u("脚长"), u(""), u(""), u("")};
+  const QStringList defaults = read_detail_titles(u("帽子"), 1);
+  ASSERT_NE(defaults, own);
+  SizeClassWindow& w = size_classes();
+  platform::ui::Tree* tree = w.分类树型框;
+  auto add_beside = [&](const QString& at, const QString& title) {
+    ASSERT_NO_FATAL_FAILURE(click_item(tree, at));
+    ASSERT_TRUE(w.add_sibling_class());
+    end_tree_edit(tree);
+    script_.enter(title);
+    w.rename_class();
+    ASSERT_EQ(tree->text(tree->selected()), title);
+  };
+
+  // Renamed: the titles move to the new title and leave the old one.
+  ASSERT_TRUE(save_detail_titles(u("鞋子"), shoes));
+  ASSERT_NO_FATAL_FAILURE(click_item(tree, u("鞋子")));
+  script_.enter(u("鞋类"));
+  w.rename_class();
+  ASSERT_EQ(read_detail_titles(u("鞋类"), 1), shoes);
+  EXPECT_EQ(stored_detail_titles(u("鞋子")), std::nullopt);
+  ASSERT_NO_FATAL_FAILURE(add_beside(u("鞋类"), u("鞋子")));
+  EXPECT_EQ(read_detail_titles(u("鞋子"), 1), defaults);
+
+  // 帽子 deleted with its titles; then another window adds a class, and this
+  // window's next delete is refused: 帽子's titles stay gone.
+  ASSERT_NO_FATAL_FAILURE(add_beside(u("鞋类"), u("帽子")));
+  ASSERT_TRUE(save_detail_titles(u("帽子"), own));
+  ASSERT_NO_FATAL_FAILURE(click_item(tree, u("帽子")));
+  w.delete_class();
+  ASSERT_EQ(stored_detail_titles(u("帽子")), std::nullopt);
+  {
+    SizeClassWindow other;
+    other.show();
+    ASSERT_NO_FATAL_FAILURE(click_item(other.分类树型框, u("鞋类")));
+    ASSERT_TRUE(other.add_sibling_class());
+    end_tree_edit(other.分类树型框);
+  }
+  ASSERT_NO_FATAL_FAILURE(click_item(tree, u("鞋子")));
+  script_.press(MessageAnswer::kOk);
+  w.delete_class();
+  ASSERT_FALSE(script_.shown().empty());
+  EXPECT_EQ(stored_detail_titles(u("帽子")), std::nullopt) << script_.shown().back().text.toStdString();
+}
+
 // Names typed into the catalogue's trees and lists: refused when they hold a
 // separator of the documents' texts (naming the box) or when a sibling or another
 // row of the list has them already, blanks at the ends aside.

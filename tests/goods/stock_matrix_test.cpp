@@ -360,3 +360,60 @@ TEST_F(StockSaveTest, ASalePostedWhileTheEditorIsOpenIsNotUndone) {
 
 }  // namespace
 
+
+namespace {
+
+// A label price cell as the editor read it, as it is stored when the save runs
+// (written again elsewhere meanwhile, maybe in another form), and as the user
+// typed it.
+struct PriceMerge {
+  const char* loaded;
+  const char* stored;
+  const char* typed;
+  bool refused;        // changed elsewhere to another price
+  const char* result;  // the cell stored after the save
+};
+
+const PriceMerge kPriceMerges[] = {
+    {"30", "30.00", "35", false, "35"},   // stored again in another form: the same price
+    {"30.00", "30", "35", false, "35"},   // the editor read the other form
+    {"30", " 30 ", "35", false, "35"},    // with blanks
+    {"30", "35.0", "35", false, "35"},    // already the price typed, in another form
+    {"30", "31", "35", true, "31"},       // another price: refused, nothing written
+    {"30", "30.00", "30.0", false, "30.00"},  // typed back to the price shown: no change
+    {"", "", "35", false, "35"},
+};
+
+class StockPriceMergeTest : public StockSaveTest, public ::testing::WithParamInterface<PriceMerge> {};
+
+// The label prices are merged cell by cell as money, not as text: a cell another
+// writer stored again as "30.00" over the "30" the editor read is no change made
+// elsewhere, and does not refuse the price typed over it.
+TEST_P(StockPriceMergeTest, LabelPriceCellsAreComparedAsAmounts) {
+  const PriceMerge& c = GetParam();
+  const auto price_with = [](const QString& text, const char* cell) {
+    MatrixText m = MatrixText::parse(text);
+    m.set_cell(1, 1, u(cell));
+    return m.text();
+  };
+  const GoodsRecord before = stored(warehouse.goods_table_path, u("21101"));
+  StockEdit e = edit_21101(1, 1, MatrixText::parse(stock(before, u("401"))).cell(1, 1));
+  e.shown_label_prices = price_with(before.price, c.loaded);
+  e.label_prices = price_with(before.price, c.typed);
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    ASSERT_TRUE(goods.set(kFieldPrice, price_with(before.price, c.stored)));
+  }
+  const StockSaveResult result = save(e);
+  EXPECT_EQ(result.ok, !c.refused) << result.error.toStdString();
+  EXPECT_EQ(result.changed_elsewhere, c.refused);
+  const MatrixText after = MatrixText::parse(stored(warehouse.goods_table_path, u("21101")).price);
+  EXPECT_EQ(after.cell(1, 1), u(c.result));
+  // The other cells stay as stored.
+  EXPECT_EQ(after.cell(2, 2), MatrixText::parse(before.price).cell(2, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, StockPriceMergeTest, ::testing::ValuesIn(kPriceMerges));
+
+}  // namespace

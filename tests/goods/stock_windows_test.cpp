@@ -402,10 +402,13 @@ TEST_F(StockWindowTest, AValueStillBeingTypedIsSaved) {
   EXPECT_EQ(MatrixText::parse(r.total_quantity).cell(3, 5), u("37"));
   EXPECT_EQ(e->总数量编辑框->text(), u("37"));
 
-  // Typing left unsaved while paging on stays with this goods, and is dropped.
+  // Typing left unsaved while paging on stays with this goods: asked about and
+  // let go (不保存), it is dropped.
   ASSERT_TRUE(q->open_editor(1, 4));
   QTest::keyClicks(q->active_editor(), u("8"));
+  script_.press_on(kStockTypingQuestion, platform::ui::MessageAnswer::kDiscard);
   e->下一条按钮->trigger();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   EXPECT_EQ(q->active_editor(), nullptr);
   EXPECT_EQ(e->总数量编辑框->text(), stock_cell_value(stored(u("21102")).total_quantity, true));
   e->上一条按钮->trigger();

@@ -213,7 +213,8 @@ TEST_F(WindowTest, NewAndSaveAddsAWarehouseWithItsGoodsFields) {
   WarehouseListWindow* w = open_list();
   click(unit<QPushButton>(w, "新建仓库"));
   EXPECT_EQ(w->仓库编号框->text(), u("403"));
-  w->仓库名称框->setText(u("东门店仓库"));
+  // Blanks typed around the name are no part of it: the row and the table hold it without them.
+  w->仓库名称框->setText(u(" 东门店仓库 "));
   w->保管框->setEditText(u("王芳"));
   script_.press(MessageAnswer::kOk);
   click(unit<QPushButton>(w, "保存仓库"));
@@ -223,6 +224,7 @@ TEST_F(WindowTest, NewAndSaveAddsAWarehouseWithItsGoodsFields) {
 
   ASSERT_EQ(w->仓库表->row_count(), 4);
   EXPECT_EQ(w->仓库表->text(3, 0), u("403"));
+  EXPECT_EQ(w->仓库表->text(3, 1), u("东门店仓库"));
   EXPECT_EQ(w->仓库表->text(3, 2), u("王芳"));
   EXPECT_EQ(w->仓库编号框->text(), QString());
   EXPECT_EQ(record_count(warehouse.warehouse_table_path), 3);
@@ -550,13 +552,23 @@ TEST_F(WindowTest, AddRefusesTheNameOfADeletedWarehouseTheBooksStillKeep) {
   const WarehouseDeletion deleted = delete_unused_warehouse(u("402"));
   ASSERT_TRUE(deleted.done) << deleted.refusal.text.toStdString();
   QString error;
-  EXPECT_FALSE(add_warehouse_with_goods_fields(u("403"), u("南门店仓库"), u("李强"), &error));
-  EXPECT_EQ(error, u("存货科目已有明细科目“南门店仓库”，请换一个仓库名称"));
-  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 1);
-  EXPECT_EQ(field_count(warehouse.goods_table_path), 19);
-  // Another name is taken.
-  EXPECT_TRUE(add_warehouse_with_goods_fields(u("403"), u("东门店仓库"), u("李强"), &error)) << error.toStdString();
+  // Blanks typed at its ends make no other name.
+  for (const char* name : {"南门店仓库", " 南门店仓库 "}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(add_warehouse_with_goods_fields(u("403"), u(name), u("李强"), &error));
+    EXPECT_EQ(error, u("存货科目已有明细科目“南门店仓库”，请换一个仓库名称"));
+    EXPECT_EQ(record_count(warehouse.warehouse_table_path), 1);
+    EXPECT_EQ(field_count(warehouse.goods_table_path), 19);
+  }
+  // Another name is taken, stored without the blanks typed around it.
+  EXPECT_TRUE(add_warehouse_with_goods_fields(u("403"), u(" 东门店仓库 "), u("李强"), &error)) << error.toStdString();
   EXPECT_EQ(record_count(warehouse.warehouse_table_path), 2);
+  EXPECT_EQ(Table(warehouse.warehouse_table_path, password).count(platform::db::eq(u("仓库名称"), u("东门店仓库"))), 1);
+  // A rename onto the deleted warehouse's name with blanks around it is refused too.
+  EXPECT_FALSE(rename_warehouse_with_its_books(u("403"), u("南门店仓库 "), u("李强"), &error));
+  EXPECT_EQ(error, u("存货科目已有明细科目“南门店仓库”，请换一个仓库名称"));
+  EXPECT_TRUE(rename_warehouse_with_its_books(u("403"), u(" 北门店仓库"), u("李强"), &error)) << error.toStdString();
+  EXPECT_EQ(Table(warehouse.warehouse_table_path, password).count(platform::db::eq(u("仓库名称"), u("北门店仓库"))), 1);
 }
 
 }  // namespace

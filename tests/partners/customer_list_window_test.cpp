@@ -26,6 +26,7 @@
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -366,6 +367,29 @@ TEST_F(CustomerListWindowTest, QuickSearchAndChosenMatchNarrowTheList) {
   EXPECT_EQ(list_->客户高级表->row_count(), 2);
   EXPECT_EQ(list_->客户高级表->text(1, 1), u("刘雅婷"));
   EXPECT_TRUE(screenshot(query, "customer_query.png"));
+}
+
+// The quick search typed key by key: blanks around the code (the input method's
+// full-width one too) are no part of it; blanks alone list nothing.
+TEST_F(CustomerListWindowTest, QuickSearchTakesTheTypedCodeWithoutTheBlanksAroundIt) {
+  list_->open_query();
+  auto* query = list_->findChild<CustomerQueryWindow*>();
+  ASSERT_TRUE(query);
+  const struct {
+    const char* typed;
+    int rows;  // of the query grid, its caption row included
+  } cases[] = {{"LY", 2}, {" LY", 2}, {"LY ", 2}, {"\u3000LY\u3000", 2}, {"   ", 1}, {"L Y", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    query->客户查询编辑框->clear();
+    query->客户查询编辑框->setFocus();
+    tessaro_test::type_text(query->客户查询编辑框, u(c.typed));
+    EXPECT_EQ(query->客户查询表->row_count(), c.rows);
+  }
+  query->客户查询编辑框->clear();
+  tessaro_test::type_text(query->客户查询编辑框, u(" LY\u3000"));
+  QTest::keyClick(query->客户查询编辑框, Qt::Key_Return);
+  EXPECT_EQ(query->客户查询表->current_row(), 1);
 }
 
 }  // namespace

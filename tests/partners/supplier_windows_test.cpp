@@ -29,6 +29,7 @@
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -735,6 +736,87 @@ TEST_F(SupplierWindowsTest, ClosingTheClassWindowWithARenameNotSavedAsks) {
     if (!c.closed) window->force_close();
     QApplication::processEvents();
   }
+}
+
+// A class added with 加同级 opens its title for typing in the tree box. Closing the
+// window while the title is still being typed asks over the title as typed: 保存
+// stores it (never the placeholder), 取消 stays with it in the tree, 不保存 stores nothing.
+TEST_F(SupplierWindowsTest, ClosingTheClassWindowWhileANewTitleIsTypedKeepsTheTyping) {
+  const QString question = platform::ui::pending_typing_question(kSupplierClassesTitle);
+  const auto stored_titles = [this] {
+    QStringList titles;
+    Table gyfl(path("gyk/gyfl.edb"), password());
+    for (gyfl.first(); !gyfl.eof(); gyfl.next()) titles << gyfl.text(core::kTreeFieldTitle);
+    return titles;
+  };
+  const QStringList before = stored_titles();
+  struct Case {
+    MessageAnswer answer;
+    bool closed;
+    bool stored;
+  };
+  const Case cases[] = {{MessageAnswer::kCancel, false, false},
+                        {MessageAnswer::kDiscard, true, false},
+                        {MessageAnswer::kSave, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    auto* opened = new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());
+    opened->open_non_modal(nullptr);
+    windows_ << opened;
+    QPointer<SupplierClassWindow> window(opened);
+    platform::ui::Tree* tree = window->供应分类树型框;
+    tree->select(3);
+    QTest::mouseClick(window->按钮5, Qt::LeftButton);
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    tessaro_test::type_text(editor, u("饰品"));
+    script_.press_on(question, c.answer);
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(!window.isNull() && window->isVisible(), !c.closed);
+    const QStringList titles = stored_titles();
+    EXPECT_EQ(titles.contains(u("饰品")), c.stored);
+    EXPECT_FALSE(titles.contains(core::kNewSiblingItemText));
+    if (!c.stored) {
+      EXPECT_EQ(titles, before);
+    }
+    if (!c.closed) {
+      const QStringList shown = [tree] {
+        QStringList texts;
+        for (const auto& item : tree->items()) texts << item.text;
+        return texts;
+      }();
+      EXPECT_TRUE(shown.contains(u("饰品")));
+      window->force_close();
+    }
+    QApplication::processEvents();
+  }
+  // A title typed that a sibling bears is refused as the tree refuses it, and the
+  // window stays without asking.
+  const QStringList saved_titles = stored_titles();
+  auto* opened = new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());
+  opened->open_non_modal(nullptr);
+  windows_ << opened;
+  QPointer<SupplierClassWindow> window(opened);
+  platform::ui::Tree* tree = window->供应分类树型框;
+  tree->select(3);
+  QTest::mouseClick(window->按钮5, Qt::LeftButton);
+  auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  tessaro_test::type_text(editor, u("鞋帽"));
+  const qsizetype asked = script_.shown_texts().count(question);
+  script_.press(MessageAnswer::kOk);
+  window->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(!window.isNull() && window->isVisible());
+  EXPECT_EQ(script_.shown_texts().last(), u("分类名称“鞋帽”已经存在，请换一个名称"));
+  EXPECT_EQ(script_.shown_texts().count(question), asked);
+  EXPECT_EQ(stored_titles(), saved_titles);
+  if (window) window->force_close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
 
 TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {

@@ -1181,6 +1181,9 @@ inline void check_no_lost_update(const WindowKind& kind) {
         // people type meets both.
         rc::state::check(initial, sut,
                          rc::state::gen::execOneOfWithArgs<Open, Edit, Edit, Save, Elsewhere, RowMove, RowMove, Stray>());
+      } else if (kind.moves_rows && kind.typing_weighted) {
+        rc::state::check(initial, sut,
+                         rc::state::gen::execOneOfWithArgs<Open, Edit, Edit, Save, Save, Elsewhere, RowMove, RowMove>());
       } else if (kind.moves_rows) {
         // Moves drawn as often as saves: a move is the user's other way to save.
         rc::state::check(initial, sut,

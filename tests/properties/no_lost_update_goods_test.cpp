@@ -930,11 +930,31 @@ class GoodsPlainStockInstance : public Instance {
     return false;
   }
 
+  // Leaves 24104 in 401 with the typing pending, by turns: Down in 对应仓库 (Up
+  // back), the title bar's close (opened again).
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    const QString& question = goods::kStockTypingQuestion;
+    const QString& done = goods::kStockSaveDoneMessage;
+    if (moves_++ % 2 == 0) {
+      QListWidget* list = editor_->对应仓库;
+      return move_off_list_row(list, list->currentRow(), question, answer, done);
+    }
+    const QPointer<goods::StockMatrixWindow> shown(editor_);
+    const RowMoveOutcome out = answer_move(question, answer, [this] { editor_->close(); }, done);
+    if (!shown || !shown->isVisible()) {
+      if (overview_) overview_->force_close();
+      QApplication::processEvents();
+      open();
+    }
+    return out;
+  }
+
   static inline const QString kGoodsPasted = u("(pasted)");
 
  private:
   QPointer<goods::StockOverviewWindow> overview_;
   goods::StockMatrixWindow* editor_ = nullptr;
+  int moves_ = 0;
 };
 
 // A posting's move of 401's quantity or amount (and of the totals).
@@ -968,6 +988,11 @@ WindowKind goods_plain_stock_kind() {
   // Prices of odd forms stored elsewhere (three decimals, an old text, none).
   price.stored_forms = {"12.345", "八元", ""};
   k.fields = {quantity, amount, price};
+  // Another warehouse or the window closed with a box typed asks; a box typed back
+  // to its value (or in another form of it) is no typing.
+  k.moves_rows = true;
+  k.asks_when_typed_back = false;
+  k.rereads_on_move = true;
   k.read = [] {
     const goods::GoodsRecord r = goods_plain_stored();
     return Fields{{"quantity", s(r.stock[0].quantity)}, {"amount", s(r.stock[0].amount)}, {"price", s(r.price)}};

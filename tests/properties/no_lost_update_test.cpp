@@ -185,10 +185,46 @@ class StockEditorInstance : public Instance {
     *message = outcome;
     return false;
   }
+  // Leaves 21101 in 401 with the typing pending, by turns: Down in 对应仓库 (Up
+  // back), 下一条 clicked (上一条 back), the title bar's close (opened again).
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    const QString& question = goods::kStockTypingQuestion;
+    const QString& done = goods::kStockSaveDoneMessage;
+    switch (moves_++ % 3) {
+      case 0: {
+        QListWidget* list = editor_->对应仓库;
+        return move_off_list_row(list, list->currentRow(), question, answer, done);
+      }
+      case 1: {
+        const auto click = [this](QAction* action) {
+          QTest::mouseClick(editor_->工具条2->widgetForAction(action), Qt::LeftButton);
+        };
+        const RowMoveOutcome out = answer_move(question, answer, [&] { click(editor_->下一条按钮); }, done);
+        if (editor_->商品编号框->text() != u("21101")) {
+          platform::ui::DialogScript script;
+          click(editor_->上一条按钮);
+          RC_ASSERT(script.shown_texts().isEmpty());
+        }
+        RC_ASSERT(editor_->商品编号框->text() == u("21101"));
+        return out;
+      }
+      default: {
+        const QPointer<goods::StockMatrixWindow> shown(editor_);
+        const RowMoveOutcome out = answer_move(question, answer, [&] { editor_->close(); }, done);
+        if (!shown || !shown->isVisible()) {
+          if (overview_) overview_->force_close();
+          QApplication::processEvents();
+          open();
+        }
+        return out;
+      }
+    }
+  }
 
  private:
   QPointer<goods::StockOverviewWindow> overview_;
   goods::StockMatrixWindow* editor_ = nullptr;
+  int moves_ = 0;
 };
 
 WindowKind goods_editor_kind() {
@@ -234,6 +270,11 @@ WindowKind stock_editor_kind() {
   // plain form only when a save follows it: the price and the saves drawn more often.
   k.fields[2].weight = 3;
   k.typing_weighted = true;
+  // Another warehouse, another goods or the window closed with typing pending asks;
+  // a cell typed back to its value (or typed in another form of it) is none.
+  k.moves_rows = true;
+  k.asks_when_typed_back = false;
+  k.rereads_on_move = true;
   const goods::GoodsRecord start = stored_goods(u("21101"));
   k.reset = [start] { put_back(start); };
   k.make = [] { return std::make_unique<StockEditorInstance>(); };

@@ -265,9 +265,11 @@ QList<LedgerSubject> read_first_level_subjects(const QString& books_folder, cons
 
 QList<int> subjects_by_shortcut(const QList<LedgerSubject>& subjects, const QString& typed) {
   QList<int> found;
-  if (typed.isEmpty()) return found;
+  // Blanks typed around the code (the input method's full-width one too) are no part of it.
+  const QString code = platform::text::trim_blanks(typed);
+  if (code.isEmpty()) return found;
   for (int i = 0; i < subjects.size(); ++i) {
-    if (platform::text::begins_with(subjects[i].shortcut, typed)) found << i;
+    if (platform::text::begins_with(subjects[i].shortcut, code)) found << i;
   }
   return found;
 }

@@ -14,6 +14,7 @@
 #include "platform/files/files.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -281,9 +282,22 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
                                  {}, {}, s.files.month_copy());
 }
 
+int voucher_number_index(const VoucherEditorState& s, const QString& text) {
+  // The number as the user meant it: blanks around it, full-width digits from an
+  // input method or a leading 0 name the same voucher as the plain number.
+  const QString key = platform::text::trim_blanks(text);
+  if (key.isEmpty()) return -1;
+  const QString plain = platform::text::plain_number(key, platform::text::ExponentForm::kKeptAsTyped);
+  for (int i = 0; i < s.numbers.size(); ++i) {
+    const QString& listed = s.numbers[i];
+    if (listed == key || platform::text::plain_number(listed, platform::text::ExponentForm::kKeptAsTyped) == plain)
+      return i;
+  }
+  return -1;
+}
+
 int find_voucher_number(VoucherEditorState& s, const QString& text, VoucherMessages* messages) {
-  if (s.numbers.isEmpty() || text.isEmpty()) return -1;
-  const int index = static_cast<int>(s.numbers.indexOf(text));
+  const int index = voucher_number_index(s, text);
   if (index < 0) return -1;
   load_voucher(s, index, messages);
   return index;
@@ -459,13 +473,15 @@ void filter_first_level_list(VoucherEditorState& s, int line, const QString& tex
     const VoucherEntryLine& above = s.lines[line - 1];
     if (above.kind() == LineKind::kHeader && above[kColDetail].isEmpty()) return;
   }
-  if (text.isEmpty()) return;
+  // Blanks typed around the code (the input method's full-width one too) are no part of it.
+  const QString code = platform::text::trim_blanks(text);
+  if (code.isEmpty()) return;
   s.list.purpose = SubjectList::Purpose::kFirstLevel;
   s.list.items.clear();
   s.list.directions.clear();
   s.list.visible = true;
   for (const FirstLevelSubject& f : s.first_level) {
-    if (!platform::text::begins_with(f.shortcut, text)) continue;
+    if (!platform::text::begins_with(f.shortcut, code)) continue;
     s.list.items << f.name;
     s.list.directions << f.direction;
   }

@@ -220,7 +220,11 @@ void reset_after_year_spin(VoucherEditorState& s);
 // Loads the voucher of number list entry `index` (an index outside the list loads
 // number 0, the month's opening-balance lines). Empties the allocation work folder.
 void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages);
-// 查询编辑框: the list entry equal to the text, loaded; -1 (nothing changed) when none.
+// The list entry of the number a 查询编辑框 text names: blanks at its ends aside,
+// its digits full-width or plain ("１９", " 19 " and "019" name 19); -1 when none.
+int voucher_number_index(const VoucherEditorState& s, const QString& text);
+// 查询编辑框: the list entry voucher_number_index finds, loaded; -1 (nothing
+// changed) when none.
 int find_voucher_number(VoucherEditorState& s, const QString& text, VoucherMessages* messages);
 
 // --- the lines ---

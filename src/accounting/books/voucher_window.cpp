@@ -559,7 +559,7 @@ void VoucherWindow::number_list_selected(int row) {
 }
 
 void VoucherWindow::find_number() {
-  if (state_.numbers.contains(查询编辑框->text()) && !may_leave_voucher()) return stay_on_voucher();
+  if (voucher_number_index(state_, 查询编辑框->text()) >= 0 && !may_leave_voucher()) return stay_on_voucher();
   VoucherMessages messages;
   int found = -1;
   run_busy([&] { found = find_voucher_number(state_, 查询编辑框->text(), &messages); });

@@ -151,6 +151,9 @@ FinancePostOutcome post_finance_document(const FinanceDraft& d, const FinanceBoo
   const QString& password = book.session.table_password;
   if (d.type_index < 0) return refuse(kNothingToSaveMessage, FinanceIcon::kQuestion);
   if (!finance_type(d.type_index)) return refuse(kChooseTypeNameMessage);
+  // Under automatic numbering the number too comes with 开单: asking for it, or
+  // for a new 开单, would not say what is missing.
+  if (!d.made_out) return refuse(kMakeOutFirstMessage, FinanceIcon::kQuestion);
   if (d.number.isEmpty()) return refuse(kFillNumberMessage, FinanceIcon::kQuestion);
   if (d.type_index == kFinanceSettlement && d.funds_balance != kBalanceReturned && d.funds_balance != kBalanceOwed)
     return refuse(kChooseFundsBalanceMessage);

@@ -17,6 +17,8 @@ inline const QString kNothingToSaveMessage = QStringLiteral("没有保存的内�
 inline const QString kFillNumberMessage = QStringLiteral("请填写单据编号");
 inline const QString kDuplicateNumberMessage = QStringLiteral("编号重复，不能保存");
 inline const QString kMakeOutAgainMessage = QStringLiteral("单据内容在开单后有改动，请重新开单");
+// A document never made out has no statement nor new balance to book yet.
+inline const QString kMakeOutFirstMessage = QStringLiteral("单据尚未开单，请先开单再保存");
 inline const QString kSavedMessage = QStringLiteral("保存成功");
 inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
 

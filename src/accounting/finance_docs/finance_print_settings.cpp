@@ -83,13 +83,23 @@ bool write_finance_print_settings(const QString& file, const FinancePrintSetting
   return saved.ok;
 }
 
-QString finance_print_settings_refusal(const FinancePrintSettings& s) {
-  if (!whole_number(s.row_height, 1)) return QStringLiteral("表格行高必须是不小于1的整数");
-  if (!whole_number(s.copies, 1)) return QStringLiteral("打印份数必须是不小于1的整数");
-  const std::pair<const QString*, const char*> margins[] = {
-      {&s.top, "上"}, {&s.bottom, "下"}, {&s.left, "左"}, {&s.right, "右"}};
+QString finance_print_settings_refusal(const FinancePrintSettings& s, const FinancePrintSettings* shown) {
+  // A value still as the window showed it is the file's, whatever its form: the
+  // readers take it as they always have, and it blocks no save of another box.
+  const auto typed = [shown, &s](QString FinancePrintSettings::*value) {
+    return !shown || s.*value != shown->*value;
+  };
+  if (typed(&FinancePrintSettings::row_height) && !whole_number(s.row_height, 1))
+    return QStringLiteral("表格行高必须是不小于1的整数");
+  if (typed(&FinancePrintSettings::copies) && !whole_number(s.copies, 1))
+    return QStringLiteral("打印份数必须是不小于1的整数");
+  const std::pair<QString FinancePrintSettings::*, const char*> margins[] = {{&FinancePrintSettings::top, "上"},
+                                                                            {&FinancePrintSettings::bottom, "下"},
+                                                                            {&FinancePrintSettings::left, "左"},
+                                                                            {&FinancePrintSettings::right, "右"}};
   for (const auto& [value, name] : margins) {
-    if (!whole_number(*value, 0)) return QString::fromUtf8(name) + QStringLiteral("边距必须是不小于0的整数");
+    if (typed(value) && !whole_number(s.*value, 0))
+      return QString::fromUtf8(name) + QStringLiteral("边距必须是不小于0的整数");
   }
   return QString();
 }

@@ -44,8 +44,11 @@ inline const QString kFinancePrintChangedMessage =
                                                 const FinancePrintSettings& settings, QString* error);
 // Why the set-up window may not store `settings`: 行高 and 份数 must be whole
 // numbers of at least 1, the margins whole numbers of at least 0. The message
-// names the box; empty when they may be stored.
-QString finance_print_settings_refusal(const FinancePrintSettings& settings);
+// names the box; empty when they may be stored. With `shown` (the settings as the
+// window showed them), only the boxes typed over are judged: a value still as
+// shown is the file's and passes as stored.
+QString finance_print_settings_refusal(const FinancePrintSettings& settings,
+                                       const FinancePrintSettings* shown = nullptr);
 
 // The seventeen paper items ("1   ：#A3纸(297x420毫米)" … "1086: 205x90").
 QStringList finance_paper_items();

@@ -94,7 +94,7 @@ void FinancePrintSetupWindow::save_settings() {
 
 bool FinancePrintSetupWindow::store_settings() {
   const FinancePrintSettings s = settings();
-  if (const QString refusal = finance_print_settings_refusal(s); !refusal.isEmpty()) {
+  if (const QString refusal = finance_print_settings_refusal(s, &shown_); !refusal.isEmpty()) {
     platform::ui::message_box(refusal);
     return false;
   }

@@ -5,7 +5,9 @@
 #include "platform/db/condition.h"
 #include "platform/db/field.h"
 #include "platform/db/table.h"
+#include "platform/db/record.h"
 #include "platform/db/table_files.h"
+#include "platform/text/gbk_text.h"
 
 namespace accounting {
 
@@ -120,8 +122,11 @@ Notice save_partner_record(const PartnerRecord& values) {
 }
 
 PartnerQueryOutcome query_partner_record(const SettingsRights& rights, const QString& first_field,
-                                         const QString& first_value, const QString& second_field,
-                                         const QString& second_value) {
+                                         const QString& typed_first_value, const QString& second_field,
+                                         const QString& typed_second_value) {
+  // Blanks around what was typed (or around what a box stored) are no part of it.
+  const QString first_value = platform::text::trim_blanks(typed_first_value);
+  const QString second_value = platform::text::trim_blanks(typed_second_value);
   if (partner_page_refused(rights)) return {Notice{kNoPartnerRightMessage}, std::nullopt};
   if (first_field.isEmpty()) return {plain_notice("请选择查询条件"), std::nullopt};
   if (first_value.isEmpty()) return {plain_notice("请填写查询内容"), std::nullopt};
@@ -129,9 +134,10 @@ PartnerQueryOutcome query_partner_record(const SettingsRights& rights, const QSt
   const QStringList known = partner_query_fields();
   std::optional<PartnerRecord> found;
   if (known.contains(first_field) && (second_field.isEmpty() || known.contains(second_field))) {
-    platform::db::Condition condition = eq(first_field, first_value);
-    if (!second_field.isEmpty()) condition = condition && eq(second_field, second_value);
-    found = first_match(condition);
+    found = first_match(platform::db::where([&](const platform::db::Record& r) {
+      return platform::text::trim_blanks(r.text(first_field)) == first_value &&
+             (second_field.isEmpty() || platform::text::trim_blanks(r.text(second_field)) == second_value);
+    }));
   }
   if (!found) return {plain_notice("信息不存在"), std::nullopt};
   return {std::nullopt, found};

@@ -58,7 +58,9 @@ Notice save_partner_record(const PartnerRecord& values);
 
 // A query by one condition (second field empty) or two. The refusal when a
 // condition is incomplete; otherwise the first matching record, or none with
-// "信息不存在". A field name that is no field of the table matches nothing.
+// "信息不存在". A field name that is no field of the table matches nothing. Values
+// are compared with the blanks at their ends (full-width ones too) left aside, on
+// both sides: a value of blanks only is no query content.
 struct PartnerQueryOutcome {
   std::optional<Notice> notice;
   std::optional<PartnerRecord> record;

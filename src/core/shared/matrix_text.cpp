@@ -193,9 +193,11 @@ QString find_matrix_flag_row(const QString& text, QChar row_separator, QChar cel
   return {};
 }
 
-std::optional<MatrixText> apply_matrix_changes(const QString& stored_text, const MatrixText& loaded,
-                                               const MatrixText& typed, bool counts) {
+std::optional<MatrixText> apply_matrix_changes(
+    const QString& stored_text, const MatrixText& loaded, const MatrixText& typed, bool counts,
+    const std::function<bool(const QString&, const QString&)>& same) {
   using platform::text::to_number;
+  const auto same_value = [&same](const QString& a, const QString& b) { return same ? same(a, b) : a == b; };
   const int rows = typed.row_count();
   const int columns = typed.column_count();
   if (loaded.row_count() != rows || loaded.column_count() != columns) return std::nullopt;
@@ -218,12 +220,12 @@ std::optional<MatrixText> apply_matrix_changes(const QString& stored_text, const
       const QString now = none_stored ? QString() : stored.cell(r, c);
       const QString was = loaded.value(r, c);
       const QString want = typed.value(r, c);
-      if (want == was) {
+      if (same_value(want, was)) {
         out.set_cell(r, c, none_stored ? typed.cell(r, c) : now);
       } else if (counts) {
         out.set_cell(r, c, platform::text::to_text(to_number(now) + to_number(want) - to_number(was)));
       } else if (const QString now_value = none_stored ? QString() : stored.value(r, c);
-                 now_value == was || now_value == want) {
+                 same_value(now_value, was) || same_value(now_value, want)) {
         out.set_cell(r, c, typed.cell(r, c));
       } else {
         return std::nullopt;

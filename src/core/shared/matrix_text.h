@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace core {
@@ -135,8 +136,11 @@ QString find_matrix_flag_row(const QString& text, QChar row_separator, QChar cel
 // stored text; the corner is the typed one. An empty stored text is a matrix of
 // empty cells. nullopt when a cell changed elsewhere meets a typed one, or the
 // stored matrix is laid out otherwise (its size, colour or size names; the
-// captions of the total row and column may differ).
-std::optional<MatrixText> apply_matrix_changes(const QString& stored, const MatrixText& loaded,
-                                               const MatrixText& typed, bool counts);
+// captions of the total row and column may differ). `same` says whether two value
+// cells hold the same value (without it: the same text), so that a cell stored
+// again in another form of its value is no change.
+std::optional<MatrixText> apply_matrix_changes(
+    const QString& stored, const MatrixText& loaded, const MatrixText& typed, bool counts,
+    const std::function<bool(const QString&, const QString&)>& same = {});
 
 }  // namespace core

@@ -737,6 +737,8 @@ QStringList reference_files(RecordKind kind, bool with_home) {
 
 QStringList year_files_naming(RecordKind kind, const QStringList& names, const QString& password) {
   QStringList files;
+  // Without a name to carry no year takes part, not even one that cannot be read.
+  if (std::all_of(names.begin(), names.end(), [](const QString& name) { return name.isEmpty(); })) return files;
   for (const ReferenceHolder& h : holders_of(kind)) {
     if (!is_table_holder(h) || h.hold == H::kHistory || !h.file.contains(u'*')) continue;
     for (const QString& path : existing_files(h.file)) {

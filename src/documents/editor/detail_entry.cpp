@@ -38,6 +38,8 @@ namespace {
 const QString kComposite = QStringLiteral("综合");
 const QString kRetainedNumber = QStringLiteral("单据号");
 const QString kRetainedLines = QStringLiteral("内容");
+const QString kGoneGoodsLineMessage =
+    QStringLiteral("第%1行的商品“%2”已不存在（已在别处删除或改号），请删除该行后重新添加");
 
 QString rounded(double value) { return to_text(round_to(value, 2)); }
 double cell_number(const QStringList& line, int column) { return to_number(line.value(column)); }
@@ -350,6 +352,18 @@ QString detail_key_captions(const DocumentsState& s) {
 
 // ---- goods lookup ---------------------------------------------------------------
 
+// A key as typed, then, when it differs, with its full-width digits and letters
+// (an input method left on) read as the plain ones: a goods stored in either form
+// is found by what it holds.
+namespace {
+
+QStringList typed_key_forms(const QString& typed) {
+  const QString plain = platform::text::plain_ascii_forms(typed);
+  return plain == typed ? QStringList{typed} : QStringList{typed, plain};
+}
+
+}  // namespace
+
 bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYesNo& ask, DetailMessages* messages) {
   DetailState& d = s.detail;
   if (d.busy) {
@@ -367,13 +381,16 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
   Table& table = *d.goods_table;
   if (!barcode.isEmpty() && table.is_open()) {
     const GoodsReader reader(table, s.warehouse_code);
-    for (int record : barcode_records(table).value(barcode)) {
-      if (!table.go(record)) continue;
-      goods = reader.read(table);
-      if (barcode_matches(goods, barcode, &hit)) {
-        found = true;
-        break;
+    for (const QString& key : typed_key_forms(barcode)) {
+      for (int record : barcode_records(table).value(key)) {
+        if (!table.go(record)) continue;
+        goods = reader.read(table);
+        if (barcode_matches(goods, key, &hit)) {
+          found = true;
+          break;
+        }
       }
+      if (found) break;
     }
   }
   auto stop = [&](const QString& text, MessageKind kind) {
@@ -451,10 +468,13 @@ bool add_line_by_field(DocumentsState& s, const QString& field, const QString& v
     Table table;
     if (table.open(s.goods_table_path, s.table_password)) {
       const GoodsReader reader(table, s.warehouse_code);
-      table.first();
-      if (table.find(eq(field, value))) {
-        goods = reader.read(table);
-        found = true;
+      for (const QString& key : typed_key_forms(value)) {
+        table.first();
+        if (table.find(eq(field, key))) {
+          goods = reader.read(table);
+          found = true;
+          break;
+        }
       }
     }
     table.close();
@@ -541,12 +561,14 @@ bool find_goods_barcodes(const DocumentsState& s, const QString& field, const QS
   Table table;
   bool hit = false;
   if (table.open(s.goods_table_path, s.table_password) && table.has_field(field)) {
-    table.first();
-    if (table.find(eq(field, key))) {
+    for (const QString& form : typed_key_forms(key)) {
+      table.first();
+      if (!table.find(eq(field, form))) continue;
       hit = true;
       found->row_col = table.text(goods::kFieldRowCol);
       const QString barcode = table.text(goods::kFieldBarcode);
       if (flag(table.text(goods::kFieldExtensionFlags), 4) && !barcode.isEmpty()) found->matrix_text = barcode;
+      break;
     }
   }
   table.close();
@@ -938,7 +960,8 @@ void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* me
     }
   }
   if (resolved) {
-    if (is_sales_family(s) && flag(s, 2) && i != 0 && k != 0)
+    // The colour × size's price, unless the user typed the line's price.
+    if (is_sales_family(s) && flag(s, 2) && i != 0 && k != 0 && (marks_of(d, r).typed & (1u << kPrice)) == 0)
       d.lines[r][kBasePrice] = matrix_cell(d.price_matrix, i - 1, k - 1);
     if (check_duplicate_line(s, QString::number(i), QString::number(k), ask)) return;
     QStringList& l = d.lines[r];
@@ -991,9 +1014,20 @@ void recalculate_line(DocumentsState& s, int r, int column, DetailMessages* mess
   };
   if (type >= 1 && type <= 4) {
     // A price typed where the cell lets the user (a return, or the sales when the
-    // price strategy allows it) stands; the base price follows it.
+    // price strategy allows it) stands; the base price follows it. Rebuilt from that
+    // base price, cut to the cent, a price typed for a unit of several base units
+    // would change under the user's hands (10 a dozen of 3: 3.33 × 3 = 9.99); only
+    // another unit converts it. A kept line's price whose base price came from it
+    // stands as well, unless its colour or size is chosen anew.
+    const LineMarks marks = marks_of(d, r);
+    const bool price_typed = (marks.typed & (1u << kPrice)) != 0;
+    const bool kept_price = marks.stored && column != kColour && column != kSize && !l[kPrice].isEmpty() &&
+                            per_base_unit(cell_number(l, kPrice)) == l[kBasePrice];
+    const bool keeps_price = column != kUnit && (price_typed || kept_price);
     if (column == kPrice) {
       l[kBasePrice] = per_base_unit(cell_number(l, kPrice));
+    } else if (keeps_price) {
+      // The price and its base price stand as they are.
     } else {
       l[kPrice] = rounded(cell_number(l, kBasePrice) * f);
     }
@@ -1071,11 +1105,26 @@ bool save_detail_lines(DocumentsState& s, QString* refusal) {
   {
     Table goods_table;
     bool followed = false;
+    QString gone;
     if (goods_table.open(s.goods_table_path, s.table_password)) {
       for (int r = 0; r < d.lines.size(); ++r) followed = follow_goods_in(s, goods_table, r) || followed;
+      // A line whose goods another window deleted or renumbered meanwhile would
+      // keep the document naming a goods that is not there, for a goods given the
+      // number later to take over.
+      for (int r = 0; r < d.lines.size() && gone.isEmpty(); ++r) {
+        const QString number = d.lines[r].value(kGoodsNumber);
+        goods_table.first();
+        if (!goods_table.find(eq(goods::kFieldGoodsNumber, number)))
+          gone = kGoneGoodsLineMessage.arg(r + 1).arg(number);
+      }
     }
     goods_table.close();
     if (followed) d.detail_loaded_line = -1;  // the working set was read from the cells before
+    if (!gone.isEmpty()) {
+      if (refusal) *refusal = gone;
+      s.step_ok = false;
+      return false;
+    }
   }
   if (const QString refused = lines_separator_refusal(s.detail.lines); !refused.isEmpty()) {
     if (refusal) *refusal = refused;

@@ -13,6 +13,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/process/process.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/gbk_text.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 
@@ -470,10 +471,12 @@ void DetailEntryWindow::quick_box_key(int code) {
     按钮1->setFocus();
     return;
   }
-  if (code != 13 || 综合框->text().isEmpty()) return;
+  // Blanks typed around the key (a space bar, the input method's full-width blank)
+  // are no part of the barcode, number, name or quick code sought.
+  const QString text = platform::text::trim_blanks(综合框->text());
+  if (code != 13 || text.isEmpty()) return;
   const int rows_before = 单据编辑表->row_count();
   const QString mode = 综合标->text();
-  const QString text = 综合框->text();
   DetailMessages messages;
   if (mode == QStringLiteral("条码")) {
     const bool added = add_line_by_barcode(s, text, ask(), &messages);
@@ -505,8 +508,9 @@ void DetailEntryWindow::quick_box_key(int code) {
 
 void DetailEntryWindow::quick_box_changed() {
   DocumentsState& s = documents::documents;
-  if (综合标->text() != QStringLiteral("快捷") || 综合框->text().isEmpty() || s.detail.busy) return;
-  list_goods_by_prefix(s, goods::kFieldQuickCode, 综合框->text());
+  const QString prefix = platform::text::trim_blanks(综合框->text());
+  if (综合标->text() != QStringLiteral("快捷") || prefix.isEmpty() || s.detail.busy) return;
+  list_goods_by_prefix(s, goods::kFieldQuickCode, prefix);
   draw_navigation();
 }
 

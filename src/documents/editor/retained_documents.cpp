@@ -395,12 +395,7 @@ QString prefixed_document_number(const DocumentsState& s, const QString& typed) 
   // The number as the user meant it: blanks around it dropped and full-width
   // letters and digits ("８８１３", typed with the input method on) read as the
   // plain ones, so a typed number never passes for another than the one it shows.
-  QString number = platform::text::trim_blanks(typed);
-  for (QChar& c : number) {
-    const char16_t u = c.unicode();
-    if ((u >= u'０' && u <= u'９') || (u >= u'Ａ' && u <= u'Ｚ') || (u >= u'ａ' && u <= u'ｚ'))
-      c = QChar(static_cast<char16_t>(u - 0xFEE0));
-  }
+  const QString number = platform::text::plain_ascii_forms(platform::text::trim_blanks(typed));
   return number.left(2) == prefix ? number : prefix + number;
 }
 

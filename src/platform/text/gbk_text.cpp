@@ -126,6 +126,16 @@ QString trim_blanks(const QString& text) {
   return text.mid(begin, end - begin);
 }
 
+QString plain_ascii_forms(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if ((u >= u'０' && u <= u'９') || (u >= u'Ａ' && u <= u'Ｚ') || (u >= u'ａ' && u <= u'ｚ'))
+      c = QChar(static_cast<char16_t>(u - 0xFEE0));
+  }
+  return out;
+}
+
 QString ascii_upper(const QString& text) {
   QString out = text;
   for (QChar& c : out) {

@@ -47,6 +47,10 @@ QString join_texts(const QStringList& parts, const QString& separator);
 // Removes blanks (space, tab, the full-width space U+3000) at both ends.
 QString trim_blanks(const QString& text);
 
+// Full-width digits and Latin letters ("８８１３", "ＳＨ" from an input method) as
+// the plain ASCII ones; every other character is kept.
+QString plain_ascii_forms(const QString& text);
+
 // Upper-cases the ASCII letters a-z only; every other character is kept.
 QString ascii_upper(const QString& text);
 
