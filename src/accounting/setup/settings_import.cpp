@@ -10,6 +10,8 @@
 #include <iterator>
 #include <tuple>
 
+#include "accounting/reports/formula_evaluation.h"
+#include "accounting/reports/report_items.h"
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "core/shared/detail_subjects.h"
@@ -20,6 +22,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/settings_text.h"
 #include "platform/text/gbk.h"
 #include "platform/text/gbk_text.h"
 
@@ -447,6 +450,82 @@ bool is_report_template_text(const QByteArray& bytes) {
   return has_template;
 }
 
+// The terms of a "$" line formula as written ("+现金y", "-应收账款/华联商厦y").
+QStringList written_subject_terms(const QString& formula) {
+  QStringList terms;
+  if (!formula.startsWith(kSubjectFormula)) return terms;
+  for (const QString& term : platform::text::split_text(formula.mid(1), kCaptionSeparator)) {
+    if (!term.isEmpty()) terms << term;
+  }
+  return terms;
+}
+
+// Every subject term of the statements' formula keys of the template file `file`,
+// as the statements read them.
+QSet<QString> file_subject_terms(const QString& file) {
+  QSet<QString> terms;
+  for (const StatementKind kind : kStatementKinds) {
+    const QStringList keys = stored_template_keys(file, kind);
+    for (const int i : stored_formula_key_indexes(kind)) {
+      for (const QString& formula : platform::text::split_text(keys.value(i), kFormulaSeparator)) {
+        for (const QString& term : written_subject_terms(formula)) terms.insert(term);
+      }
+    }
+  }
+  return terms;
+}
+
+// Every subject term of the formulas of the default template: the program writes
+// them itself, whatever the chart holds.
+QSet<QString> default_subject_terms() {
+  QSet<QString> terms;
+  const QStringList formula_keys = {kLeftFormulasKey, kRightFormulasKey};
+  for (const QString& line : platform::settings::split_settings_lines(
+           platform::settings::decode_settings_text(default_report_template()))) {
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals <= 0 || !formula_keys.contains(line.left(equals).trimmed())) continue;
+    for (const QString& formula : platform::text::split_text(line.mid(equals + 1).trimmed(), kFormulaSeparator)) {
+      for (const QString& term : written_subject_terms(formula)) terms.insert(term);
+    }
+  }
+  return terms;
+}
+
+// Whether a term reads as a sign, a subject (and a detail after "/") and a kind
+// letter; any other counts 0 in every statement.
+bool is_well_formed_term(const QString& written) {
+  const QList<SubjectTerm> read = subject_terms(kSubjectFormula + written);
+  if (read.size() != 1) return false;
+  const SubjectTerm& t = read.front();
+  const bool sign = t.sign == u'+' || t.sign == u'-';
+  const bool kind = t.kind == u'j' || t.kind == u'd' || t.kind == u'y';
+  return sign && kind && !t.subject.isEmpty() && (!t.has_detail || !t.detail.isEmpty());
+}
+
+// The subject terms of the template file `source` that would count 0 in our
+// statements without a word: a subject or detail our chart does not hold, or a
+// term that names none. What our templates hold already and what the default
+// template writes pass as they are: they count so today. In file order, each once.
+QStringList terms_counting_nothing(const QString& source) {
+  const SubjectChart chart = read_subject_chart(state.books_folder, state.table_password);
+  QSet<QString> passing = file_subject_terms(book_file(kReportTemplateFileName));
+  passing.unite(default_subject_terms());
+  QStringList found;
+  for (const StatementKind kind : kStatementKinds) {
+    const QStringList keys = stored_template_keys(source, kind);
+    for (const int i : stored_formula_key_indexes(kind)) {
+      for (const QString& formula : platform::text::split_text(keys.value(i), kFormulaSeparator)) {
+        for (const QString& term : written_subject_terms(formula)) {
+          if (passing.contains(term) || found.contains(term)) continue;
+          if (is_well_formed_term(term) && unknown_subject_terms(kSubjectFormula + term, chart).isEmpty()) continue;
+          found << term;
+        }
+      }
+    }
+  }
+  return found;
+}
+
 ImportOutcome import_report_templates(const QString& source_folder) {
   QByteArray bytes;
   const QString source = platform::files::resolve_path(source_folder + u'\\' + kReportTemplateFileName);
@@ -455,6 +534,14 @@ ImportOutcome import_report_templates(const QString& source_folder) {
   // Any other file put in its place would take the place of the templates the
   // user saved and give every statement the built-in rows.
   if (!is_report_template_text(bytes)) return refused_import(kImportNotTemplatesMessage.arg(source), {});
+  // The formula editor composes terms from our chart only: a template of another
+  // chart would show its rows as 0 in every statement.
+  if (const QStringList terms = terms_counting_nothing(source_folder + u'\\' + kReportTemplateFileName);
+      !terms.isEmpty()) {
+    QString shown = terms.mid(0, kImportTermsShown).join(kCaptionSeparator);
+    if (terms.size() > kImportTermsShown) shown += QStringLiteral("等%1项").arg(terms.size());
+    return refused_import(kImportUnknownTermsMessage.arg(source, shown), terms.join(kCaptionSeparator));
+  }
   if (!platform::files::write_file(platform::files::resolve_path(book_file(kReportTemplateFileName)), bytes))
     return failed(platform::files::last_error());
   return {true, {kImportDoneMessage, NoticeIcon::kInformation}, false, {}};
