@@ -131,6 +131,32 @@ QString chart_key(const QString& subject, const QString& detail = {}) {
   return platform::text::trim_blanks(subject) + u'\n' + platform::text::trim_blanks(detail);
 }
 
+// The records of the books' table `name` as they stand now; none when it is
+// missing or cannot be read.
+TableContent books_table(const QString& name) {
+  const QString path = book_file(name);
+  TableContent content;
+  QString reason;
+  if (!platform::db::table_file_exists(path) || !read_table(path, &content, &reason)) return {};
+  return content;
+}
+
+// The chart keys of a first-level table's subjects.
+QSet<QString> subject_keys(const TableContent& first_level) {
+  QSet<QString> keys;
+  for (const QString& subject : column_texts(first_level, subject_field::kSubject)) keys.insert(chart_key(subject));
+  return keys;
+}
+
+// The chart keys of a detail table's (subject, detail) pairs.
+QSet<QString> detail_keys(const TableContent& details) {
+  const QStringList subjects = column_texts(details, subject_field::kSubject);
+  const QStringList names = column_texts(details, core::detail_subject_field::kDetail);
+  QSet<QString> keys;
+  for (qsizetype i = 0; i < subjects.size(); ++i) keys.insert(chart_key(subjects[i], names.value(i)));
+  return keys;
+}
+
 // The source's rows that hold one of the current chart's names (by chart_key) take
 // it as the chart holds it now: the vouchers, ledgers and balances name it so, and
 // " 周晓敏" in its place would leave them under a detail no list shows.
@@ -140,16 +166,10 @@ void take_chart_names_of_now(QList<TableContent>* sources) {
   const auto remember = [](QHash<QString, QString>* names, const QString& key, const QString& name) {
     if (!names->contains(key)) names->insert(key, name);
   };
-  TableContent current;
-  QString reason;
-  if (platform::db::table_file_exists(book_file(kFirstLevelSubjectTableName)) &&
-      read_table(book_file(kFirstLevelSubjectTableName), &current, &reason)) {
-    for (const QString& subject : column_texts(current, subject_field::kSubject))
-      if (!subject.isEmpty()) remember(&subjects_now, chart_key(subject), subject);
-  }
-  current = {};
-  if (platform::db::table_file_exists(book_file(core::kDetailSubjectTableName)) &&
-      read_table(book_file(core::kDetailSubjectTableName), &current, &reason)) {
+  for (const QString& subject : column_texts(books_table(kFirstLevelSubjectTableName), subject_field::kSubject))
+    if (!subject.isEmpty()) remember(&subjects_now, chart_key(subject), subject);
+  {
+    const TableContent current = books_table(core::kDetailSubjectTableName);
     const QStringList subjects = column_texts(current, subject_field::kSubject);
     const QStringList details = column_texts(current, core::detail_subject_field::kDetail);
     for (qsizetype i = 0; i < subjects.size(); ++i) {
@@ -187,32 +207,18 @@ void take_chart_names_of_now(QList<TableContent>* sources) {
 // otherwise stand under subjects no ledger or statement shows.
 QString removed_subject_still_named(const QList<TableContent>& sources) {
   const core::ReferencePasswords passwords{state.table_password, state.settings_password};
-  QSet<QString> kept_subjects;
-  for (const QString& subject : column_texts(sources[0], subject_field::kSubject))
-    kept_subjects.insert(chart_key(subject));
-  QSet<QString> kept_details;
+  const QSet<QString> kept_subjects = subject_keys(sources[0]);
+  const QSet<QString> kept_details = detail_keys(sources[1]);
+  for (const QString& subject : column_texts(books_table(kFirstLevelSubjectTableName), subject_field::kSubject)) {
+    if (subject.isEmpty() || kept_subjects.contains(chart_key(subject))) continue;
+    QStringList holders = core::holders_naming(core::RecordKind::kFirstLevelSubject, {{}, subject, {}}, passwords);
+    // The multi-column book's columns stay in dlkm: they would name a subject gone.
+    if (!core::stored_names(core::RecordKind::kBookColumn, state.table_password, subject).isEmpty())
+      holders << core::record_home(core::RecordKind::kBookColumn).caption;
+    if (!holders.isEmpty()) return core::still_named_message(core::RecordKind::kFirstLevelSubject, subject, holders);
+  }
   {
-    const QStringList subjects = column_texts(sources[1], subject_field::kSubject);
-    const QStringList details = column_texts(sources[1], core::detail_subject_field::kDetail);
-    for (qsizetype i = 0; i < subjects.size(); ++i)
-      kept_details.insert(chart_key(subjects[i], details.value(i)));
-  }
-  TableContent current;
-  QString reason;
-  if (platform::db::table_file_exists(book_file(kFirstLevelSubjectTableName)) &&
-      read_table(book_file(kFirstLevelSubjectTableName), &current, &reason)) {
-    for (const QString& subject : column_texts(current, subject_field::kSubject)) {
-      if (subject.isEmpty() || kept_subjects.contains(chart_key(subject))) continue;
-      QStringList holders = core::holders_naming(core::RecordKind::kFirstLevelSubject, {{}, subject, {}}, passwords);
-      // The multi-column book's columns stay in dlkm: they would name a subject gone.
-      if (!core::stored_names(core::RecordKind::kBookColumn, state.table_password, subject).isEmpty())
-        holders << core::record_home(core::RecordKind::kBookColumn).caption;
-      if (!holders.isEmpty()) return core::still_named_message(core::RecordKind::kFirstLevelSubject, subject, holders);
-    }
-  }
-  current = {};
-  if (platform::db::table_file_exists(book_file(core::kDetailSubjectTableName)) &&
-      read_table(book_file(core::kDetailSubjectTableName), &current, &reason)) {
+    const TableContent current = books_table(core::kDetailSubjectTableName);
     const QStringList subjects = column_texts(current, subject_field::kSubject);
     const QStringList details = column_texts(current, core::detail_subject_field::kDetail);
     for (qsizetype i = 0; i < subjects.size(); ++i) {
@@ -238,23 +244,11 @@ QString removed_subject_still_named(const QList<TableContent>& sources) {
 // the refusal, empty when none is missing.
 QString keep_partner_sub_accounts(QList<TableContent>* sources) {
   const QString detail_table = QStringLiteral("hsk\\") + core::kDetailSubjectTableName;
-  TableContent current;
-  QString reason;
-  if (!platform::db::table_file_exists(book_file(core::kDetailSubjectTableName)) ||
-      !read_table(book_file(core::kDetailSubjectTableName), &current, &reason))
-    return {};
+  const TableContent current = books_table(core::kDetailSubjectTableName);
   const QStringList subjects_now = column_texts(current, subject_field::kSubject);
   const QStringList details_now = column_texts(current, core::detail_subject_field::kDetail);
-  QSet<QString> kept_subjects;
-  for (const QString& subject : column_texts((*sources)[0], subject_field::kSubject))
-    kept_subjects.insert(chart_key(subject));
-  QSet<QString> kept_pairs;
-  {
-    const QStringList subjects = column_texts((*sources)[1], subject_field::kSubject);
-    const QStringList details = column_texts((*sources)[1], core::detail_subject_field::kDetail);
-    for (qsizetype i = 0; i < subjects.size(); ++i)
-      kept_pairs.insert(chart_key(subjects[i], details.value(i)));
-  }
+  const QSet<QString> kept_subjects = subject_keys((*sources)[0]);
+  QSet<QString> kept_pairs = detail_keys((*sources)[1]);
   // Where each field of the source's layout stands in the current table's.
   QList<qsizetype> from;
   for (const platform::db::FieldDef& field : (*sources)[1].fields) {
