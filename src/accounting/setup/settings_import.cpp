@@ -22,7 +22,6 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
-#include "platform/settings/settings_text.h"
 #include "platform/text/gbk.h"
 #include "platform/text/gbk_text.h"
 
@@ -469,22 +468,6 @@ QSet<QString> file_subject_terms(const QString& file) {
   return terms;
 }
 
-// Every subject term of the formulas of the default template: the program writes
-// them itself, whatever the chart holds.
-QSet<QString> default_subject_terms() {
-  QSet<QString> terms;
-  const QStringList formula_keys = {kLeftFormulasKey, kRightFormulasKey};
-  for (const QString& line : platform::settings::split_settings_lines(
-           platform::settings::decode_settings_text(default_report_template()))) {
-    const qsizetype equals = line.indexOf(u'=');
-    if (equals <= 0 || !formula_keys.contains(line.left(equals).trimmed())) continue;
-    for (const QString& formula : platform::text::split_text(line.mid(equals + 1).trimmed(), kFormulaSeparator)) {
-      for (const QString& term : written_subject_terms(formula)) terms.insert(term);
-    }
-  }
-  return terms;
-}
-
 // Whether a term reads as a sign, a subject (and a detail after "/") and a kind
 // letter; any other counts 0 in every statement.
 bool is_well_formed_term(const QString& written) {
@@ -498,12 +481,11 @@ bool is_well_formed_term(const QString& written) {
 
 // The subject terms of the template file `source` that would count 0 in our
 // statements without a word: a subject or detail our chart does not hold, or a
-// term that names none. What our templates hold already and what the default
-// template writes pass as they are: they count so today. In file order, each once.
+// term that names none. What our templates hold already passes as it is: it counts
+// so today. In file order, each once.
 QStringList terms_counting_nothing(const QString& source) {
   const SubjectChart chart = read_subject_chart(state.books_folder, state.table_password);
-  QSet<QString> passing = file_subject_terms(book_file(kReportTemplateFileName));
-  passing.unite(default_subject_terms());
+  const QSet<QString> passing = file_subject_terms(book_file(kReportTemplateFileName));
   QStringList found;
   for (const StatementKind kind : kStatementKinds) {
     const QStringList keys = stored_template_keys(source, kind);

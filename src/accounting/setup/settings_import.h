@@ -31,8 +31,8 @@ inline const QString kImportNotOurTableMessage = QStringLiteral("导入失败：
 inline const QString kImportMissingFieldsMessage = QStringLiteral("导入失败：%1 缺少字段 %2");
 inline const QString kImportNotTemplatesMessage = QStringLiteral("导入失败：%1 不是报表模板文件");
 // A template file whose "$" formulas name a subject or detail the chart does not
-// hold, or hold a term that names none (the template's own and the default
-// template's terms aside): %1 the file, %2 the first terms.
+// hold, or hold a term that names none (terms our template holds already aside):
+// %1 the file, %2 the first terms.
 inline const QString kImportUnknownTermsMessage =
     QStringLiteral("导入失败：%1 的报表公式中有本单位科目表中没有的科目或写法不对的项目（报表中将按0计算）：%2");
 inline constexpr int kImportTermsShown = 5;
