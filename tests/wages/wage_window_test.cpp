@@ -858,10 +858,11 @@ TEST_F(WageWindowTest, AStructureEmptiedAndFilledAgainKeepsItsName) {
   DesignWindow design(wage_files_);
   design.show();
   QApplication::processEvents();
-  ASSERT_EQ(design.结构列表->count(), 1);
+  const int listed = design.结构列表->count();
+  ASSERT_TRUE(design.结构列表->findItems(u("管理人员"), Qt::MatchExactly).isEmpty());
   script_.enter(u("管理人员"));
   QTest::mouseClick(design.按钮8, Qt::LeftButton);
-  ASSERT_EQ(design.结构列表->count(), 2);
+  ASSERT_EQ(design.结构列表->count(), listed + 1);
   ASSERT_EQ(design.结构列表->currentItem()->text(), u("管理人员"));
   click_entry(design.所有员工列表, u("赵敏"));
   QTest::mouseClick(design.超级按钮9, Qt::LeftButton);
