@@ -835,6 +835,15 @@ TEST_F(WageWindowTest, AStructureEmptiedAndFilledAgainKeepsItsName) {
     script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
     QTest::mouseClick(design.按钮5, Qt::LeftButton);
   };
+  // One of the staff added and 保存编辑 pressed: "保存完成", nothing else said.
+  const auto add_and_save = [&](DesignWindow& design, const QString& name) {
+    click_entry(design.所有员工列表, name);
+    QTest::mouseClick(design.超级按钮9, Qt::LeftButton);
+    script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮5, Qt::LeftButton);
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(structure_members(wage_files_, u("管理人员")), QStringList{name});
+  };
   const QList<WageItem> items = structure_items(wage_files_, u("管理人员"));
   ASSERT_FALSE(items.isEmpty());
   {
@@ -847,12 +856,7 @@ TEST_F(WageWindowTest, AStructureEmptiedAndFilledAgainKeepsItsName) {
     empty_and_save(design);
     EXPECT_TRUE(structure_members(wage_files_, u("管理人员")).isEmpty());
     // Filled again in the same window.
-    click_entry(design.所有员工列表, u("王丽"));
-    QTest::mouseClick(design.超级按钮9, Qt::LeftButton);
-    script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
-    QTest::mouseClick(design.按钮5, Qt::LeftButton);
-    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-    EXPECT_EQ(structure_members(wage_files_, u("管理人员")), QStringList{u("王丽")});
+    add_and_save(design, u("王丽"));
     empty_and_save(design);
   }
   DesignWindow design(wage_files_);
@@ -864,12 +868,7 @@ TEST_F(WageWindowTest, AStructureEmptiedAndFilledAgainKeepsItsName) {
   QTest::mouseClick(design.按钮8, Qt::LeftButton);
   ASSERT_EQ(design.结构列表->count(), listed + 1);
   ASSERT_EQ(design.结构列表->currentItem()->text(), u("管理人员"));
-  click_entry(design.所有员工列表, u("赵敏"));
-  QTest::mouseClick(design.超级按钮9, Qt::LeftButton);
-  script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
-  QTest::mouseClick(design.按钮5, Qt::LeftButton);
-  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-  EXPECT_EQ(structure_members(wage_files_, u("管理人员")), QStringList{u("赵敏")});
+  add_and_save(design, u("赵敏"));
   EXPECT_EQ(structure_items(wage_files_, u("管理人员")), items);
   EXPECT_TRUE(QFileInfo::exists(
       platform::files::resolve_path(month_sheet_path(wage_files_, u("管理人员"), 2008, 8))));
