@@ -631,11 +631,14 @@ TEST_F(RosterWindowTest, AfterARefusalTheCardWorksOverTheValueStoredAndStoresThe
   const Case cases[] = {
       {"a typed cell", 11, 1, u("手机号码"), type_text, store_text(u("手机号码")), u("13900000000"),
        u("13900000001"), u("13900000002"), u("13900000003")},
-      {"the number, which names the record", 1, 1, kStaffNumberField, type_text, store_text(kStaffNumberField),
-       u("1002"), u("2002"), u("3002"), u("4002")},
-      {"an option list", 2, 5, u("婚况"), pick, store_text(u("婚况")), u("未婚"), u("已婚"), u("离异"), u("离异")},
+      {"the number, which names the record", 1, 1, kStaffNumberField, type_text,
+       store_text(kStaffNumberField), u("1002"), u("2002"), u("3002"), u("4002")},
+      {"an option list", 2, 5, u("婚况"), pick, store_text(u("婚况")), u("未婚"), u("已婚"), u("离异"),
+       u("离异")},
       {"a department list", 7, 1, u("一级部门"), pick,
-       [this](const StaffKey& k, const QString& name) { ASSERT_TRUE(save_staff_department(files_, k, 1, name).done); },
+       [this](const StaffKey& k, const QString& name) {
+         ASSERT_TRUE(save_staff_department(files_, k, 1, name).done);
+       },
        u("门店"), u("财务部"), u("仓储部"), u("仓储部")},
       {"the date box", 3, 3, u("入党团时间"), pick_date, store_date(u("入党团时间")), u("2001年1月1日"),
        u("2002年2月2日"), u("2003年3月3日"), u("2004年4月4日")},

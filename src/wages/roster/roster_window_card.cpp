@@ -287,7 +287,8 @@ RosterRow RosterWindow::take_stored_card(int record, qint64 id) {
   staff_keys_[record - 1] = stored.key();
   导航表->set_text(record, 0, stored.key().number);
   导航表->set_text(record, 1, stored.key().name);
-  for (int j = 0; j < stored.texts.size() && j < 人事表->column_count(); ++j) 人事表->set_text(record, j, stored.texts[j]);
+  for (int j = 0; j < stored.texts.size() && j < 人事表->column_count(); ++j)
+    人事表->set_text(record, j, stored.texts[j]);
   return stored;
 }
 
