@@ -36,12 +36,14 @@ using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 
 // How the user leaves the goods and warehouse shown.
-enum class Way { kWarehouseByKey, kNextButton, kNextByKeys, kTitleBarClose };
+enum class Way { kWarehouseByKey, kWarehouseByClick, kNextButton, kNextByKeys, kTitleBarClose };
 
 const char* way_name(Way way) {
   switch (way) {
     case Way::kWarehouseByKey:
       return "Down in 对应仓库";
+    case Way::kWarehouseByClick:
+      return "a click on 对应仓库's next warehouse";
     case Way::kNextButton:
       return "下一条 clicked";
     case Way::kNextByKeys:
@@ -52,7 +54,8 @@ const char* way_name(Way way) {
   return "";
 }
 
-constexpr Way kWays[] = {Way::kWarehouseByKey, Way::kNextButton, Way::kNextByKeys, Way::kTitleBarClose};
+constexpr Way kWays[] = {Way::kWarehouseByKey, Way::kWarehouseByClick, Way::kNextButton, Way::kNextByKeys,
+                         Way::kTitleBarClose};
 
 class StockLeaveTest : public goods_test::StockWindowsTest {
  protected:
@@ -87,6 +90,12 @@ class StockLeaveTest : public goods_test::StockWindowsTest {
         e->对应仓库->setFocus();
         QTest::keyClick(e->对应仓库, Qt::Key_Down);
         break;
+      case Way::kWarehouseByClick: {
+        QListWidget* list = e->对应仓库;
+        const QRect next = list->visualItemRect(list->item(list->currentRow() + 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, next.center());
+        break;
+      }
       case Way::kNextButton:
         QTest::mouseClick(e->工具条2->widgetForAction(e->下一条按钮), Qt::LeftButton);
         break;
