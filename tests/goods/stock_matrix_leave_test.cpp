@@ -333,3 +333,41 @@ TEST_F(StockLeaveTest, ClosingTheOverviewAsksForItsEditorsTyping) {
 }
 
 }  // namespace stock_matrix_leave_test
+
+namespace stock_matrix_leave_test {
+
+// The goods deleted or renumbered elsewhere while its stock is typed: the save
+// says so (not a bare "保存失败"), by Alt+S or from the leave question, writes
+// nothing, and the editor stays with the typing until it is let go.
+TEST_F(StockLeaveTest, AGoodsGoneElsewhereIsSaidWhenTheTypingIsSaved) {
+  StockMatrixWindow* e = open_21101();
+  ASSERT_NE(e, nullptr);
+  type_cell(e->数量编辑表, 1, 1, u("9"));
+  const int goods_before = [this] {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    const int count = t.count();
+    EXPECT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    EXPECT_TRUE(t.set(kFieldGoodsNumber, u("21191")));
+    return count;
+  }();
+  script_.press_on(kStockGoodsGoneMessage, MessageAnswer::kOk);
+  QTest::keyClick(e, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(script_.shown_texts(), QStringList{kStockGoodsGoneMessage});
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+  EXPECT_EQ(e->数量编辑表->text(1, 1), u("9"));
+  script_.press_on(kStockTypingQuestion, MessageAnswer::kSave);
+  script_.press_on(kStockGoodsGoneMessage, MessageAnswer::kOk);
+  EXPECT_FALSE(e->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(script_.shown_texts().last(), kStockGoodsGoneMessage);
+  const QPointer<StockMatrixWindow> shown(e);
+  script_.press_on(kStockTypingQuestion, MessageAnswer::kDiscard);
+  EXPECT_TRUE(e->close());
+  Table t(warehouse.goods_table_path, warehouse.table_password);
+  EXPECT_EQ(t.count(), goods_before);
+  ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21191"))));
+  EXPECT_EQ(cell_of(read_goods_record(t).stock[0].quantity, 1, 1), u("4"));
+  close_both(shown);
+}
+
+}  // namespace stock_matrix_leave_test
