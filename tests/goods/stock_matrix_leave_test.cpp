@@ -20,6 +20,7 @@
 #include "goods/stock_overview_window.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
 #include "stock_windows_fixture.h"
 #include "support/dialog_script_check.h"
@@ -368,6 +369,51 @@ TEST_F(StockLeaveTest, AGoodsGoneElsewhereIsSaidWhenTheTypingIsSaved) {
   ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21191"))));
   EXPECT_EQ(cell_of(read_goods_record(t).stock[0].quantity, 1, 1), u("4"));
   close_both(shown);
+}
+
+}  // namespace stock_matrix_leave_test
+
+namespace stock_matrix_leave_test {
+
+// The overview's row moved by hand to another goods while the editor holds typing
+// for 21101: 保存 from the question stores for 21101, whose overview row shows it,
+// and the goods the overview moved to is not written.
+TEST_F(StockLeaveTest, ASaveFromTheQuestionGoesToTheGoodsTypedForAfterTheOverviewMoved) {
+  int typed = 9;
+  for (Way way : {Way::kWarehouseByKey, Way::kWarehouseByClick, Way::kNextButton, Way::kTitleBarClose}) {
+    SCOPED_TRACE(way_name(way));
+    StockMatrixWindow* e = open_21101();
+    ASSERT_NE(e, nullptr);
+    Grid* g = overview_->库存总表;
+    int own = -1, other = -1;
+    for (int row = kStockHeaderRows; row < g->row_count() - 1; ++row) {
+      if (g->text(row, kStockColumnNumber) == u("21101")) {
+        own = row;
+      } else if (other < 0 && !g->text(row, kStockColumnNumber).isEmpty()) {
+        other = row;
+      }
+    }
+    ASSERT_GE(own, 0);
+    ASSERT_GE(other, 0);
+    const double shown_before = platform::text::to_number(g->text(own, kStockColumnQuantity));
+    const double cell_before = platform::text::to_number(stored_quantity());
+    const QString other_number = g->text(other, kStockColumnNumber);
+    const GoodsRecord other_before = stored(other_number);
+    type_cell(e->数量编辑表, 1, 1, QString::number(typed));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(other, 1)).center());
+    ASSERT_EQ(g->current_row(), other);
+    script_.press_on(kStockTypingQuestion, MessageAnswer::kSave);
+    script_.press_on(kStockSaveDoneMessage, MessageAnswer::kOk);
+    const QPointer<StockMatrixWindow> shown(e);
+    leave(e, way);
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(stored_quantity(), QString::number(typed));
+    EXPECT_EQ(stored(other_number), other_before);
+    EXPECT_DOUBLE_EQ(platform::text::to_number(g->text(own, kStockColumnQuantity)),
+                     shown_before + typed - cell_before);
+    close_both(shown);
+    ++typed;
+  }
 }
 
 }  // namespace stock_matrix_leave_test
