@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <tuple>
 #include <utility>
@@ -46,6 +47,12 @@ int field_kind(platform::db::FieldType type) {
   return static_cast<int>(type == FieldType::kMemo ? FieldType::kText : type) + 1;
 }
 
+// "K403数量", "K403金额": the stock fields of one warehouse of the data set's list.
+bool is_warehouse_stock_field(const QString& name) {
+  static const QRegularExpression pair(QStringLiteral("^K[0-9]+(数量|金额)$"));
+  return pair.match(name).hasMatch();
+}
+
 // Why the unpacked table `staged` cannot stand in for the running `current`
 // (which may not exist): it does not open with the table password, or it lacks
 // a field the running table has, or holds it in another kind. Empty when it can.
@@ -69,6 +76,9 @@ QString table_refusal(const QString& staged, const QString& current, const QStri
   const platform::db::FieldList wanted = platform::db::table_fields(current, password, &read);
   if (!read) return {};  // the running table is damaged: the archive's may well be what mends it
   for (const platform::db::FieldDef& field : wanted) {
+    // A warehouse's stock pair comes and goes with the warehouse list, which the
+    // data set brings along: a backup made before a warehouse was added lacks it.
+    if (is_warehouse_stock_field(field.name)) continue;
     const auto found = std::find_if(fields.begin(), fields.end(),
                                     [&](const platform::db::FieldDef& f) { return f.name == field.name; });
     if (found == fields.end()) return QStringLiteral("%1 的字段与本系统的不同：缺少字段“%2”").arg(name, field.name);

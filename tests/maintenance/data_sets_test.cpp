@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <vector>
@@ -66,6 +67,60 @@ TEST_F(BackupTest, ARestoreBringsBackTheBackedUpDataAndDeletesNothing) {
   // The settings file came back too, but for the settings of the backups: they
   // still name the backup just restored.
   EXPECT_FALSE(maintenance::read_backup_settings(files()).last_date.isEmpty());
+}
+
+// The goods table's layout follows the warehouse list, which a data set brings
+// with it: a warehouse added since the backup does not stop the backup (or an
+// export made then) from being put back, while a field of no warehouse the data
+// set lacks still refuses it whole.
+TEST_F(BackupTest, AWarehouseAddedSinceDoesNotStopTheDataSetComingBack) {
+  const QString directory = backup_directory();
+  const QString transfer = outside("transfer");
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  ASSERT_TRUE(maintenance::export_data_set(transfer).ok);
+  const QString goods = path("spk/spkc.edb");
+  const QString password = platform::settings::table_password();
+  struct Step {
+    const char* what;
+    std::function<maintenance::Outcome()> run;
+    QString failure;
+  };
+  struct Case {
+    QString field;
+    bool comes_back;
+  };
+  for (const Step& step : {Step{"restore", [this] { return maintenance::restore_backup(files()); }, "恢复失败"},
+                           Step{"import", [transfer] { return maintenance::import_data_set(transfer); }, "导入失败"}}) {
+    for (const Case& c : {Case{"K403数量", true}, Case{"K403金额", true}, Case{"另加字段", false}}) {
+      SCOPED_TRACE(std::string(step.what) + ": " + c.field.toStdString());
+      {
+        platform::db::Table table;
+        ASSERT_TRUE(table.open(goods, password));
+        platform::db::FieldList fields = table.fields();
+        platform::db::FieldDef added = fields.at(fields.size() - 1);
+        added.name = c.field;
+        fields.append(added);
+        ASSERT_TRUE(table.change_fields(fields)) << table.error().toStdString();
+      }
+      const maintenance::Outcome outcome = step.run();
+      EXPECT_EQ(outcome.ok, c.comes_back) << outcome.message.toStdString();
+      bool read = false;
+      const platform::db::FieldList now = platform::db::table_fields(goods, password, &read);
+      ASSERT_TRUE(read);
+      const bool field_stays = std::any_of(now.begin(), now.end(), [&](const auto& f) { return f.name == c.field; });
+      // Put back, the table has the data set's layout; refused, nothing changed.
+      EXPECT_EQ(field_stays, !c.comes_back);
+      if (!c.comes_back) {
+        EXPECT_TRUE(outcome.message.startsWith(step.failure)) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(c.field)) << outcome.message.toStdString();
+        platform::db::Table table;
+        ASSERT_TRUE(table.open(goods, password));
+        platform::db::FieldList fields = table.fields();
+        fields.removeLast();
+        ASSERT_TRUE(table.change_fields(fields)) << table.error().toStdString();
+      }
+    }
+  }
 }
 
 // A month's wage sheet goes with the wage records beside it: a sheet saved since

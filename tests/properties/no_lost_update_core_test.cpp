@@ -365,11 +365,12 @@ class RosterInstance : public Instance {
       QStringList shown = script.shown_texts();
       RC_ASSERT(!shown.isEmpty());
       shown.removeFirst();  // the file chooser
+      // Refused or not, the card shows the photo as stored now, the choice gone.
+      pending_.reset();
       if (!shown.isEmpty()) {
         *message = shown.join(u("；"));
         return false;
       }
-      pending_.reset();
       return true;
     }
     if (part_ == RosterPart::kCardDate) return save_date(message);
@@ -391,9 +392,9 @@ class RosterInstance : public Instance {
     }
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
-    const bool saved = outcome(script, QString(), message);
-    if (saved) pending_.reset();
-    return saved;
+    // Refused or not, the cell shows the record as stored now, the typing gone.
+    pending_.reset();
+    return outcome(script, QString(), message);
   }
 
   // The long texts typed, the navigation list moved to the next person with the
@@ -441,11 +442,9 @@ class RosterInstance : public Instance {
     platform::ui::DialogScript script;
     script.press(platform::ui::MessageAnswer::kOk);
     QDateEdit* box = enter_date_cell();
-    // The date the window loaded picked again is no change of the user's, as a text
+    // The date the window holds picked again is no change of the user's, as a text
     // typed over itself is none: the cell is left without a pick. After a refused
-    // save the cell shows what another window stored since, while the window still
-    // holds what it loaded (and refuses until it is opened again): the user's pick
-    // is compared with that.
+    // save the card holds what another window stored since, as the cell shows it.
     if (pending_ && q(*pending_) == loaded_date_) pending_.reset();
     if (pending_) {
       QDateTime target;
@@ -471,10 +470,8 @@ class RosterInstance : public Instance {
     }
     QCoreApplication::processEvents();
     const bool saved = outcome(script, QString(), message);
-    if (saved) {
-      pending_.reset();
-      loaded_date_ = window_->编辑表->text(2, 3);
-    }
+    pending_.reset();
+    loaded_date_ = window_->编辑表->text(2, 3);
     return saved;
   }
 
@@ -527,7 +524,8 @@ class RosterInstance : public Instance {
 
   RosterPart part_;
   std::optional<std::string> pending_;
-  // The birthday as the window loaded it, at its opening or its last save.
+  // The birthday as the window holds it: at its opening, or as stored at its last
+  // save, refused or not.
   QString loaded_date_;
   std::unique_ptr<wages::RosterWindow> window_;
 };
@@ -550,6 +548,8 @@ WindowKind roster_kind(bool card) {
   k.name = card ? "职工花名册 档案卡片" : "职工花名册 下方内容";
   k.window = "wages::RosterWindow";
   if (card) {
+    // A refused write shows the record as stored now, and the card works over that.
+    k.shows_stored_after_refusal = true;
     k.fields = {{"mobile", true, false, {"13900000001", "13900000002", "13900000003"}, {}},
                 {"resume", false, false, {"别处简历"}, {}}};
   } else {
