@@ -160,7 +160,8 @@ class SetAside {
     }
     const QString stamp = platform::text::now().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     QString run = stamp;
-    for (int n = 2; QFileInfo::exists(QDir(staged).filePath(run)); ++n) run = stamp + QStringLiteral("-%1").arg(n);
+    for (int n = 2; QFileInfo::exists(QDir(staged).filePath(run)); ++n)
+      run = stamp + QStringLiteral("-%1").arg(n);
     run = QDir(staged).filePath(run);
     if (!platform::files::make_folder(run)) return false;
     run_ = run;
@@ -198,7 +199,8 @@ bool keep_or_set_aside(const QString& current, const QString& staged, const QStr
     const QString target = QDir(staged).filePath(item.fileName());
     const QString below = relative + QLatin1Char('/') + item.fileName();
     if (item.isDir()) {
-      if (!platform::files::make_folder(target) || !keep_or_set_aside(item.filePath(), target, below, shipped, {}, aside))
+      if (!platform::files::make_folder(target) ||
+          !keep_or_set_aside(item.filePath(), target, below, shipped, {}, aside))
         return false;
       continue;
     }
@@ -206,7 +208,8 @@ bool keep_or_set_aside(const QString& current, const QString& staged, const QStr
     const QString inside_folder = below.section(QLatin1Char('/'), 1).toLower();
     const bool kept = item.fileName().startsWith(QLatin1Char('.')) ||
                       (shipped.contains(inside_folder) && !sheets.contains(item.fileName()));
-    if (kept ? !platform::files::copy_file(item.filePath(), target) : !aside.place(item.filePath(), below)) return false;
+    if (kept ? !platform::files::copy_file(item.filePath(), target) : !aside.place(item.filePath(), below))
+      return false;
   }
   return true;
 }

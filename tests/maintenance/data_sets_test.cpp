@@ -547,8 +547,8 @@ TEST_F(BackupTest, ATableMadeSinceTheArchiveIsSetAsideNotLeftBesideTheDataPutBac
     set_first_goods_number(number);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path(lines)).path()));
     ASSERT_TRUE(platform::db::create_table(
-        path(lines), {{"单据编号", platform::db::FieldType::kText, 20}, {"商品编号", platform::db::FieldType::kText, 20}},
-        password));
+        path(lines),
+        {{"单据编号", platform::db::FieldType::kText, 20}, {"商品编号", platform::db::FieldType::kText, 20}}, password));
     {
       platform::db::Table table(path(lines), password);
       ASSERT_TRUE(table.append({"XS-1", number}));
@@ -564,14 +564,16 @@ TEST_F(BackupTest, ATableMadeSinceTheArchiveIsSetAsideNotLeftBesideTheDataPutBac
 
     const maintenance::Outcome outcome = step.run();
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message == "恢复成功" || outcome.message == "导入成功") << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message == "恢复成功" || outcome.message == "导入成功")
+        << outcome.message.toStdString();
     EXPECT_EQ(goods_named_but_not_held(path("")), QStringList());
     EXPECT_FALSE(QFileInfo::exists(path(lines)));
     EXPECT_FALSE(QFileInfo::exists(path(sheet)));
     // Set aside, one sub-folder for each run, none lost.
-    const QStringList runs = QDir(path(QString::fromUtf8(maintenance::kSetAsideFolder))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QString aside_folder = path(QString::fromUtf8(maintenance::kSetAsideFolder));
+    const QStringList runs = QDir(aside_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(runs.size(), int(round) + 1);
-    const QMap<QString, QByteArray> aside = snapshot(path(QString::fromUtf8(maintenance::kSetAsideFolder)));
+    const QMap<QString, QByteArray> aside = snapshot(aside_folder);
     for (const QString& run : runs) {
       EXPECT_TRUE(aside.contains(run + "/" + lines)) << run.toStdString();
       EXPECT_TRUE(aside.contains(run + "/" + sheet)) << run.toStdString();
