@@ -384,9 +384,12 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& typed_n
     old_name = cksz.text(kFieldWarehouseName);
   }
   // A name the window showed and its user left is the name stored now; a name
-  // typed is stored without the blanks at its ends.
-  const bool left = shown && typed_name == shown->name;
-  const QString typed = left ? typed_name : platform::text::trim_blanks(typed_name);
+  // typed is stored without the blanks at its ends. Blanks typed around the shown
+  // name leave it too: else a rename made elsewhere meanwhile would stay in the
+  // table while its books and settings were carried back to the shown name.
+  const QString trimmed = platform::text::trim_blanks(typed_name);
+  const bool left = shown && (typed_name == shown->name || trimmed == shown->name);
+  const QString typed = left ? shown->name : trimmed;
   const QString name = left ? old_name : typed;
   const bool renamed = old_name != name;
   // Every table the map says names a warehouse takes part: the books' 存货 details

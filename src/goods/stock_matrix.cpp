@@ -622,6 +622,7 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
     return result;
   }
   if (edit.goods_number.isEmpty() || !find_goods(goods_table, edit.goods_number)) {
+    result.goods_gone = goods_table.error().isEmpty();
     result.error = QStringLiteral("goods %1 is not in the goods table").arg(edit.goods_number);
     return result;
   }

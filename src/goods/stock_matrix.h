@@ -39,6 +39,8 @@ inline const QString kStockSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kStockSaveDoneMessage = QStringLiteral("保存成功");
 inline const QString kStockWarehouseGoneMessage = QStringLiteral("该仓库已被删除，保存失败");
 inline const QString kGoodsChangedElsewhereMessage = QStringLiteral("商品已在别处修改，请关闭本窗口后重新打开");
+// The goods was deleted or renumbered elsewhere since the editor read it.
+inline const QString kStockGoodsGoneMessage = QStringLiteral("该商品已在别处删除或改号，未保存，请关闭本窗口后重新打开");
 inline const QString kStockGoodsChangedMessage =
     QStringLiteral("该商品的扩展方式或行列已被修改，未保存，请重新录入");
 
@@ -281,6 +283,8 @@ struct StockSaveResult {
   QString error;
   // Not written because the goods' 扩展方式 or 行列 changed since it was read.
   bool goods_changed = false;
+  // Not written because no goods holds the number any more (deleted or renumbered).
+  bool goods_gone = false;
   // Not written because the warehouse was deleted since the editor listed it.
   bool warehouse_gone = false;
   // Not written because a label price or barcode the user changed was changed

@@ -534,6 +534,10 @@ bool StockMatrixWindow::save_stock_matrices() {
     platform::ui::message_box(kGoodsChangedElsewhereMessage, QString(), MessageIcon::kError);
     return false;
   }
+  if (result.goods_gone) {
+    platform::ui::message_box(kStockGoodsGoneMessage, QString(), MessageIcon::kError);
+    return false;
+  }
   if (result.warehouse_gone) {
     platform::ui::message_box(kStockWarehouseGoneMessage, QString(), MessageIcon::kError);
     return false;

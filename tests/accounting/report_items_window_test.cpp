@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -363,6 +366,71 @@ TEST_F(ReportItemsWindowTest, SwitchingTheFormStartsANewFormula) {
     }
     e->按钮1->click();
     EXPECT_EQ(w->利润表->text(5, 2), u(c.expected));
+  }
+}
+
+// 重设 empties the cell and what 统计形式 and 加减符号 show, not the choices: a
+// subject term picked after it, by the 二级科目 drop-down or by the detail list,
+// takes the sign and form chosen before (the lists show them again), never a term
+// without its sign or a cell without its form. By keys and clicks.
+TEST_F(ReportItemsWindowTest, AfterResetATermTakesTheSignAndFormChosenBefore) {
+  ReportItemsWindow* w = open_window();
+  FormulaEditorWindow* e = edit(w, w->资产表, 1, 2);
+  ASSERT_NE(e, nullptr);
+  const auto pick_by_drop_down = [e] {
+    QComboBox* first = e->一级科目;
+    first->setFocus();
+    const int at = first->findText(u("现金"));
+    ASSERT_GE(at, 0);
+    for (int i = first->currentIndex(); i < at; ++i) QTest::keyClick(first, Qt::Key_Down);
+    ASSERT_EQ(first->currentText(), u("现金"));
+    QComboBox* second = e->二级科目;
+    ASSERT_TRUE(second->isEnabled());
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_F4);
+    QApplication::processEvents();
+    ASSERT_TRUE(second->view()->isVisible());
+    ASSERT_EQ(second->itemText(0), u("留空"));
+    QTest::keyClick(second->view(), Qt::Key_Home);
+    QTest::keyClick(second->view(), Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  const auto pick_by_detail_list = [e] {
+    e->快捷编辑框->setFocus();
+    tessaro_test::type_text(e->快捷编辑框, u("xj"));
+    QTest::keyClick(e->快捷编辑框, Qt::Key_Return);
+    QTest::keyClick(e->项目显示列表框, Qt::Key_Return);
+    ASSERT_TRUE(e->明细列表框->isVisible());
+    QTest::keyClick(e->明细列表框, Qt::Key_Return);
+  };
+  const struct {
+    const char* what;
+    Qt::Key sign_key;  // in 加减符号框: Home "+", End "-"
+    std::function<void()> pick;
+    QString term;
+  } cases[] = {
+      {"+ then the drop-down", Qt::Key_Home, pick_by_drop_down, u("+现金y")},
+      {"- then the drop-down", Qt::Key_End, pick_by_drop_down, u("-现金y")},
+      {"- then the detail list", Qt::Key_End, pick_by_detail_list, u("-现金y")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w->资产表->set_current_cell(1, 2);
+    emit w->资产表->double_clicked(1, 2);
+    e->加减符号框->setFocus();
+    QTest::keyClick(e->加减符号框, c.sign_key);
+    const QString sign = c.term.left(1);
+    ASSERT_EQ(e->加减符号框->currentText(), sign);
+    tessaro_test::user_click(e->按钮2);  // 重设
+    EXPECT_EQ(e->加减符号框->currentIndex(), -1);
+    EXPECT_EQ(e->统计形式框->currentIndex(), -1);
+    EXPECT_EQ(w->资产表->text(1, 2), QString());
+    c.pick();
+    EXPECT_EQ(e->结果编辑框->text(), c.term);
+    EXPECT_EQ(e->加减符号框->currentText(), sign);
+    EXPECT_EQ(e->统计形式框->currentText(), u("科目余额计算"));
+    tessaro_test::user_click(e->按钮1);
+    EXPECT_EQ(w->资产表->text(1, 2), u("$") + c.term);
   }
 }
 

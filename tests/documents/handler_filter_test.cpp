@@ -207,8 +207,9 @@ TEST_F(HandlerFilterTest, APersonRenamedOrDeletedSinceTheRosterWasReadIsNeverSto
   struct Case {
     const char* what;
     bool deleted;
+    bool number_given = false;  // the deleted person's 档案编号 given to another since
   };
-  for (const Case c : {Case{"renamed", false}, Case{"deleted", true}}) {
+  for (const Case c : {Case{"renamed", false}, Case{"deleted", true}, Case{"deleted, number given", true, true}}) {
     SCOPED_TRACE(c.what);
     HandlerFilterWindow w(job());
     w.show();
@@ -222,7 +223,15 @@ TEST_F(HandlerFilterTest, APersonRenamedOrDeletedSinceTheRosterWasReadIsNeverSto
     {
       platform::db::Table roster(roster_, password_);
       ASSERT_TRUE(roster.find(platform::db::eq(u("姓名"), name)));
+      const QString number = roster.text(u("档案编号"));
+      ASSERT_FALSE(number.isEmpty());
       ASSERT_TRUE(c.deleted ? roster.remove() : roster.set(u("姓名"), renamed));
+      if (c.number_given) {
+        roster.first();
+        ASSERT_FALSE(roster.eof());
+        ASSERT_NE(roster.text(u("姓名")), name);
+        ASSERT_TRUE(roster.set(u("档案编号"), number));
+      }
       ASSERT_TRUE(roster.close());
     }
     QTest::mouseClick(w.列表框1->viewport(), Qt::LeftButton, {},

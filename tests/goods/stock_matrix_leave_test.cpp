@@ -20,6 +20,7 @@
 #include "goods/stock_overview_window.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
 #include "stock_windows_fixture.h"
 #include "support/dialog_script_check.h"
@@ -36,12 +37,14 @@ using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 
 // How the user leaves the goods and warehouse shown.
-enum class Way { kWarehouseByKey, kNextButton, kNextByKeys, kTitleBarClose };
+enum class Way { kWarehouseByKey, kWarehouseByClick, kNextButton, kNextByKeys, kTitleBarClose };
 
 const char* way_name(Way way) {
   switch (way) {
     case Way::kWarehouseByKey:
       return "Down in 对应仓库";
+    case Way::kWarehouseByClick:
+      return "a click on 对应仓库's next warehouse";
     case Way::kNextButton:
       return "下一条 clicked";
     case Way::kNextByKeys:
@@ -52,7 +55,8 @@ const char* way_name(Way way) {
   return "";
 }
 
-constexpr Way kWays[] = {Way::kWarehouseByKey, Way::kNextButton, Way::kNextByKeys, Way::kTitleBarClose};
+constexpr Way kWays[] = {Way::kWarehouseByKey, Way::kWarehouseByClick, Way::kNextButton, Way::kNextByKeys,
+                         Way::kTitleBarClose};
 
 class StockLeaveTest : public goods_test::StockWindowsTest {
  protected:
@@ -87,6 +91,12 @@ class StockLeaveTest : public goods_test::StockWindowsTest {
         e->对应仓库->setFocus();
         QTest::keyClick(e->对应仓库, Qt::Key_Down);
         break;
+      case Way::kWarehouseByClick: {
+        QListWidget* list = e->对应仓库;
+        const QRect next = list->visualItemRect(list->item(list->currentRow() + 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, next.center());
+        break;
+      }
       case Way::kNextButton:
         QTest::mouseClick(e->工具条2->widgetForAction(e->下一条按钮), Qt::LeftButton);
         break;
@@ -321,6 +331,89 @@ TEST_F(StockLeaveTest, ClosingTheOverviewAsksForItsEditorsTyping) {
     EXPECT_EQ(real.shown_texts(), QStringList{kStockTypingQuestion});
   }
   EXPECT_EQ(stored_quantity(), u("4"));
+}
+
+}  // namespace stock_matrix_leave_test
+
+namespace stock_matrix_leave_test {
+
+// The goods deleted or renumbered elsewhere while its stock is typed: the save
+// says so (not a bare "保存失败"), by Alt+S or from the leave question, writes
+// nothing, and the editor stays with the typing until it is let go.
+TEST_F(StockLeaveTest, AGoodsGoneElsewhereIsSaidWhenTheTypingIsSaved) {
+  StockMatrixWindow* e = open_21101();
+  ASSERT_NE(e, nullptr);
+  type_cell(e->数量编辑表, 1, 1, u("9"));
+  const int goods_before = [this] {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    const int count = t.count();
+    EXPECT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    EXPECT_TRUE(t.set(kFieldGoodsNumber, u("21191")));
+    return count;
+  }();
+  script_.press_on(kStockGoodsGoneMessage, MessageAnswer::kOk);
+  QTest::keyClick(e, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(script_.shown_texts(), QStringList{kStockGoodsGoneMessage});
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+  EXPECT_EQ(e->数量编辑表->text(1, 1), u("9"));
+  script_.press_on(kStockTypingQuestion, MessageAnswer::kSave);
+  script_.press_on(kStockGoodsGoneMessage, MessageAnswer::kOk);
+  EXPECT_FALSE(e->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(script_.shown_texts().last(), kStockGoodsGoneMessage);
+  const QPointer<StockMatrixWindow> shown(e);
+  script_.press_on(kStockTypingQuestion, MessageAnswer::kDiscard);
+  EXPECT_TRUE(e->close());
+  Table t(warehouse.goods_table_path, warehouse.table_password);
+  EXPECT_EQ(t.count(), goods_before);
+  ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21191"))));
+  EXPECT_EQ(cell_of(read_goods_record(t).stock[0].quantity, 1, 1), u("4"));
+  close_both(shown);
+}
+
+}  // namespace stock_matrix_leave_test
+
+namespace stock_matrix_leave_test {
+
+// The overview's row moved by hand to another goods while the editor holds typing
+// for 21101: 保存 from the question stores for 21101, whose overview row shows it,
+// and the goods the overview moved to is not written.
+TEST_F(StockLeaveTest, ASaveFromTheQuestionGoesToTheGoodsTypedForAfterTheOverviewMoved) {
+  int typed = 9;
+  for (Way way : {Way::kWarehouseByKey, Way::kWarehouseByClick, Way::kNextButton, Way::kTitleBarClose}) {
+    SCOPED_TRACE(way_name(way));
+    StockMatrixWindow* e = open_21101();
+    ASSERT_NE(e, nullptr);
+    Grid* g = overview_->库存总表;
+    int own = -1, other = -1;
+    for (int row = kStockHeaderRows; row < g->row_count() - 1; ++row) {
+      if (g->text(row, kStockColumnNumber) == u("21101")) {
+        own = row;
+      } else if (other < 0 && !g->text(row, kStockColumnNumber).isEmpty()) {
+        other = row;
+      }
+    }
+    ASSERT_GE(own, 0);
+    ASSERT_GE(other, 0);
+    const double shown_before = platform::text::to_number(g->text(own, kStockColumnQuantity));
+    const double cell_before = platform::text::to_number(stored_quantity());
+    const QString other_number = g->text(other, kStockColumnNumber);
+    const GoodsRecord other_before = stored(other_number);
+    type_cell(e->数量编辑表, 1, 1, QString::number(typed));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(other, 1)).center());
+    ASSERT_EQ(g->current_row(), other);
+    script_.press_on(kStockTypingQuestion, MessageAnswer::kSave);
+    script_.press_on(kStockSaveDoneMessage, MessageAnswer::kOk);
+    const QPointer<StockMatrixWindow> shown(e);
+    leave(e, way);
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(stored_quantity(), QString::number(typed));
+    EXPECT_EQ(stored(other_number), other_before);
+    EXPECT_DOUBLE_EQ(platform::text::to_number(g->text(own, kStockColumnQuantity)),
+                     shown_before + typed - cell_before);
+    close_both(shown);
+    ++typed;
+  }
 }
 
 }  // namespace stock_matrix_leave_test

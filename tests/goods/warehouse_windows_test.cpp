@@ -349,6 +349,53 @@ TEST_F(WindowTest, ModifyWritesOnlyWhatItsUserChangedOntoWhatIsStored) {
   EXPECT_NE(name, u("南门店新仓"));
 }
 
+// A list still showing the old name, its name box holding that name with a blank
+// typed after it, changes the keeper: the name is the one the row showed, so the
+// rename made elsewhere stands, and the books' details stay with the stored name.
+TEST_F(WindowTest, ANameLeftWithBlanksTypedAroundItIsNoRenameOverOneMadeElsewhere) {
+  const QString password = warehouse.table_password;
+  auto stock_details = [&] {
+    QStringList found;
+    Table table(path(u("hsk/mxbb.edb")), password);
+    for (table.first(); !table.eof(); table.next())
+      found << table.text(u("总账科目")) + u("/") + table.text(u("明细科目"));
+    return found.filter(u("南门店")).join(u(","));
+  };
+  // The name the row shows, typed again with an ASCII or a full-width blank; the
+  // name another list gives the warehouse meanwhile.
+  const std::pair<const char*, const char*> rounds[] = {{"南门店仓库 ", "南门店新仓"},
+                                                        {"\u3000南门店新仓", "南门店二仓"}};
+  QString shown = u("南门店仓库");
+  for (const auto& [typed, elsewhere] : rounds) {
+    SCOPED_TRACE(typed);
+    ASSERT_EQ(stock_details(), u("存货/") + shown);
+    WarehouseListWindow* first = open_list();
+    WarehouseListWindow* second = open_list();
+    click_cell(first->仓库表, 2, 0);
+    click_cell(second->仓库表, 2, 0);
+    ASSERT_EQ(first->仓库名称框->text(), shown);
+    second->仓库名称框->setText(u(elsewhere));
+    script_.press(MessageAnswer::kOk);
+    click(second->修改仓库);
+    ASSERT_EQ(script_.shown_texts().last(), u("修改成功"));
+    ASSERT_EQ(stock_details(), u("存货/") + u(elsewhere));
+    first->仓库名称框->setText(u(typed));
+    first->保管框->setEditText(u("赵云"));
+    script_.press(MessageAnswer::kOk);
+    click(first->修改仓库);
+    EXPECT_EQ(script_.shown_texts().last(), u("修改成功"));
+    Table cksz(warehouse.warehouse_table_path, password);
+    cksz.go(2);
+    EXPECT_EQ(cksz.text(u("仓库名称")), u(elsewhere));
+    EXPECT_EQ(cksz.text(u("仓库保管")), u("赵云"));
+    EXPECT_EQ(stock_details(), u("存货/") + u(elsewhere));
+    EXPECT_EQ(first->仓库表->text(2, 1), u(elsewhere));
+    first->close();
+    second->close();
+    shown = u(elsewhere);
+  }
+}
+
 // A warehouse's name is also the detail under which the books keep its stock, and
 // the name the general settings give the fixed sales or purchase warehouse beside
 // its code. A rename takes them along, or, when it cannot, changes nothing.

@@ -24,6 +24,7 @@
 #include "platform/print/printing.h"
 #include "platform/ui/units.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/dates.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/tree.h"
@@ -546,6 +547,138 @@ TEST_F(RosterWindowTest, ACellLeftAsShownShowsTheRecordAsStoredEverywhere) {
   EXPECT_TRUE(script_.shown_texts().isEmpty()) << script_.shown_texts().join(u("；")).toStdString();
   EXPECT_EQ(load_staff(files_, person.id).texts.value(roster_field_names().indexOf(u("手机号码"))), u("13900000009"));
   EXPECT_EQ(w->导航表->text(2, 1), u("李建新"));
+}
+
+// Another window stores a value while the card shows the one it loaded; a value
+// typed or picked here is refused, and the cell shows what is stored. From then
+// on the card works over that stored value: the value it had loaded, typed or
+// picked again, is a change like any other and is stored (not taken as "nothing
+// changed" and dropped for the stored one, nor refused again); a value stored
+// elsewhere once more is refused again. Each box of the card, by keys.
+TEST_F(RosterWindowTest, AfterARefusalTheCardWorksOverTheValueStoredAndStoresTheOneItHadLoaded) {
+  RosterWindow* w = open();
+  Grid* card = w->编辑表;
+  QList<OptionList> lists = load_option_lists(files_);
+  for (OptionList& list : lists) {
+    if (list.name == u("婚况")) list.choices = {u("未婚"), u("已婚"), u("离异")};
+  }
+  ASSERT_TRUE(save_option_lists(files_, lists).done);
+  const auto click_cell = [card](int row, int column) {
+    card->setFocus();
+    QTest::mouseClick(card->viewport(), Qt::LeftButton, {},
+                      card->visualRect(card->model()->index(row, column)).center());
+    QApplication::processEvents();
+    ASSERT_EQ(card->current_row(), row);
+    ASSERT_EQ(card->current_column(), column);
+  };
+  // A click on the cell, F2, the text over what the cell shows, Return.
+  const auto type_text = [&](int row, int column, const QString& text) {
+    click_cell(row, column);
+    QTest::keyClick(card, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(card->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    tessaro_test::type_keys(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  // A click on the cell, F2, the arrow keys down to `choice` in its list, Return.
+  const auto pick = [&](int row, int column, const QString& choice) {
+    click_cell(row, column);
+    QTest::keyClick(card, Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(card->active_editor());
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(choice);
+    ASSERT_GE(index, 0) << choice.toStdString();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  // A click on the label beside the cell and on the cell (the box shows over the
+  // cell as the cursor comes to it), the date put into the box, Return.
+  const auto pick_date = [&](int row, int column, const QString& text) {
+    click_cell(row, column - 1);
+    click_cell(row, column);
+    ASSERT_TRUE(w->日期框1->isVisible());
+    QDateTime date;
+    ASSERT_TRUE(platform::text::parse_date_text(text, &date));
+    w->日期框1->setFocus();
+    w->日期框1->setDate(date.date());
+    QTest::keyClick(w->日期框1, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  const auto store_date = [this](const QString& field) {
+    return [this, field](const StaffKey& k, const QString& text) {
+      QDateTime date;
+      ASSERT_TRUE(platform::text::parse_date_text(text, &date));
+      ASSERT_TRUE(save_staff_date(files_, k, field, date.date()).done);
+    };
+  };
+  const auto store_text = [this](const QString& field) {
+    return [this, field](const StaffKey& k, const QString& text) {
+      ASSERT_TRUE(save_staff_text(files_, k, field, text).done);
+    };
+  };
+  struct Case {
+    const char* what;
+    int row, column;
+    QString field;
+    std::function<void(int, int, const QString&)> enter;         // by keys in the card
+    std::function<void(const StaffKey&, const QString&)> store;  // by another window
+    QString loaded, elsewhere, refused_value, again;
+  };
+  const Case cases[] = {
+      {"a typed cell", 11, 1, u("手机号码"), type_text, store_text(u("手机号码")), u("13900000000"),
+       u("13900000001"), u("13900000002"), u("13900000003")},
+      {"the number, which names the record", 1, 1, kStaffNumberField, type_text,
+       store_text(kStaffNumberField), u("1002"), u("2002"), u("3002"), u("4002")},
+      {"an option list", 2, 5, u("婚况"), pick, store_text(u("婚况")), u("未婚"), u("已婚"), u("离异"),
+       u("离异")},
+      {"a department list", 7, 1, u("一级部门"), pick,
+       [this](const StaffKey& k, const QString& name) {
+         ASSERT_TRUE(save_staff_department(files_, k, 1, name).done);
+       },
+       u("门店"), u("财务部"), u("仓储部"), u("仓储部")},
+      {"the date box", 3, 3, u("入党团时间"), pick_date, store_date(u("入党团时间")), u("2001年1月1日"),
+       u("2002年2月2日"), u("2003年3月3日"), u("2004年4月4日")},
+  };
+  const int number_field = roster_field_names().indexOf(kStaffNumberField);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int field = roster_field_names().indexOf(c.field);
+    const auto stored = [&] { return load_staff(files_, staff(2).id).texts.value(field); };
+    if (stored() != c.loaded) c.store(staff(2), c.loaded);
+    ASSERT_EQ(stored(), c.loaded);
+    choose(2);
+    w->认识选择夹->setCurrentIndex(2);
+    ASSERT_EQ(card->text(c.row, c.column), c.loaded);
+
+    c.store(staff(2), c.elsewhere);
+    platform::ui::DialogScript script;
+    script.press_on(kStaffChangedMessage, MessageAnswer::kOk);
+    c.enter(c.row, c.column, c.refused_value);
+    EXPECT_EQ(script.shown_texts(), QStringList{kStaffChangedMessage});
+    EXPECT_EQ(stored(), c.elsewhere);
+    EXPECT_EQ(card->text(c.row, c.column), c.elsewhere);
+    EXPECT_EQ(w->人事表->text(2, field), c.elsewhere);
+
+    // The value the card had loaded is now a change of the stored one.
+    c.enter(c.row, c.column, c.loaded);
+    EXPECT_EQ(script.shown_texts(), QStringList{kStaffChangedMessage});
+    EXPECT_EQ(stored(), c.loaded);
+    EXPECT_EQ(card->text(c.row, c.column), c.loaded);
+    EXPECT_EQ(w->人事表->text(2, field), c.loaded);
+    EXPECT_EQ(w->导航表->text(2, 0), load_staff(files_, staff(2).id).texts.value(number_field));
+
+    // Changed elsewhere again: refused again.
+    c.store(staff(2), c.elsewhere);
+    script.press_on(kStaffChangedMessage, MessageAnswer::kOk);
+    c.enter(c.row, c.column, c.again);
+    EXPECT_EQ(script.shown_texts(), (QStringList{kStaffChangedMessage, kStaffChangedMessage}));
+    EXPECT_EQ(stored(), c.elsewhere);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
 }
 
 TEST_F(RosterWindowTest, TheZoomStepsByTenWithinItsBoundsAndIsKept) {

@@ -250,6 +250,7 @@ void FormulaEditorWindow::pick_from_list(bool by_enter) {
     明细列表框->setFocus();
     明细列表框->setCurrentRow(0);
   } else if (state_.form == kInTableFormula) {
+    show_kept_choices();
     const QString refusal = add_in_table_term(&state_, 项目显示列表框->row(item) + 1, picked);
     if (!refusal.isEmpty()) return show_message(refusal);
     结果编辑框->setText(state_.result);
@@ -260,6 +261,7 @@ void FormulaEditorWindow::pick_detail() {
   if (state_.sign.isEmpty()) return show_message(kChooseSignMessage);
   QListWidgetItem* item = 明细列表框->currentItem();
   if (!item || item->text().isEmpty()) return;
+  show_kept_choices();
   const QString detail = 明细列表框->row(item) == 0 ? QString() : item->text();
   const QString refusal = add_subject_term(&state_, 一级科目->currentText(), detail);
   if (!refusal.isEmpty()) return show_message(refusal);
@@ -282,6 +284,7 @@ void FormulaEditorWindow::pick_detail_from_drop_down() {
   if (state_.sign.isEmpty()) return show_message(kChooseSignMessage);
   if (state_.form == kSubjectFormula && 方向框->currentText().isEmpty())
     return show_message(kChooseSignOrKindMessage);
+  show_kept_choices();
   std::ignore = choose_form(&state_, form_of_caption(统计形式框->currentText()));
   state_.sign = 加减符号框->currentText();
   state_.kind = kind_of_caption(方向框->currentText());
@@ -290,6 +293,14 @@ void FormulaEditorWindow::pick_detail_from_drop_down() {
   const QString refusal = add_subject_term(&state_, 一级科目->currentText(), detail);
   if (!refusal.isEmpty()) return show_message(refusal);
   结果编辑框->setText(state_.result);
+}
+
+void FormulaEditorWindow::show_kept_choices() {
+  const QSignalBlocker b1(统计形式框), b2(加减符号框);
+  if (统计形式框->currentIndex() < 0 && !state_.form.isEmpty())
+    统计形式框->setCurrentIndex(state_.form == kSubjectFormula ? 0 : 1);
+  if (加减符号框->currentIndex() < 0 && !state_.sign.isEmpty())
+    加减符号框->setCurrentIndex(static_cast<int>(kSignChoices.indexOf(state_.sign)));
 }
 
 bool FormulaEditorWindow::write_cell() {

@@ -87,6 +87,10 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
   void shortcut_search(const QString& typed);
   void show_message(const QString& text);
   void show_unknown_terms();
+  // 重设 empties what 统计形式框 and 加减符号框 show, not the form and sign chosen:
+  // a term added after it takes those, and the lists show them again, so that no
+  // term goes without its sign.
+  void show_kept_choices();
   // A subject, detail or partner renamed while the editor is open: the formula
   // being built and the chart it offers are the chart's of now.
   void carry_rename(core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after);

@@ -28,7 +28,8 @@ QList<HandlerEntry> read_roster_entries(const QString& roster_path, const QStrin
   if (!table.open(roster_path, password)) return entries;
   const bool numbered = table.has_field(kNumberField);
   for (table.first(); !table.eof(); table.next())
-    entries << HandlerEntry{table.text(kNameField), numbered ? table.text(kNumberField) : QString()};
+    entries << HandlerEntry{table.text(kNameField), numbered ? table.text(kNumberField) : QString(),
+                            table.bookmark()};
   table.close();
   return entries;
 }
@@ -39,7 +40,7 @@ bool handler_names_of_now(const QString& roster_path, const QString& password, c
   platform::db::Table roster;
   bool opened = false;
   for (const HandlerEntry& entry : entries) {
-    if (entry.number.isEmpty()) {
+    if (entry.number.isEmpty() && entry.id <= 0) {
       *names << entry.name;
       continue;
     }
@@ -49,8 +50,14 @@ bool handler_names_of_now(const QString& roster_path, const QString& password, c
     }
     opened = true;
     roster.first();
-    if (!roster.find(platform::db::eq(kNumberField, entry.number))) {
-      if (error) *error = roster.error().isEmpty() ? kHandlerGoneMessage.arg(entry.name) : roster.error();
+    // A row id gone is the person gone (the table says so as its error too); a row
+    // holding another number than he had may be another person's after a rebuild of
+    // the table, so only both together name him.
+    const bool found = entry.id > 0 ? roster.go_bookmark(entry.id) && roster.text(kNumberField) == entry.number
+                                    : roster.find(platform::db::eq(kNumberField, entry.number));
+    if (!found) {
+      if (error)
+        *error = entry.id > 0 || roster.error().isEmpty() ? kHandlerGoneMessage.arg(entry.name) : roster.error();
       return false;
     }
     *names << roster.text(kNameField);

@@ -22,10 +22,13 @@ inline const QString kHandlersChangedMessage = QStringLiteral("经手人名单�
 inline const QString kHandlerGoneMessage = QStringLiteral("人事档案中已没有“%1”，请关闭本窗口后重新打开");
 
 // A name of one of the lists; a name taken from the roster keeps the person's
-// 档案编号 (empty for a name read from the handler list or typed).
+// 档案编号 and his record's row id (empty and 0 for a name read from the handler
+// list or typed). The row id is the person: a number may be freed by a delete or a
+// renumbering and given to someone else.
 struct HandlerEntry {
   QString name;
   QString number;
+  qint64 id = 0;
   friend bool operator==(const HandlerEntry&, const HandlerEntry&) = default;
 };
 
@@ -37,9 +40,11 @@ QStringList read_staff_names(const QString& table_path, const QString& password)
 QList<HandlerEntry> read_roster_entries(const QString& roster_path, const QString& password);
 
 // The names to store for the right list: a person taken from the roster under the
-// name he has now (renamed since the window read the roster), by his number; a
-// name without a number as it stands. False with kHandlerGoneMessage when the
-// roster no longer holds a person taken from it, or the table's error.
+// name he has now (renamed since the window read the roster), found by his row id
+// still holding his number (by his number alone when he has no row id); a name
+// without either as it stands. False with
+// kHandlerGoneMessage when the roster no longer holds a person taken from it, or
+// the table's error.
 bool handler_names_of_now(const QString& roster_path, const QString& password, const QList<HandlerEntry>& entries,
                           QStringList* names, QString* error);
 

@@ -15,12 +15,15 @@ using platform::ui::unit;
 
 namespace {
 
-// An item keeps the roster number of a person taken from the roster, so that a
-// save stores him under the name he has then.
+constexpr int kRowIdRole = Qt::UserRole + 1;
+
+// An item keeps the roster number and row id of a person taken from the roster, so
+// that a save stores him under the name he has then.
 QList<HandlerEntry> list_entries(const QListWidget* list) {
   QList<HandlerEntry> entries;
   for (int i = 0; i < list->count(); ++i)
-    entries << HandlerEntry{list->item(i)->text(), list->item(i)->data(Qt::UserRole).toString()};
+    entries << HandlerEntry{list->item(i)->text(), list->item(i)->data(Qt::UserRole).toString(),
+                            list->item(i)->data(kRowIdRole).toLongLong()};
   return entries;
 }
 
@@ -29,6 +32,7 @@ void show_entries(QListWidget* list, const QList<HandlerEntry>& entries) {
   for (const HandlerEntry& entry : entries) {
     auto* item = new QListWidgetItem(entry.name, list);
     item->setData(Qt::UserRole, entry.number);
+    item->setData(kRowIdRole, entry.id);
   }
 }
 

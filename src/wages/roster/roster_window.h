@@ -176,10 +176,13 @@ class RosterWindow : public platform::ui::FormWindow {
   void fill_cell_choices(int row, int column);
   // 一级部门, 二级部门 and 三级部门 as the card shows them of its record.
   QStringList card_department_path() const;
-  // After a write from the card: its cells as the record of `id` holds them now,
-  // what others wrote meanwhile included.
-  // Gives the record as read (id 0 when it is gone).
-  RosterRow show_stored_card_cells(qint64 id);
+  // After a write from the card of navigation row `record`, done or refused: the
+  // card's cells and photo, the navigation row and the list row show the record
+  // as stored now, and the card holds it as what its next write replaces (a
+  // refusal keeps nothing of what the card had loaded, so a text typed back to it
+  // is a change like any other). The key takes a number or name stored
+  // elsewhere. Gives the record as read (id 0 when it is gone: nothing changes).
+  RosterRow take_stored_card(int record, qint64 id);
   void set_card_editable(int row, int column);
   void show_outcome(const RosterOutcome& outcome);
   QString roster_title() const;

@@ -160,22 +160,6 @@ void RosterWindow::fill_edit_card() {
   }
 }
 
-RosterRow RosterWindow::show_stored_card_cells(qint64 id) {
-  const RosterRow staff = load_staff(files_, id);
-  if (staff.id == 0) return staff;
-  const QStringList& names = roster_field_names();
-  for (const CardEntry& e : entries_) {
-    const int field = e.field.toInt();
-    if (field < 1) continue;
-    编辑表->set_text(e.row, e.column, staff.texts.value(field - 1));
-  }
-  // The long texts stay as their boxes show them, typed or not.
-  for (int i = 0; i < staff.texts.size() && i < card_texts_.size(); ++i) {
-    if (!kLongTextFields.contains(names.value(i))) card_texts_[i] = staff.texts[i];
-  }
-  return staff;
-}
-
 void RosterWindow::set_card_editable(int row, int column) {
   const CardEntry* e = card_entry(entries_, row, column);
   card_editable_ = e && e->kind == kTypeKind;
@@ -259,35 +243,53 @@ void RosterWindow::save_card_cell(int row, int column) {
                                       : save_staff_text(files_, staff_key, field, text, &shown);
   if (!outcome.done) {
     show_outcome(outcome);
-    // The cell shows what the record still holds.
-    const RosterRow staff = load_staff(files_, staff_key.id);
-    编辑表->set_text(row, column, staff.texts.value(roster_field_names().indexOf(field)));
+    // The cell shows what the record holds now, and that is what the next text
+    // typed into it replaces.
+    if (take_stored_card(record, staff_key.id).id == 0) 编辑表->set_text(row, column, QString());
     return;
   }
-  const RosterRow stored = show_stored_card_cells(staff_key.id);
-  // The record as stored is what the window now shows of it: the text typed, or,
-  // when the edit wrote nothing, what another window stored meanwhile (a new
-  // number or name included, which later writes then name the record by).
-  const QString now = stored.id != 0 ? stored.texts.value(index) : text;
-  StaffKey& key = staff_keys_[record - 1];
-  if (stored.id != 0) {
-    key = stored.key();
-  } else {
+  const RosterRow stored = take_stored_card(record, staff_key.id);
+  if (stored.id == 0) {
+    // Read back nothing: the window shows the text typed.
+    StaffKey& key = staff_keys_[record - 1];
     if (field == kStaffNumberField) key.number = text;
     if (field == kStaffNameField) key.name = text;
+    导航表->set_text(record, 0, key.number);
+    导航表->set_text(record, 1, key.name);
+    人事表->set_text(record, e->field.toInt() - 1, text);
   }
-  导航表->set_text(record, 0, key.number);
-  导航表->set_text(record, 1, key.name);
-  if (row == 1 && column == 1) remembered_number_ = now;
-  人事表->set_text(record, e->field.toInt() - 1, now);
-  // A new upper level may have emptied the levels below it.
-  if (level && stored.id != 0) {
-    for (const QString& f : kDepartmentFields) {
-      const int i = roster_field_names().indexOf(f);
-      人事表->set_text(record, i, stored.texts.value(i));
-    }
-  }
+  if (row == 1 && column == 1) remembered_number_ = stored.id != 0 ? stored.texts.value(index) : text;
   fill_card_view();
+}
+
+RosterRow RosterWindow::take_stored_card(int record, qint64 id) {
+  const RosterRow stored = load_staff(files_, id);
+  if (stored.id == 0) return stored;
+  const QStringList& names = roster_field_names();
+  for (const CardEntry& e : entries_) {
+    const int field = e.field.toInt();
+    if (field < 1) continue;
+    编辑表->set_text(e.row, e.column, stored.texts.value(field - 1));
+  }
+  // The long texts stay as their boxes show them, typed or not.
+  for (int i = 0; i < stored.texts.size() && i < card_texts_.size(); ++i) {
+    if (!kLongTextFields.contains(names.value(i))) card_texts_[i] = stored.texts[i];
+  }
+  card_photo_ = stored.photo;
+  QPixmap photo;
+  if (photo.loadFromData(card_photo_)) {
+    相片框->setPixmap(photo);
+  } else {
+    相片框->clear();
+  }
+  if (record < 1 || record > staff_keys_.size()) return stored;
+  // A new number or name stored elsewhere included: later writes name the record so.
+  staff_keys_[record - 1] = stored.key();
+  导航表->set_text(record, 0, stored.key().number);
+  导航表->set_text(record, 1, stored.key().name);
+  for (int j = 0; j < stored.texts.size() && j < 人事表->column_count(); ++j)
+    人事表->set_text(record, j, stored.texts[j]);
+  return stored;
 }
 
 QStringList RosterWindow::card_department_path() const {
@@ -313,13 +315,15 @@ void RosterWindow::save_card_date() {
   const RosterOutcome outcome = save_staff_date(files_, staff_key, field, date, &shown);
   if (!outcome.done) {
     show_outcome(outcome);
-    // The cell shows what the record holds, not the date picked.
-    编辑表->set_text(row, column, load_staff(files_, staff_key.id).texts.value(roster_field_names().indexOf(field)));
+    // The cell shows the date the record holds, not the one picked; the next pick
+    // replaces that one.
+    if (take_stored_card(record, staff_key.id).id == 0) 编辑表->set_text(row, column, QString());
     return;
   }
-  show_stored_card_cells(staff_key.id);
-  编辑表->set_text(row, column, text);
-  人事表->set_text(record, e->field.toInt() - 1, text);
+  if (take_stored_card(record, staff_key.id).id == 0) {
+    编辑表->set_text(row, column, text);
+    人事表->set_text(record, e->field.toInt() - 1, text);
+  }
   fill_card_view();
 }
 
@@ -346,21 +350,14 @@ void RosterWindow::load_staff_photo() {
   if (!outcome.done) {
     相片框->clear();
     show_outcome(outcome);
-    // Refused over a change made elsewhere: the box shows the photo the record holds.
-    QPixmap stored;
-    if (outcome.message == kStaffChangedMessage && stored.loadFromData(load_staff(files_, staff_key.id).photo))
-      相片框->setPixmap(stored);
+    // Refused over a change made elsewhere: the box shows the photo the record
+    // holds, which the next picture replaces.
+    if (outcome.message == kStaffChangedMessage) take_stored_card(current_record(), staff_key.id);
     return;
   }
   // The photo as stored now: the picture, or one saved elsewhere when the picture
   // was the one the card showed.
-  card_photo_ = load_staff(files_, staff_key.id).photo;
-  QPixmap photo;
-  if (photo.loadFromData(card_photo_)) {
-    相片框->setPixmap(photo);
-  } else {
-    相片框->clear();
-  }
+  take_stored_card(current_record(), staff_key.id);
   fill_card_view();
 }
 
