@@ -1,8 +1,10 @@
 #include "maintenance/data_sets.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <tuple>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "platform/files/folder_replacement.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
 
 namespace maintenance {
 namespace {
@@ -138,6 +141,88 @@ QString member_refusal(const QString& unpacked, const QString& current, const QS
 // member missing makes the archive part of a data set, which would put the books
 // of one day beside the stock and the partners of another.
 bool may_lack(const QString& listed) { return listed == QLatin1String("dzk/"); }
+
+// Where one run puts what the data folders hold and the data set put back lacks:
+// a sub-folder of its own, named by its time, inside the set-aside folder staged
+// with the members, which takes along what earlier runs set aside. Made at the
+// first file, so a run that sets nothing aside stages nothing.
+class SetAside {
+ public:
+  SetAside(QString home, QString staging) : home_(std::move(home)), staging_(std::move(staging)) {}
+
+  // Copies `from` to `relative` (a data folder's name and the path below it) in
+  // this run's folder.
+  bool place(const QString& from, const QString& relative) {
+    if (run_.isEmpty() && !start()) return false;
+    const QString target = QDir(run_).filePath(relative);
+    return platform::files::make_folder(QFileInfo(target).path()) && platform::files::copy_file(from, target);
+  }
+  bool used() const { return !run_.isEmpty(); }
+  static QString name() { return QString::fromUtf8(kSetAsideFolder); }
+
+ private:
+  bool start() {
+    const QString staged = QDir(staging_).filePath(name());
+    const QString earlier = QDir(home_).filePath(name());
+    if (QFileInfo(earlier).isDir() ? !platform::files::copy_folder_tree(earlier, staged)
+                                   : !platform::files::make_folder(staged)) {
+      return false;
+    }
+    const QString stamp = platform::text::now().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
+    QString run = stamp;
+    for (int n = 2; QFileInfo::exists(QDir(staged).filePath(run)); ++n)
+      run = stamp + QStringLiteral("-%1").arg(n);
+    run = QDir(staged).filePath(run);
+    if (!platform::files::make_folder(run)) return false;
+    run_ = run;
+    return true;
+  }
+
+  QString home_;
+  QString staging_;
+  QString run_;
+};
+
+// The files the installation ships in its data folder `folder`, as paths below it
+// in lower case (names in the program directory are matched without ASCII case).
+QSet<QString> shipped_files(const QString& folder) {
+  QSet<QString> shipped;
+  const QDir root(QDir(platform::files::ys_dir()).filePath(folder));
+  QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) shipped << root.relativeFilePath(it.next()).toLower();
+  return shipped;
+}
+
+// What the running data folder `current` (`relative`: the folder's name and the
+// path below it) holds and the archive's `staged` lacks. It names the records of
+// the data replaced (a table made since names the goods and customers entered
+// since; a month's wage sheet says a month was saved whose wage records are not
+// put back), so it goes to `aside`. Two kinds stay in use instead: a folder's
+// hidden files, and a file the installation ships that is no wage sheet, which an
+// archive of an older version may lack while the program needs it (the start
+// would not make it again). Hidden folders and links are no data and stay out.
+bool keep_or_set_aside(const QString& current, const QString& staged, const QString& relative,
+                       const QSet<QString>& shipped, const QStringList& sheets, SetAside& aside) {
+  for (const QFileInfo& item : QDir(current).entryInfoList(
+           QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    if ((item.isDir() && item.fileName().startsWith(QLatin1Char('.'))) || item.isSymLink()) continue;
+    const QString target = QDir(staged).filePath(item.fileName());
+    const QString below = relative + QLatin1Char('/') + item.fileName();
+    if (item.isDir()) {
+      if (!platform::files::make_folder(target) ||
+          !keep_or_set_aside(item.filePath(), target, below, shipped, {}, aside))
+        return false;
+      continue;
+    }
+    if (QFileInfo::exists(target)) continue;
+    const QString inside_folder = below.section(QLatin1Char('/'), 1).toLower();
+    const bool kept = item.fileName().startsWith(QLatin1Char('.')) ||
+                      (shipped.contains(inside_folder) && !sheets.contains(item.fileName()));
+    if (kept ? !platform::files::copy_file(item.filePath(), target) : !aside.place(item.filePath(), below))
+      return false;
+  }
+  return true;
+}
 
 DataSetUpgrade& data_set_upgrade() {
   static DataSetUpgrade upgrade;
@@ -264,6 +349,12 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
   }
   platform::db::close_all_tables();
   QStringList placed;
+  // Each data folder is the archive's: what the running one holds beyond it goes
+  // into the set-aside folder, staged here and put in place in the same step as
+  // the data, so a stop leaves either the data replaced with nothing moved or the
+  // data put back with everything it lacked set aside. The operators folder
+  // keeps its files as before: the first run's marks are no data and name nothing.
+  SetAside aside(home, replacement.staging());
   for (const QString& listed : taken) {
     const bool folder = listed.endsWith(QLatin1Char('/'));
     const QString name = folder ? listed.chopped(1) : listed;
@@ -271,14 +362,11 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     const QString staged = QDir(replacement.staging()).filePath(name);
     if (!platform::files::move_file(unpacked, staged)) return (*error = platform::files::last_error(), false);
     const QString current = QDir(home).filePath(name);
-    const bool wages = name == QLatin1String(kWagesFolder);
-    const QStringList sheets_held = wages ? wage_sheet_files(staged) : QStringList();
-    if (folder && QFileInfo(current).isDir() && !copy_missing_files(current, staged)) {
-      *error = platform::files::last_error();
-      return false;
-    }
-    for (const QString& sheet : wages ? wage_sheet_files(staged) : QStringList()) {
-      if (!sheets_held.contains(sheet) && !platform::files::delete_file(QDir(staged).filePath(sheet))) {
+    if (folder && QFileInfo(current).isDir()) {
+      const bool data = backup_folders().contains(name);
+      const QStringList sheets = name == QLatin1String(kWagesFolder) ? wage_sheet_files(current) : QStringList();
+      if (data ? !keep_or_set_aside(current, staged, name, shipped_files(name), sheets, aside)
+               : !copy_missing_files(current, staged)) {
         *error = platform::files::last_error();
         return false;
       }
@@ -290,6 +378,7 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
     *error = QStringLiteral("压缩文件 %1 中没有本系统的数据").arg(archive);
     return false;
   }
+  if (aside.used()) placed << SetAside::name();
   if (also && !also(replacement.staging(), &placed, error)) return false;
   if (!replacement.commit(placed)) return (*error = replacement.error(), false);
   return true;

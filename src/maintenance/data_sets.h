@@ -42,9 +42,11 @@ QString archive_directory_refusal(const QString& directory, const QStringList& f
 
 // Puts the data set of `archive` in place of the program directory's, member by
 // member of `members` (what the archive holds beyond them is not taken): the whole
-// archive is unpacked and checked in a staging folder first, each member folder
-// keeps the files of the running one that the archive lacks (nothing is deleted),
-// and the members are swapped in as one step. An unreadable, damaged or unsafe
+// archive is unpacked and checked in a staging folder first, each data folder is
+// made the archive's (what the running one holds beyond it goes into the
+// set-aside folder, but for hidden files and files the installation ships, which
+// stay; the operators folder keeps what it holds), and the members and the
+// set-aside folder are swapped in as one step, nothing deleted. An unreadable, damaged or unsafe
 // archive changes nothing. `error` gets the cause. `also`, when given, stages more
 // of the program directory beside the members (in the replacement's staging
 // folder, where the members then stand, adding what it staged to `placed`) to
@@ -53,10 +55,17 @@ using StageAlso = std::function<bool(const QString& staging, QStringList* placed
 [[nodiscard]] bool replace_from_archive(const QString& archive, const QStringList& members, QString* error,
                                         const Progress& progress = {}, const StageAlso& also = {});
 
+// The folder of the program directory that a restore or an import moves into
+// what the data folders held and the data set put back lacks (a table made since,
+// a month's wage sheet saved since): one sub-folder per run, named by its time,
+// holding those files under their folders as they stood. What it names belongs to
+// the data replaced, so it is neither left beside the data put back nor lost.
+inline constexpr const char* kSetAsideFolder = "恢复导入时移出的文件";
+
 // The month wage sheets directly in the wages folder `folder` (gzk): files
 // without an extension, as "*.?" finds them. A sheet says its month was saved and
 // paid, so it goes with the wage records it was saved with: a data set put back
-// keeps no sheet of the running one that it lacks.
+// sets aside every sheet of the running one that it lacks.
 QStringList wage_sheet_files(const QString& folder);
 inline constexpr const char* kWagesFolder = "gzk";
 

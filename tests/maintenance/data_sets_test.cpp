@@ -62,7 +62,12 @@ TEST_F(BackupTest, ARestoreBringsBackTheBackedUpDataAndDeletesNothing) {
   ASSERT_TRUE(restored.ok) << restored.message.toStdString();
   EXPECT_EQ(restored.message, "恢复成功");
   EXPECT_EQ(first_goods_number(), number);
-  EXPECT_TRUE(QFileInfo::exists(path("xsk/later.txt")));  // the archive never held it
+  // The archive never held it: set aside, not deleted.
+  EXPECT_FALSE(QFileInfo::exists(path("xsk/later.txt")));
+  const QString aside = path(QString::fromUtf8(maintenance::kSetAsideFolder));
+  const QStringList runs = QDir(aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_TRUE(QFileInfo::exists(aside + "/" + runs.first() + "/xsk/later.txt"));
   EXPECT_FALSE(QFileInfo::exists(path(".replace")));
   // The settings file came back too, but for the settings of the backups: they
   // still name the backup just restored.
@@ -151,7 +156,7 @@ TEST_F(BackupTest, AMonthSheetSavedSinceGoesWithTheWageRecordsItWasSavedWith) {
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(sheet));
     EXPECT_TRUE(QFileInfo::exists(kept_sheet));
-    EXPECT_TRUE(QFileInfo::exists(path("gzk/later.txt")));
+    EXPECT_FALSE(QFileInfo::exists(path("gzk/later.txt")));  // set aside as well
   }
 }
 
@@ -540,6 +545,118 @@ TEST_F(BackupTest, BackupsAndExportsHoldThePartnerStatements) {
     EXPECT_EQ(statements(), archived);
     EXPECT_TRUE(QFileInfo::exists(path("dzk/cxdzd.edb")));
   }
+}
+
+// The goods numbers the tables under the data folders name (the field 商品编号)
+// that the goods table does not hold, each as "file: number".
+QStringList goods_named_but_not_held(const QString& home) {
+  const QString password = platform::settings::table_password();
+  QStringList held;
+  {
+    platform::db::Table goods(home + "/spk/spkc.edb", password);
+    for (bool more = goods.first(); more; more = goods.next()) held << goods.text("商品编号");
+  }
+  QStringList dangling;
+  for (const QString& folder : maintenance::backup_folders()) {
+    QDirIterator it(home + "/" + folder, {"*.edb"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString file = it.next();
+      platform::db::Table table(file, password);
+      bool names_goods = false;
+      for (int i = 1; i <= table.field_count(); ++i) names_goods |= table.field_name(i) == "商品编号";
+      if (!names_goods) continue;
+      for (bool more = table.first(); more; more = table.next()) {
+        const QString number = table.text("商品编号");
+        if (!number.isEmpty() && !held.contains(number)) dangling << QDir(home).relativeFilePath(file) + ": " + number;
+      }
+    }
+  }
+  platform::db::close_all_tables();
+  return dangling;
+}
+
+// A table made after the archive (a later year's documents, a kept order) names
+// the goods entered since: the data set put back is the archive's alone, so no
+// such table stays among it naming goods it does not hold. Nothing is lost: what
+// the archive lacks goes into the set-aside folder, a run's own sub-folder in it,
+// folder by folder as it stood; what an earlier run set aside stays there.
+TEST_F(BackupTest, ATableMadeSinceTheArchiveIsSetAsideNotLeftBesideTheDataPutBack) {
+  const QString directory = backup_directory();
+  const QString transfer = outside("transfer");
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  ASSERT_TRUE(maintenance::export_data_set(transfer).ok);
+  const QString password = platform::settings::table_password();
+  const QString lines = maintenance::document_tables(2031).first().replace('\\', '/');
+  const QString sheet = "gzk/管理人员2026年5月";
+  struct Step {
+    const char* what;
+    std::function<maintenance::Outcome()> run;
+  };
+  const std::vector<Step> steps = {{"restore", [this] { return maintenance::restore_backup(files()); }},
+                                   {"import", [transfer] { return maintenance::import_data_set(transfer); }}};
+  for (std::size_t round = 0; round < steps.size(); ++round) {
+    const Step& step = steps[round];
+    SCOPED_TRACE(step.what);
+    const QString number = QStringLiteral("NEW-%1").arg(round);
+    set_first_goods_number(number);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path(lines)).path()));
+    ASSERT_TRUE(platform::db::create_table(
+        path(lines),
+        {{"单据编号", platform::db::FieldType::kText, 20}, {"商品编号", platform::db::FieldType::kText, 20}}, password));
+    {
+      platform::db::Table table(path(lines), password);
+      ASSERT_TRUE(table.append({"XS-1", number}));
+      ASSERT_TRUE(table.close());
+    }
+    QFile made(path(sheet));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    ASSERT_GT(made.write(number.toUtf8()), 0);
+    made.close();
+    platform::db::close_all_tables();
+    const QByteArray table_bytes = snapshot(path("")).value(lines);
+    ASSERT_FALSE(table_bytes.isEmpty());
+
+    const maintenance::Outcome outcome = step.run();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message == "恢复成功" || outcome.message == "导入成功")
+        << outcome.message.toStdString();
+    EXPECT_EQ(goods_named_but_not_held(path("")), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(path(lines)));
+    EXPECT_FALSE(QFileInfo::exists(path(sheet)));
+    // Set aside, one sub-folder for each run, none lost.
+    const QString aside_folder = path(QString::fromUtf8(maintenance::kSetAsideFolder));
+    const QStringList runs = QDir(aside_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(runs.size(), int(round) + 1);
+    const QMap<QString, QByteArray> aside = snapshot(aside_folder);
+    for (const QString& run : runs) {
+      EXPECT_TRUE(aside.contains(run + "/" + lines)) << run.toStdString();
+      EXPECT_TRUE(aside.contains(run + "/" + sheet)) << run.toStdString();
+    }
+    const auto found = std::find_if(runs.begin(), runs.end(), [&](const QString& run) {
+      return aside.value(run + "/" + sheet) == number.toUtf8();
+    });
+    ASSERT_NE(found, runs.end());
+    EXPECT_EQ(aside.value(*found + "/" + lines), table_bytes);
+  }
+}
+
+// An archive of an older version may lack a table the installation ships and the
+// program needs: the running one stays in use rather than going aside.
+TEST_F(BackupTest, AShippedTableTheArchiveLacksStaysInUse) {
+  const QString directory = backup_directory();
+  const QString shipped = path("gyk/yssz.edb");
+  ASSERT_TRUE(QFileInfo::exists(shipped));
+  platform::db::close_all_tables();
+  const QByteArray bytes = snapshot(path("")).value("gyk/yssz.edb");
+  const QString held = outside("held") + "/yssz.edb";
+  ASSERT_TRUE(QFile::copy(shipped, held));
+  ASSERT_TRUE(QFile::remove(shipped));
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  ASSERT_TRUE(QFile::copy(held, shipped));
+  const maintenance::Outcome restored = maintenance::restore_backup(files());
+  ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+  EXPECT_EQ(snapshot(path("")).value("gyk/yssz.edb"), bytes);
+  EXPECT_FALSE(QFileInfo::exists(path(QString::fromUtf8(maintenance::kSetAsideFolder))));
 }
 
 // A folder's hidden ".keep" stays through a restore, though no archive holds it.

@@ -8,7 +8,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <cstdio>
 
 #include "maintenance/backup.h"
@@ -74,9 +76,17 @@ TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
   ASSERT_TRUE(maintenance::pack_data_set(archives + "/a.fg", maintenance::backup_members(), &error));
   const QStringList all_a = marks();
   mark_all("B");
+  // A file A's data set lacks: putting A back sets it aside in the same swap.
+  const QString b_only = path("xsk/b_only.txt");
+  {
+    QFile f(b_only);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_GT(f.write("B"), 0);
+  }
   ASSERT_TRUE(maintenance::pack_data_set(archives + "/b.fg", maintenance::backup_members(), &error));
   const QStringList all_b = marks();
   platform::db::close_all_tables();
+  const QString aside = path(QString::fromUtf8(maintenance::kSetAsideFolder));
 
   tessaro_test::KillRounds rounds(50, 33);
   for (int round = 0; rounds.more(); ++round) {
@@ -91,7 +101,19 @@ TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
     expect_tables_whole();
     const QStringList now = marks();
     ASSERT_TRUE(now == all_a || now == all_b) << now.join(",").toStdString();
+    EXPECT_EQ(QFileInfo::exists(b_only), now == all_b);
+    if (now == all_a) {
+      const QStringList runs = QDir(aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+      EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const QString& run) {
+        return QFileInfo::exists(aside + "/" + run + "/xsk/b_only.txt");
+      })) << runs.join(",").toStdString();
+    }
     platform::db::close_all_tables();
+    // What the rounds set aside would only grow each round's copy of it; dropped
+    // only while B's data stand, so every A state still needs its own.
+    if (now == all_b) {
+      ASSERT_TRUE(QDir(aside).removeRecursively());
+    }
   }
   std::printf("%d kills, %d inside a restore (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
   EXPECT_TRUE(rounds.landed());
