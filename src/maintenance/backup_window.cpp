@@ -1,6 +1,7 @@
 #include "maintenance/backup_window.h"
 
 #include <QFileInfo>
+#include <tuple>
 
 #include "maintenance/window_support.h"
 #include "platform/files/program_dir.h"
@@ -53,9 +54,25 @@ void BackupWindow::on_created() {
   set_help(platform::files::resolve_path(QString::fromUtf8(kHelpFile)), QStringLiteral("4"));
 }
 
-void BackupWindow::browse() { 编辑框1->setText(platform::ui::choose_folder(QStringLiteral("请选择一个空白目录"))); }
+void BackupWindow::browse() {
+  // A chooser closed without a folder leaves the path as it was.
+  const QString chosen = platform::ui::choose_folder(QStringLiteral("请选择一个空白目录"));
+  if (!chosen.isEmpty()) 编辑框1->setText(chosen);
+}
 
-void BackupWindow::save_settings() {
+void BackupWindow::save_settings() { std::ignore = store_settings(); }
+
+bool BackupWindow::typing_pending() const {
+  return 编辑框1->text() != loaded_.directory || (!mode_.isEmpty() && mode_ != loaded_.mode);
+}
+
+bool BackupWindow::may_close() {
+  if (!typing_pending()) return true;
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), QString(),
+                                            [this] { return store_settings(); });
+}
+
+bool BackupWindow::store_settings() {
   const Outcome saved =
       save_backup_settings(files_, 单选框1->isChecked() || 单选框2->isChecked(), 编辑框1->text(), mode_, &loaded_);
   if (saved.ok) {
@@ -68,6 +85,7 @@ void BackupWindow::save_settings() {
     if (mode_ == QStringLiteral("假")) 单选框1->setChecked(true);
   }
   show_outcome(saved);
+  return saved.ok;
 }
 
 void BackupWindow::backup() {

@@ -36,10 +36,17 @@ class BackupWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  // Closing with a directory typed or a mode chosen and not saved asks: save, let
+  // them go, or stay.
+  bool may_close() override;
 
  private:
   void browse();
   void save_settings();
+  // Stores the directory and mode shown, saying how it went; true when stored.
+  bool store_settings();
+  // The directory or the mode differs from what the window showed or last saved.
+  bool typing_pending() const;
   void backup();
   void restore();
 

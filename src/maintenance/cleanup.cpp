@@ -290,12 +290,11 @@ Outcome undo_initialisation(const Progress& progress) {
     if (!copy_data_folder(home, new_copy, folder)) {
       return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
     }
-    // Files made since the initialisation stay; those of the copy go over the rest.
-    // The month wage sheets are those of the copy alone: they go with its wage records.
-    if (!copy_data_folder(home, staging, folder) || !drop_wage_sheets(QDir(staging).filePath(folder), folder) ||
-        !copy_data_folder(copy, staging, folder)) {
-      return failed(QStringLiteral("恢复失败！"), platform::files::last_error());
-    }
+    // Each folder is the copy's alone. What was made since the initialisation (a
+    // kept order, a new year's documents, a month's wage sheet) names the records
+    // entered since: it goes with them into the new copy above, never beside the
+    // data put back, where it would name goods and customers no one holds.
+    if (!copy_data_folder(copy, staging, folder)) return failed(QStringLiteral("恢复失败！"), platform::files::last_error());
     if (progress) progress();
   }
   if (!keep_beside_copy(copy, new_copy)) {

@@ -73,10 +73,14 @@ bool sum_per_payee(const QString& path, const QString& password, const platform:
   return true;
 }
 
-bool same_figures(const CashierSums& a, const CashierSums& b) {
-  using platform::text::num_equal;
-  return num_equal(a.due, b.due) && num_equal(a.balance(), b.balance()) && num_equal(a.credit, b.credit) &&
-         num_equal(a.card, b.card) && num_equal(a.points, b.points) && num_equal(a.gift, b.gift);
+// The sums as they stand against the figures the summary showed: those show to the
+// cent, so sums whose stored amounts go beyond it are the same when they show the same.
+bool same_figures(const CashierSums& now, const CashierSums& shown) {
+  const auto same = [](double sum, double shown_sum) {
+    return platform::text::num_equal(core::money_total(sum), core::money_total(shown_sum));
+  };
+  return same(now.due, shown.due) && same(now.balance(), shown.balance()) && same(now.credit, shown.credit) &&
+         same(now.card, shown.card) && same(now.points, shown.points) && same(now.gift, shown.gift);
 }
 
 QString day_text(const QDate& day) { return platform::text::date_text(QDateTime(day, QTime())); }

@@ -9,7 +9,6 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
-#include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "statistics/commission_statistics.h"
@@ -307,14 +306,9 @@ ReceiptHistoryWindow::ReceiptHistoryWindow(const core::Session& session, QWidget
   标签1 = heading(this, "标签1", QRect(0, 0, 800, 32), QStringLiteral("  历史收款查询"));
   外形框1 = unit<QFrame>(this, "外形框1", QRect(0, 44, 800, 40));
   unit<QLabel>(外形框1, "开始标签", QRect(8, 9, 32, 22), QStringLiteral("开始"));
-  日期框1 = unit<QDateEdit>(外形框1, "日期框1", QRect(40, 9, 110, 22));
+  日期框1 = period_date_box(外形框1, "日期框1", QRect(40, 9, 110, 22));
   unit<QLabel>(外形框1, "结束标签", QRect(158, 9, 32, 22), QStringLiteral("结束"));
-  日期框2 = unit<QDateEdit>(外形框1, "日期框2", QRect(190, 9, 110, 22));
-  for (QDateEdit* box : {日期框1, 日期框2}) {
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setDate(platform::text::today());
-  }
+  日期框2 = period_date_box(外形框1, "日期框2", QRect(190, 9, 110, 22));
   unit<QLabel>(外形框1, "收银员标签", QRect(310, 9, 44, 22), QStringLiteral("收银员"));
   组合框1 = unit<platform::ui::ComboBox>(外形框1, "组合框1", QRect(356, 8, 110, 24));
   按钮2 = unit<QPushButton>(外形框1, "按钮2", QRect(476, 8, 72, 24), QStringLiteral("收银查询"));

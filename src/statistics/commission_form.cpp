@@ -4,25 +4,13 @@
 #include <algorithm>
 
 #include "platform/db/table.h"
-#include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
 #include "statistics/statistics_tables.h"
+#include "statistics/statistics_window.h"
 
 namespace statistics {
 
 using platform::ui::unit;
-
-namespace {
-
-QDateEdit* date_box(QWidget* parent, const char* name, QRect geometry) {
-  auto* box = unit<QDateEdit>(parent, name, geometry);
-  box->setCalendarPopup(true);
-  box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  box->setDate(platform::text::today());
-  return box;
-}
-
-}  // namespace
 
 CommissionForm::CommissionForm(const QString& title, const QString& method_caption, const QString& person_caption,
                                const core::Session& session, QWidget* parent)
@@ -46,9 +34,9 @@ CommissionForm::CommissionForm(const QString& title, const QString& method_capti
   对账操作框->setFrameShape(QFrame::StyledPanel);
   选择框1 = unit<QLabel>(对账操作框, "选择框1", QRect(8, 6, 150, 20), QStringLiteral("1、统计时间"));
   标签1 = unit<QLabel>(对账操作框, "标签1", QRect(8, 28, 64, 20), QStringLiteral("开始时间："));
-  日期框1 = date_box(对账操作框, "日期框1", QRect(72, 28, 110, 22));
+  日期框1 = period_date_box(对账操作框, "日期框1", QRect(72, 28, 110, 22));
   标签2 = unit<QLabel>(对账操作框, "标签2", QRect(8, 52, 64, 20), QStringLiteral("结束时间："));
-  日期框2 = date_box(对账操作框, "日期框2", QRect(72, 52, 110, 22));
+  日期框2 = period_date_box(对账操作框, "日期框2", QRect(72, 52, 110, 22));
   选择框3 = unit<QLabel>(对账操作框, "选择框3", QRect(196, 6, 130, 20), method_caption);
   方法框 = unit<platform::ui::ComboBox>(对账操作框, "方法框", QRect(196, 36, 130, 24));
   选择框2 = unit<QLabel>(对账操作框, "选择框2", QRect(340, 6, 130, 20), person_caption);

@@ -38,7 +38,8 @@ CommissionWay CommissionWindow::way() const {
 }
 
 void CommissionWindow::way_clicked(CommissionWay chosen) {
-  if (way() != chosen) return;
+  if (way() != chosen || listed_way_ == chosen) return;
+  listed_way_ = chosen;
   方法框->clear();
   方法框->addItems(commission_method_items(chosen));
   方法框->setCurrentIndex(-1);

@@ -26,7 +26,8 @@ class CommissionWindow : public CommissionForm {
   QRadioButton* 单选框1;
   QRadioButton* 单选框2;
 
-  // 单选框1 / 单选框2 clicked: the method list of the way.
+  // 单选框1 / 单选框2 clicked: the method list of the way; a click on the way the
+  // list already holds keeps the method chosen in it.
   void way_clicked(CommissionWay way);
   void run_statistics();
   void print_report();
@@ -38,6 +39,7 @@ class CommissionWindow : public CommissionForm {
   CommissionWay way() const;
 
   int year_ = 0;
+  CommissionWay listed_way_ = CommissionWay::kNone;
   QString commission_report_title_;
 };
 

@@ -270,8 +270,12 @@ void FundsQueryWindow::query_funds_by_number() {
 void FundsQueryWindow::fill_funds_unit_list() {
   if (!单选框8->isChecked() && !单选框9->isChecked())
     return show_notice(kFundsChoosePartnerKind, {}, NoticeIcon::kNone);
+  // What the box holds, typed or chosen, stays in it: only the list is new.
+  const QString held = 组合框1->currentText();
   组合框1->clear();
   组合框1->addItems(单选框8->isChecked() ? partner_names_.customers : partner_names_.suppliers);
+  组合框1->setCurrentIndex(组合框1->findText(held));
+  组合框1->setEditText(held);
 }
 
 void FundsQueryWindow::query_funds_by_unit() {

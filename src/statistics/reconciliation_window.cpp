@@ -8,7 +8,6 @@
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
-#include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/units.h"
@@ -39,14 +38,9 @@ ReconciliationWindow::ReconciliationWindow(const core::Session& session, QWidget
   对账操作框->setFrameShape(QFrame::StyledPanel);
   选择框1 = unit<QCheckBox>(对账操作框, "选择框1", QRect(8, 6, 120, 22), QStringLiteral("是否指定时间"));
   unit<QLabel>(对账操作框, "标签1", QRect(136, 6, 64, 22), QStringLiteral("开始时间："));
-  日期框1 = unit<QDateEdit>(对账操作框, "日期框1", QRect(200, 6, 120, 22));
+  日期框1 = period_date_box(对账操作框, "日期框1", QRect(200, 6, 120, 22));
   unit<QLabel>(对账操作框, "标签2", QRect(328, 6, 64, 22), QStringLiteral("结束时间："));
-  日期框2 = unit<QDateEdit>(对账操作框, "日期框2", QRect(392, 6, 120, 22));
-  for (QDateEdit* box : {日期框1, 日期框2}) {
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setDate(platform::text::today());
-  }
+  日期框2 = period_date_box(对账操作框, "日期框2", QRect(392, 6, 120, 22));
   选择框2 = unit<QCheckBox>(对账操作框, "选择框2", QRect(8, 38, 120, 22), QStringLiteral("是否指定客户"));
   unit<QLabel>(对账操作框, "标签3", QRect(136, 38, 64, 22), QStringLiteral("客户名称："));
   客户名称框 = unit<QComboBox>(对账操作框, "客户名称框", QRect(200, 38, 312, 22));

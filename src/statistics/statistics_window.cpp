@@ -1,5 +1,6 @@
 #include "statistics/statistics_window.h"
 
+#include <QCalendarWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -14,6 +15,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 #include "statistics/statistics_tables.h"
@@ -49,14 +51,16 @@ platform::ui::MessageIcon message_icon(NoticeIcon icon) {
   return platform::ui::MessageIcon::kNone;
 }
 
-QDateEdit* undated_box(QWidget* parent, const char* name, QRect geometry) {
+}  // namespace
+
+QDateEdit* period_date_box(QWidget* parent, const char* name, QRect geometry) {
   auto* box = unit<QDateEdit>(parent, name, geometry);
   box->setCalendarPopup(true);
   box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  box->setDate(platform::text::today());
+  platform::ui::take_dates(box);
   return box;
 }
-
-}  // namespace
 
 void show_notice(const QString& text, const QString& title, NoticeIcon icon) {
   platform::ui::message_box(text, title, message_icon(icon));
@@ -106,9 +110,9 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, const core::Session& ses
   外形框1->setFrameShape(QFrame::StyledPanel);
   caption(外形框1, "时间规则", QRect(8, 4, 184, 18));
   caption(外形框1, "开始", QRect(8, 24, 34, 22));
-  日期框1 = undated_box(外形框1, "日期框1", QRect(44, 24, 148, 22));
+  日期框1 = period_date_box(外形框1, "日期框1", QRect(44, 24, 148, 22));
   caption(外形框1, "结束", QRect(8, 50, 34, 22));
-  日期框2 = undated_box(外形框1, "日期框2", QRect(44, 50, 148, 22));
+  日期框2 = period_date_box(外形框1, "日期框2", QRect(44, 50, 148, 22));
   caption(外形框1, "单据来源", QRect(8, 76, 184, 18));
   单据来源列表框 = unit<platform::ui::CheckList>(外形框1, "单据来源列表框", QRect(8, 94, 184, 62));
   for (const QString& item : source_items(kind)) 单据来源列表框->add_item(item);
@@ -137,8 +141,15 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, const core::Session& ses
     日期框1->setDate(platform::text::today());
     日期框2->setDate(platform::text::today());
   }
-  connect(日期框1, &QDateEdit::dateChanged, this, [this] { set_statistics_period(true); });
-  connect(日期框2, &QDateEdit::dateChanged, this, [this] { set_statistics_period(false); });
+  applied_period_ = {日期框1->date(), 日期框2->date()};
+  // A day typed or set is a new period at once; in a calendar only the day taken
+  // (Enter, a click) is: its arrows only move, and Escape puts the date back.
+  for (QDateEdit* box : {日期框1, 日期框2}) {
+    connect(box, &QDateEdit::dateChanged, this, [this, box] {
+      if (!box->calendarWidget()->isVisible()) apply_period();
+    });
+    connect(platform::ui::take_dates(box), &platform::ui::DateTaking::taken, this, [this] { apply_period(); });
+  }
   connect(单据来源列表框, &platform::ui::List::current_item_changed, this, [this] { clear_statistics_results(); });
   connect(单据来源列表框, &platform::ui::CheckList::checkChanged, this, [this] { clear_statistics_results(); });
   connect(统计方式列表框, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -340,6 +351,14 @@ void StatisticsWindow::detail_tree_item_selected() {
     show_goods_table(lines, item, &error);
   });
   if (!error.isEmpty()) show_notice(error, {}, NoticeIcon::kNone);
+}
+
+void StatisticsWindow::apply_period() {
+  const std::pair<QDate, QDate> shown{日期框1->date(), 日期框2->date()};
+  if (shown == applied_period_) return;
+  const bool start_box_changed = shown.first != applied_period_.first;
+  applied_period_ = shown;
+  set_statistics_period(start_box_changed);
 }
 
 void StatisticsWindow::set_statistics_period(bool start_box_changed) {

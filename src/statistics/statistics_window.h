@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -23,6 +24,10 @@ namespace statistics {
 
 // A message box of the module.
 void show_notice(const QString& text, const QString& title, NoticeIcon icon);
+
+// A period box of the statistics windows: today, a calendar, and the date rule of
+// the platform (arrows in the calendar only move; Escape puts the date back).
+QDateEdit* period_date_box(QWidget* parent, const char* name, QRect geometry);
 // Lays `grid` out as the request says and previews or prints it by 预览 of the
 // request's section; a grid with nothing to print was said already and goes no
 // further, a failed printout is said.
@@ -83,6 +88,8 @@ class StatisticsWindow : public platform::ui::FormWindow {
   // A change of 日期框1 (true) or 日期框2: the year of the tables, the period line,
   // both trees emptied.
   void set_statistics_period(bool start_box_changed);
+  // The date boxes' period, when it is not the one applied last.
+  void apply_period();
   // A click on a source: the results and the gathered tables are emptied and no
   // mode is chosen, so that the same mode can be chosen again.
   void clear_statistics_results();
@@ -144,6 +151,7 @@ class StatisticsWindow : public platform::ui::FormWindow {
   const QString suffix_;
   const WorkFiles files_;
   YearTables year_;
+  std::pair<QDate, QDate> applied_period_;
   GatheredPeriod gathered_;
   QString report_caption_;
   QString class_path_;

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "accounting/reports/report_templates.h"
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
@@ -24,6 +25,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/settings_text.h"
 #include "support/build_paths.h"
 #include "support/dialog_script_check.h"
 #include "support/marked_child.h"
@@ -767,6 +769,72 @@ TEST_F(SettingsImportTest, ATemplateFileThatIsNoTemplateTextIsRefused) {
               QStringList{kImportNotTemplatesMessage.arg(platform::files::resolve_path(source))});
     EXPECT_EQ(bytes_of(path("hsk/bbbj.ini")), own);
   }
+}
+
+// A template whose formulas name what our chart does not hold would show those
+// rows as 0 in every statement: refused, naming the first terms and the file,
+// and our templates stay. Terms our templates hold already count as they do
+// today; a unit that kept the default template hands it over.
+TEST_F(SettingsImportTest, ATemplateNamingSubjectsTheChartLacksIsRefused) {
+  write_units({{u("分店"), u("02")}});
+  ASSERT_TRUE(QDir().mkpath(path("hsk/02")));
+  // Both files as the program writes its settings texts: marked UTF-8.
+  const QByteArray own = QByteArray(platform::settings::kUtf8Mark) + "[lrb]\r\n" +
+                         u("左项目字段=收入\r\n左项目科目=$+营业收入d，+生产成本j\r\n").toUtf8();
+  {
+    QFile f(path("hsk/bbbj.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(own);
+  }
+  const QString source = path("hsk/02/bbbj.ini");
+  const QString shown = platform::files::resolve_path(source);
+  struct Case {
+    const char* what;
+    QString formulas;  // 左项目科目 of the source's lrb
+    QString refused;   // the terms the refusal names; empty: imported
+  };
+  const Case cases[] = {
+      {"all known, details of both detail tables too",
+       u("$+营业收入d，-营业成本/原材料j。$+管理费用/房租y，+银行存款/工商银行y。%+01收入。0"), {}},
+      {"a term our template holds", u("$+生产成本j"), {}},
+      {"one unknown subject", u("$+营业收入d。$+现金y，+主营业务收入d"), u("+主营业务收入d")},
+      {"an unknown detail", u("$+应收账款/华联商厦y"), u("+应收账款/华联商厦y")},
+      {"a malformed term", u("$+现金x，现金y，+现金y"), u("+现金x，现金y")},
+      {"an empty subject", u("$+y"), u("+y")},
+      {"many unknown terms", u("$+甲y，+乙y，+丙y。$+丁y，+戊y，+己y，+甲y"), u("+甲y，+乙y，+丙y，+丁y，+戊y等6项")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray bytes =
+        QByteArray(platform::settings::kUtf8Mark) + "[lrb]\r\n" +
+        (u("左项目字段=甲，乙，丙\r\n左项目科目=") + c.formulas + u("\r\n")).toUtf8();
+    {
+      QFile f(source);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+    {
+      QFile f(path("hsk/bbbj.ini"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(own);
+    }
+    if (c.refused.isEmpty()) {
+      EXPECT_EQ(import_through_window(kImportReportTemplates, 0), QStringList{kImportDoneMessage});
+      EXPECT_EQ(bytes_of(path("hsk/bbbj.ini")), bytes);
+    } else {
+      EXPECT_EQ(import_through_window(kImportReportTemplates, 0),
+                QStringList{kImportUnknownTermsMessage.arg(shown, c.refused)});
+      EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+      EXPECT_EQ(bytes_of(path("hsk/bbbj.ini")), own);
+    }
+  }
+  {
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(default_report_template());
+  }
+  EXPECT_EQ(import_through_window(kImportReportTemplates, 0), QStringList{kImportDoneMessage});
+  EXPECT_EQ(bytes_of(path("hsk/bbbj.ini")), default_report_template());
 }
 
 }  // namespace

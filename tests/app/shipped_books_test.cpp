@@ -281,9 +281,25 @@ TEST_F(ShippedBooksTest, EveryFinanceDocumentTypeIsMadeOutAndSaved) {
     SCOPED_TRACE(type);
     save_finance_document(type, u("120"));
   }
-  EXPECT_EQ(tessaro_test::sqlite_rows(pz(), "SELECT count(DISTINCT 来源单号) FROM data WHERE 系统生成 AND 来源单号 <> "
-                                            "'LS080815t1' AND 来源单号 <> ''"),
+  EXPECT_EQ(tessaro_test::sqlite_rows(pz(), "SELECT count(DISTINCT 来源单号) FROM data WHERE 系统生成 AND 来源单号 <> ''"),
             QStringList{QString::number(types.size())});
+}
+
+// Every source document a shipped voucher names is one the sample holds among the
+// posted sales and purchases: a number no document carries leads nowhere, and a
+// new document could not take it.
+TEST_F(ShippedBooksTest, EveryShippedVoucherNamesADocumentTheSampleHolds) {
+  QSet<QString> documents;
+  for (const char* folder : {"xsk", "cgk"}) {
+    for (const QString& file : QDir(path(folder)).entryList({u("*spltt.edb")}, QDir::Files)) {
+      for (const QString& number :
+           tessaro_test::sqlite_rows(path(folder) + "/" + file, "SELECT 单据号 FROM data WHERE 单据号 <> ''"))
+        documents.insert(number);
+    }
+  }
+  for (const QString& number :
+       tessaro_test::sqlite_rows(pz(), "SELECT DISTINCT 来源单号 FROM data WHERE 来源单号 <> ''"))
+    EXPECT_TRUE(documents.contains(number)) << number.toStdString();
 }
 
 // A type whose list is empty says why as it opens, instead of "项目填列不完整" at 开单.

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -13,6 +15,8 @@
 
 #include "document_test_support.h"
 #include "core/shared/references.h"
+#include "core/shared/settings_ini.h"
+#include "core/shared/general_settings_keys.h"
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/detail_entry.h"
 #include "documents/editor/detail_entry_window.h"
@@ -33,6 +37,7 @@
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
@@ -616,6 +621,45 @@ TEST_F(RetainedOrderWindowTest, ALinkRenamedWhileTheWindowIsOpenIsNotKeptUnderIt
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(stored_link(), u("团购渠道"));
+}
+
+// The kept order's warehouse and link lists as people use them: arrow keys only
+// move, Escape closes the list and keeps what the header showed, Enter takes the
+// row reached.
+TEST_F(RetainedOrderWindowTest, TheWarehouseAndLinkListsTakeTheRowReachedOnEnterOnly) {
+  // Sales not fixed to one warehouse: the warehouse is chosen in the document.
+  ASSERT_TRUE(core::settings_ini_write(path("vmd.ini"), platform::settings::settings_password(),
+                                       QString::fromUtf8(core::general_settings::kRetailFixedWarehouse.section),
+                                       QString::fromUtf8(core::general_settings::kRetailFixedWarehouse.key), u("否")));
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  documents::documents.form.header[1][3] = u("张三");
+  w->draw_form();
+  struct Picker {
+    QPushButton* button;
+    int column;  // of the header's third row
+  };
+  for (const Picker p : {Picker{w->仓库按钮, 1}, Picker{w->关联按钮, 3}}) {
+    SCOPED_TRACE(p.column);
+    ASSERT_TRUE(p.button->isEnabled());
+    const QString before = w->基本表->text(2, p.column);
+    QListWidget* list = w->变动列表选择;
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GE(list->count(), 2);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(w->基本表->text(2, p.column), before);
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    const QString reached = list->currentItem()->text();
+    EXPECT_EQ(w->基本表->text(2, p.column), before);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(w->基本表->text(2, p.column), reached);
+  }
 }
 
 // A save refused (here: the number cell emptied) says why, once: not followed by

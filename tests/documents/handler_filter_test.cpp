@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "documents/printing/handler_filter_window.h"
 #include "platform/db/table.h"
@@ -195,3 +196,88 @@ TEST_F(HandlerFilterTest, AListSavedInAnotherFilterWindowIsNeverOverwritten) {
   first.force_close();
   second.force_close();
 }
+
+namespace {
+
+// A person the window took from the roster is stored as the roster holds him when
+// 保存 is pressed: renamed in 人事档案 while the window stood open, under his name
+// of now (the list names no one otherwise); deleted, the save is refused naming
+// him and the list stays as it was.
+TEST_F(HandlerFilterTest, APersonRenamedOrDeletedSinceTheRosterWasReadIsNeverStoredUnderTheOldName) {
+  struct Case {
+    const char* what;
+    bool deleted;
+  };
+  for (const Case c : {Case{"renamed", false}, Case{"deleted", true}}) {
+    SCOPED_TRACE(c.what);
+    HandlerFilterWindow w(job());
+    w.show();
+    const QStringList before = handlers();
+    int row = -1;
+    for (int i = 0; i < w.列表框1->count() && row < 0; ++i)
+      if (!before.contains(w.列表框1->item(i)->text())) row = i;
+    ASSERT_GE(row, 0) << "a roster person who is no handler yet";
+    const QString name = w.列表框1->item(row)->text();
+    const QString renamed = name + u("新");
+    {
+      platform::db::Table roster(roster_, password_);
+      ASSERT_TRUE(roster.find(platform::db::eq(u("姓名"), name)));
+      ASSERT_TRUE(c.deleted ? roster.remove() : roster.set(u("姓名"), renamed));
+      ASSERT_TRUE(roster.close());
+    }
+    QTest::mouseClick(w.列表框1->viewport(), Qt::LeftButton, {},
+                      w.列表框1->visualItemRect(w.列表框1->item(row)).center());
+    w.按钮1->click();
+    ASSERT_EQ(w.列表框2->item(w.列表框2->count() - 1)->text(), name);
+    DialogScript script;
+    if (c.deleted) script.press(MessageAnswer::kOk);
+    w.按钮3->click();
+    if (c.deleted) {
+      EXPECT_EQ(script.shown_texts(), QStringList{kHandlerGoneMessage.arg(name)});
+      EXPECT_EQ(handlers(), before);
+    } else {
+      EXPECT_TRUE(script.shown().empty());
+      EXPECT_EQ(handlers(), before + QStringList{renamed});
+      EXPECT_EQ(w.列表框2->item(w.列表框2->count() - 1)->text(), renamed);
+    }
+    EXPECT_FALSE(handlers().contains(name));
+    w.force_close();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the window with moves not saved asks: 取消 keeps it open with the moves,
+// 不保存 lets them go, 保存 stores them. A window without moves closes unasked.
+TEST_F(HandlerFilterTest, ClosingWithMovesNotSavedAsks) {
+  ASSERT_FALSE(handlers().isEmpty());
+  {
+    HandlerFilterWindow w(job());
+    w.show();
+    DialogScript script;
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(script.shown().empty());
+  }
+  const QString question = platform::ui::pending_typing_question(kHandlerFilterMode);
+  for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kDiscard, MessageAnswer::kSave}) {
+    HandlerFilterWindow w(job());
+    w.show();
+    const QStringList shown = handlers();
+    w.列表框2->setCurrentRow(0);
+    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+    DialogScript script;
+    script.press(answer);
+    const bool closed = w.close();
+    EXPECT_EQ(script.shown_texts(), QStringList{question});
+    EXPECT_EQ(closed, answer != MessageAnswer::kCancel);
+    EXPECT_EQ(handlers(), answer == MessageAnswer::kSave ? shown.mid(1) : shown);
+    if (!closed) {
+      EXPECT_EQ(w.列表框2->count(), shown.size() - 1) << "the moves stay";
+    }
+    w.force_close();
+  }
+}
+
+}  // namespace

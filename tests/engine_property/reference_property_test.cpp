@@ -6,7 +6,10 @@
 // and deleted, the stock print's ticks, backups, restores, exports and imports of
 // the data set, interleaved with kept and posted documents (with a line of goods),
 // vouchers, wage saves and carry-forwards, each through the routines its window
-// calls. After every step,
+// calls; a few scenes play in a row the steps single draws rarely meet together
+// (a fixed warehouse then an initialisation, a posted goods' number freed and
+// given again, a ticked warehouse deleted, a month's wages between a backup and
+// its restore). After every step,
 // over the reference map (core/shared/references.h): every reference that must
 // name a stored record does, no two siblings share a name, every voucher line and
 // wage structure names a subject the chart holds; a refused step wrote nothing.
@@ -502,6 +505,12 @@ QSet<QString> ticked_warehouses(const Shop& shop) {
   return ticked;
 }
 
+// The warehouse list as the case began ("code name"), the shipped one.
+QSet<QString>& shipped_warehouses() {
+  static QSet<QString> list;
+  return list;
+}
+
 // The warehouses the user ticked for the stock print, as "code name": a tick the
 // user set stays with its warehouse through renames (the name follows), goes with
 // its delete, and is given to no warehouse added.
@@ -557,14 +566,16 @@ void check_wage_sheets(const Shop& shop) {
 }
 
 // The goods lines of the kept and the posted documents, as (number, name).
-QList<std::pair<QString, QString>> document_goods(const Shop& shop) {
+QList<std::pair<QString, QString>> document_goods(const Shop& shop, bool with_kept = true,
+                                                  bool with_posted = true) {
   QList<std::pair<QString, QString>> named;
   for (const char* folder : {"xsk", "cgk"}) {
     const QString kept = shop.path(QString::fromUtf8(folder) + "/lszdt.edb");
-    if (QFileInfo::exists(kept)) {
+    if (with_kept && QFileInfo::exists(kept)) {
       for (const QString& text : tessaro_test::sqlite_rows(kept, "SELECT 内容 FROM data"))
         for (const QStringList& cells : documents::split_lines_text(text)) named.append({cells.value(0), cells.value(1)});
     }
+    if (!with_posted) continue;
     const QDir dir(shop.path(QString::fromUtf8(folder)));
     for (const QString& file : dir.entryList({QStringLiteral("*spltw.edb")}, QDir::Files)) {
       for (const QString& row : tessaro_test::sqlite_rows(dir.filePath(file), "SELECT 编号, 名称 FROM data"))
@@ -634,7 +645,7 @@ struct NameWarehouse : Command {
     ++m.serial;
     // A warehouse the shipped list lacks: one added, or a shipped one renamed.
     const bool shipped = code == QStringLiteral("401") || code == QStringLiteral("402");
-    if (add ? !shipped : shipped && way == 0) m.warehouse_named = true;
+    if (way == 0 && add != shipped) m.warehouse_named = true;
   }
   void run(const Model&, Shop& shop) const override {
     open_warehouse_module(shop);
@@ -982,10 +993,15 @@ struct Voucher : Command {
   }
 };
 
-// The sample's wage structure saved for August with one amount per member.
+// The sample's wage structure saved for a month (August, whose sheet the sample
+// ships, most often) with one amount per member.
 struct SaveWages : Command {
   int64_t cents = 0;
-  SaveWages() { cents = *any_in<int64_t>(1, 800000); }
+  int month = 8;
+  SaveWages() {
+    cents = *any_in<int64_t>(1, 800000);
+    month = *rc::gen::weightedOneOf<int>({{2, rc::gen::just(8)}, {1, any_in(1, 13)}});
+  }
   void run(const Model&, Shop& shop) const override {
     const QList<wages::WageStructure> structures = wages::list_wage_structures(shop.wages);
     // The data initialisation leaves none.
@@ -995,17 +1011,17 @@ struct SaveWages : Command {
                                                        wages::structure_members(shop.wages, structure.name));
     for (int r = wages::kSheetHeaderRows; r < sheet.total_row(); ++r)
       sheet.set_text(r, 1, QString::number(static_cast<double>(cents) / 100.0, 'f', 2));
-    const wages::WageMonth month{structure, QString::number(kYear), QStringLiteral("8"), kClerk};
+    const wages::WageMonth shown{structure, QString::number(kYear), QString::number(month), kClerk};
     const auto write = [](const wages::WageSheet&, const QString& path) {
       QFile f(path);
       return f.open(QIODevice::WriteOnly) && f.write("sheet") == 5;
     };
-    const wages::WageOutcome out = wages::save_wage_month(shop.wages, month, sheet, write, kToday);
-    RC_LOG() << "wages: " << s(out.message) << "\n";
+    const wages::WageOutcome out = wages::save_wage_month(shop.wages, shown, sheet, write, kToday);
+    RC_LOG() << "wages " << month << ": " << s(out.message) << "\n";
     RC_ASSERT(out.done);
     check_references(shop);
   }
-  void show(std::ostream& os) const override { os << "工资保存 " << cents; }
+  void show(std::ostream& os) const override { os << "工资保存 " << month << "月 " << cents; }
 };
 
 struct CarryForward : Command {
@@ -2378,6 +2394,9 @@ struct PlaceStaffOnCard : Command {
 struct FixWarehouses : Command {
   int retail = 0;
   int purchase = 0;
+  // One side takes a warehouse the shipped list lacks, where the list holds one:
+  // what an initialisation must not leave fixed.
+  bool unshipped = false;
   FixWarehouses() {
     retail = *any_in(0, 8);
     purchase = *any_in(0, 8);
@@ -2389,15 +2408,26 @@ struct FixWarehouses : Command {
     const core::GeneralSettings shown = core::read_general_settings();
     const QList<core::WarehouseOption> list = core::read_warehouse_options(shop.password);
     if (list.isEmpty()) return;
-    const core::WarehouseOption r = list[retail % list.size()];
-    const core::WarehouseOption p = list[purchase % list.size()];
+    int r_at = retail % static_cast<int>(list.size());
+    int p_at = purchase % static_cast<int>(list.size());
+    for (int i = 0; unshipped && i < list.size(); ++i) {
+      const QString entry =
+          QString::number(static_cast<qint64>(list[i].code.trimmed().toDouble())) + u' ' + list[i].name;
+      if (shipped_warehouses().contains(entry)) continue;
+      (retail % 2 == 0 ? r_at : p_at) = i;
+      break;
+    }
+    const core::WarehouseOption r = list[r_at];
+    const core::WarehouseOption p = list[p_at];
     const core::SettingsMessage out = core::save_warehouse_settings({true, r.name, r.code}, {true, p.name, p.code}, &shown);
     RC_LOG() << "fix " << s(r.code) << " " << s(r.name) << "/" << s(p.code) << " " << s(p.name) << ": " << s(out.text)
              << "\n";
     RC_ASSERT(out.text == QStringLiteral("完成"));
     check_references(shop);
   }
-  void show(std::ostream& os) const override { os << "固定仓库 " << retail << "/" << purchase; }
+  void show(std::ostream& os) const override {
+    os << "固定仓库 " << retail << "/" << purchase << (unshipped ? " 新仓库" : "");
+  }
 };
 
 // ---- the business add-ons, the goods numbers, the stock print, the data sets -----
@@ -2487,6 +2517,7 @@ struct ChangeGoods : Command {
   int what = 0;  // 0 add, 1 renumber, 2 delete
   int way = 0;   // the number: 0 fresh, 1 one the documents name, 2 the editor's proposal
   bool held = false;  // a goods documents name, whose number a renumbering or delete frees
+  bool posted_only = false;  // held by posted documents alone: the renumbering or delete goes through
   int pick = 0;
   int which = 0;
   explicit ChangeGoods(const Model&) {
@@ -2507,8 +2538,12 @@ struct ChangeGoods : Command {
     if (what != 0 && stored.isEmpty()) return;
     QStringList candidates;
     if (held) {
-      for (const auto& [number, name] : document_goods(shop))
-        if (stored.contains(number) && !candidates.contains(number)) candidates << number;
+      QSet<QString> kept;
+      if (posted_only)
+        for (const auto& [number, name] : document_goods(shop, true, false)) kept.insert(number);
+      for (const auto& [number, name] : document_goods(shop, !posted_only))
+        if (stored.contains(number) && !kept.contains(number) && !candidates.contains(number))
+          candidates << number;
     }
     if (candidates.isEmpty()) candidates = stored;
     const QString loaded_number = what == 0 ? QString() : candidates[pick % candidates.size()];
@@ -2567,7 +2602,8 @@ struct ChangeGoods : Command {
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"新增商品 ", "商品改编号 ", "删除商品 "};
-    os << names[what] << (held ? "单据所用 " : "") << pick << " way " << way << "/" << which;
+    const char* const holds = posted_only ? "仅过账单据所用 " : held ? "单据所用 " : "";
+    os << names[what] << holds << pick << " way " << way << "/" << which;
   }
 };
 
@@ -2659,6 +2695,7 @@ struct FixWarehousesOnNamed : FixWarehouses {
   explicit FixWarehousesOnNamed(const Model& m) {
     const bool named = m.warehouse_named && !m.warehouses_fixed;
     RC_PRE(named);
+    unshipped = true;
   }
 };
 
@@ -2705,6 +2742,177 @@ struct InitialiseGrownShop : InitialiseData {
   }
 };
 
+// ---- scenes: steps a fault needs in a row, which single draws rarely meet ----------
+
+// A code for a new warehouse that the list does not hold, from `from` on.
+QString free_warehouse_code(const Shop& shop, int from) {
+  const QStringList codes = warehouse_codes(shop);
+  for (int code = from; code < from + 20; ++code)
+    if (!codes.contains(QString::number(code))) return QString::number(code);
+  return QString::number(from);
+}
+
+// Runs a step of a scene with the model as the steps before it left it.
+void run_in_scene(const Command& step, Model& at, Shop& shop) {
+  step.run(at, shop);
+  step.apply(at);
+}
+
+// A warehouse the shipped list lacks (one added, or a shipped one renamed), fixed
+// for sales or purchases, then 数据初始化, which brings the shipped list back.
+struct FixedWarehouseInitialised : Command {
+  NameWarehouse name_it;
+  FixWarehouses fix;
+  InitialiseData initialise;
+  explicit FixedWarehouseInitialised(const Model& m) : name_it(m), initialise(m) {
+    name_it.way = 0;
+    name_it.name = QStringLiteral("门店") + QString::number(m.serial);
+    name_it.code =
+        name_it.add ? QStringLiteral("403") : *rc::gen::element(QStringLiteral("401"), QStringLiteral("402"));
+    fix.unshipped = true;
+    initialise.undo = false;
+  }
+  void apply(Model& m) const override {
+    name_it.apply(m);
+    fix.apply(m);
+    initialise.apply(m);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    Model at = m;
+    NameWarehouse named = name_it;
+    if (named.add) named.code = free_warehouse_code(shop, 403);
+    run_in_scene(named, at, shop);
+    run_in_scene(fix, at, shop);
+    run_in_scene(initialise, at, shop);
+  }
+  void show(std::ostream& os) const override {
+    os << "〔";
+    name_it.show(os);
+    os << "；";
+    fix.show(os);
+    os << "；";
+    initialise.show(os);
+    os << "〕";
+  }
+};
+
+// A kept document (a sale or a purchase) posted, a goods only posted documents
+// name renumbered or deleted, then a goods given a number the documents hold (the
+// freed one, or the editor's proposal from it), added or renumbered.
+struct PostedNumberTaken : Command {
+  bool purchase = false;
+  KeepSale sale;
+  KeepOrder order;
+  ChangeGoods free_it;
+  ChangeGoods take_it;
+  explicit PostedNumberTaken(const Model& m) : free_it(m), take_it(m) {
+    purchase = *rc::gen::arbitrary<bool>();
+    sale.keep = order.keep = true;
+    free_it.what = *rc::gen::element(1, 2);
+    free_it.held = free_it.posted_only = true;
+    take_it.what = *rc::gen::weightedElement<int>({{2, 0}, {1, 1}});
+    take_it.way = *rc::gen::element(1, 2);
+  }
+  void apply(Model& m) const override {
+    free_it.apply(m);
+    take_it.apply(m);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    Model at = m;
+    const Command& keep = purchase ? static_cast<const Command&>(order) : sale;
+    run_in_scene(keep, at, shop);
+    // The oldest kept one posted, as the document window posts it.
+    keep_document(shop, purchase ? QStringLiteral("cgk/lszdt.edb") : QStringLiteral("xsk/lszdt.edb"),
+                  std::nullopt, {}, 0, true);
+    run_in_scene(free_it, at, shop);
+    run_in_scene(take_it, at, shop);
+  }
+  void show(std::ostream& os) const override {
+    os << "〔";
+    (purchase ? static_cast<const Command&>(order) : sale).show(os);
+    os << "；过账；";
+    free_it.show(os);
+    os << "；";
+    take_it.show(os);
+    os << "〕";
+  }
+};
+
+// Two warehouses added, the stock print ticking the first, then the first deleted
+// while the second stands after it in the list.
+struct TickedWarehouseGone : Command {
+  NameWarehouse first;
+  NameWarehouse second;
+  TickStockPrint tick;
+  DeleteWarehouse remove;
+  explicit TickedWarehouseGone(const Model& m) : first(m), second(m) {
+    first.add = second.add = true;
+    first.way = second.way = 0;
+    first.name = QStringLiteral("门店") + QString::number(m.serial);
+    second.name = QStringLiteral("门店") + QString::number(m.serial + 1);
+  }
+  void apply(Model& m) const override {
+    first.apply(m);
+    second.apply(m);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    Model at = m;
+    NameWarehouse one = first;
+    one.code = free_warehouse_code(shop, 403);
+    run_in_scene(one, at, shop);
+    NameWarehouse two = second;
+    two.code = free_warehouse_code(shop, one.code.toInt() + 1);
+    run_in_scene(two, at, shop);
+    TickStockPrint ticking = tick;
+    const qsizetype place = warehouse_list(shop).indexOf(one.code + u' ' + one.name);
+    if (place >= 0 && place < 6) ticking.mask |= 1 << place;
+    run_in_scene(ticking, at, shop);
+    DeleteWarehouse gone = remove;
+    gone.code = one.code;
+    run_in_scene(gone, at, shop);
+  }
+  void show(std::ostream& os) const override {
+    os << "〔新增两个仓库 “" << s(first.name) << "” “" << s(second.name) << "”；库存打印勾选 " << tick.mask
+       << " 及第一个；删除第一个〕";
+  }
+};
+
+// A backup (or an export), the wages of another month than the sample's saved,
+// then the backup restored (or the export imported): the archive lacks that
+// month's sheet and its wage records.
+struct SheetNotInArchive : Command {
+  bool exported = false;
+  MoveDataSet keep;
+  SaveWages wages;
+  MoveDataSet put_back;
+  explicit SheetNotInArchive(const Model& m) : keep(m), put_back(m) {
+    exported = *rc::gen::arbitrary<bool>();
+    keep.what = exported ? 2 : 0;
+    put_back.what = exported ? 3 : 1;
+    wages.month = *rc::gen::element(1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12);
+  }
+  void apply(Model& m) const override {
+    keep.apply(m);
+    wages.apply(m);
+    put_back.apply(m);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    Model at = m;
+    run_in_scene(keep, at, shop);
+    run_in_scene(wages, at, shop);
+    run_in_scene(put_back, at, shop);
+  }
+  void show(std::ostream& os) const override {
+    os << "〔";
+    keep.show(os);
+    os << "；";
+    wages.show(os);
+    os << "；";
+    put_back.show(os);
+    os << "〕";
+  }
+};
+
 // Above the cases the property needed to find two faults put back on purpose
 // (docs/architecture.md, "Tests"); whole rounds of the 26 sizes, so a case number
 // a longer run of the same seed reports is one CI meets.
@@ -2738,6 +2946,8 @@ void prepare_settings_and_operators(const Shop& shop) {
     RC_ASSERT(core::write_operator_template(operator_table(shop), core::operator_rights.table_password()));
   deleted_operators().clear();
   ticked_model() = ticked_warehouses(shop);
+  const QStringList warehouses = warehouse_list(shop);
+  shipped_warehouses() = QSet<QString>(warehouses.begin(), warehouses.end());
   sheets_at_start() = QSet<QString>();
   for (const QString& name : QDir(shop.path("gzk")).entryList(QDir::Files))
     if (name.endsWith(u'月') && name.contains(u'年')) sheets_at_start().insert(name);
@@ -2770,21 +2980,21 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
         rc::state::check(
             Model{}, dir.shop,
             rc::state::gen::execOneOfWithArgs<
-                NameWarehouse, DeleteWarehouse, KeepOrder, KeepOrder, KeepSale, KeepSale, ChangeSubject, Voucher,
-                SaveWages, CarryForward, ImportChart, ChangeGoodsClass, ChangeGoodsClass, ChangeGoodsClass,
-                ChangeAxisClass<RecordKind::kSizeClass>, ChangeAxisClass<RecordKind::kSizeClass>,
-                ChangeAxisClass<RecordKind::kColourClass>, ChangeAxisName<RecordKind::kSize>,
-                ChangeAxisName<RecordKind::kColour>, ChangeSupplierClass, ChangeSupplierClass,
-                ChangeMemberLevel, ChangeMemberLevel, ChangeSalesArea, ChangeSalesArea, ChangeCustomer,
-                ChangeCustomer, ResetClasses, ChangeSupplier, ChangeSupplier, ChangeSupplier, ChangeBankDetail,
-                ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart, SetFormula, SetFormula, ChangeDepartment,
-                ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator, ChangeCurrency, ChangeCurrency,
-                ChangeStaff, ChangeStaff, ChangeStaff, SetCommissionPeople, SetCommissionPeople, PlaceStaffOnCard,
-                PlaceStaffOnCard, FixWarehouses, FixWarehouses, InitialiseData, InitialiseData,
-                InitialiseGrownShop, InitialiseGrownShop, InitialiseGrownShop, FixWarehousesOnNamed,
-                FixWarehousesOnNamed, ChangeCommissionLink,
-                ChangeCommissionLink, ChangeGoods, ChangeGoods, ChangeGoods, TickStockPrint, MoveDataSet,
-                MoveDataSet>());
+                NameWarehouse, DeleteWarehouse, KeepOrder, KeepOrder, KeepSale, KeepSale, ChangeSubject,
+                Voucher, SaveWages, CarryForward, ImportChart, ChangeGoodsClass, ChangeGoodsClass,
+                ChangeGoodsClass, ChangeAxisClass<RecordKind::kSizeClass>,
+                ChangeAxisClass<RecordKind::kSizeClass>, ChangeAxisClass<RecordKind::kColourClass>,
+                ChangeAxisName<RecordKind::kSize>, ChangeAxisName<RecordKind::kColour>, ChangeSupplierClass,
+                ChangeSupplierClass, ChangeMemberLevel, ChangeMemberLevel, ChangeSalesArea, ChangeSalesArea,
+                ChangeCustomer, ChangeCustomer, ResetClasses, ChangeSupplier, ChangeSupplier, ChangeSupplier,
+                ChangeBankDetail, ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart, SetFormula,
+                SetFormula, ChangeDepartment, ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator,
+                ChangeCurrency, ChangeCurrency, ChangeStaff, ChangeStaff, ChangeStaff, SetCommissionPeople,
+                SetCommissionPeople, PlaceStaffOnCard, PlaceStaffOnCard, FixWarehouses, FixWarehouses,
+                InitialiseData, InitialiseData, InitialiseGrownShop, InitialiseGrownShop, InitialiseGrownShop,
+                FixWarehousesOnNamed, FixWarehousesOnNamed, ChangeCommissionLink, ChangeCommissionLink,
+                ChangeGoods, ChangeGoods, ChangeGoods, TickStockPrint, MoveDataSet, MoveDataSet,
+                FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone, SheetNotInArchive>());
       },
       metadata, params);
   std::ostringstream out;

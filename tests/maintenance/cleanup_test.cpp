@@ -151,8 +151,9 @@ TEST_F(InitialisationTest, ResetsTheDataSetAndTheUndoSwitchesBackAndForth) {
   EXPECT_EQ(count("spk/spkc.edb"), goods);
   EXPECT_EQ(count("khk/khsz.edb"), customers);
   EXPECT_TRUE(QFileInfo::exists(path("gzk/202601")));
-  EXPECT_TRUE(QFileInfo::exists(path("xsk/later.txt")));  // made since: copying deletes nothing
-  EXPECT_EQ(count("qlk/spk/spkc.edb"), 0);                 // what the undo replaced
+  EXPECT_FALSE(QFileInfo::exists(path("xsk/later.txt")));  // made since: kept with what it was made beside
+  EXPECT_TRUE(QFileInfo::exists(path("qlk/xsk/later.txt")));
+  EXPECT_EQ(count("qlk/spk/spkc.edb"), 0);  // what the undo replaced
 
   ASSERT_TRUE(maintenance::undo_initialisation().ok);
   EXPECT_EQ(count("spk/spkc.edb"), 0);
@@ -177,6 +178,32 @@ TEST_F(InitialisationTest, TheUndoLeavesNoMonthSheetWhoseRecordsItTakesAway) {
   ASSERT_TRUE(maintenance::undo_initialisation().ok);
   EXPECT_TRUE(QFileInfo::exists(sheet));
   EXPECT_FALSE(QFileInfo::exists(path("gzk/管理人员2008年8月")));
+}
+
+// A table made after the initialisation (a kept order, a new year's documents)
+// names the goods and customers entered since: the undo keeps it in the copy with
+// them, not beside the data it puts back, where its lines would name goods no one
+// holds; a second undo brings both back.
+TEST_F(InitialisationTest, TheUndoLeavesNoTableMadeSinceBesideTheDataItPutsBack) {
+  ASSERT_TRUE(maintenance::initialise_data(password()).ok);
+  const QStringList made_since = {path("xsk/lszdt.edb"), path("cgk/abspltw.edb"), path("spk/later.edb")};
+  for (const QString& name : made_since) {
+    ASSERT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_GT(file.write("made after the initialisation"), 0);
+  }
+  ASSERT_TRUE(maintenance::undo_initialisation().ok);
+  for (const QString& name : made_since) {
+    EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QString(name).replace(path(""), path("qlk/")))) << name.toStdString();
+  }
+  ASSERT_TRUE(maintenance::undo_initialisation().ok);
+  for (const QString& name : made_since) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_EQ(file.readAll(), "made after the initialisation");
+  }
 }
 
 // qlk is a folder of the program directory like any other to its user: a backup

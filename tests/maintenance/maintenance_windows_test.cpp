@@ -10,6 +10,7 @@
 #include "maintenance/transfer_window.h"
 #include "maintenance_test_support.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
 #include "support/dialog_script_check.h"
 #include "support/write_fault.h"
 
@@ -54,6 +55,66 @@ TEST_F(MaintenanceWindowTest, TheShownModeIsSavedWithATypedPath) {
   EXPECT_TRUE(restore.shown()[0].text.startsWith("数据将要还原到"));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   window->force_close();
+}
+
+// Closing with a directory typed or a mode chosen and not saved asks: 取消 keeps the
+// window and what was typed, 不保存 closes and stores nothing, 保存 stores both. A
+// folder chooser closed without a folder leaves the typed path, and a window whose
+// boxes show what is stored closes without a word.
+TEST_F(MaintenanceWindowTest, ClosingWithSettingsNotSavedAsks) {
+  const QString stored = outside("backups");
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", stored));
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "备份方式", "假"));
+  const QString question = platform::ui::pending_typing_question(QString::fromUtf8(maintenance::kBackupTitle));
+  struct Case {
+    bool type_path;
+    bool click_mode;
+    MessageAnswer answer;
+  };
+  for (const Case c : {Case{true, false, MessageAnswer::kCancel}, Case{false, true, MessageAnswer::kDiscard},
+                       Case{true, true, MessageAnswer::kSave}}) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    const QString typed = outside("typed");
+    auto* window = new maintenance::BackupWindow(files());
+    window->open_non_modal(nullptr);
+    if (c.type_path) {
+      window->编辑框1->selectAll();
+      QTest::keyClicks(window->编辑框1, typed);
+      DialogScript chooser;
+      chooser.enter(QString());
+      QTest::mouseClick(window->按钮2, Qt::LeftButton);
+      EXPECT_EQ(window->编辑框1->text(), typed);
+    }
+    if (c.click_mode) QTest::mouseClick(window->单选框2, Qt::LeftButton);
+    DialogScript script;
+    script.press_on(question, c.answer).press_on("设置保存成功", MessageAnswer::kOk);
+    window->close();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_EQ(script.shown_texts().value(0), question);
+    const maintenance::BackupSettings now = maintenance::read_backup_settings(files());
+    EXPECT_EQ(window->isVisible(), c.answer == MessageAnswer::kCancel);
+    if (c.answer == MessageAnswer::kSave) {
+      EXPECT_EQ(now.directory, typed);
+      EXPECT_EQ(now.mode, "真");
+      ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", stored));
+      ASSERT_TRUE(
+          core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "备份方式", "假"));
+    } else {
+      EXPECT_EQ(now.directory, stored);
+      EXPECT_EQ(now.mode, "假");
+    }
+    if (c.answer == MessageAnswer::kCancel) {
+      EXPECT_EQ(window->编辑框1->text(), typed);
+      window->force_close();
+    }
+  }
+  auto* window = new maintenance::BackupWindow(files());
+  window->open_non_modal(nullptr);
+  QTest::mouseClick(window->单选框1, Qt::LeftButton);  // the mode it shows
+  DialogScript script;
+  window->close();
+  EXPECT_TRUE(script.shown().empty());
+  EXPECT_FALSE(window->isVisible());
 }
 
 // On a full disk the window tells each failure, and the settings file keeps every

@@ -8,7 +8,9 @@
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QKeyEvent>
@@ -22,6 +24,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -565,12 +568,19 @@ struct Leave : Save {
 struct RowMove : Command {
   int window;
   MoveAnswer answer;
+  // With nothing typed over what it showed, a window that may ask when its boxes were
+  // typed back is let go (不保存) rather than kept (取消): were it not to ask, it would
+  // show the record as stored now, which the model cannot tell from a kept one.
   explicit RowMove(const Model& m)
       : window(any_window(m)),
-        answer(static_cast<MoveAnswer>(evenly(m.windows[window].typed.empty() ? 1 : 0, 3))) {}
+        answer(static_cast<MoveAnswer>(evenly(
+            m.windows[window].typed.empty() ? 1 : 0,
+            m.windows[window].typed.empty() && m.kind->asks_when_typed_back && m.kind->rereads_on_move ? 2 : 3))) {}
   void checkPreconditions(const Model& m) const override {
     RC_PRE(m.kind->moves_rows && m.windows[window].open);
     RC_PRE(answer != MoveAnswer::kSave || !m.windows[window].typed.empty());
+    RC_PRE(answer != MoveAnswer::kStay || !m.windows[window].typed.empty() || !m.kind->asks_when_typed_back ||
+           !m.kind->rereads_on_move);
   }
   static bool asks(const Model& m, const Model::Window& w) {
     return !w.typed.empty() || (m.kind->asks_when_typed_back && w.touched);
@@ -825,6 +835,64 @@ inline RowMoveOutcome move_off_list_row(QListWidget* list, int row, const QStrin
   return out;
 }
 
+// Drops `box`'s list down, goes to `text` with the arrow keys and takes it with
+// Enter, as a user picks from the list.
+inline void pick_in_popup(QComboBox* box, const QString& text) {
+  const int target = box->findText(text, Qt::MatchExactly);
+  RC_ASSERT(target >= 0);
+  box->setFocus();
+  box->showPopup();
+  QApplication::processEvents();
+  QAbstractItemView* view = box->view();
+  RC_ASSERT(view->isVisible());
+  for (int guard = 0; guard <= box->count() && view->currentIndex().row() != target; ++guard) {
+    QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+  }
+  RC_ASSERT(view->currentIndex().row() == target);
+  QTest::keyClick(view, Qt::Key_Return);
+  QApplication::processEvents();
+  RC_ASSERT(!view->isVisible());
+  RC_ASSERT(box->currentText() == text);
+}
+
+// Drops `box`'s list down, moves in it with `moves` arrow keys and leaves it with
+// Escape: nothing is picked.
+inline void browse_popup(QComboBox* box, int moves) {
+  const int before = box->currentIndex();
+  box->setFocus();
+  box->showPopup();
+  QApplication::processEvents();
+  QAbstractItemView* view = box->view();
+  RC_ASSERT(view->isVisible());
+  for (int i = 0; i < moves; ++i) QTest::keyClick(view, i % 3 == 2 ? Qt::Key_Up : Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Escape);
+  QApplication::processEvents();
+  RC_ASSERT(!view->isVisible());
+  RC_ASSERT(box->currentIndex() == before);
+}
+
+// As answer_move, with the receipt question of a top-up answered 否 (a yes-or-no
+// question, which an OK does not answer).
+inline RowMoveOutcome answer_leave(const QString& question, MoveAnswer answer, const std::function<void()>& move,
+                                   const QStringList& done) {
+  platform::ui::DialogScript script;
+  script.press_on(question, answer == MoveAnswer::kSave      ? platform::ui::MessageAnswer::kSave
+                            : answer == MoveAnswer::kDiscard ? platform::ui::MessageAnswer::kDiscard
+                                                             : platform::ui::MessageAnswer::kCancel);
+  script.press_on(partners::kPrintReceiptQuestion, platform::ui::MessageAnswer::kNo);
+  for (int i = 0; i < 4; ++i) script.press(platform::ui::MessageAnswer::kOk);
+  move();
+  QApplication::processEvents();
+  if (script.failed()) RC_LOG() << "messages: " << s(script.shown_texts().join(u("；"))) << std::endl;
+  RC_ASSERT(!script.failed());
+  QStringList shown = script.shown_texts();
+  RowMoveOutcome out;
+  out.asked = shown.removeAll(question) > 0;
+  out.saved = shown.isEmpty() || shown == done;
+  out.message = shown.join(u("；"));
+  return out;
+}
+
 // A second wage structure (营业人员: one member, one pay item) beside the sample's
 // 管理人员, for the windows whose structure list moves off 管理人员 and back.
 inline void add_second_wage_structure() {
@@ -858,6 +926,176 @@ inline core::Session program_dir_session() {
   c.jgk_folder = dir + u("/jgk");
   c.finance_documents_folder = dir + u("/cwk");
   return c;
+}
+
+// ---- the customer list's print set-up ("客户打印设置") ---------------------------------
+
+inline QString print_setup_file() { return platform::files::resolve_path(u("khk/dycc.ini")); }
+inline const QString kPrintSection = u("客户高级表");
+
+inline core::PrintSettingsDefaults print_setup_defaults() {
+  core::PrintSettingsDefaults d;
+  d.title = u("客户资料一览表");
+  d.paper = u("2");
+  d.orientation = u("1");
+  d.title_font = u("黑体,14");
+  d.table_font = u("宋体,11");
+  d.row_height = u("60");
+  d.fields = u("1,1");
+  return d;
+}
+
+// A customer list's report grid and window, over which its print set-up opens.
+class PrintSetupOpener {
+ public:
+  PrintSetupOpener() {
+    grid_.set_column_count(2);
+    grid_.set_row_count(2);
+    grid_.set_text(0, 0, u("单位编号"));
+    grid_.set_text(0, 1, u("单位名称"));
+  }
+  // The set-up of the customer list's section, window-modal over the list.
+  core::PrintSetupWindow* open() {
+    core::PrintSetupJob job;
+    job.grid = &grid_;
+    job.settings_file = print_setup_file();
+    job.window_caption = u("客户打印设置");
+    job.caller_caption = u("客户资料");
+    job.section = kPrintSection;
+    job.defaults = print_setup_defaults();
+    core::PrintSetupWindow* window = core::print_setup_launcher(job, &opener_);
+    RC_ASSERT(window != nullptr);
+    return window;
+  }
+
+ private:
+  platform::ui::Grid grid_;
+  platform::ui::FormWindow opener_{u("客户资料"), QSize(400, 300)};
+};
+
+// ---- records more than one kind of a window works on ------------------------------
+
+// Adds `step` (a number, of any form the table takes) to the number field `field` of
+// the record `table` is on.
+inline void add_to(Table& table, const QString& field, const std::string& step) {
+  RC_ASSERT(table.set(field, QVariant(platform::text::to_number(table.text(field)) + platform::text::to_number(q(step)))));
+}
+
+// The finance documents over the program folder, as the finance hub hands them out.
+inline accounting::FinanceBook sample_finance_book() {
+  accounting::FinanceBook book;
+  book.session = program_dir_session();
+  book.session.company_name = u("澜禾服饰");
+  book.session.operator_name = u("yyy");
+  book.run_dir = platform::files::program_dir();
+  return book;
+}
+
+// The debtor a staff loan (职工借款) is made out to, and its table.
+inline const QString kDebtor = u("备用金");
+
+inline Table debtor_table() {
+  return Table(sample_finance_book().debtor_table(), platform::settings::table_password());
+}
+
+inline void find_debtor(Table& t) {
+  t.first();
+  RC_ASSERT(t.find(eq(u("单位名称"), kDebtor)));
+}
+
+// The card tables of the customer windows, and the card holder the top-up kinds book to.
+inline const QString kCardHolder = u("王丽华");
+
+inline partners::CardTables card_tables() {
+  return {partners::customers_table_path(), partners::customers.goods_folder,
+          partners::customers.books_folder + u("/pz.edb"), platform::settings::table_password()};
+}
+
+inline void find_card_holder(Table& t) {
+  t.first();
+  RC_ASSERT(t.find(eq(partners::customer_field::kName, kCardHolder)));
+}
+
+// A kind's record that is one number field of one record (a balance): the table, how
+// the record is found, the field, and the field and value that name the record.
+struct BalanceOf {
+  Table (*table)();
+  void (*find)(Table&);
+  QString field;
+  QString key_field;
+  QString key;
+};
+
+inline BalanceOf debtor_balance() { return {debtor_table, find_debtor, u("上次余额"), u("单位名称"), kDebtor}; }
+inline BalanceOf card_balance() {
+  return {customer_table, find_card_holder, partners::customer_field::kCardBalance, partners::customer_field::kName,
+          kCardHolder};
+}
+
+// `k`'s record is the balance `b` (its one field "balance"): each case starts it at
+// `start` (else at the balance stored when the kind was made), the other writer adds
+// a step to it, and the table's other records must not move.
+inline void over_balance(WindowKind& k, const BalanceOf& b, std::optional<double> start = std::nullopt) {
+  k.read = [b] {
+    Table t = b.table();
+    b.find(t);
+    return Fields{{"balance", s(t.text(b.field))}};
+  };
+  const QVariant begin = start ? QVariant(*start) : QVariant(as_count(k.read().at("balance")));
+  k.reset = [b, begin] {
+    Table t = b.table();
+    b.find(t);
+    RC_ASSERT(t.set(b.field, begin));
+  };
+  k.others = [b] {
+    Table t = b.table();
+    return table_digest(t, [&t, &b] { return t.text(b.key_field) == b.key; });
+  };
+  k.other_write = [b](const std::string&, const std::string& step) {
+    Table t = b.table();
+    b.find(t);
+    add_to(t, b.field, step);
+  };
+}
+
+// The report templates, and the balance sheet's cells the report kinds type into.
+inline QString report_file() { return platform::files::program_dir() + u("/hsk/bbbj.ini"); }
+
+// A report items window over the program folder's books, shown.
+inline accounting::ReportItemsWindow* open_report_items_window() {
+  auto* window = new accounting::ReportItemsWindow(platform::files::program_dir() + u("/hsk"),
+                                                   platform::settings::table_password());
+  window->open_non_modal(nullptr);
+  QApplication::processEvents();
+  return window;
+}
+
+// The other statements' keys and the balance sheet but for `cells` ({row, column}),
+// as a digest: what a report kind's windows must leave as it was.
+inline std::string report_digest_but(const std::vector<std::pair<int, int>>& cells) {
+  QStringList all;
+  for (accounting::StatementKind kind : accounting::kStatementKinds) {
+    if (kind != accounting::StatementKind::kBalanceSheet) all << accounting::stored_template_keys(report_file(), kind);
+  }
+  QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
+  for (const auto& [row, column] : cells) {
+    if (row <= rows.size()) rows[row - 1][column].clear();
+  }
+  for (const QStringList& row : rows) all << row.join(QChar(0x1f));
+  return s(QString::fromLatin1(QCryptographicHash::hash(all.join(u("\n")).toUtf8(), QCryptographicHash::Sha1).toHex()));
+}
+
+// The templates as shipped, as every report kind's case starts.
+inline void reset_report_templates() {
+  QString error;
+  RC_ASSERT(accounting::write_default_report_template(report_file(), &error));
+}
+
+// The balance sheet saved elsewhere with `value` in its cell at `row`, `column`.
+inline void write_balance_sheet_cell(int row, int column, const std::string& value) {
+  QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
+  rows[row - 1][column] = q(value);
+  RC_ASSERT(accounting::save_report_template(report_file(), accounting::StatementKind::kBalanceSheet, rows).saved);
 }
 
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
@@ -938,7 +1176,12 @@ inline void check_no_lost_update(const WindowKind& kind) {
     if (kind.deletes) {
       rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Delete, Elsewhere>());
     } else {
-      if (kind.moves_rows && kind.typing_weighted) {
+      if (kind.moves_rows && kind.strays) {
+        // Keys that only move beside moves off the record: a window that types as
+        // people type meets both.
+        rc::state::check(initial, sut,
+                         rc::state::gen::execOneOfWithArgs<Open, Edit, Edit, Save, Elsewhere, RowMove, RowMove, Stray>());
+      } else if (kind.moves_rows && kind.typing_weighted) {
         rc::state::check(initial, sut,
                          rc::state::gen::execOneOfWithArgs<Open, Edit, Edit, Save, Save, Elsewhere, RowMove, RowMove>());
       } else if (kind.moves_rows) {

@@ -336,6 +336,7 @@ class RosterInstance : public Instance {
     window_->认识选择夹->setCurrentIndex(2);
     key_to_row(window_->导航表, roster_person().name);
     RC_ASSERT(window_->编辑表->text(1, 3) == roster_person().name);
+    loaded_date_ = window_->编辑表->text(2, 3);
   }
   void edit(const std::string& field, const std::string& value) override {
     if (part_ != RosterPart::kLongTexts) {
@@ -440,9 +441,12 @@ class RosterInstance : public Instance {
     platform::ui::DialogScript script;
     script.press(platform::ui::MessageAnswer::kOk);
     QDateEdit* box = enter_date_cell();
-    // The date the card shows picked again is no change of the user's, as a text
-    // typed over itself is none: the cell is left without a pick.
-    if (pending_ && q(*pending_) == window_->编辑表->text(2, 3)) pending_.reset();
+    // The date the window loaded picked again is no change of the user's, as a text
+    // typed over itself is none: the cell is left without a pick. After a refused
+    // save the cell shows what another window stored since, while the window still
+    // holds what it loaded (and refuses until it is opened again): the user's pick
+    // is compared with that.
+    if (pending_ && q(*pending_) == loaded_date_) pending_.reset();
     if (pending_) {
       QDateTime target;
       RC_ASSERT(platform::text::parse_date_text(q(*pending_), &target));
@@ -467,7 +471,10 @@ class RosterInstance : public Instance {
     }
     QCoreApplication::processEvents();
     const bool saved = outcome(script, QString(), message);
-    if (saved) pending_.reset();
+    if (saved) {
+      pending_.reset();
+      loaded_date_ = window_->编辑表->text(2, 3);
+    }
     return saved;
   }
 
@@ -520,6 +527,8 @@ class RosterInstance : public Instance {
 
   RosterPart part_;
   std::optional<std::string> pending_;
+  // The birthday as the window loaded it, at its opening or its last save.
+  QString loaded_date_;
   std::unique_ptr<wages::RosterWindow> window_;
 };
 

@@ -9,11 +9,15 @@
 #include <QComboBox>
 
 #include "accounting/finance_docs/finance_posting.h"
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_routines.h"
 #include "documents/editor/document_texts.h"
+#include "documents/editor/document_editor.h"
 #include "documents/editor/document_window.h"
+#include "documents/editor/line_commission.h"
 #include "documents/editor/documents_state.h"
 #include "documents/editor/retained_documents.h"
 
@@ -22,116 +26,12 @@
 namespace lost_update::typing {
 namespace {
 
-// Drops `box`'s list down, goes to `text` with the arrow keys and takes it with
-// Enter, as a user picks from the list.
-void pick_in_popup(QComboBox* box, const QString& text) {
-  const int target = box->findText(text, Qt::MatchExactly);
-  RC_ASSERT(target >= 0);
-  box->setFocus();
-  box->showPopup();
-  QApplication::processEvents();
-  QAbstractItemView* view = box->view();
-  RC_ASSERT(view->isVisible());
-  for (int guard = 0; guard <= box->count() && view->currentIndex().row() != target; ++guard) {
-    QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-  }
-  RC_ASSERT(view->currentIndex().row() == target);
-  QTest::keyClick(view, Qt::Key_Return);
-  QApplication::processEvents();
-  RC_ASSERT(!view->isVisible());
-  RC_ASSERT(box->currentText() == text);
-}
-
-// Drops `box`'s list down, moves in it with `moves` arrow keys and leaves it with
-// Escape: nothing is picked.
-void browse_popup(QComboBox* box, int moves) {
-  const int before = box->currentIndex();
-  box->setFocus();
-  box->showPopup();
-  QApplication::processEvents();
-  QAbstractItemView* view = box->view();
-  RC_ASSERT(view->isVisible());
-  for (int i = 0; i < moves; ++i) QTest::keyClick(view, i % 3 == 2 ? Qt::Key_Up : Qt::Key_Down);
-  QTest::keyClick(view, Qt::Key_Escape);
-  QApplication::processEvents();
-  RC_ASSERT(!view->isVisible());
-  RC_ASSERT(box->currentIndex() == before);
-}
-
-// As answer_move, with the receipt question of a top-up answered 否 (a yes-or-no
-// question, which an OK does not answer).
-RowMoveOutcome answer_leave(const QString& question, MoveAnswer answer, const std::function<void()>& move,
-                            const QStringList& done) {
-  platform::ui::DialogScript script;
-  script.press_on(question, answer == MoveAnswer::kSave      ? platform::ui::MessageAnswer::kSave
-                            : answer == MoveAnswer::kDiscard ? platform::ui::MessageAnswer::kDiscard
-                                                             : platform::ui::MessageAnswer::kCancel);
-  script.press_on(partners::kPrintReceiptQuestion, platform::ui::MessageAnswer::kNo);
-  for (int i = 0; i < 4; ++i) script.press(platform::ui::MessageAnswer::kOk);
-  move();
-  QApplication::processEvents();
-  if (script.failed()) RC_LOG() << "messages: " << s(script.shown_texts().join(u("；"))) << std::endl;
-  RC_ASSERT(!script.failed());
-  QStringList shown = script.shown_texts();
-  RowMoveOutcome out;
-  out.asked = shown.removeAll(question) > 0;
-  out.saved = shown.isEmpty() || shown == done;
-  out.message = shown.join(u("；"));
-  return out;
-}
-
-// Runs `kind` as check_no_lost_update does; a kind with both keys that only move and
-// moves off its record draws both.
-void check_typing(const WindowKind& kind) {
-  if (!(kind.moves_rows && kind.strays)) {
-    check_no_lost_update(kind);
-    return;
-  }
-  const int ci_cases = kind.ci_cases > 0 ? kind.ci_cases : 63;
-  const int steps = setting("TESSARO_PROPERTY_STEPS", 20);
-  property_run::check("no lost update/" + kind.name, ci_cases, steps, [&kind] {
-    kind.reset();
-    Model initial;
-    initial.kind = &kind;
-    initial.stored = kind.read();
-    initial.start = initial.stored;
-    Sut sut;
-    sut.kind = &kind;
-    sut.others = kind.others();
-    rc::state::check(initial, sut,
-                     rc::state::gen::execOneOfWithArgs<Open, Edit, Edit, Save, Elsewhere, RowMove, RowMove, Stray>());
-  });
-}
-
-// Adds `step` (a number, of any form the table takes) to the number field `field` of
-// the record `table` is on.
-void add_to(Table& table, const QString& field, const std::string& step) {
-  RC_ASSERT(table.set(field, QVariant(platform::text::to_number(table.text(field)) + platform::text::to_number(q(step)))));
-}
-
 // ---- 财务单据 ------------------------------------------------------------------
 
-const QString kDebtor = u("备用金");
 const QString kLoanType = u("职工借款");
 // The balance every case starts from: steps elsewhere never take it below nothing,
 // where a stored fraction would count one less.
 constexpr double kDebtorStart = 1000;
-
-accounting::FinanceBook finance_book() {
-  accounting::FinanceBook book;
-  book.session = program_dir_session();
-  book.session.company_name = u("澜禾服饰");
-  book.session.operator_name = u("yyy");
-  book.run_dir = platform::files::program_dir();
-  return book;
-}
-
-Table debtor_table() { return Table(finance_book().debtor_table(), platform::settings::table_password()); }
-
-void find_debtor(Table& t) {
-  t.first();
-  RC_ASSERT(t.find(eq(u("单位名称"), kDebtor)));
-}
 
 // "财务单据" lending to 备用金 (职工借款), every choice made in the boxes' lists with
 // the arrow keys and Enter: the amount typed into 金额 as people type it; 开单 and 保存
@@ -149,7 +49,7 @@ class FinanceTypingInstance : public Instance {
   void open() override {
     if (window_ && window_->isVisible()) window_->force_close();
     QApplication::processEvents();
-    window_ = new accounting::FinanceDocumentWindow(finance_book());
+    window_ = new accounting::FinanceDocumentWindow(sample_finance_book());
     window_->open_non_modal(nullptr);
     QApplication::processEvents();
     choose_loan();
@@ -235,43 +135,14 @@ WindowKind finance_typing_kind() {
   // model's whole counts never cross one.
   balance.stored_forms = {"0.125"};
   k.fields = {balance};
-  k.read = [] {
-    Table t = debtor_table();
-    find_debtor(t);
-    return Fields{{"balance", s(t.text(u("上次余额")))}};
-  };
-  k.reset = [] {
-    Table t = debtor_table();
-    find_debtor(t);
-    RC_ASSERT(t.set(u("上次余额"), QVariant(kDebtorStart)));
-  };
+  over_balance(k, debtor_balance(), kDebtorStart);
   k.make = [] { return std::make_unique<FinanceTypingInstance>(); };
-  k.others = [] {
-    Table t = debtor_table();
-    return table_digest(t, [&t] { return t.text(u("单位名称")) == kDebtor; });
-  };
-  k.other_write = [](const std::string&, const std::string& step) {
-    Table t = debtor_table();
-    find_debtor(t);
-    add_to(t, u("上次余额"), step);
-  };
   return k;
 }
 
 // ---- 储值卡充值 -----------------------------------------------------------------
 
-const QString kCardHolder = u("王丽华");
 constexpr double kCardStart = 2000;
-
-partners::CardTables card_tables() {
-  return {partners::customers_table_path(), partners::customers.goods_folder,
-          partners::customers.books_folder + u("/pz.edb"), platform::settings::table_password()};
-}
-
-void find_holder(Table& t) {
-  t.first();
-  RC_ASSERT(t.find(eq(cf::kName, kCardHolder)));
-}
 
 // "储值卡充值" over 王丽华's card, as the card list hands it the row it read: the
 // amount typed as people type it, 确定 books it (the receipt question answered 否).
@@ -288,7 +159,7 @@ class TopUpTypingInstance : public Instance {
     if (window_ && window_->isVisible()) window_->force_close();
     QApplication::processEvents();
     Table t = customer_table();
-    find_holder(t);
+    find_card_holder(t);
     const partners::CardRow row{t.text(cf::kNumber), t.text(cf::kCardNumber), t.text(cf::kName),
                                 t.text(cf::kCardPassword), t.text(cf::kCardBalance)};
     window_ = new partners::CardTopUpWindow(card_tables(), {u("yyy"), u("澜禾服饰")}, row);
@@ -358,32 +229,12 @@ WindowKind top_up_typing_kind() {
   balance.typed_forms = forms_of(balance.values, Entry::kNumberCell);
   balance.stored_forms = {"0.125"};
   k.fields = {balance};
-  k.read = [] {
-    Table t = customer_table();
-    find_holder(t);
-    return Fields{{"balance", s(t.text(cf::kCardBalance))}};
-  };
-  k.reset = [] {
-    Table t = customer_table();
-    find_holder(t);
-    RC_ASSERT(t.set(cf::kCardBalance, QVariant(kCardStart)));
-  };
+  over_balance(k, card_balance(), kCardStart);
   k.make = [] { return std::make_unique<TopUpTypingInstance>(); };
-  k.others = [] {
-    Table t = customer_table();
-    return table_digest(t, [&t] { return t.text(cf::kName) == kCardHolder; });
-  };
-  k.other_write = [](const std::string&, const std::string& step) {
-    Table t = customer_table();
-    find_holder(t);
-    add_to(t, cf::kCardBalance, step);
-  };
   return k;
 }
 
 // ---- 会计报表项目设置 -------------------------------------------------------------
-
-QString report_file() { return platform::files::program_dir() + u("/hsk/bbbj.ini"); }
 
 // The balance sheet's cells the kind types into: the captions of rows 3 and 4, and
 // the subjects row 3 counts (empty as shipped).
@@ -405,10 +256,7 @@ class ReportTypingInstance : public Instance {
   void open() override {
     if (window_ && window_->isVisible()) window_->force_close();
     QApplication::processEvents();
-    window_ = new accounting::ReportItemsWindow(platform::files::program_dir() + u("/hsk"),
-                                                platform::settings::table_password());
-    window_->open_non_modal(nullptr);
-    QApplication::processEvents();
+    window_ = open_report_items_window();
   }
   void edit(const std::string& field, const std::string& value) override {
     platform::ui::Grid* grid = window_->资产表;
@@ -492,30 +340,13 @@ WindowKind report_typing_kind() {
     }
     return out;
   };
-  k.reset = [] {
-    QString error;
-    RC_ASSERT(accounting::write_default_report_template(report_file(), &error));
-  };
+  k.reset = reset_report_templates;
   k.make = [] { return std::make_unique<ReportTypingInstance>(); };
   // The other statements' keys, and the balance sheet but for the cells typed.
-  k.others = [] {
-    QStringList all;
-    for (accounting::StatementKind kind : accounting::kStatementKinds) {
-      if (kind != accounting::StatementKind::kBalanceSheet) all << accounting::stored_template_keys(report_file(), kind);
-    }
-    QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
-    for (const std::string field : {"caption3", "caption4", "subjects3"}) {
-      const auto [row, column] = report_cell(field);
-      if (row <= rows.size()) rows[row - 1][column].clear();
-    }
-    for (const QStringList& row : rows) all << row.join(QChar(0x1f));
-    return s(QString::fromLatin1(QCryptographicHash::hash(all.join(u("\n")).toUtf8(), QCryptographicHash::Sha1).toHex()));
-  };
+  k.others = [] { return report_digest_but({report_cell("caption3"), report_cell("caption4"), report_cell("subjects3")}); };
   k.other_write = [](const std::string& field, const std::string& value) {
-    QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
     const auto [row, column] = report_cell(field);
-    rows[row - 1][column] = q(value);
-    RC_ASSERT(accounting::save_report_template(report_file(), accounting::StatementKind::kBalanceSheet, rows).saved);
+    write_balance_sheet_cell(row, column, value);
   };
   return k;
 }
@@ -543,24 +374,51 @@ void open_sales_state() {
   RC_ASSERT(documents::open_document_state(documents::documents, QDate(2026, 3, 10), &notices));
 }
 
-// The staff the person picker offers, for the names a case chooses.
-QStringList order_staff() {
+// What the pickers offer, for the names a case chooses: the staff of the person
+// picker, the warehouses and the business add-ons.
+struct OrderChoices {
+  QStringList staff;
+  QStringList warehouses;
+  QStringList links;
+};
+
+OrderChoices order_choices() {
   open_sales_state();
-  const QStringList names = documents::staff_names(documents::documents);
+  OrderChoices c;
+  c.staff = documents::staff_names(documents::documents);
+  c.warehouses = documents::warehouse_picker_entries(documents::documents);
+  documents::reload_commission_lookups(documents::documents);
+  c.links = documents::documents.commission_link_names;
   documents::documents.reset();
-  return names;
+  return c;
+}
+
+// Opens `button`'s picker, goes to `text` with the arrow keys and takes it with Enter.
+void pick_in_list(QPushButton* button, QListWidget* list, const QString& text) {
+  QTest::mouseClick(button, Qt::LeftButton);
+  RC_ASSERT(list->isVisible());
+  const int target = static_cast<int>(list->row(list->findItems(text, Qt::MatchExactly).value(0)));
+  RC_ASSERT(target >= 0);
+  for (int guard = 0; guard <= list->count() && list->currentRow() != target; ++guard) {
+    QTest::keyClick(list, list->currentRow() < target ? Qt::Key_Down : Qt::Key_Up);
+  }
+  RC_ASSERT(list->currentRow() == target);
+  QTest::keyClick(list, Qt::Key_Return);
+  QApplication::processEvents();
+  RC_ASSERT(!list->isVisible());
 }
 
 // The sales window "商品单据" on 王丽华's kept order (brought back when it opens): the
 // note typed into its cell of the bottom grid, the deposit into its box as people
-// type amounts, the person chosen in the 经手 picker with the arrow keys and Enter;
-// 修改 saves. Leaving is closing the window or choosing another type in the type
-// list (the order then opened again), every other time; keys that only move browse
-// the customer and person pickers and leave them with Escape. Only this window
-// writes its kept documents; a sale elsewhere moves the customer's points.
+// type amounts, the person, the warehouse and the business add-on (业务附加, or none:
+// 清空本栏) chosen in their pickers with the arrow keys and Enter; 修改 saves. Leaving
+// is closing the window or choosing another type in the type list (the order then
+// opened again), every other time; keys that only move browse the customer, person,
+// warehouse and add-on pickers and leave them with Escape. Only this window writes
+// its kept documents; a sale elsewhere moves the customer's points.
 class KeptOrderInstance : public Instance {
  public:
-  explicit KeptOrderInstance(QStringList staff) : staff_(std::move(staff)) {}
+  explicit KeptOrderInstance(OrderChoices choices) : choices_(std::move(choices)) {}
   ~KeptOrderInstance() override { close_window(); }
   void open() override {
     close_window();
@@ -588,19 +446,14 @@ class KeptOrderInstance : public Instance {
       RC_ASSERT(grid->text(3, 1) == q(typed));
     } else if (field == "deposit") {
       type_form(window_->定金金额框, typed);
+    } else if (field == "warehouse") {
+      pick_in_list(window_->仓库按钮, window_->变动列表选择, q(typed));
+      RC_ASSERT(window_->基本表->text(2, 1) == q(typed));
+    } else if (field == "link") {
+      pick_in_list(window_->关联按钮, window_->变动列表选择, typed.empty() ? documents::kClearLinkEntry : q(typed));
+      RC_ASSERT(window_->基本表->text(2, 3) == q(typed));
     } else {
-      QTest::mouseClick(window_->经手按钮, Qt::LeftButton);
-      QListWidget* list = window_->变动列表选择;
-      RC_ASSERT(list->isVisible());
-      const int target = static_cast<int>(staff_.indexOf(q(typed)));
-      RC_ASSERT(target >= 0);
-      for (int guard = 0; guard <= list->count() && list->currentRow() != target; ++guard) {
-        QTest::keyClick(list, list->currentRow() < target ? Qt::Key_Down : Qt::Key_Up);
-      }
-      RC_ASSERT(list->currentRow() == target);
-      QTest::keyClick(list, Qt::Key_Return);
-      QApplication::processEvents();
-      RC_ASSERT(!list->isVisible());
+      pick_in_list(window_->经手按钮, window_->变动列表选择, q(typed));
       RC_ASSERT(window_->基本表->text(1, 3) == q(typed));
     }
   }
@@ -617,17 +470,17 @@ class KeptOrderInstance : public Instance {
     return outcome(script, u("修改成功"), message);
   }
   void stray(int choice) override {
-    const QString header = window_->基本表->text(1, 1) + u("|") + window_->基本表->text(1, 3);
-    QPushButton* button = choice % 2 == 0 ? window_->单位按钮 : window_->经手按钮;
-    QTest::mouseClick(button, Qt::LeftButton);
+    const QString header = this->header();
+    QPushButton* buttons[] = {window_->单位按钮, window_->经手按钮, window_->仓库按钮, window_->关联按钮};
+    QTest::mouseClick(buttons[choice % 4], Qt::LeftButton);
     QListWidget* list = window_->变动列表选择;
     RC_ASSERT(list->isVisible());
-    for (int i = 0; i <= choice / 2 % 3; ++i) QTest::keyClick(list, Qt::Key_Down);
+    for (int i = 0; i <= choice / 4 % 3; ++i) QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Escape);
     QApplication::processEvents();
     RC_ASSERT(!list->isVisible());
-    RC_ASSERT(window_->基本表->text(1, 1) + u("|") + window_->基本表->text(1, 3) == header);
+    RC_ASSERT(this->header() == header);
   }
   RowMoveOutcome move_row(MoveAnswer answer) override {
     if (++moves_ % 2 == 0) {
@@ -659,7 +512,13 @@ class KeptOrderInstance : public Instance {
     QApplication::processEvents();
   }
 
-  QStringList staff_;
+  // The customer, the person, the warehouse and the add-on as the header shows them.
+  QString header() const {
+    const platform::ui::Grid* g = window_->基本表;
+    return QStringList{g->text(1, 1), g->text(1, 3), g->text(2, 1), g->text(2, 3)}.join(u("|"));
+  }
+
+  OrderChoices choices_;
   QPointer<documents::DocumentWindow> window_;
   int moves_ = 0;
 };
@@ -676,6 +535,8 @@ Fields read_kept_order() {
   return Fields{{"note", s(h.note)},
                 {"deposit", s(platform::text::to_text(t.number(u("定金"))))},
                 {"person", s(h.person)},
+                {"warehouse", s(h.warehouse_name)},
+                {"link", s(h.commission_link.trimmed())},  // no add-on is kept as a blank
                 {"points", s(c.text(cf::kPoints))}};
 }
 
@@ -691,17 +552,24 @@ WindowKind kept_order_kind() {
   // Two rounds of the 21 sizes: the faults put back were found by case 12 at the
   // latest, and a window of this size took 38 s for 63 cases in the whole suite.
   k.ci_cases = 42;
-  const QStringList staff = order_staff();
-  RC_ASSERT(staff.size() >= 2);
+  // Sales not fixed to one warehouse: the order's warehouse is chosen in its picker.
+  RC_ASSERT(core::settings_ini_write(platform::files::program_dir() + u("/vmd.ini"),
+                                     platform::settings::settings_password(),
+                                     QString::fromUtf8(core::general_settings::kRetailFixedWarehouse.section),
+                                     QString::fromUtf8(core::general_settings::kRetailFixedWarehouse.key), u("否")));
+  const OrderChoices choices = order_choices();
+  RC_ASSERT(choices.staff.size() >= 2 && choices.warehouses.size() >= 2 && choices.links.size() >= 2);
   FieldKind note{"note", true, false, {"VIP", "老顾客", "急单"}, {}};
   FieldKind deposit{"deposit", true, false, {"150", "80", "1200"}, {}};
   deposit.typed_forms = forms_of(deposit.values, Entry::kNumberCell);
-  FieldKind person{"person", true, false, {s(staff[0]), s(staff[1])}, {}};
-  for (FieldKind* f : {&note, &deposit, &person}) f->written_elsewhere = false;
-  k.fields = {note, deposit, person, {"points", false, true, {}, {"5", "-3"}}};
+  FieldKind person{"person", true, false, {s(choices.staff[0]), s(choices.staff[1])}, {}};
+  FieldKind warehouse{"warehouse", true, false, {s(choices.warehouses[0]), s(choices.warehouses[1])}, {}};
+  FieldKind link{"link", true, false, {s(choices.links[0]), s(choices.links[1]), ""}, {}};
+  for (FieldKind* f : {&note, &deposit, &person, &warehouse, &link}) f->written_elsewhere = false;
+  k.fields = {note, deposit, person, warehouse, link, {"points", false, true, {}, {"5", "-3"}}};
   k.read = read_kept_order;
   // The order kept anew: 王丽华, a deposit of 100 booked on the statement, no note.
-  k.reset = [] {
+  k.reset = [choices] {
     open_sales_state();
     documents::DocumentsState& s = documents::documents;
     if (documents::retained_number_exists(s, kKeptOrder)) {
@@ -711,6 +579,8 @@ WindowKind kept_order_kind() {
     s.form.type_position = 2;
     documents::apply_document_type(s);
     s.form.header[1][1] = kOrderCustomer;
+    // A person from the start: the add-on picker asks for one first.
+    s.form.header[1][3] = choices.staff[0];
     s.form.header[1][5] = u("2026-04-01");
     s.form.deposit_box = u("100");
     s.form.header[0][3] = kKeptOrder;
@@ -719,7 +589,7 @@ WindowKind kept_order_kind() {
     RC_ASSERT(documents::append_deposit_entry(s, documents::capture_deposit_entry(s)));
     documents::documents.reset();
   };
-  k.make = [staff] { return std::make_unique<KeptOrderInstance>(staff); };
+  k.make = [choices] { return std::make_unique<KeptOrderInstance>(choices); };
   k.others = [] {
     Table c = customer_table();
     const std::string customers = table_digest(c, [&c] { return c.text(cf::kName) == kOrderCustomer; });
@@ -839,7 +709,7 @@ WindowKind class_tree_kind() {
 
 class MoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
-TEST_P(MoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_typing(GetParam().make()); }
+TEST_P(MoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
 
 INSTANTIATE_TEST_SUITE_P(MoreWindows, MoreProperty,
                          ::testing::Values(WindowEntry{"FinanceTyping", finance_typing_kind},

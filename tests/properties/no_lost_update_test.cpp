@@ -1073,22 +1073,19 @@ class CardTopUpInstance : public Instance {
     QApplication::processEvents();
   }
   void open() override {
-    const QString password = platform::settings::table_password();
     const QString khk = partners::customers.customer_folder;
-    partners::CardTables tables{partners::customers_table_path(), partners::customers.goods_folder,
-                                partners::customers.books_folder + u("/pz.edb"), password};
     const QStringList granted = {u("级别设置")};
-    partners::CardWindowInputs inputs{tables, khk + u("/fqsz.edb"), khk + u("/khjb.edb"), {u("yyy"), u("澜禾服饰")},
+    partners::CardWindowInputs inputs{card_tables(), khk + u("/fqsz.edb"), khk + u("/khjb.edb"), {u("yyy"), u("澜禾服饰")},
                                       {granted, QList<int>(granted.size(), 1)}};
     window_ = new partners::StoredValueCardWindow(inputs);
     window_->open_non_modal(nullptr);
     platform::ui::Grid* grid = window_->储值卡表;
     grid->set_current_cell(1, 0);
     grid->setFocus();
-    for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 2) != kCustomer; ++guard) {
+    for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 2) != kCardHolder; ++guard) {
       QTest::keyClick(grid, Qt::Key_Down);
     }
-    RC_ASSERT(grid->text(grid->current_row(), 2) == kCustomer);
+    RC_ASSERT(grid->text(grid->current_row(), 2) == kCardHolder);
     amount_.clear();
   }
   void edit(const std::string&, const std::string& value) override { amount_ = q(value); }
@@ -1098,18 +1095,13 @@ class CardTopUpInstance : public Instance {
     QString holder;
     script.drive_modal_as<partners::CardTopUpWindow>([&](partners::CardTopUpWindow& top_up) {
       holder = top_up.充值卡人->text();
-      if (amount_.startsWith(kPasted)) {
-        top_up.编辑框5->setFocus();
-        top_up.编辑框5->insert(amount_.mid(kPasted.size()));
-      } else {
-        type_keys(top_up.编辑框5, amount_);
-      }
+      type_form(top_up.编辑框5, s(amount_));
       top_up.按钮1->click();
     });
     script.press_on(partners::kTopUpDoneMessage, platform::ui::MessageAnswer::kOk)
         .press_on(partners::kPrintReceiptQuestion, platform::ui::MessageAnswer::kNo);
     window_->按钮2->click();
-    RC_ASSERT(holder == kCustomer);
+    RC_ASSERT(holder == kCardHolder);
     amount_.clear();
     RC_ASSERT(!script.failed());
     // The top-up window itself is the first dialog shown.
@@ -1135,30 +1127,8 @@ WindowKind card_top_up_kind() {
   balance.typed_forms = {{"1,200", "1200"}, {"１２０", "120"}, {" 50", "50"}, {"50.005", "50"},
                          {s(kPasted) + "1,200", "1200"}, {s(kPasted) + "５０", "50"}};
   k.fields = {balance};
-  k.read = [] {
-    Table t = customer_table();
-    t.first();
-    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
-    return Fields{{"balance", s(t.text(u("储值金额")))}};
-  };
-  const Fields start = k.read();
-  k.reset = [start] {
-    Table t = customer_table();
-    t.first();
-    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
-    RC_ASSERT(t.set(u("储值金额"), QVariant(as_count(start.at("balance")))));
-  };
+  over_balance(k, card_balance());
   k.make = [] { return std::make_unique<CardTopUpInstance>(); };
-  k.others = [] {
-    Table t = customer_table();
-    return table_digest(t, [&t] { return t.text(cf::kName) == kCustomer; });
-  };
-  k.other_write = [](const std::string&, const std::string& value) {
-    Table t = customer_table();
-    t.first();
-    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
-    RC_ASSERT(t.set(u("储值金额"), QVariant(as_count(s(t.text(u("储值金额")))) + as_count(value))));
-  };
   return k;
 }
 
@@ -1866,21 +1836,6 @@ WindowKind commission_tiers_kind() {
 // A print set-up ("客户打印设置") of one report section, opened over its own report
 // window: 标题 and 行数 typed, 保存 (the window closes; it is opened again on the
 // section as stored). Another set-up of the section saves it elsewhere.
-QString print_setup_file() { return platform::files::resolve_path(u("khk/dycc.ini")); }
-const QString kPrintSection = u("客户高级表");
-
-core::PrintSettingsDefaults print_setup_defaults() {
-  core::PrintSettingsDefaults d;
-  d.title = u("客户资料一览表");
-  d.paper = u("2");
-  d.orientation = u("1");
-  d.title_font = u("黑体,14");
-  d.table_font = u("宋体,11");
-  d.row_height = u("60");
-  d.fields = u("1,1");
-  return d;
-}
-
 Fields stored_print_setup() {
   const core::PrintSettings p = core::read_print_settings_for_window(print_setup_file(), kPrintSection,
                                                                      print_setup_defaults());
@@ -1889,23 +1844,7 @@ Fields stored_print_setup() {
 
 class PrintSetupInstance : public Instance {
  public:
-  PrintSetupInstance() {
-    grid_.set_column_count(2);
-    grid_.set_row_count(2);
-    grid_.set_text(0, 0, u("单位编号"));
-    grid_.set_text(0, 1, u("单位名称"));
-  }
-  void open() override {
-    core::PrintSetupJob job;
-    job.grid = &grid_;
-    job.settings_file = print_setup_file();
-    job.window_caption = u("客户打印设置");
-    job.caller_caption = u("客户资料");
-    job.section = kPrintSection;
-    job.defaults = print_setup_defaults();
-    window_ = core::print_setup_launcher(job, &opener_);
-    RC_ASSERT(!window_.isNull());
-  }
+  void open() override { window_ = opener_.open(); }
   void edit(const std::string& field, const std::string& value) override {
     type_into(field == "title" ? window_->标题编辑框 : window_->行数编辑框, value);
   }
@@ -1921,8 +1860,7 @@ class PrintSetupInstance : public Instance {
   }
 
  private:
-  platform::ui::Grid grid_;
-  platform::ui::FormWindow opener_{u("客户资料"), QSize(400, 300)};
+  PrintSetupOpener opener_;
   QPointer<core::PrintSetupWindow> window_;
 };
 
@@ -2241,19 +2179,6 @@ WindowKind voucher_window_kind() {
   return k;
 }
 
-accounting::FinanceBook sample_finance_book() {
-  accounting::FinanceBook book;
-  book.session = program_dir_session();
-  book.session.company_name = u("澜禾服饰");
-  book.session.operator_name = u("yyy");
-  book.run_dir = platform::files::program_dir();
-  return book;
-}
-
-const QString kDebtor = u("备用金");
-
-Table debtor_table() { return Table(sample_finance_book().debtor_table(), platform::settings::table_password()); }
-
 // The finance document window "财务单据" lending to the debtor 备用金 (职工借款): the
 // amount typed, then 开单 (made out on the debtor's balance as stored then) and
 // 保存 with its messages answered. The debtor's balance moves by every document
@@ -2280,14 +2205,7 @@ class FinanceDocumentInstance : public Instance {
     RC_ASSERT(row >= 0);
     window_->单位名称框->setCurrentIndex(row);
     emit window_->单位名称框->activated(row);
-    QLineEdit* box = window_->实际发生金额;
-    box->setFocus();
-    box->clear();
-    if (amount_.startsWith(kPasted)) {
-      box->insert(amount_.mid(kPasted.size()));
-    } else {
-      type_keys(box, amount_);
-    }
+    type_form(window_->实际发生金额, s(amount_));
     platform::ui::DialogScript script;
     for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
     window_->make_out();
@@ -2310,30 +2228,8 @@ WindowKind finance_document_kind() {
   balance.typed_forms = {{"３０", "30"}, {" 45", "45"}, {"45.005", "45"}, {"1,045", "1045"},
                          {s(kPasted) + "1,045", "1045"}, {s(kPasted) + "４５", "45"}};
   k.fields = {balance};
-  k.read = [] {
-    Table t = debtor_table();
-    t.first();
-    RC_ASSERT(t.find(eq(u("单位名称"), kDebtor)));
-    return Fields{{"balance", s(t.text(u("上次余额")))}};
-  };
-  const Fields start = k.read();
-  k.reset = [start] {
-    Table t = debtor_table();
-    t.first();
-    RC_ASSERT(t.find(eq(u("单位名称"), kDebtor)));
-    RC_ASSERT(t.set(u("上次余额"), QVariant(as_count(start.at("balance")))));
-  };
+  over_balance(k, debtor_balance());
   k.make = [] { return std::make_unique<FinanceDocumentInstance>(); };
-  k.others = [] {
-    Table t = debtor_table();
-    return table_digest(t, [&t] { return t.text(u("单位名称")) == kDebtor; });
-  };
-  k.other_write = [](const std::string&, const std::string& value) {
-    Table t = debtor_table();
-    t.first();
-    RC_ASSERT(t.find(eq(u("单位名称"), kDebtor)));
-    RC_ASSERT(t.set(u("上次余额"), QVariant(as_count(s(t.text(u("上次余额")))) + as_count(value))));
-  };
   return k;
 }
 
@@ -2395,8 +2291,38 @@ class SchemeInstance : public Instance {
     window_->方案编辑->click();
     return outcome(script, u("完成"), message);
   }
+  // Walks the ratios with the arrow keys, opens a cell's editor and leaves it with
+  // Escape: nothing shown changes.
+  void stray(int choice) override {
+    platform::ui::Grid* grid = window_->方案表;
+    const QStringList before = ratios_shown();
+    grid->set_current_cell(1 + choice % 5, 1);
+    grid->setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right}) QTest::keyClick(grid, key);
+    QTest::keyClick(grid, Qt::Key_F2);
+    if (auto* line = qobject_cast<QLineEdit*>(grid->active_editor())) {
+      QTest::keyClick(line, Qt::Key_End);
+      QTest::keyClick(line, Qt::Key_Escape);
+    }
+    QCoreApplication::processEvents();
+    RC_ASSERT(ratios_shown() == before);
+  }
+  // Leaves 常用 for the book's other scheme with the arrow keys and comes back.
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    QListWidget* list = window_->列表框1;
+    const RowMoveOutcome out =
+        move_off_list_row(list, list->currentRow(), platform::ui::pending_typing_question(u("分配方案")), answer);
+    RC_ASSERT(window_->编辑框1->text() == kSchemeName);
+    return out;
+  }
 
  private:
+  QStringList ratios_shown() const {
+    QStringList ratios;
+    for (int r = 1; r < window_->方案表->row_count(); ++r) ratios << window_->方案表->text(r, 1);
+    return ratios;
+  }
+
   std::unique_ptr<accounting::SchemeWindow> window_;
 };
 
@@ -2405,6 +2331,11 @@ WindowKind scheme_kind() {
   k.name = "编辑分配方案";
   k.window = "accounting::SchemeWindow";
   k.whole_table = true;  // the scheme is written whole
+  // Another scheme chosen in the list with ratios typed asks; coming back shows the
+  // scheme as stored now.
+  k.moves_rows = true;
+  k.strays = true;
+  k.rereads_on_move = true;
   k.fields = {{"ratios", true, false, {"20/20/20/20/20", "40/30/10/10/10", "50/50/0/0/0"}, {}}};
   // Ratios as people type them, a cell at a time: full-width digits, blanks, many
   // decimals, empty cells (none), pasted text.
@@ -2434,8 +2365,6 @@ WindowKind scheme_kind() {
   return k;
 }
 
-QString report_file() { return platform::files::program_dir() + u("/hsk/bbbj.ini"); }
-
 int report_row(const std::string& field) { return field == "r3" ? 3 : field == "r4" ? 4 : 5; }
 
 // "会计报表项目设置" on the balance sheet: the captions of its rows 3 to 5 typed
@@ -2448,12 +2377,7 @@ class ReportItemsInstance : public Instance {
     if (window_) window_->force_close();
     QApplication::processEvents();
   }
-  void open() override {
-    window_ = new accounting::ReportItemsWindow(platform::files::program_dir() + u("/hsk"),
-                                                platform::settings::table_password());
-    window_->open_non_modal(nullptr);
-    QApplication::processEvents();
-  }
+  void open() override { window_ = open_report_items_window(); }
   void edit(const std::string& field, const std::string& value) override {
     platform::ui::Grid* grid = window_->资产表;
     const int row = report_row(field);
@@ -2492,28 +2416,12 @@ WindowKind report_items_kind() {
     for (const std::string field : {"r3", "r4", "r5"}) out[field] = s(rows.value(report_row(field) - 1).value(0));
     return out;
   };
-  k.reset = [] {
-    QString error;
-    RC_ASSERT(accounting::write_default_report_template(report_file(), &error));
-  };
+  k.reset = reset_report_templates;
   k.make = [] { return std::make_unique<ReportItemsInstance>(); };
   // The other statements' keys, and the balance sheet but for the three captions.
-  k.others = [] {
-    QStringList all;
-    for (accounting::StatementKind kind : accounting::kStatementKinds) {
-      if (kind != accounting::StatementKind::kBalanceSheet) all << accounting::stored_template_keys(report_file(), kind);
-    }
-    QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
-    for (int row = 3; row <= 5 && row <= rows.size(); ++row) rows[row - 1][0].clear();
-    for (const QStringList& row : rows) all << row.join(QChar(0x1f));
-    return s(QString::fromLatin1(QCryptographicHash::hash(all.join(u("\n")).toUtf8(), QCryptographicHash::Sha1).toHex()));
-  };
+  k.others = [] { return report_digest_but({{3, 0}, {4, 0}, {5, 0}}); };
   k.other_write = [](const std::string& field, const std::string& value) {
-    QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
-    rows[report_row(field) - 1][0] = q(value);
-    const accounting::TemplateSave saved =
-        accounting::save_report_template(report_file(), accounting::StatementKind::kBalanceSheet, rows);
-    RC_ASSERT(saved.saved);
+    write_balance_sheet_cell(report_row(field), 0, value);
   };
   return k;
 }

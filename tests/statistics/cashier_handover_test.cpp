@@ -491,3 +491,48 @@ TEST_F(CashierTest, TakingsThatCancelShowAsZero) {
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(history_row_texts(rows[0]).join(u'|'), u("A||5|5|0|0|0|0"));
 }
+
+namespace {
+
+// Takings stored with more than two decimals show to the cent in 收银表; handing
+// over the figures shown goes through (nothing changed), and the carry-over holds
+// the stored sums exactly, not the cents shown.
+TEST_F(CashierTest, TakingsBeyondTheCentAreHandedOverAsShown) {
+  sale("LS1", u("张三"), 33.333, 29.995, 3.338);
+  sale("LS2", u("张三"), 10.101, 10.101);
+  auto* w = new CashierHandoverWindow(session_, false);
+  w->open_non_modal(&host_);
+  ASSERT_EQ(w->收银表->row_count(), 2);
+  EXPECT_EQ(w->收银表->text(1, 2), u("40.1"));
+  w->按钮2->click();
+  w->交班表->set_text(1, 1, u("张三"));
+  w->fill_handover_amounts(1);
+  w->交班表->set_text(1, 8, u("管理员"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮5->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{kHandoverDoneMessage});
+  EXPECT_EQ(records(archive()), (QStringList{u("LS1 张三 29.995"), u("LS2 张三 10.101")}));
+  EXPECT_EQ(records(statement()), QStringList{u("交班移交 管理员 40.096")});
+  const CashierSums carried = row_of(u("管理员"));
+  EXPECT_TRUE(platform::text::num_equal(carried.carried, 40.096));
+  Table t(statement(), statistics_test::password());
+  ASSERT_TRUE(t.go(1));
+  EXPECT_TRUE(platform::text::num_equal(t.number(5), 43.434));
+  EXPECT_TRUE(platform::text::num_equal(t.number(7), 3.338));
+}
+
+}  // namespace
+
+namespace {
+
+// Arrows in a period box's calendar only move; Escape leaves the date shown.
+TEST_F(CashierTest, ArrowsInAHistoryCalendarThenEscapeKeepTheDate) {
+  auto* w = new ReceiptHistoryWindow(session_);
+  w->open_non_modal(&host_);
+  for (QDateEdit* box : {w->日期框1, w->日期框2}) {
+    const QDate shown = box->date();
+    EXPECT_EQ(statistics_test::arrows_then_escape(box), shown);
+  }
+}
+
+}  // namespace

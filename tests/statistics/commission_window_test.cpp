@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <functional>
 
 #include "core/shared/commission_mode.h"
@@ -385,6 +386,54 @@ TEST_F(CommissionWindowTest, EachWindowBesideASecondCopyKeepsItsOwnRun) {
     QApplication::processEvents();
   }
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
+}  // namespace
+
+// A click on the way already on (the mouse, or the radio's own key) keeps the
+// method the user chose in its list; the other way lists its own methods with
+// none chosen, and the run goes by the method shown.
+TEST_F(CommissionWindowTest, ClickingTheWayAlreadyOnKeepsTheChosenMethod) {
+  CommissionWindow* w = open();
+  QTest::mouseClick(w->单选框2, Qt::LeftButton);
+  ASSERT_EQ(w->方法框->count(), 3);
+  w->方法框->setFocus();
+  QTest::keyClick(w->方法框, Qt::Key_Down);
+  QTest::keyClick(w->方法框, Qt::Key_Down);
+  ASSERT_EQ(w->方法框->currentIndex(), 1);
+  QTest::mouseClick(w->单选框2, Qt::LeftButton);
+  w->单选框2->setFocus();
+  QTest::keyClick(w->单选框2, Qt::Key_Space);
+  EXPECT_EQ(w->方法框->currentIndex(), 1);
+  EXPECT_EQ(w->方法框->currentText(), u("按单位汇总"));
+  QTest::mouseClick(w->单选框1, Qt::LeftButton);
+  EXPECT_EQ(w->方法框->count(), 2);
+  EXPECT_EQ(w->方法框->currentIndex(), -1);
+  QTest::mouseClick(w->单选框2, Qt::LeftButton);
+  EXPECT_EQ(w->方法框->count(), 3);
+  EXPECT_EQ(w->方法框->currentIndex(), -1);
+}
+
+namespace {
+
+// Arrows in a period box's calendar only move; Escape leaves the date the box
+// showed, in each of the three commission windows.
+TEST_F(CommissionWindowTest, ArrowsInAPeriodCalendarThenEscapeKeepTheDate) {
+  const std::function<CommissionForm*()> windows[] = {
+      [&] { return new CommissionWindow(session_); },
+      [&] { return new TierCommissionWindow(session_); },
+      [&] { return new BusinessExtraWindow(session_); },
+  };
+  for (const auto& make : windows) {
+    CommissionForm* w = make();
+    w->open_non_modal(&host_);
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    for (QDateEdit* box : {w->日期框1, w->日期框2}) {
+      const QDate shown = box->date();
+      EXPECT_EQ(statistics_test::arrows_then_escape(box), shown);
+    }
+    w->close();
+  }
 }
 
 }  // namespace

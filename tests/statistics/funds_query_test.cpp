@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -423,3 +425,34 @@ TEST_F(FundsQueryTest, TwoWindowsKeepTheirOwnWorkTables) {
 }
 
 }  // namespace
+
+// The unit box is filled again each time its list drops down: what the user typed
+// or chose before stays in the box (a name of the list or not), whether the popup
+// opens by Alt+Down or by the mouse, and the query finds that unit's documents.
+TEST_F(FundsQueryTest, OpeningTheUnitListKeepsWhatTheBoxHolds) {
+  FundsQueryWindow* w = open_window();
+  choose(w->月列表框, 3);
+  w->单选框8->click();
+  QComboBox* box = w->组合框1;
+  struct Case {
+    const char* unit;
+    QStringList numbers;
+  };
+  for (const Case& c : {Case{"白马批发", {"FH0005"}}, Case{"房东", {"ST0004"}}}) {
+    box->setFocus();
+    box->clearEditText();
+    tessaro_test::type_text(box->lineEdit(), u(c.unit));
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    EXPECT_EQ(box->currentText(), u(c.unit));
+    w->按钮3->click();
+    EXPECT_EQ(grid_numbers(w), c.numbers) << c.unit;
+  }
+  // A name chosen from the list stays when the list is opened again.
+  box->setCurrentIndex(box->findText(u("白马批发")));
+  box->showPopup();
+  box->hidePopup();
+  EXPECT_EQ(box->currentText(), u("白马批发"));
+  w->按钮3->click();
+  EXPECT_EQ(grid_numbers(w), QStringList{"FH0005"});
+}

@@ -203,3 +203,17 @@ TEST_F(ReconciliationTest, TwoWindowsKeepTheirOwnWorkTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arrows in a period box's calendar only move; Escape leaves the date shown.
+TEST_F(ReconciliationTest, ArrowsInAPeriodCalendarThenEscapeKeepTheDate) {
+  ReconciliationWindow* w = open_window();
+  w->选择框1->click();
+  for (QDateEdit* box : {w->日期框1, w->日期框2}) {
+    const QDate shown = box->date();
+    EXPECT_EQ(statistics_test::arrows_then_escape(box), shown);
+  }
+}
+
+}  // namespace

@@ -1,7 +1,13 @@
 #include "statistics_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDir>
+#include <QTableView>
+#include <QTest>
 
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
@@ -17,6 +23,22 @@ using platform::db::Table;
 
 QDateTime at(int year, int month, int day, int hour, int minute, int second) {
   return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+QDate arrows_then_escape(QDateEdit* box) {
+  QApplication::setActiveWindow(box->window());
+  box->setFocus();
+  QApplication::processEvents();
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+  QApplication::processEvents();
+  QWidget* view = box->calendarWidget()->findChild<QTableView*>();
+  EXPECT_TRUE(view && box->calendarWidget()->isVisible());
+  if (!view) return box->date();
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape}) {
+    QTest::keyClick(view, key);
+    QApplication::processEvents();
+  }
+  return box->date();
 }
 
 void close_test_windows() {

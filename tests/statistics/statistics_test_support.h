@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class QDateEdit;
+
 #include "core/shared/session.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
@@ -64,6 +66,10 @@ class StatisticsTablesTest : public tessaro_test::ProgramDirTest {
 void close_test_windows();
 
 QDateTime at(int year, int month, int day, int hour = 10, int minute = 0, int second = 0);
+
+// A date box of an open window: its calendar opened by a click on its arrow, a few
+// arrow keys inside, then Escape. The date the box shows afterwards.
+QDate arrows_then_escape(QDateEdit* box);
 
 // A test of statistics windows: the clock on 31 March 2026 at 9:00, a host window,
 // a session and the script of message boxes; at its end every window still open

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QTableView>
+#include <QTest>
 
 #include "core/shared/busy_window.h"
 #include "documents/posting/document_files.h"
@@ -470,6 +473,52 @@ TEST_F(StatisticsViewsTest, PurchaseWindowViews) {
   EXPECT_EQ(w->report_caption(),
             u("2026年3月1日—2026年3月31日       统计对象：广州白马男装有限公司"));
   EXPECT_EQ(grid_keys(w->统计表), QStringList{"A001"});
+}
+
+}  // namespace
+
+namespace {
+
+// The period boxes' calendars: arrows inside only move (Escape leaves the period,
+// the mode and the trees as they were); a day taken with Enter is a new period,
+// which empties the trees and waits for the next mode.
+TEST_F(StatisticsViewsTest, ArrowsInAPeriodCalendarChangeNothingUntilADayIsTaken) {
+  post_month();
+  StatisticsWindow* w = gathered(StatisticsKind::kSales, 0);
+  w->分类目录树型框->select(0);
+  ASSERT_EQ(w->明细树型框->count(), 17);
+  const QString period = w->标签5->text();
+  QDateEdit* start = w->日期框1;
+  QApplication::setActiveWindow(w);
+  start->setFocus();
+  QApplication::processEvents();
+  const auto open_calendar = [start] {
+    QTest::mouseClick(start, Qt::LeftButton, {}, QPoint(start->width() - 6, start->height() / 2));
+    QApplication::processEvents();
+    return start->calendarWidget()->findChild<QTableView*>();
+  };
+  const auto in_calendar = [](QWidget* view, Qt::Key key) {
+    QTest::keyClick(view, key);
+    QApplication::processEvents();
+  };
+  QWidget* view = open_calendar();
+  ASSERT_TRUE(view && start->calendarWidget()->isVisible());
+  in_calendar(view, Qt::Key_Right);
+  in_calendar(view, Qt::Key_Down);
+  in_calendar(view, Qt::Key_Escape);
+  EXPECT_EQ(start->date(), QDate(2026, 3, 1));
+  EXPECT_EQ(w->标签5->text(), period);
+  EXPECT_EQ(w->统计方式列表框->currentRow(), 0);
+  EXPECT_EQ(w->明细树型框->count(), 17);
+
+  view = open_calendar();
+  ASSERT_TRUE(view);
+  in_calendar(view, Qt::Key_Right);
+  in_calendar(view, Qt::Key_Return);
+  EXPECT_EQ(start->date(), QDate(2026, 3, 2));
+  EXPECT_EQ(w->标签5->text(), u("时间范围：2026-03-02-2026-03-31"));
+  EXPECT_EQ(w->统计方式列表框->currentRow(), -1);
+  EXPECT_EQ(w->明细树型框->count(), 0);
 }
 
 }  // namespace

@@ -825,6 +825,63 @@ TEST_F(WageWindowTest, ANewStructureTakesNoNameADeletedStructuresMonthsStillCarr
       platform::files::resolve_path(month_sheet_path(wage_files_, u("管理人员"), 2008, 8))));
 }
 
+// Saving a structure with no members hides it and keeps its items and months
+// (only 删除分类 takes the items): filled again under its own name, in the same
+// window or as 新建分类 of a later one, it is taken with its months, not refused
+// like a deleted structure's name.
+TEST_F(WageWindowTest, AStructureEmptiedAndFilledAgainKeepsItsName) {
+  const auto click_entry = [](QListWidget* list, const QString& name) {
+    QListWidgetItem* item = list->findItems(name, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+  };
+  const auto empty_and_save = [&](DesignWindow& design) {
+    while (design.管辖员工列表->count() > 0) {
+      click_entry(design.管辖员工列表, design.管辖员工列表->item(0)->text());
+      QTest::mouseClick(design.超级按钮10, Qt::LeftButton);
+    }
+    script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮5, Qt::LeftButton);
+  };
+  // One of the staff added and 保存编辑 pressed: "保存完成", nothing else said.
+  const auto add_and_save = [&](DesignWindow& design, const QString& name) {
+    click_entry(design.所有员工列表, name);
+    QTest::mouseClick(design.超级按钮9, Qt::LeftButton);
+    script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮5, Qt::LeftButton);
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(structure_members(wage_files_, u("管理人员")), QStringList{name});
+  };
+  const QList<WageItem> items = structure_items(wage_files_, u("管理人员"));
+  ASSERT_FALSE(items.isEmpty());
+  {
+    DesignWindow design(wage_files_);
+    design.show();
+    QApplication::processEvents();
+    design.结构列表->setFocus();
+    QTest::keyClick(design.结构列表, Qt::Key_Home);
+    ASSERT_EQ(design.结构列表->currentItem()->text(), u("管理人员"));
+    empty_and_save(design);
+    EXPECT_TRUE(structure_members(wage_files_, u("管理人员")).isEmpty());
+    // Filled again in the same window.
+    add_and_save(design, u("王丽"));
+    empty_and_save(design);
+  }
+  DesignWindow design(wage_files_);
+  design.show();
+  QApplication::processEvents();
+  const int listed = design.结构列表->count();
+  ASSERT_TRUE(design.结构列表->findItems(u("管理人员"), Qt::MatchExactly).isEmpty());
+  script_.enter(u("管理人员"));
+  QTest::mouseClick(design.按钮8, Qt::LeftButton);
+  ASSERT_EQ(design.结构列表->count(), listed + 1);
+  ASSERT_EQ(design.结构列表->currentItem()->text(), u("管理人员"));
+  add_and_save(design, u("赵敏"));
+  EXPECT_EQ(structure_items(wage_files_, u("管理人员")), items);
+  EXPECT_TRUE(QFileInfo::exists(
+      platform::files::resolve_path(month_sheet_path(wage_files_, u("管理人员"), 2008, 8))));
+}
+
 // A member taken out of a structure (page 编辑工资分类) or an item row deleted (page
 // 编辑工资栏目), then another structure clicked: the one box asks over the list still
 // on the structure changed. 保存 is the page's save, 不保存 lets the change go, 取消

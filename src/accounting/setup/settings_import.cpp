@@ -10,6 +10,8 @@
 #include <iterator>
 #include <tuple>
 
+#include "accounting/reports/formula_evaluation.h"
+#include "accounting/reports/report_items.h"
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "core/shared/detail_subjects.h"
@@ -128,6 +130,32 @@ QString chart_key(const QString& subject, const QString& detail = {}) {
   return platform::text::trim_blanks(subject) + u'\n' + platform::text::trim_blanks(detail);
 }
 
+// The records of the books' table `name` as they stand now; none when it is
+// missing or cannot be read.
+TableContent books_table(const QString& name) {
+  const QString path = book_file(name);
+  TableContent content;
+  QString reason;
+  if (!platform::db::table_file_exists(path) || !read_table(path, &content, &reason)) return {};
+  return content;
+}
+
+// The chart keys of a first-level table's subjects.
+QSet<QString> subject_keys(const TableContent& first_level) {
+  QSet<QString> keys;
+  for (const QString& subject : column_texts(first_level, subject_field::kSubject)) keys.insert(chart_key(subject));
+  return keys;
+}
+
+// The chart keys of a detail table's (subject, detail) pairs.
+QSet<QString> detail_keys(const TableContent& details) {
+  const QStringList subjects = column_texts(details, subject_field::kSubject);
+  const QStringList names = column_texts(details, core::detail_subject_field::kDetail);
+  QSet<QString> keys;
+  for (qsizetype i = 0; i < subjects.size(); ++i) keys.insert(chart_key(subjects[i], names.value(i)));
+  return keys;
+}
+
 // The source's rows that hold one of the current chart's names (by chart_key) take
 // it as the chart holds it now: the vouchers, ledgers and balances name it so, and
 // " 周晓敏" in its place would leave them under a detail no list shows.
@@ -137,16 +165,10 @@ void take_chart_names_of_now(QList<TableContent>* sources) {
   const auto remember = [](QHash<QString, QString>* names, const QString& key, const QString& name) {
     if (!names->contains(key)) names->insert(key, name);
   };
-  TableContent current;
-  QString reason;
-  if (platform::db::table_file_exists(book_file(kFirstLevelSubjectTableName)) &&
-      read_table(book_file(kFirstLevelSubjectTableName), &current, &reason)) {
-    for (const QString& subject : column_texts(current, subject_field::kSubject))
-      if (!subject.isEmpty()) remember(&subjects_now, chart_key(subject), subject);
-  }
-  current = {};
-  if (platform::db::table_file_exists(book_file(core::kDetailSubjectTableName)) &&
-      read_table(book_file(core::kDetailSubjectTableName), &current, &reason)) {
+  for (const QString& subject : column_texts(books_table(kFirstLevelSubjectTableName), subject_field::kSubject))
+    if (!subject.isEmpty()) remember(&subjects_now, chart_key(subject), subject);
+  {
+    const TableContent current = books_table(core::kDetailSubjectTableName);
     const QStringList subjects = column_texts(current, subject_field::kSubject);
     const QStringList details = column_texts(current, core::detail_subject_field::kDetail);
     for (qsizetype i = 0; i < subjects.size(); ++i) {
@@ -184,32 +206,18 @@ void take_chart_names_of_now(QList<TableContent>* sources) {
 // otherwise stand under subjects no ledger or statement shows.
 QString removed_subject_still_named(const QList<TableContent>& sources) {
   const core::ReferencePasswords passwords{state.table_password, state.settings_password};
-  QSet<QString> kept_subjects;
-  for (const QString& subject : column_texts(sources[0], subject_field::kSubject))
-    kept_subjects.insert(chart_key(subject));
-  QSet<QString> kept_details;
+  const QSet<QString> kept_subjects = subject_keys(sources[0]);
+  const QSet<QString> kept_details = detail_keys(sources[1]);
+  for (const QString& subject : column_texts(books_table(kFirstLevelSubjectTableName), subject_field::kSubject)) {
+    if (subject.isEmpty() || kept_subjects.contains(chart_key(subject))) continue;
+    QStringList holders = core::holders_naming(core::RecordKind::kFirstLevelSubject, {{}, subject, {}}, passwords);
+    // The multi-column book's columns stay in dlkm: they would name a subject gone.
+    if (!core::stored_names(core::RecordKind::kBookColumn, state.table_password, subject).isEmpty())
+      holders << core::record_home(core::RecordKind::kBookColumn).caption;
+    if (!holders.isEmpty()) return core::still_named_message(core::RecordKind::kFirstLevelSubject, subject, holders);
+  }
   {
-    const QStringList subjects = column_texts(sources[1], subject_field::kSubject);
-    const QStringList details = column_texts(sources[1], core::detail_subject_field::kDetail);
-    for (qsizetype i = 0; i < subjects.size(); ++i)
-      kept_details.insert(chart_key(subjects[i], details.value(i)));
-  }
-  TableContent current;
-  QString reason;
-  if (platform::db::table_file_exists(book_file(kFirstLevelSubjectTableName)) &&
-      read_table(book_file(kFirstLevelSubjectTableName), &current, &reason)) {
-    for (const QString& subject : column_texts(current, subject_field::kSubject)) {
-      if (subject.isEmpty() || kept_subjects.contains(chart_key(subject))) continue;
-      QStringList holders = core::holders_naming(core::RecordKind::kFirstLevelSubject, {{}, subject, {}}, passwords);
-      // The multi-column book's columns stay in dlkm: they would name a subject gone.
-      if (!core::stored_names(core::RecordKind::kBookColumn, state.table_password, subject).isEmpty())
-        holders << core::record_home(core::RecordKind::kBookColumn).caption;
-      if (!holders.isEmpty()) return core::still_named_message(core::RecordKind::kFirstLevelSubject, subject, holders);
-    }
-  }
-  current = {};
-  if (platform::db::table_file_exists(book_file(core::kDetailSubjectTableName)) &&
-      read_table(book_file(core::kDetailSubjectTableName), &current, &reason)) {
+    const TableContent current = books_table(core::kDetailSubjectTableName);
     const QStringList subjects = column_texts(current, subject_field::kSubject);
     const QStringList details = column_texts(current, core::detail_subject_field::kDetail);
     for (qsizetype i = 0; i < subjects.size(); ++i) {
@@ -235,23 +243,11 @@ QString removed_subject_still_named(const QList<TableContent>& sources) {
 // the refusal, empty when none is missing.
 QString keep_partner_sub_accounts(QList<TableContent>* sources) {
   const QString detail_table = QStringLiteral("hsk\\") + core::kDetailSubjectTableName;
-  TableContent current;
-  QString reason;
-  if (!platform::db::table_file_exists(book_file(core::kDetailSubjectTableName)) ||
-      !read_table(book_file(core::kDetailSubjectTableName), &current, &reason))
-    return {};
+  const TableContent current = books_table(core::kDetailSubjectTableName);
   const QStringList subjects_now = column_texts(current, subject_field::kSubject);
   const QStringList details_now = column_texts(current, core::detail_subject_field::kDetail);
-  QSet<QString> kept_subjects;
-  for (const QString& subject : column_texts((*sources)[0], subject_field::kSubject))
-    kept_subjects.insert(chart_key(subject));
-  QSet<QString> kept_pairs;
-  {
-    const QStringList subjects = column_texts((*sources)[1], subject_field::kSubject);
-    const QStringList details = column_texts((*sources)[1], core::detail_subject_field::kDetail);
-    for (qsizetype i = 0; i < subjects.size(); ++i)
-      kept_pairs.insert(chart_key(subjects[i], details.value(i)));
-  }
+  const QSet<QString> kept_subjects = subject_keys((*sources)[0]);
+  QSet<QString> kept_pairs = detail_keys((*sources)[1]);
   // Where each field of the source's layout stands in the current table's.
   QList<qsizetype> from;
   for (const platform::db::FieldDef& field : (*sources)[1].fields) {
@@ -447,6 +443,65 @@ bool is_report_template_text(const QByteArray& bytes) {
   return has_template;
 }
 
+// The terms of a "$" line formula as written ("+现金y", "-应收账款/华联商厦y").
+QStringList written_subject_terms(const QString& formula) {
+  QStringList terms;
+  if (!formula.startsWith(kSubjectFormula)) return terms;
+  for (const QString& term : platform::text::split_text(formula.mid(1), kCaptionSeparator)) {
+    if (!term.isEmpty()) terms << term;
+  }
+  return terms;
+}
+
+// Every subject term of the statements' formula keys of the template file `file`,
+// as the statements read them.
+QSet<QString> file_subject_terms(const QString& file) {
+  QSet<QString> terms;
+  for (const StatementKind kind : kStatementKinds) {
+    const QStringList keys = stored_template_keys(file, kind);
+    for (const int i : stored_formula_key_indexes(kind)) {
+      for (const QString& formula : platform::text::split_text(keys.value(i), kFormulaSeparator)) {
+        for (const QString& term : written_subject_terms(formula)) terms.insert(term);
+      }
+    }
+  }
+  return terms;
+}
+
+// Whether a term reads as a sign, a subject (and a detail after "/") and a kind
+// letter; any other counts 0 in every statement.
+bool is_well_formed_term(const QString& written) {
+  const QList<SubjectTerm> read = subject_terms(kSubjectFormula + written);
+  if (read.size() != 1) return false;
+  const SubjectTerm& t = read.front();
+  const bool sign = t.sign == u'+' || t.sign == u'-';
+  const bool kind = t.kind == u'j' || t.kind == u'd' || t.kind == u'y';
+  return sign && kind && !t.subject.isEmpty() && (!t.has_detail || !t.detail.isEmpty());
+}
+
+// The subject terms of the template file `source` that would count 0 in our
+// statements without a word: a subject or detail our chart does not hold, or a
+// term that names none. What our templates hold already passes as it is: it counts
+// so today. In file order, each once.
+QStringList terms_counting_nothing(const QString& source) {
+  const SubjectChart chart = read_subject_chart(state.books_folder, state.table_password);
+  const QSet<QString> passing = file_subject_terms(book_file(kReportTemplateFileName));
+  QStringList found;
+  for (const StatementKind kind : kStatementKinds) {
+    const QStringList keys = stored_template_keys(source, kind);
+    for (const int i : stored_formula_key_indexes(kind)) {
+      for (const QString& formula : platform::text::split_text(keys.value(i), kFormulaSeparator)) {
+        for (const QString& term : written_subject_terms(formula)) {
+          if (passing.contains(term) || found.contains(term)) continue;
+          if (is_well_formed_term(term) && unknown_subject_terms(kSubjectFormula + term, chart).isEmpty()) continue;
+          found << term;
+        }
+      }
+    }
+  }
+  return found;
+}
+
 ImportOutcome import_report_templates(const QString& source_folder) {
   QByteArray bytes;
   const QString source = platform::files::resolve_path(source_folder + u'\\' + kReportTemplateFileName);
@@ -455,6 +510,14 @@ ImportOutcome import_report_templates(const QString& source_folder) {
   // Any other file put in its place would take the place of the templates the
   // user saved and give every statement the built-in rows.
   if (!is_report_template_text(bytes)) return refused_import(kImportNotTemplatesMessage.arg(source), {});
+  // The formula editor composes terms from our chart only: a template of another
+  // chart would show its rows as 0 in every statement.
+  if (const QStringList terms = terms_counting_nothing(source_folder + u'\\' + kReportTemplateFileName);
+      !terms.isEmpty()) {
+    QString shown = terms.mid(0, kImportTermsShown).join(kCaptionSeparator);
+    if (terms.size() > kImportTermsShown) shown += QStringLiteral("等%1项").arg(terms.size());
+    return refused_import(kImportUnknownTermsMessage.arg(source, shown), terms.join(kCaptionSeparator));
+  }
   if (!platform::files::write_file(platform::files::resolve_path(book_file(kReportTemplateFileName)), bytes))
     return failed(platform::files::last_error());
   return {true, {kImportDoneMessage, NoticeIcon::kInformation}, false, {}};

@@ -30,6 +30,12 @@ inline const QString kImportPurposeMessage = QStringLiteral("发生错误,导入
 inline const QString kImportNotOurTableMessage = QStringLiteral("导入失败：%1 不是本系统的表格文件");
 inline const QString kImportMissingFieldsMessage = QStringLiteral("导入失败：%1 缺少字段 %2");
 inline const QString kImportNotTemplatesMessage = QStringLiteral("导入失败：%1 不是报表模板文件");
+// A template file whose "$" formulas name a subject or detail the chart does not
+// hold, or hold a term that names none (terms our template holds already aside):
+// %1 the file, %2 the first terms.
+inline const QString kImportUnknownTermsMessage =
+    QStringLiteral("导入失败：%1 的报表公式中有本单位科目表中没有的科目或写法不对的项目（报表中将按0计算）：%2");
+inline constexpr int kImportTermsShown = 5;
 // A subject name of the source that the chart's add refuses: %1 the name, %2 why.
 inline const QString kImportRefusedMessage = QStringLiteral("导入失败：科目“%1”不能导入，%2");
 // A subject or detail of the current chart the source lacks while the books
@@ -66,8 +72,9 @@ struct ImportOutcome {
 // plain folder name, and a source folder that is the current books folder itself,
 // are refused before anything is written; so is a source whose chart holds a
 // subject name the chart's add refuses (kImportRefusedMessage), a source table
-// that is no table of ours or lacks a field of the current one, and a template
-// file that is no text of report templates (each naming the file).
+// that is no table of ours or lacks a field of the current one, a template file
+// that is no text of report templates, and one whose formulas name what the
+// chart does not hold (kImportUnknownTermsMessage; each naming the file).
 ImportOutcome import_accounting_settings(int purpose, const std::optional<QString>& unit_code);
 
 }  // namespace accounting

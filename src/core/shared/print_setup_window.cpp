@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "platform/settings/ini_file.h"
+#include "platform/text/number_entry.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
@@ -23,6 +25,17 @@ namespace core {
 using platform::ui::unit;
 
 namespace {
+
+// A number box's text as the settings keep it: as loaded when the user left it so,
+// whatever its form (what an older set-up stored passes as stored); typed, in the
+// one plain form a number is stored in ("２０", " 20", "+20" and "20.000" are "20"),
+// which the printing reads. A text that is no number stays as typed, for the save
+// to refuse naming the box.
+QString number_box_text(const QLineEdit* box, const QString& loaded) {
+  const QString text = box->text();
+  return text == loaded ? text
+                        : platform::text::plain_number(text, platform::text::ExponentForm::kKeptAsTyped);
+}
 
 QLineEdit* labelled_edit(QGridLayout* layout, int row, int column, const QString& label, const char* name) {
   layout->addWidget(new QLabel(label), row, column);
@@ -215,16 +228,16 @@ PrintSettings PrintSetupWindow::boxes_settings() const {
   s.title_font = 字体编辑框->text().trimmed();
   s.paper = paper_text_of_position(纸型组合框->currentIndex());
   s.orientation = QString::number(打印方向组合框->currentIndex());
-  s.rows = 行数编辑框->text().trimmed();
+  s.rows = number_box_text(行数编辑框, loaded_.rows);
   s.line_style = line_style_text();
   s.table_font = 字体大小->text().trimmed();
   s.serial = 序号->isChecked() ? kPrintTrue : kPrintFalse;
   s.select_all = 全部选择框->isChecked() ? kPrintTrue : kPrintFalse;
-  s.top = 上编辑框->text();
-  s.bottom = 下编辑框->text();
-  s.left = 左编辑框->text();
-  s.right = 右编辑框->text();
-  s.row_height = 行高->text();
+  s.top = number_box_text(上编辑框, loaded_.top);
+  s.bottom = number_box_text(下编辑框, loaded_.bottom);
+  s.left = number_box_text(左编辑框, loaded_.left);
+  s.right = number_box_text(右编辑框, loaded_.right);
+  s.row_height = number_box_text(行高, loaded_.row_height);
   return s;
 }
 
@@ -235,6 +248,20 @@ void PrintSetupWindow::save_print_settings() {
 
 bool PrintSetupWindow::store_print_settings() {
   const PrintSettings typed = boxes_settings();
+  // Only what the user typed is judged: a number box left as shown passes as stored.
+  const std::tuple<QString, QString, QString> numbers[] = {
+      {typed.rows, shown_.rows, QStringLiteral("每页行数")},
+      {typed.row_height, shown_.row_height, QStringLiteral("打印行高")},
+      {typed.top, shown_.top, QStringLiteral("上边距")},
+      {typed.bottom, shown_.bottom, QStringLiteral("下边距")},
+      {typed.left, shown_.left, QStringLiteral("左边距")},
+      {typed.right, shown_.right, QStringLiteral("右边距")}};
+  for (const auto& [text, shown, box] : numbers) {
+    if (text == shown || platform::text::is_number_entry(text)) continue;
+    platform::ui::message_box(platform::text::number_entry_refusal(box), QString(),
+                              platform::ui::MessageIcon::kWarning);
+    return false;
+  }
   const platform::settings::SectionSave saved =
       core::save_print_settings(job_.settings_file, job_.section, job_.defaults, loaded_, shown_, typed);
   if (!saved.ok) {

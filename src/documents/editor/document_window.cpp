@@ -233,8 +233,9 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (watched == 变动列表选择) {
-      // Escape closes the list and chooses nothing; the person list takes a name on
-      // a character typed, never on a key that only moves or edits (Tab, Backspace,
+      // Escape closes the list and chooses nothing; Enter takes the row the arrows
+      // reached (in the link list too); the person list takes a name on a character
+      // typed as well, never on a key that only moves or edits (Tab, Backspace,
       // Delete, the arrows).
       if (key->key() == Qt::Key_Escape) {
         变动列表选择->hide();
@@ -242,7 +243,7 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
       }
       const int mode = documents.picker_mode;
       const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
-      if (((mode == 1 || mode == 2) && enter) || (mode == 3 && (enter || typed))) {
+      if (((mode == 1 || mode == 2 || mode == 4) && enter) || (mode == 3 && (enter || typed))) {
         apply_picker_choice();
         return true;
       }

@@ -9,6 +9,7 @@ namespace documents {
 namespace {
 
 const QString kNameField = QStringLiteral("姓名");
+const QString kNumberField = QStringLiteral("档案编号");
 
 }  // namespace
 
@@ -19,6 +20,42 @@ QStringList read_staff_names(const QString& table_path, const QString& password)
   for (table.first(); !table.eof(); table.next()) names << table.text(kNameField);
   table.close();
   return names;
+}
+
+QList<HandlerEntry> read_roster_entries(const QString& roster_path, const QString& password) {
+  QList<HandlerEntry> entries;
+  platform::db::Table table;
+  if (!table.open(roster_path, password)) return entries;
+  const bool numbered = table.has_field(kNumberField);
+  for (table.first(); !table.eof(); table.next())
+    entries << HandlerEntry{table.text(kNameField), numbered ? table.text(kNumberField) : QString()};
+  table.close();
+  return entries;
+}
+
+bool handler_names_of_now(const QString& roster_path, const QString& password, const QList<HandlerEntry>& entries,
+                          QStringList* names, QString* error) {
+  names->clear();
+  platform::db::Table roster;
+  bool opened = false;
+  for (const HandlerEntry& entry : entries) {
+    if (entry.number.isEmpty()) {
+      *names << entry.name;
+      continue;
+    }
+    if (!opened && !roster.open(roster_path, password)) {
+      if (error) *error = roster.error();
+      return false;
+    }
+    opened = true;
+    roster.first();
+    if (!roster.find(platform::db::eq(kNumberField, entry.number))) {
+      if (error) *error = roster.error().isEmpty() ? kHandlerGoneMessage.arg(entry.name) : roster.error();
+      return false;
+    }
+    *names << roster.text(kNameField);
+  }
+  return true;
 }
 
 bool save_handler_names(const QString& list_path, const QString& roster_path, const QString& password,
@@ -53,13 +90,6 @@ bool save_handler_names(const QString& list_path, const QString& roster_path, co
   if (!change.commit()) return fail(change.error());
   if (loaded) loaded->take_again();
   return true;
-}
-
-int move_list_item(QStringList& from, QStringList& to, int index) {
-  if (index < 0 || index >= from.size()) return -2;
-  to.append(from.takeAt(index));
-  if (from.isEmpty()) return -1;
-  return index < from.size() ? index : -1;
 }
 
 }  // namespace documents

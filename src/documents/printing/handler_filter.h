@@ -4,6 +4,7 @@
 // handler list rsk\jsyg.edb (the names the purchase and storage documents offer
 // as handler; an empty list offers the whole roster) on the other.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +19,29 @@ inline const QString kChooseItemMessage = QStringLiteral("请选择对象");
 inline const QString kEmptyItemMessage = QStringLiteral("不能加入空项目");
 inline const QString kHandlerSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kHandlersChangedMessage = QStringLiteral("经手人名单已在别处修改，请关闭本窗口后重新打开");
+inline const QString kHandlerGoneMessage = QStringLiteral("人事档案中已没有“%1”，请关闭本窗口后重新打开");
+
+// A name of one of the lists; a name taken from the roster keeps the person's
+// 档案编号 (empty for a name read from the handler list or typed).
+struct HandlerEntry {
+  QString name;
+  QString number;
+  friend bool operator==(const HandlerEntry&, const HandlerEntry&) = default;
+};
 
 // 姓名 of every record in table order; empty when the table cannot be opened.
 QStringList read_staff_names(const QString& table_path, const QString& password);
+
+// 姓名 and 档案编号 of every roster record in table order; empty when the table
+// cannot be opened.
+QList<HandlerEntry> read_roster_entries(const QString& roster_path, const QString& password);
+
+// The names to store for the right list: a person taken from the roster under the
+// name he has now (renamed since the window read the roster), by his number; a
+// name without a number as it stands. False with kHandlerGoneMessage when the
+// roster no longer holds a person taken from it, or the table's error.
+bool handler_names_of_now(const QString& roster_path, const QString& password, const QList<HandlerEntry>& entries,
+                          QStringList* names, QString* error);
 
 // Replaces the records of the handler list with one record per name, in order, as
 // one atomic change: a failed write leaves the list as it was. A missing list is
@@ -34,6 +55,12 @@ bool save_handler_names(const QString& list_path, const QString& roster_path, co
 // Moves item `index` of `from` to the end of `to`; the index to select in `from`
 // afterwards (the item now at the same place, -1 when none). Returns -2 and moves
 // nothing when `index` names no item.
-int move_list_item(QStringList& from, QStringList& to, int index);
+template <class Item>
+int move_list_item(QList<Item>& from, QList<Item>& to, int index) {
+  if (index < 0 || index >= from.size()) return -2;
+  to.append(from.takeAt(index));
+  if (from.isEmpty()) return -1;
+  return index < from.size() ? index : -1;
+}
 
 }  // namespace documents

@@ -15,15 +15,27 @@ using platform::ui::unit;
 
 namespace {
 
-QStringList list_texts(const QListWidget* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-  return texts;
+// An item keeps the roster number of a person taken from the roster, so that a
+// save stores him under the name he has then.
+QList<HandlerEntry> list_entries(const QListWidget* list) {
+  QList<HandlerEntry> entries;
+  for (int i = 0; i < list->count(); ++i)
+    entries << HandlerEntry{list->item(i)->text(), list->item(i)->data(Qt::UserRole).toString()};
+  return entries;
 }
 
-void show_texts(QListWidget* list, const QStringList& texts) {
+void show_entries(QListWidget* list, const QList<HandlerEntry>& entries) {
   list->clear();
-  list->addItems(texts);
+  for (const HandlerEntry& entry : entries) {
+    auto* item = new QListWidgetItem(entry.name, list);
+    item->setData(Qt::UserRole, entry.number);
+  }
+}
+
+QList<HandlerEntry> unnumbered(const QStringList& names) {
+  QList<HandlerEntry> entries;
+  for (const QString& name : names) entries << HandlerEntry{name, {}};
+  return entries;
 }
 
 }  // namespace
@@ -50,36 +62,55 @@ void HandlerFilterWindow::on_created() {
   const bool typing = job_.sales_entry_flag != 1;
   编辑框1->setVisible(typing);
   按钮4->setVisible(typing);
-  show_texts(列表框1, read_staff_names(job_.roster_path, job_.table_password));
+  show_entries(列表框1, read_roster_entries(job_.roster_path, job_.table_password));
   loaded_ = platform::db::LoadedCounts({job_.list_path});
   // The window shows the names alone: a save elsewhere that left them as they were
   // is no change.
   loaded_.rely_on_rows(job_.list_path, job_.table_password, {}, {}, {QStringLiteral("姓名")});
-  show_texts(列表框2, read_staff_names(job_.list_path, job_.table_password));
+  stored_names_ = read_staff_names(job_.list_path, job_.table_password);
+  show_entries(列表框2, unnumbered(stored_names_));
 }
 
 void HandlerFilterWindow::move_selected(QListWidget* from, QListWidget* to) {
   const int index = from->currentItem() && from->currentItem()->isSelected() ? from->currentRow() : -1;
-  QStringList from_texts = list_texts(from);
-  QStringList to_texts = list_texts(to);
-  const int next = move_list_item(from_texts, to_texts, index);
+  QList<HandlerEntry> from_entries = list_entries(from);
+  QList<HandlerEntry> to_entries = list_entries(to);
+  const int next = move_list_item(from_entries, to_entries, index);
   if (next == -2) {
     platform::ui::message_box(kChooseItemMessage);
     return;
   }
-  show_texts(from, from_texts);
-  show_texts(to, to_texts);
+  show_entries(from, from_entries);
+  show_entries(to, to_entries);
   from->setCurrentRow(next);
 }
 
-void HandlerFilterWindow::save_handlers() {
+bool HandlerFilterWindow::save_handlers() {
   QString error;
-  if (!save_handler_names(job_.list_path, job_.roster_path, job_.table_password, list_texts(列表框2), &error,
-                          &loaded_)) {
+  QStringList names;
+  // A person the roster no longer holds is said as such, like a list changed elsewhere.
+  if (!handler_names_of_now(job_.roster_path, job_.table_password, list_entries(列表框2), &names, &error)) {
+    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kWarning);
+    return false;
+  }
+  if (!save_handler_names(job_.list_path, job_.roster_path, job_.table_password, names, &error, &loaded_)) {
     const QString text =
         error == kHandlersChangedMessage ? error : kHandlerSaveFailedMessage + QStringLiteral("：") + error;
     platform::ui::message_box(text, QString(), platform::ui::MessageIcon::kWarning);
+    return false;
   }
+  // The list shows what was stored: a person renamed since under his name of now.
+  for (int i = 0; i < 列表框2->count() && i < names.size(); ++i) 列表框2->item(i)->setText(names[i]);
+  stored_names_ = names;
+  return true;
+}
+
+bool HandlerFilterWindow::may_close() {
+  QStringList shown;
+  for (const HandlerEntry& entry : list_entries(列表框2)) shown << entry.name;
+  if (shown == stored_names_) return true;
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), QString(),
+                                             [this] { return save_handlers(); });
 }
 
 void HandlerFilterWindow::add_typed_name() {

@@ -4,6 +4,7 @@
 // purchase and storage documents offer on the right; 保存 stores the right list.
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
@@ -42,16 +43,20 @@ class HandlerFilterWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  // A right list changed and not saved: save it, let it go, or stay.
+  bool may_close() override;
 
  private:
   // 加入--> and <--减除.
   void move_selected(QListWidget* from, QListWidget* to);
-  void save_handlers();
+  bool save_handlers();
   void add_typed_name();
 
   const HandlerFilterJob job_;
   // The handler list as the right list showed it when read.
   platform::db::LoadedCounts loaded_;
+  // The right list as read or last saved.
+  QStringList stored_names_;
 };
 
 }  // namespace documents

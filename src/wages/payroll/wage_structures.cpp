@@ -224,19 +224,33 @@ QString month_sheet_name(const QString& structure, int year, int month) {
          QStringLiteral("月");
 }
 
+namespace {
+
+// Whether the table holds `wanted` in `field`, blanks at the ends aside; nullopt
+// when the table is there and cannot be read.
+std::optional<bool> table_holds_name(const QString& table, const QString& field, const QString& wanted,
+                                     const QString& password) {
+  if (!platform::db::table_file_exists(table)) return false;
+  Table t;
+  if (!t.open(table, password)) return std::nullopt;
+  if (!t.has_field(field)) return false;
+  return t.count(platform::db::where([&](const platform::db::Record& r) {
+    return platform::text::trim_blanks(r.text(field)) == wanted;
+  })) > 0;
+}
+
+}  // namespace
+
 QString structure_months_refusal(const WageFiles& files, const QString& name) {
   const QString wanted = platform::text::trim_blanks(name);
   if (wanted.isEmpty()) return {};
+  // A table that cannot be read may hold it.
   const auto names_it = [&](const QString& table, const QString& field) {
-    if (!platform::db::table_file_exists(table)) return false;
-    Table t;
-    // A table that cannot be read may hold it.
-    if (!t.open(table, files.password)) return true;
-    if (!t.has_field(field)) return false;
-    return t.count(platform::db::where([&](const platform::db::Record& r) {
-      return platform::text::trim_blanks(r.text(field)) == wanted;
-    })) > 0;
+    return table_holds_name(table, field, wanted, files.password).value_or(true);
   };
+  // Its items still kept: a structure emptied of its members, not deleted (a delete
+  // takes both). Its months are its own, and filling it again goes on with them.
+  if (table_holds_name(files.items, kStructureField, wanted, files.password).value_or(false)) return {};
   QStringList holders;
   // The sheet files as month_sheet_name names them: the name, the year as the wage
   // window takes it (1 to 9999, no leading zero: "24" is a year too), the month.

@@ -143,6 +143,9 @@ QString month_sheet_name(const QString& structure, int year, int month);
 // that name would open those months as its own and its save of one would replace
 // them. `name` (compared without the blanks at its ends) cannot name a new
 // structure while they do: the refusal (%1 the name, %2 what holds it), empty when free.
+// A name whose items gzlm.edb still holds is free: saving an empty member list hides
+// a structure and keeps its items (only 删除分类 removes them), and filling it again
+// under its own name takes up its own months.
 inline const QString kStructureNameHeldMessage = QStringLiteral("分类名称“%1”仍被%2使用，请换一个名称");
 QString structure_months_refusal(const WageFiles& files, const QString& name);
 

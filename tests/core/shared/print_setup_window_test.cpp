@@ -451,6 +451,49 @@ TEST_F(PrintSetupTest, ADiskFailingMidwayLeavesNoHalfSavedSection) {
   run_deferred_deletes();
 }
 
+// The number boxes as people type them: a number in any form people use is stored in
+// its plain form, which the printing reads; a text that is no number is refused
+// naming its box, and nothing is written. A value an older set-up stored in another
+// form passes as stored when its box is left alone.
+TEST_F(PrintSetupTest, NumbersTypedAsPeopleTypeThemAreStoredPlain) {
+  struct Case {
+    const char* typed;
+    const char* stored;  // nullptr: refused
+  };
+  for (const Case c : {Case{"２５", "25"}, Case{" 25 ", "25"}, Case{"+25", "25"}, Case{"25.000", "25"},
+                       Case{"1,000", "1000"}, Case{"25e0", nullptr}, Case{"25行", nullptr}}) {
+    SCOPED_TRACE(c.typed);
+    QFile::remove(file_);
+    ASSERT_TRUE(ini_write(file_, QStringLiteral("客户高级表"), QStringLiteral("上"), QStringLiteral("10.00")));
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->上编辑框->text(), QStringLiteral("10.00"));
+    for (QLineEdit* box : {w->行数编辑框, w->左编辑框}) {
+      box->setFocus();
+      box->selectAll();
+      box->insert(QString::fromUtf8(c.typed));
+    }
+    w->保存按钮->click();
+    run_deferred_deletes();
+    if (c.stored) {
+      EXPECT_TRUE(script.shown().empty());
+      EXPECT_FALSE(w);
+      EXPECT_EQ(key("行数"), QString::fromUtf8(c.stored));
+      EXPECT_EQ(key("左"), QString::fromUtf8(c.stored));
+      EXPECT_EQ(key("上"), QStringLiteral("10.00"));
+    } else {
+      EXPECT_EQ(script.shown_texts(), QStringList{QStringLiteral("每页行数只能填写数字")});
+      ASSERT_TRUE(w);
+      EXPECT_EQ(key("行数"), QStringLiteral("<missing>"));
+      EXPECT_EQ(key("左"), QStringLiteral("<missing>"));
+      w->force_close();
+      run_deferred_deletes();
+    }
+  }
+}
+
 // Leaving with boxes typed over and not saved (退出, the title bar) asks once:
 // 取消 stays with the typing, 保存 stores it and closes, 不保存 lets it go; a
 // window left as shown closes without a word.
