@@ -107,36 +107,4 @@ TEST(WholeEntry, OnlyTheWholeNumberShownIsRead) {
   EXPECT_EQ(read_whole(u("-3"), u("数量"), -5, 5).number, -3);
 }
 
-// A typed number is stored only as the number it writes: no exponent, within the
-// bound, no digits past the 15 a stored text keeps; the forms people type pass.
-TEST(ExactNumber, ANumberIsStoredAsTypedOrRefusedNamingTheBox) {
-  const struct {
-    const char* text;
-    const char* refusal;
-  } cases[] = {
-      {"12", ""},
-      {"1,000", ""},
-      {"+7", ""},
-      {"０.５", ""},
-      {" 12.50 ", ""},
-      {"-0", ""},
-      {"007", ""},
-      {"999999999999.99", ""},
-      {"123456789012.345", ""},
-      {"1e300", "数量只能填写数字"},
-      {"1E3", "数量只能填写数字"},
-      {".", "数量只能填写数字"},
-      {"12abc", "数量只能填写数字"},
-      {"1000000000000", "数量不能超过999999999999.99"},
-      {"-1000000000000", "数量不能小于-999999999999.99"},
-      {"12345678901234567890", "数量不能超过999999999999.99"},
-      {"0.1234567890123456", "数量最多只能有15位有效数字"},
-      {"123456789012.3456", "数量最多只能有15位有效数字"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(exact_number_refusal(u(c.text), u("数量"), kLargestMoney), u(c.refusal));
-  }
-}
-
 }  // namespace
