@@ -10,6 +10,8 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace core {
@@ -116,15 +118,31 @@ bool copy_rates_to_work_table(const QString& commission_folder, const QString& t
   return rates.copy_to(work_table, platform::db::path_under(kRateClassField, class_path, QLatin1Char('\\')));
 }
 
-bool is_valid_rate(const QString& rate) {
-  if (rate.trimmed().isEmpty()) return true;
-  const std::optional<double> value = platform::text::parse_number(rate);
-  return value && *value >= 0;
+QString rate_refusal(const QString& rate) {
+  static const QString kCaption = QStringLiteral("提成比例");
+  static const QString kNoRate = QStringLiteral("提成比例只能填不小于0的数字（5%填0.05）");
+  if (rate.trimmed().isEmpty()) return QString();
+  // The reader of a document line takes the list's entry as a number, so a rate
+  // is stored only as the number it writes: an exponent or a twentieth digit
+  // would be read as some other rate.
+  const QString refusal = platform::text::exact_number_refusal(rate, kCaption, platform::text::kLargestMoney);
+  if (refusal == platform::text::number_entry_refusal(kCaption)) return kNoRate;
+  if (!refusal.isEmpty()) return refusal;
+  return platform::text::to_number(platform::text::plain_number_text(rate)) < 0 ? kNoRate : QString();
 }
 
-RateCell first_invalid_rate(const QList<RateRow>& rows) {
+bool is_valid_rate(const QString& rate) { return rate_refusal(rate).isEmpty(); }
+
+QString plain_rate(const QString& rate) {
+  const QString trimmed = rate.trimmed();
+  return trimmed.isEmpty() ? trimmed : platform::text::plain_number(trimmed, platform::text::ExponentForm::kKeptAsTyped);
+}
+
+RateCell first_invalid_rate(const QList<RateRow>& shown, const QList<RateRow>& rows) {
   for (int i = 0; i < rows.size(); ++i) {
     for (int j = 0; j < rows[i].rates.size(); ++j) {
+      const QString loaded = i < shown.size() ? shown[i].rates.value(j).trimmed() : QString();
+      if (rows[i].rates[j].trimmed() == loaded) continue;
       if (!is_valid_rate(rows[i].rates[j])) return {i, j};
     }
   }
@@ -154,7 +172,7 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
                                      const QList<RateRow>& shown, const QList<RateRow>& rows) {
   if (rows.isEmpty()) return RateSaveResult::kNothing;
   // A "&" in a cell would be one more area in the stored list.
-  if (first_invalid_rate(rows).row >= 0) return RateSaveResult::kInvalidRate;
+  if (first_invalid_rate(shown, rows).row >= 0) return RateSaveResult::kInvalidRate;
   // Entry j of every list is the rate of area j: with other areas the grid's columns
   // would land in the wrong entries. A renamed area keeps its record and its entry.
   if (read_area_keys(customer_folder, table_password) != area_keys) return RateSaveResult::kChangedElsewhere;
@@ -168,7 +186,8 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
   for (int i = 0; i < rows.size(); ++i) {
     for (int j = 0; j < area_count; ++j) {
       const QString loaded = i < shown.size() ? shown[i].rates.value(j).trimmed() : QString();
-      const QString typed = rows[i].rates.value(j).trimmed();
+      if (rows[i].rates.value(j).trimmed() == loaded) continue;
+      const QString typed = plain_rate(rows[i].rates.value(j));
       if (typed != loaded) typed_of[rows[i].goods_number].append({j, loaded, typed});
     }
   }

@@ -63,19 +63,27 @@ bool read_rate_rows(const QString& work_table, const QString& table_password, in
 [[nodiscard]] bool copy_rates_to_work_table(const QString& commission_folder, const QString& table_password,
                               const QString& work_table, const QString& class_path = QString());
 
-// Whether a rate cell holds a rate: empty, or wholly a number not below 0.
+// Why a typed rate cell holds no rate the list can keep as typed, empty when it
+// holds one: empty, or wholly a number not below 0, written without an exponent
+// and with no more digits than a stored number keeps ("12345678901234567890"
+// would come back as another number). The reason names 提成比例.
+QString rate_refusal(const QString& rate);
 bool is_valid_rate(const QString& rate);
-// The first cell of `rows` that holds no rate: its row and area (index into the
-// row's rates), or {-1, -1} when every cell holds one.
+// A typed rate in the one plain form the list stores ("0.050", "+0.05" and "０.05"
+// are "0.05"); an empty one stays empty.
+QString plain_rate(const QString& rate);
+// The first cell of `rows` typed over what `shown` held (blanks at the ends not
+// counted) that holds no rate: its row and area (index into the row's rates), or
+// {-1, -1} when every typed cell holds one. A rate left as stored is not judged.
 struct RateCell {
   int row = -1;
   int area = -1;
 };
-RateCell first_invalid_rate(const QList<RateRow>& rows);
+RateCell first_invalid_rate(const QList<RateRow>& shown, const QList<RateRow>& rows);
 
 enum class RateSaveResult {
   kNothing,          // no row: nothing written, nothing to say
-  kInvalidRate,      // a cell holds no rate (first_invalid_rate): nothing written
+  kInvalidRate,      // a typed cell holds no rate (first_invalid_rate): nothing written
   kChangedElsewhere, // kRatesChangedMessage: nothing written
   kFailed,           // tcb.edb could not be written; it did not change
   kSaved,

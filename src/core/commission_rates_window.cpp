@@ -176,12 +176,12 @@ bool CommissionRatesWindow::save_typed_rates() {
   const QString work_table =
       分类框->selected() < 0 ? work_path(kRatesAllGoodsWorkTable) : work_path(kRatesClassWorkTable);
   const QList<RateRow> rows = grid_rows();
-  const RateCell bad = first_invalid_rate(rows);
+  const RateCell bad = first_invalid_rate(shown_rows_, rows);
   if (bad.row >= 0) {
     const RateRow& row = rows[bad.row];
-    platform::ui::message_box(QStringLiteral("商品“%1 %2”在“%3”的提成比例“%4”无效：提成比例只能填不小于0的数字（5%填0.05）")
+    platform::ui::message_box(QStringLiteral("商品“%1 %2”在“%3”的提成比例“%4”无效：%5")
                                   .arg(row.goods_number, row.goods_name, area_names_[bad.area],
-                                       row.rates[bad.area]),
+                                       row.rates[bad.area], rate_refusal(row.rates[bad.area])),
                               QString(), MessageIcon::kError);
     商品表->set_current_cell(bad.row + 2, kRateColumn + bad.area);
     return false;

@@ -395,6 +395,13 @@ platform::text::MoneySign money_sign(StockFigure figure) {
                                             : platform::text::MoneySign::kEither;
 }
 
+// A typed count holds to the bound money boxes hold, and is stored as typed: an
+// exponent or more digits than a table's text keeps ("1e300") is refused, naming
+// the box or cell, never stored as some other number.
+QString stock_quantity_refusal(const QString& text, const QString& name) {
+  return platform::text::exact_number_refusal(text, name, platform::text::kLargestMoney);
+}
+
 }  // namespace
 
 GridCell first_stock_cell_not_money(const StockMatrixState& state,
@@ -413,11 +420,13 @@ GridCell first_stock_cell_not_money(const StockMatrixState& state,
         if (r < shown.row_count() && c < shown.row(r).size() && shown.cell(r, c) == matrix.cell(r, c)) continue;
         const QString cell_name = QStringLiteral("%1第%2行第%3列").arg(title_of(m)).arg(r + 1).arg(c + 1);
         if (m == kStockQuantities) {
-          // A count: any number ("." or a lone sign is none), an empty cell 0.
+          // A count: a number the table stores as typed, an empty cell 0.
           const QString text = matrix.cell(r, c);
-          if (text.trimmed().isEmpty() || platform::text::parse_number(text)) continue;
+          if (text.trimmed().isEmpty()) continue;
+          const QString refused = stock_quantity_refusal(text, cell_name);
+          if (refused.isEmpty()) continue;
           if (which) *which = m;
-          if (refusal) *refusal = platform::text::number_entry_refusal(cell_name);
+          if (refusal) *refusal = refused;
           return {r, c};
         }
         // Judged in the plain form it is stored in: "+99.5", "1,200" or full-width
@@ -497,10 +506,7 @@ QString stock_box_refusal(const StockMatrixState& state, StockFigure figure, con
       state.texts.flags, std::array{kStockQuantities, kStockAmounts, kStockLabelPrices, kStockBarcodes}[i]);
   if (matrix || figure == StockFigure::kBarcode || text == state.shown[i]) return QString();
   const QString plain = platform::text::plain_number_text(text);
-  if (figure == StockFigure::kQuantity) {
-    if (text.trimmed().isEmpty() || platform::text::parse_number(plain)) return QString();
-    return platform::text::number_entry_refusal(box);
-  }
+  if (figure == StockFigure::kQuantity) return text.trimmed().isEmpty() ? QString() : stock_quantity_refusal(text, box);
   return platform::text::read_money(plain, box, true, money_sign(figure)).refusal;
 }
 

@@ -10,6 +10,7 @@
 #include "accounting/setup/partner_information.h"
 #include "accounting_test_support.h"
 #include "platform/db/table.h"
+#include "platform/ui/dialogs.h"
 #include "support/dialog_script_check.h"
 #include "support/typing.h"
 
@@ -122,21 +123,26 @@ TEST_F(PartnerInformationTest, SavingAPairAgainAsksAndCancelKeepsTheFirstValues)
   EXPECT_EQ(table.count(), 1);
 }
 
-// The page listed 明月 under 应收账款; the customer window then renamed him (the
-// chart's detail and his information go with the rename), or 星光's detail went.
-// A save from the page would put a record under a name the chart no longer has,
-// beside the one the rename carried: refused naming the pair, nothing written;
-// chosen again from the list of now, the renamed unit saves.
-TEST_F(PartnerInformationTest, AUnitRenamedOrDeletedSinceTheListWasShownIsNotSavedUnderItsOldName) {
+// The page listed 明月 under 应收账款 and the user typed his details; the customer
+// window then renamed him (the chart's detail keeps its record, the name moves on).
+// Saved with 保存 or by leaving him for another unit, the typing goes under the
+// name the chart holds now, which the list then shows: nothing under the old name,
+// nothing typed lost, no choosing the subject again. 星光's detail deleted instead:
+// refused naming the pair, nothing written, the typing still in its boxes.
+TEST_F(PartnerInformationTest, AUnitRenamedSinceTheListWasShownTakesTheTypingUnderItsNameOfNow) {
   const struct {
     const char* unit;
     const char* renamed_to;  // none: deleted
-  } cases[] = {{"明月", "明月商行"}, {"星光", nullptr}};
+    bool by_leaving;         // saved by the question on leaving for another unit
+  } cases[] = {{"明月", "明月商行", false}, {"明月", "明月商行", true}, {"星光", nullptr, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.unit);
+    SCOPED_TRACE(std::string(c.unit) + (c.by_leaving ? " leaving" : " 保存"));
     AccountingSettingsWindow* w = open_window();
     choose(w, "应收账款", c.unit);
-    fill(w, u("K05"), u("钱七"));
+    w->编辑框15->setFocus();
+    tessaro_test::type_text(w->编辑框15, u("K05"));
+    w->编辑框19->setFocus();
+    tessaro_test::type_text(w->编辑框19, u("钱七"));
     {
       Table details(path("hsk/slkm.edb"), state.table_password);
       const platform::db::Condition pair =
@@ -145,22 +151,43 @@ TEST_F(PartnerInformationTest, AUnitRenamedOrDeletedSinceTheListWasShownIsNotSav
                                : details.remove(pair));
     }
     platform::db::close_all_tables();
-    script_.press_on(kPartnerUnitGoneMessage.arg(u("应收账款\\") + u(c.unit)), MessageAnswer::kOk);
-    QTest::mouseClick(w->按钮16, Qt::LeftButton);
-    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-    EXPECT_FALSE(find_partner_record(u("应收账款"), u(c.unit)).has_value());
-    if (c.renamed_to) {
-      // The subject chosen again lists its units of now.
-      pick(w->列表框12, u("应付账款"));
-      choose(w, "应收账款", c.renamed_to);
-      fill(w, u("K05"), u("钱七"));
-      script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    if (!c.renamed_to) {
+      script_.press_on(kPartnerUnitGoneMessage.arg(u("应收账款\\") + u(c.unit)), MessageAnswer::kOk);
       QTest::mouseClick(w->按钮16, Qt::LeftButton);
       EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-      EXPECT_EQ(find_partner_record(u("应收账款"), u(c.renamed_to)).value_or(PartnerRecord{}).value(5),
-                u("钱七"));
+      EXPECT_FALSE(find_partner_record(u("应收账款"), u(c.unit)).has_value());
+      EXPECT_EQ(w->编辑框19->text(), u("钱七"));
+      w->force_close();
+      continue;
     }
+    const QString other = w->列表框13->item(0)->text() == u(c.unit) ? w->列表框13->item(1)->text()
+                                                                      : w->列表框13->item(0)->text();
+    if (c.by_leaving) {
+      script_.press_on(platform::ui::pending_typing_question(u("往来单位信息")), MessageAnswer::kSave);
+      script_.press_on(u("保存完成"), MessageAnswer::kOk);
+      pick(w->列表框13, other);
+      EXPECT_EQ(w->列表框13->currentItem()->text(), other);
+    } else {
+      script_.press_on(u("保存完成"), MessageAnswer::kOk);
+      QTest::mouseClick(w->按钮16, Qt::LeftButton);
+      EXPECT_EQ(w->列表框13->currentItem()->text(), u(c.renamed_to));
+    }
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_FALSE(find_partner_record(u("应收账款"), u(c.unit)).has_value());
+    const PartnerRecord saved = find_partner_record(u("应收账款"), u(c.renamed_to)).value_or(PartnerRecord{});
+    EXPECT_EQ(saved.value(1), u("K05"));
+    EXPECT_EQ(saved.value(5), u("钱七"));
+    EXPECT_EQ(w->列表框13->findItems(u(c.renamed_to), Qt::MatchExactly).size(), 1);
+    EXPECT_TRUE(w->列表框13->findItems(u(c.unit), Qt::MatchExactly).isEmpty());
     w->force_close();
+    {
+      // The next case starts from the chart as the fixture made it.
+      Table details(path("hsk/slkm.edb"), state.table_password);
+      ASSERT_TRUE(details.replace(platform::db::eq(u("明细科目"), u(c.renamed_to)), u("明细科目"), u(c.unit)));
+      Table information(path("hsk/dwxx.edb"), state.table_password);
+      ASSERT_TRUE(information.remove(platform::db::eq(u("单位名称"), u(c.renamed_to))));
+    }
+    platform::db::close_all_tables();
   }
 }
 

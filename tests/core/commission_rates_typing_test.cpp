@@ -68,6 +68,56 @@ TEST_F(CommissionRatesTypingTest, AnAreaRenamedMeanwhileStillTakesItsTypedRate) 
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A typed rate is stored as the number it writes or refused naming its goods, area
+// and why: a twentieth digit or an exponent would be read back as another rate. A
+// rate another goods holds in an odd stored form is not the user's to mend and
+// stops no save.
+TEST_F(CommissionRatesTypingTest, ATypedRateIsStoredAsTypedOrRefusedNamingItsCell) {
+  const struct {
+    const char* keys;
+    const char* refusal;  // the reason after "无效：", empty: saved
+    const char* stored;   // the entry saved
+  } cases[] = {
+      {"12345678901234567890", "提成比例不能超过999999999999.99", ""},
+      {"0.12345678901234567", "提成比例最多只能有15位有效数字", ""},
+      {"1e3", "提成比例只能填不小于0的数字（5%填0.05）", ""},
+      {"-0.05", "提成比例只能填不小于0的数字（5%填0.05）", ""},
+      {"0.050", "", "0.05"},
+      {" 0.07 ", "", "0.07"},
+  };
+  const QString odd_list = core::build_rate_list({"12345678901234567890", "1e-2", ""});
+  ASSERT_TRUE(Table(path("tck/tcb.edb"), password_).replace(platform::db::eq("商品编号", "21101"), "提成比例", odd_list));
+  const QString shipped = rate_of("21102");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(Table(path("tck/tcb.edb"), password_)
+                    .replace(platform::db::eq("商品编号", "21102"), "提成比例", shipped));
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    core::CommissionRatesWindow w;
+    w.show();
+    const int r = row_of(w, "21102");
+    ASSERT_GE(r, 2);
+    type_rate(w, r, 4, c.keys);
+    w.save_area_rates();
+    if (*c.refusal) {
+      ASSERT_EQ(messages(script).size(), 1);
+      EXPECT_EQ(messages(script).front(), QStringLiteral("商品“21102 %1”在“城西片区”的提成比例“%2”无效：%3")
+                                              .arg(w.商品表->text(r, 2), w.商品表->text(r, 4),
+                                                   QString::fromUtf8(c.refusal)));
+      EXPECT_EQ(w.商品表->current_row(), r);
+      EXPECT_EQ(w.商品表->current_column(), 4);
+      EXPECT_EQ(rate_of("21102"), shipped);
+    } else {
+      EXPECT_EQ(messages(script), QStringList{"保存成功！"});
+      EXPECT_EQ(rate_of("21102").split('&').value(1), QString::fromUtf8(c.stored));
+    }
+    EXPECT_EQ(rate_of("21101"), odd_list);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    w.force_close();
+  }
+}
+
 // Rates typed and not saved, then the window is closed or shows other goods: the
 // user saves them, lets them go, or stays with them.
 TEST_F(CommissionRatesTypingTest, LeavingTypedRatesAsksSaveLeaveOrStay) {

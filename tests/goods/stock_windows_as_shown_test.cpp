@@ -137,6 +137,10 @@ const RefusedTyping kRefusedTypings[] = {
     {"单价编辑框", "30.125", "综合单价最多只能有两位小数"},
     {"金额编辑框", "1,00", "本库金额只能填写数字"},
     {"数量编辑框", ".", "本库数量只能填写数字"},
+    {"数量编辑框", "1e300", "本库数量只能填写数字"},
+    {"数量编辑框", "1000000000000", "本库数量不能超过999999999999.99"},
+    {"数量编辑框", "-1000000000000", "本库数量不能小于-999999999999.99"},
+    {"数量编辑框", "0.1234567890123456", "本库数量最多只能有15位有效数字"},
 };
 
 // A number pasted as people write it ("1,000", full-width digits from a Chinese
@@ -230,6 +234,52 @@ TEST_F(StockAsShownTest, TypedCellsAreJudgedAndStoredPlain) {
   EXPECT_EQ(prices.cell(2, 1), u("99.5"));
   EXPECT_EQ(prices.cell(1, 1), prices_before.cell(1, 1));
   EXPECT_EQ(prices.cell(2, 2), prices_before.cell(2, 2));
+}
+
+// A quantity cell pasted with what a table's text cannot keep as typed is refused
+// naming the cell, nothing written: an exponent is no count of 301 digits, and a
+// count beyond the bound or past 15 significant digits would be stored as another
+// number. The forms people type are stored plain.
+TEST_F(StockAsShownTest, AQuantityCellIsStoredAsTypedOrRefusedNamingIt) {
+  const struct {
+    const char* pasted;
+    const char* refusal;  // after "<tab>第2行第2列"; empty: saved as `stored`
+    const char* stored;
+  } cases[] = {
+      {"1e300", "只能填写数字", ""},
+      {"1E3", "只能填写数字", ""},
+      {"99999999999999999999", "不能超过999999999999.99", ""},
+      {"12.0000000000000001", "最多只能有15位有效数字", ""},
+      {"1,000", "", "1000"},
+      {"-3", "", "-3"},
+      {"12.50", "", "12.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    StockMatrixWindow* e = open_editor(list_all(), u("21101"));
+    ASSERT_NE(e, nullptr);
+    const GoodsRecord before = stored(u("21101"));
+    Grid* q = e->数量编辑表;
+    q->set_current_cell(1, 1);
+    ASSERT_TRUE(q->open_editor(1, 1));
+    auto* line = qobject_cast<QLineEdit*>(q->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(QString::fromUtf8(c.pasted));  // pasted past the keys' filter
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const QString refusal =
+        *c.refusal ? e->数量金额选择夹->tabText(0) + u("第2行第2列") + QString::fromUtf8(c.refusal) : kStockSaveDoneMessage;
+    script_.press_on(refusal, MessageAnswer::kOk);
+    e->保存按钮->trigger();
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_EQ(script_.shown().back().text, refusal);
+    if (*c.refusal) {
+      EXPECT_EQ(stored(u("21101")), before);
+    } else {
+      EXPECT_EQ(MatrixText::parse(stored(u("21101")).stock[0].quantity).cell(1, 1), QString::fromUtf8(c.stored));
+    }
+    e->force_close();
+  }
 }
 
 }  // namespace stock_windows_as_shown_test

@@ -771,6 +771,11 @@ TEST_F(WageWindowTest, ANewStructureTakesNoNameADeletedStructuresMonthsStillCarr
                                      {kVoucherStructureField, u("门店导购")}}));
   }
   platform::db::close_all_tables();
+  // 店长, deleted before, left a sheet of year 24 (the wage window takes years 1 to
+  // 9999 as typed) and one of year 7.
+  const QString sheet_2008 = platform::files::resolve_path(month_sheet_path(wage_files_, u("管理人员"), 2008, 8));
+  ASSERT_TRUE(QFile::copy(sheet_2008, platform::files::resolve_path(month_sheet_path(wage_files_, u("店长"), 24, 3))));
+  ASSERT_TRUE(QFile::copy(sheet_2008, platform::files::resolve_path(month_sheet_path(wage_files_, u("收银"), 7, 12))));
   const QStringList paid =
       tessaro_test::sqlite_rows(wage_files_.records, "SELECT * FROM data ORDER BY rowid");
   DesignWindow design(wage_files_);
@@ -794,6 +799,9 @@ TEST_F(WageWindowTest, ANewStructureTakesNoNameADeletedStructuresMonthsStillCarr
       {"\u3000管理人员", kStructureNameHeldMessage.arg(u("管理人员"), u("以前的工资表"))},
       {"管理人员2", {}},
       {"管理", {}},
+      {"店长", kStructureNameHeldMessage.arg(u("店长"), u("以前的工资表"))},
+      {"收银", kStructureNameHeldMessage.arg(u("收银"), u("以前的工资表"))},
+      {"店", {}},
   };
   int listed = design.结构列表->count();
   for (const auto& c : cases) {

@@ -763,7 +763,11 @@ void AccountingSettingsWindow::choose_partner_subject() {
   clear_partner_fields();
   列表框13->clear();
   const std::optional<QString> subject = current_text(列表框12);
-  if (subject) 列表框13->addItems(read_detail_names(core::kDetailSubjectTableName, *subject));
+  if (!subject) return;
+  for (const PartnerUnit& unit : read_partner_units(*subject)) {
+    auto* item = new QListWidgetItem(unit.name, 列表框13);
+    item->setData(Qt::UserRole, unit.key);
+  }
 }
 
 void AccountingSettingsWindow::show_partner_unit() {
@@ -776,7 +780,17 @@ void AccountingSettingsWindow::show_partner_unit() {
 
 bool AccountingSettingsWindow::save_partner_unit() {
   const std::optional<QString> subject = selected_text(列表框12);
-  const std::optional<QString> unit = selected_text(列表框13);
+  std::optional<QString> unit = selected_text(列表框13);
+  // The unit listed is taken by its record: renamed elsewhere since, the typing goes
+  // under the name of now, which the list then shows.
+  if (QListWidgetItem* item = 列表框13->currentItem(); subject && unit && item) {
+    if (const std::optional<QString> now = partner_unit_name_of_now(*subject, item->data(Qt::UserRole).toLongLong());
+        now && *now != *unit) {
+      const QSignalBlocker quiet(列表框13);
+      item->setText(*now);
+      unit = now;
+    }
+  }
   const PartnerSaveCheck check = check_partner_save(rights_, subject, unit);
   if (check.refusal) {
     show_settings_notice(*check.refusal);

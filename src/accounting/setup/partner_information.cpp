@@ -69,6 +69,26 @@ bool partner_page_refused(const SettingsRights& rights) {
   return rights.may_edit_partner_information == 0 && rights.mode_flag == 1;
 }
 
+QList<PartnerUnit> read_partner_units(const QString& subject) {
+  QList<PartnerUnit> units;
+  Table table;
+  if (!table.open(book_file(core::kDetailSubjectTableName), state.table_password)) return units;
+  table.first();
+  while (table.find(eq(core::detail_subject_field::kSubject, subject))) {
+    units.append({table.text(core::detail_subject_field::kDetail), table.bookmark()});
+    table.next();
+  }
+  return units;
+}
+
+std::optional<QString> partner_unit_name_of_now(const QString& subject, qint64 key) {
+  Table table;
+  if (key == 0 || !table.open(book_file(core::kDetailSubjectTableName), state.table_password) ||
+      !table.go_bookmark(key) || table.text(core::detail_subject_field::kSubject) != subject)
+    return std::nullopt;
+  return table.text(core::detail_subject_field::kDetail);
+}
+
 std::optional<PartnerRecord> find_partner_record(const QString& subject, const QString& unit) {
   return first_match(pair_condition(subject, unit));
 }

@@ -5,6 +5,7 @@
 // per pair (总账科目, 单位名称). Widget-free: the page hands in what its lists and
 // boxes hold and shows the notice returned.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -40,6 +41,19 @@ std::optional<PartnerRecord> find_partner_record(const QString& subject, const Q
 // page listed it): %1 "subject\unit". Refused by the check and the save, nothing written.
 inline const QString kPartnerUnitGoneMessage =
     QStringLiteral("明细科目“%1”已不在科目设置中，请重新选择单位名称");
+
+// A unit as the page lists it: its name and the identity of its detail record in
+// the chart, which a rename elsewhere keeps while the name moves on.
+struct PartnerUnit {
+  QString name;
+  qint64 key = 0;
+};
+// The units the chart holds under `subject`, in the chart's order.
+QList<PartnerUnit> read_partner_units(const QString& subject);
+// The name of now of the unit listed as `key` under `subject`: a save takes the
+// unit so, and stores the typing under the name the chart holds now. None when
+// the record is gone or no longer under the subject.
+std::optional<QString> partner_unit_name_of_now(const QString& subject, qint64 key);
 
 // Save of the twelve values: `exists` says whether the pair has a record, which
 // `save_partner_record` rewrites (after the user agreed) or else appends.

@@ -33,6 +33,35 @@ QString plain_number(const QString& typed, ExponentForm exponent) {
   return number ? to_text(*number) : typed;
 }
 
+namespace {
+
+// The number an entry of plain_number_text writes, in to_text's form: no leading
+// zeros, no trailing decimal zeros, no "-0".
+QString canonical_entry(const QString& plain) {
+  const bool negative = plain.startsWith(u'-');
+  const QString digits = negative ? plain.mid(1) : plain;
+  const qsizetype point = digits.indexOf(u'.');
+  QString whole = point < 0 ? digits : digits.left(point);
+  QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+  while (whole.size() > 1 && whole.startsWith(u'0')) whole.remove(0, 1);
+  if (whole.isEmpty()) whole = QStringLiteral("0");
+  while (fraction.endsWith(u'0')) fraction.chop(1);
+  const QString number = fraction.isEmpty() ? whole : whole + u'.' + fraction;
+  return negative && number != QStringLiteral("0") ? u'-' + number : number;
+}
+
+}  // namespace
+
+QString exact_number_refusal(const QString& typed, const QString& box, double largest) {
+  const QString plain = plain_number_text(typed);
+  const std::optional<double> number = is_number_entry(plain) ? parse_number(plain) : std::nullopt;
+  if (!number) return number_entry_refusal(box);
+  if (*number > largest) return box + QStringLiteral("不能超过") + to_text(largest);
+  if (*number < -largest) return box + QStringLiteral("不能小于-") + to_text(largest);
+  if (to_text(*number) != canonical_entry(plain.trimmed())) return box + QStringLiteral("最多只能有15位有效数字");
+  return QString();
+}
+
 WholeEntry read_whole(const QString& text, const QString& box, qint64 low, qint64 high, bool empty_is_zero) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty() && empty_is_zero && low <= 0 && high >= 0) return {0, QString()};

@@ -40,6 +40,16 @@ enum class ExponentForm { kKeptAsTyped, kRead };
 // for the caller to take as empty.
 QString plain_number(const QString& typed, ExponentForm exponent);
 
+// Why a typed number cannot be stored as typed, naming the box; empty when it can.
+// What plain_number_text makes of it must be an entry of "-", digits and one
+// decimal point (an exponent, "1e300", is refused, never read as a number of 301
+// digits), lie within ±largest, and come back whole from the 15 significant digits
+// a table's text takes ("12345678901234567890" would be stored as
+// "12345678901234600000"). A blank text is the caller's to take as empty.
+// "<box>只能填写数字", "<box>不能超过<largest>", "<box>不能小于-<largest>",
+// "<box>最多只能有15位有效数字".
+QString exact_number_refusal(const QString& typed, const QString& box, double largest);
+
 // What a text says as a whole number (points, a count).
 struct WholeEntry {
   std::optional<qint64> number;  // set when the text is a whole number within the bounds

@@ -252,9 +252,12 @@ QString structure_months_refusal(const WageFiles& files, const QString& name) {
   // takes both). Its months are its own, and filling it again goes on with them.
   if (table_holds_name(files.items, kStructureField, wanted, files.password).value_or(false)) return {};
   QStringList holders;
-  // The sheet files as month_sheet_name names them: the name, a year of four digits, the month.
+  // The sheet files as month_sheet_name names them: the name, the year as the wage
+  // window takes it (1 to 9999, no leading zero: "24" is a year too), the month.
+  // A name ending in digits may so find another name's sheets ("A1" of 24 reads as
+  // "A" of 124): the name then stays held, never freed over months it may carry.
   const QRegularExpression sheet(QRegularExpression::anchoredPattern(
-      QRegularExpression::escape(wanted) + QStringLiteral("[0-9]{4}年[0-9]{1,2}月")));
+      QRegularExpression::escape(wanted) + QStringLiteral("[1-9][0-9]{0,3}年(?:[1-9]|1[0-2])月")));
   const QDir folder(platform::files::resolve_path(files.wages_folder));
   for (const QString& entry : folder.entryList(QDir::Files)) {
     if (sheet.match(entry).hasMatch()) {
