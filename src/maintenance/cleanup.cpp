@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/references.h"
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
 #include "core/shared/warehouse_list.h"
@@ -267,10 +270,58 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
   return done(QStringLiteral("清理完成"));
 }
 
+namespace {
+
+QString program_relative(const QString& root, const QString& file) {
+  return QDir(root).filePath(QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
+// The operators stay outside the data an undo puts back: a kept document of the
+// saved data whose maker was renamed or deleted since would name no one. The
+// first such maker; empty when every maker is an operator of now (or the
+// operator table cannot be read, which the login reports on its own).
+QString gone_maker(const QString& copy) {
+  using core::RecordKind;
+  const QString home = platform::files::program_dir();
+  const QString password = platform::settings::table_password();
+  const core::RecordHome& operators = core::record_home(RecordKind::kOperator);
+  QSet<QString> names;
+  {
+    platform::db::Table table;
+    if (!table.open(program_relative(home, operators.file), password)) return {};
+    if (!table.for_each({}, [&](const platform::db::Record& r) {
+          names.insert(r.text(operators.name_field).trimmed());
+          return true;
+        })) {
+      return {};
+    }
+  }
+  QString gone;
+  for (const core::ReferenceHolder& h : core::holders_of(RecordKind::kOperator)) {
+    if (h.hold != core::Hold::kBooks || h.by != core::NamedBy::kPart || h.file.contains(QLatin1Char('*'))) continue;
+    const QString file = program_relative(copy, h.file);
+    if (!QFileInfo(file).isFile()) continue;
+    platform::db::Table table;
+    if (!table.open(file, password)) continue;
+    std::ignore = table.for_each({}, [&](const platform::db::Record& r) {
+      const QString maker = r.text(h.field).split(h.separator).value(h.part).trimmed();
+      if (!maker.isEmpty() && !names.contains(maker)) gone = maker;
+      return gone.isEmpty();
+    });
+    if (!gone.isEmpty()) return gone;
+  }
+  return {};
+}
+
+}  // namespace
+
 QString undo_refusal() {
   const QString copy = QDir(platform::files::program_dir()).filePath(kCopyFolder);
   for (const QString& folder : initialisation_folders()) {
     if (!QFileInfo(QDir(copy).filePath(folder)).isDir()) return QStringLiteral("没有找到上次清理时保存的数据，不能恢复");
+  }
+  if (const QString maker = gone_maker(copy); !maker.isEmpty()) {
+    return QStringLiteral("上次清理时保存的保留单据由操作员“%1”开单，该操作员已改名或删除，不能恢复").arg(maker);
   }
   return QString();
 }

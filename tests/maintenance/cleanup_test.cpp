@@ -206,6 +206,43 @@ TEST_F(InitialisationTest, TheUndoLeavesNoTableMadeSinceBesideTheDataItPutsBack)
   }
 }
 
+// The operators are not put back with the data: an undo whose saved kept
+// documents were made by an operator renamed or deleted since is refused, naming
+// him, and changes nothing; made by an operator of now, it goes through.
+TEST_F(InitialisationTest, TheUndoIsRefusedWhileSavedKeptDocumentsNameAGoneOperator) {
+  const QString operator_now = QStringLiteral("操作员甲");
+  ASSERT_TRUE(QDir().mkpath(path("vmd")));
+  ASSERT_TRUE(platform::db::create_table(path("vmd/pswd.edb"), {{"姓名", platform::db::FieldType::kText, 20}}, password()));
+  {
+    platform::db::Table operators;
+    ASSERT_TRUE(operators.open(path("vmd/pswd.edb"), password()));
+    ASSERT_TRUE(operators.append({operator_now}));
+  }
+  for (const QString& maker : {operator_now, QStringLiteral("已改名的人")}) {
+    SCOPED_TRACE(maker.toStdString());
+    const bool goes = maker == operator_now;
+    const QString kept = path("xsk/lszdt.edb");
+    QFile::remove(kept);
+    ASSERT_TRUE(platform::db::create_table(kept, {{"基本", platform::db::FieldType::kMemo, 0}}, password()));
+    {
+      platform::db::Table table;
+      ASSERT_TRUE(table.open(kept, password()));
+      ASSERT_TRUE(table.append({QStringLiteral("LS1$2026-12-15$客户$$$%1$").arg(maker)}));
+    }
+    const auto kept_documents = [&] {
+      return QFileInfo::exists(kept) ? tessaro_test::sqlite_rows(kept, "SELECT count(*) FROM data").value(0).toInt() : 0;
+    };
+    ASSERT_TRUE(maintenance::initialise_data(password()).ok);
+    ASSERT_EQ(kept_documents(), 0);
+    const maintenance::Outcome undone = maintenance::undo_initialisation();
+    EXPECT_EQ(undone.ok, goes) << undone.message.toStdString();
+    EXPECT_EQ(kept_documents(), goes ? 1 : 0);
+    if (!goes) {
+      EXPECT_TRUE(undone.message.contains(maker)) << undone.message.toStdString();
+    }
+  }
+}
+
 // qlk is a folder of the program directory like any other to its user: a backup
 // or an export made into it, or anything else put there, outlives the copies an
 // initialisation and its undo make there.
