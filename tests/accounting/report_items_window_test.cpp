@@ -26,6 +26,7 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
+#include "platform/ui/units.h"
 #include "support/typing.h"
 #include "support/user_click.h"
 
