@@ -344,7 +344,7 @@ TEST_F(StockLeaveTest, AGoodsGoneElsewhereIsSaidWhenTheTypingIsSaved) {
   StockMatrixWindow* e = open_21101();
   ASSERT_NE(e, nullptr);
   type_cell(e->数量编辑表, 1, 1, u("9"));
-  const int goods_before = [this] {
+  const int goods_before = [] {
     Table t(warehouse.goods_table_path, warehouse.table_password);
     const int count = t.count();
     EXPECT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
