@@ -194,9 +194,12 @@ void check_siblings(const Shop& shop) {
 }
 
 // The values a holder's records give, each with the scope it stands under.
-QList<std::pair<QString, QString>> holder_values(const Shop& shop, const core::ReferenceHolder& h) {
+// `root`, when given, is a folder holding a copy of the data (the initialisation's).
+QList<std::pair<QString, QString>> holder_values(const Shop& shop, const core::ReferenceHolder& h,
+                                                 const QString& root = {}) {
   QList<std::pair<QString, QString>> values;
-  const QString path = platform::files::resolve_path(h.file);
+  const QString path = root.isEmpty() ? platform::files::resolve_path(h.file)
+                                      : QDir(root).filePath(QString(h.file).replace('\\', '/'));
   platform::db::Table table;
   if (!QFileInfo::exists(path) || !table.open(path, shop.password) || !table.has_field(h.field)) return values;
   table.for_each({}, [&](const platform::db::Record& r) {
@@ -298,6 +301,21 @@ void check_operators(const Shop& shop) {
       RC_ASSERT(found);
     }
   }
+}
+
+// The operators stay outside what the initialisation's undo puts back: kept
+// documents of the copy made by an operator renamed or deleted since would name
+// no one, so the undo must be refused.
+bool copy_names_a_gone_maker(const Shop& shop) {
+  QSet<QString> names;
+  for (const QString& name : operator_names(shop)) names.insert(name.trimmed());
+  for (const core::ReferenceHolder& h : core::reference_holders()) {
+    if (h.kind != RecordKind::kOperator || h.hold != core::Hold::kBooks || h.file.contains('*')) continue;
+    for (const auto& [value, scope] : holder_values(shop, h, shop.path("qlk"))) {
+      if (!value.trimmed().isEmpty() && !names.contains(value.trimmed())) return true;
+    }
+  }
+  return false;
 }
 
 // The department paths rsbm.edb holds, each row's path and every path above it.
@@ -2720,13 +2738,14 @@ struct InitialiseData : Command {
     const QSet<QString> ticks_before = ticked_warehouses(shop);
     const auto before = folder_bytes(shop);
     const bool copy = QFileInfo(shop.path("qlk/spk")).isDir();
+    const bool refused = undo && (!copy || copy_names_a_gone_maker(shop));
     const maintenance::Outcome out = undo ? maintenance::undo_initialisation() : maintenance::initialise_data(shop.password);
     RC_LOG() << (undo ? "undo" : "initialise") << ": " << s(out.message) << "\n";
     if (out.ok) data_set_replaced(shop, ticks_before);
-    if (!undo || copy) RC_ASSERT(out.ok);
+    if (!refused) RC_ASSERT(out.ok);
     if (out.ok && !undo)
       for (const QString& term : unresolved_formula_terms(shop)) terms_left_by_initialisation().insert(term);
-    check_change(shop, before, out.ok, undo && !copy, undo ? "undo initialisation" : "initialisation");
+    check_change(shop, before, out.ok, refused, undo ? "undo initialisation" : "initialisation");
   }
   void show(std::ostream& os) const override { os << (undo ? "清理恢复" : "数据初始化"); }
 };
