@@ -223,7 +223,12 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
       month_list_selected(电子月列表框->row(item));
   });
   connect(月组合框, &QComboBox::activated, this, [this](int index) { month_combo_selected(index); });
-  connect(日组合框, &QComboBox::activated, this, [this](int) { 电子日框->setText(日组合框->currentText()); });
+  // A day chosen (a click or Enter in its list) is typing of the voucher, as a day typed would be.
+  connect(日组合框, &QComboBox::activated, this, [this](int) {
+    if (电子日框->text() == 日组合框->currentText()) return;
+    电子日框->setText(日组合框->currentText());
+    if (!drawing_) state_.typed = true;
+  });
   connect(电子年框, &YearSpinBox::spun, this, [this] { year_spun(); });
   // Raised once the list has settled: a click's row is selected by then, so staying
   // on the voucher shown can put the list back.
