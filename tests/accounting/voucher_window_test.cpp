@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "accounting/books/allocation_window.h"
 #include "platform/text/dates.h"
@@ -475,6 +476,28 @@ TEST_F(VoucherWindowTest, ADayChosenInTheListIsAskedAboutBeforeAnotherVoucherIsS
   EXPECT_EQ(w->电子号框->text(), "5");
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
+}
+
+// The attachment count typed as people type it: full-width digits from the input
+// method are the digits they show; a letter is not taken, and the box says why.
+TEST_F(VoucherWindowTest, TheAttachmentCountTakesFullWidthDigitsAndRefusesALetterAsItIsTyped) {
+  store_sample_voucher();
+  tessaro_test::RealDialogs script;
+  auto w = open_window();
+  w->电子号列表框->setCurrentRow(1);
+  ASSERT_EQ(w->电子号框->text(), "6");
+  QLineEdit* box = w->附件框;
+  box->setFocus();
+  box->selectAll();
+  tessaro_test::type_text(box, "１２");
+  QTest::keyClick(box, Qt::Key_A);
+  EXPECT_EQ(box->text(), "12");
+  EXPECT_EQ(QToolTip::text(), "附件只能填写整数");
+  script.press(MessageAnswer::kOk);
+  w->press_tool(accounting::kToolModify);
+  EXPECT_EQ(script.shown_texts(), QStringList{"保存成功"});
+  EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件 FROM data WHERE 号 = 6"),
+            QStringList{"12"});
 }
 
 }  // namespace

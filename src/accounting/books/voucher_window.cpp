@@ -25,6 +25,7 @@
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/units.h"
 #include "platform/ui/windows.h"
@@ -153,6 +154,8 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
   附件标签->setAlignment(Qt::AlignCenter);
   附件框 = platform::ui::unit<QLineEdit>(附件底板框, "附件框", QRect());
   附件框->setAlignment(Qt::AlignCenter);
+  // A count: a key no whole number takes is refused as it is typed, the tip saying why.
+  platform::ui::take_whole_numbers_only(附件框, QStringLiteral("附件"));
 
   表尾底板框 = platform::ui::unit<QFrame>(this, "表尾底板框", QRect());
   表尾框 = platform::ui::unit<QFrame>(表尾底板框, "表尾框", QRect(0, 0, 640, kFooterHeight));
