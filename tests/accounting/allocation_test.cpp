@@ -6,14 +6,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "accounting/books/allocation_window.h"
 #include "accounting/books/subject_files.h"
 #include "accounting/books/voucher_save.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "support/dialog_script_check.h"
 #include "support/sqlite_rows.h"
+#include "support/typing.h"
 #include "voucher_test_support.h"
 
 namespace {
@@ -239,6 +242,9 @@ TEST_F(AllocationTest, HandPartsAreAmountsOfMoney) {
   ASSERT_TRUE(accounting::open_allocation_record(files_, first, &error)) << error.toStdString();
   const QStringList details = {"房租", "水电", "办公费"};
   EXPECT_EQ(accounting::read_allocation_parts(details, {"50", "", "50.00"}).parts, (QList<double>{50, 0, 50}));
+  // As people type them: a group separator, full-width digits, blanks around.
+  EXPECT_EQ(accounting::read_allocation_parts(details, {"1,000.50", "８００", "\u3000１．５ "}).parts,
+            (QList<double>{1000.5, 800, 1.5}));
   const struct {
     QStringList texts;
     const char* refusal;
@@ -278,6 +284,107 @@ TEST_F(AllocationTest, ALongSummaryIsAllocatedAndSaved) {
             QStringList{summary.left(10) + "|60.0"});
   EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 摘要 FROM data WHERE 号 = 1"),
             QStringList{summary});
+}
+
+// Types a part over the cell's text with the keys: its editor opened, the text
+// selected and deleted, the keys, Return. What the editor shows then.
+QString type_part(platform::ui::Grid* grid, int column, const QString& typed) {
+  grid->setFocus();
+  grid->set_current_cell(1, column);
+  if (!grid->open_editor(1, column)) return QStringLiteral("no editor");
+  auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+  if (!line) return QStringLiteral("no line editor");
+  line->selectAll();
+  QTest::keyClick(line, Qt::Key_Delete);
+  tessaro_test::type_keys(line, typed);
+  const QString shown = line->text();
+  QTest::keyClick(line, Qt::Key_Return);
+  return shown;
+}
+
+// Parts typed in the cells' editors as people type them: a separator and
+// full-width digits are the number they show; a letter is not taken.
+TEST_F(AllocationTest, PartsTypedAsPeopleTypeThemAreSaved) {
+  s_.lines = {line("真假", "管理费用", "", "2000", "", 1), line("假", "现金", "", "", "2000", 2)};
+  tessaro_test::RealDialogs script;
+  accounting::AllocationWindow w(files_, started(0));
+  w.show();
+  QApplication::processEvents();
+  platform::ui::Grid* g = w.高级表格1;
+  const int first = accounting::kAllocationFixedFields;
+  EXPECT_EQ(type_part(g, first, "1,2x00"), "1200");
+  EXPECT_EQ(type_part(g, first + 1, "８００"), "800");
+  w.按钮2->click();
+  EXPECT_EQ(work_rows(), QStringList{"1|2000.0|1200.0|800.0|0.0"});
+  EXPECT_FALSE(w.isVisible());
+}
+
+// Parts typed (or spread by 分摊) and not saved: closing asks to save, drop or
+// stay. Closing with the parts as they were opened asks nothing.
+TEST_F(AllocationTest, ClosingWithPartsNotSavedAsksSaveDropOrStay) {
+  s_.lines = {line("真假", "管理费用", "", "100", "", 1), line("假", "现金", "", "", "100", 2)};
+  const AllocationLine first_line = started(0);
+  const QString question = platform::ui::pending_typing_question(accounting::kAllocationWindowTitle);
+  const int first = accounting::kAllocationFixedFields;
+  const auto type_parts = [&](accounting::AllocationWindow& w) {
+    EXPECT_EQ(type_part(w.高级表格1, first, "60"), "60");
+    EXPECT_EQ(type_part(w.高级表格1, first + 1, "40"), "40");
+  };
+  {
+    tessaro_test::RealDialogs script;
+    accounting::AllocationWindow w(files_, first_line);
+    w.show();
+    QApplication::processEvents();
+    w.close();  // nothing typed
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(script.shown_texts().isEmpty());
+  }
+  {
+    tessaro_test::RealDialogs script;
+    accounting::AllocationWindow w(files_, first_line);
+    w.show();
+    QApplication::processEvents();
+    type_parts(w);
+    script.press(MessageAnswer::kCancel);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.高级表格1->text(1, first), "60");
+    script.press(MessageAnswer::kDiscard);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(script.shown_texts(), (QStringList{question, question}));
+    EXPECT_EQ(work_rows(), QStringList{"1|100.0|0.0|0.0|0.0"});
+  }
+  {
+    tessaro_test::RealDialogs script;
+    accounting::AllocationWindow w(files_, first_line);
+    w.show();
+    QApplication::processEvents();
+    type_parts(w);
+    script.press(MessageAnswer::kSave);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(script.shown_texts(), QStringList{question});
+    EXPECT_EQ(work_rows(), QStringList{"1|100.0|60.0|40.0|0.0"});
+  }
+  {
+    // A part the save refuses keeps the window, its typing and the refusal said.
+    tessaro_test::RealDialogs script;
+    accounting::AllocationWindow w(files_, first_line);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.高级表格1->text(1, first), "60.00");
+    w.高级表格1->set_text(1, first, "60.005");
+    script.press(MessageAnswer::kSave);
+    script.press(MessageAnswer::kOk);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(script.shown_texts(), (QStringList{question, "房租最多只能有两位小数"}));
+    script.press(MessageAnswer::kDiscard);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(work_rows(), QStringList{"1|100.0|60.0|40.0|0.0"});
+  }
 }
 
 }  // namespace

@@ -140,6 +140,10 @@ TEST(CarryForwardPeriodTest, TheBoxesTakeAWholeYearAndMonthInRange) {
       {"1999", "3", 0, 0, year_refusal},
       {"3001", "3", 0, 0, year_refusal},
       {"二〇二六", "3", 0, 0, year_refusal},
+      // Full-width digits (a Chinese input method's) are the digits they show.
+      {"２０２６", "３", 2026, 3, ""},
+      {"\u3000２０２６", "１２\u3000", 2026, 12, ""},
+      {"２０２６", "１３", 0, 0, month_refusal},
       {"99999999999", "3", 0, 0, year_refusal},
   };
   for (const Case& c : cases) {

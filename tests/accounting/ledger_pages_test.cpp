@@ -153,7 +153,9 @@ TEST_F(LedgerPagesTest, PeriodsMustBeAWholeYearAndAMonth) {
                         {"2026", "2.5", false}, {"-1", "3", false},   {"1e20", "3", false},
                         {"2026", "1e20", false}, {"-1e20", "3", false},
                         // Only the number the box shows: an exponent or a sign is no year.
-                        {"2.026e3", "3", false}, {"+2026", "3", false}, {"2,026", "3", false}};
+                        {"2.026e3", "3", false}, {"+2026", "3", false}, {"2,026", "3", false},
+                        // Digits from a Chinese input method in full-width mode are the digits they show.
+                        {"２０２６", "３", true}, {"\u30002026", "１２", true}, {"２０２６", "１３", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.year) + "/" + c.month);
     EXPECT_EQ(accounting::ledger_period(c.year, c.month).has_value(), c.accepted);

@@ -106,6 +106,55 @@ TEST_F(SettingsSideBySideTest, AMultiColumnSaveFromAStaleListIsRefused) {
     if (w) w->force_close();
 }
 
+// A row of 科目表 read before another window renamed its subject and added a new
+// one under the freed name (or deleted it): 删除 acts on the subject the row
+// shows, so it is refused and says so, the other window's subject kept.
+TEST_F(SettingsSideBySideTest, ADeleteFromAStaleRowIsRefusedAndKeepsTheSubjectOfNow) {
+  AccountingSettingsWindow* first = keep(new AccountingSettingsWindow(&host_));
+  const auto add = [&](const QString& name, const QString& shortcut, bool asset) {
+    first->编辑框1->setText(name);
+    first->编辑框14->setText(shortcut);
+    (asset ? first->单选框1 : first->单选框2)->click();
+    script_.press(MessageAnswer::kOk);
+    first->按钮1->click();
+  };
+  add(u("装修费"), "zxf", true);
+  AccountingSettingsWindow* second = keep(new AccountingSettingsWindow(&host_));
+  choose(first, u("装修费"));
+  first->编辑框1->setText(u("装修摊销"));
+  first->编辑框14->setText("zxf");
+  first->单选框1->click();
+  script_.press(MessageAnswer::kOk);
+  first->按钮14->click();
+  add(u("装修费"), "zx2", false);
+  ASSERT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("修改完成"), u("保存完成")}));
+  ASSERT_EQ(subject_fund_direction(u("装修费")), u("假"));
+
+  choose(second, u("装修费"));
+  ASSERT_EQ(second->科目表->text(second->科目表->current_row(), 1), "zxf");
+  script_.press(MessageAnswer::kOk);
+  second->按钮4->click();
+  EXPECT_EQ(script_.shown_texts().last(), kSubjectsChangedMessage);
+  EXPECT_EQ(subject_fund_direction(u("装修费")), u("假"));
+  EXPECT_EQ(subject_fund_direction(u("装修摊销")), u("真"));
+
+  // Gone since: refused alike. A row as stored deletes.
+  choose(first, u("装修费"));
+  first->按钮4->click();
+  ASSERT_EQ(subject_fund_direction(u("装修费")), std::nullopt);
+  script_.press(MessageAnswer::kOk);
+  choose(second, u("装修费"));
+  second->按钮4->click();
+  EXPECT_EQ(script_.shown_texts().last(), kSubjectsChangedMessage);
+  EXPECT_EQ(script_.shown_texts().size(), 5);
+  choose(first, u("装修摊销"));
+  first->按钮4->click();
+  EXPECT_EQ(subject_fund_direction(u("装修摊销")), std::nullopt);
+  EXPECT_EQ(script_.shown_texts().size(), 5);
+  for (auto& w : windows_)
+    if (w) w->force_close();
+}
+
 // 编辑分配方案 open on 管理费用 while 会计设置 renames a column of its book (the
 // old name deleted, the new one added, the book built) or deletes one: a scheme
 // saved from the columns the window read at its opening would name a column the

@@ -155,10 +155,17 @@ TEST(ReportPeriodTest, BoxesThatHoldNoWholeYearOrMonthAreRefusedByName) {
     const char* year;
     const char* month;
     const char* refusal;
-  } cases[] = {{"2024", "5", ""},         {"2024", "12", ""},       {"", "5", "年度只能是整数"},
-               {"二〇二四", "5", "年度只能是整数"}, {"2024.5", "5", "年度只能是整数"}, {"2024", "", "月份只能是1到12之间的整数"},
-               {"2024", "0", "月份只能是1到12之间的整数"}, {"2024", "13", "月份只能是1到12之间的整数"},
-               {"x", "13", "年度只能是整数"}};
+  } cases[] = {{"2024", "5", ""},
+               {"2024", "12", ""},
+               {"", "5", "年度只能是整数"},
+               {"二〇二四", "5", "年度只能是整数"},
+               {"2024.5", "5", "年度只能是整数"},
+               {"2024", "", "月份只能是1到12之间的整数"},
+               {"2024", "0", "月份只能是1到12之间的整数"},
+               {"2024", "13", "月份只能是1到12之间的整数"},
+               {"x", "13", "年度只能是整数"},
+               {"２０２４", "５", ""},
+               {"２０２４", "１３", "月份只能是1到12之间的整数"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.year) + "/" + c.month);
     const accounting::ReportPeriodCheck check = accounting::read_report_period(u(c.year), u(c.month));

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "accounting/books/allocation_window.h"
 #include "platform/text/dates.h"
@@ -420,6 +421,83 @@ TEST_F(VoucherWindowTest, TheAllocationCellOpensTheAllocationOverTheVoucher) {
   QApplication::processEvents();
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
+}
+
+}  // namespace
+
+namespace {
+
+// The day is chosen in the list lying over the day box. Arrows inside the open list
+// and Escape choose nothing; a day chosen is typing of the voucher, so another
+// voucher clicked asks first and 保存 stores it.
+TEST_F(VoucherWindowTest, ADayChosenInTheListIsAskedAboutBeforeAnotherVoucherIsShown) {
+  store_sample_voucher();
+  tessaro_test::RealDialogs script;
+  auto w = open_window();
+  QListWidget* numbers = w->电子号列表框;
+  const auto click_number = [&](int row) {
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {},
+                      numbers->visualItemRect(numbers->item(row)).center());
+    QApplication::processEvents();
+  };
+  QComboBox* days = w->日组合框;
+  const auto arrows_in_the_list = [&](Qt::Key last) {
+    days->setFocus();
+    days->showPopup();
+    QApplication::processEvents();
+    QTest::keyClick(days->view(), Qt::Key_Down);
+    QTest::keyClick(days->view(), Qt::Key_Down);
+    EXPECT_EQ(w->电子日框->text(), "8");
+    QTest::keyClick(days->view(), last);
+    QApplication::processEvents();
+  };
+  click_number(1);
+  ASSERT_EQ(w->电子日框->text(), "8");
+  arrows_in_the_list(Qt::Key_Escape);
+  EXPECT_EQ(days->currentText(), "8");
+  EXPECT_EQ(w->电子日框->text(), "8");
+  click_number(0);  // nothing chosen: no question
+  EXPECT_EQ(w->电子号框->text(), "5");
+
+  click_number(1);
+  arrows_in_the_list(Qt::Key_Return);
+  EXPECT_EQ(w->电子日框->text(), "10");
+  script.press(MessageAnswer::kCancel);
+  click_number(0);
+  EXPECT_EQ(script.shown_texts(), QStringList{accounting::kKeepTypingQuestion});
+  EXPECT_EQ(numbers->currentRow(), 1);
+  EXPECT_EQ(w->电子日框->text(), "10");
+  script.press(MessageAnswer::kSave);
+  script.press(MessageAnswer::kOk);
+  click_number(0);
+  EXPECT_EQ(script.shown_texts().mid(1), (QStringList{accounting::kKeepTypingQuestion, "保存成功"}));
+  EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 日 FROM data WHERE 号 = 6"),
+            QStringList{"10.0"});
+  EXPECT_EQ(w->电子号框->text(), "5");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+}
+
+// The attachment count typed as people type it: full-width digits from the input
+// method are the digits they show; a letter is not taken, and the box says why.
+TEST_F(VoucherWindowTest, TheAttachmentCountTakesFullWidthDigitsAndRefusesALetterAsItIsTyped) {
+  store_sample_voucher();
+  tessaro_test::RealDialogs script;
+  auto w = open_window();
+  w->电子号列表框->setCurrentRow(1);
+  ASSERT_EQ(w->电子号框->text(), "6");
+  QLineEdit* box = w->附件框;
+  box->setFocus();
+  box->selectAll();
+  tessaro_test::type_text(box, "１２");
+  QTest::keyClick(box, Qt::Key_A);
+  EXPECT_EQ(box->text(), "12");
+  EXPECT_EQ(QToolTip::text(), "附件只能填写整数");
+  script.press(MessageAnswer::kOk);
+  w->press_tool(accounting::kToolModify);
+  EXPECT_EQ(script.shown_texts(), QStringList{"保存成功"});
+  EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件 FROM data WHERE 号 = 6"),
+            QStringList{"12"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/files/files.h"
 #include "platform/text/gbk.h"
 #include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -204,7 +205,9 @@ QList<double> allocate_by_scheme(const VoucherFiles& files, const QString& subje
 AllocationParts read_allocation_parts(const QStringList& details, const QStringList& texts) {
   QList<double> parts;
   for (int i = 0; i < texts.size(); ++i) {
-    const platform::text::MoneyEntry entry = platform::text::read_money(texts[i], details.value(i));
+    // As people type a part: "1,000", full-width digits, blanks around it.
+    const platform::text::MoneyEntry entry =
+        platform::text::read_money(platform::text::plain_number_text(texts[i]), details.value(i));
     if (!entry.amount) return {std::nullopt, entry.refusal};
     parts << *entry.amount;
   }

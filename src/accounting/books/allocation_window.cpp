@@ -62,9 +62,25 @@ void AllocationWindow::on_created() {
       高级表格1->set_column_width(c, 0);
     } else {
       高级表格1->set_text(1, c, platform::text::number_to_formatted_text(record->values[c].toDouble(), 2, false));
+      // A part is a number: a key no number takes is refused as it is typed.
+      高级表格1->set_column_kind(c, platform::ui::CellKind::kNumber);
     }
   }
+  stored_texts_ = part_texts();
   list_schemes();
+}
+
+QStringList AllocationWindow::part_texts() const {
+  QStringList texts;
+  for (int c = kAllocationFixedFields; c < 高级表格1->column_count(); ++c) texts << 高级表格1->text(1, c);
+  return texts;
+}
+
+bool AllocationWindow::may_close() {
+  高级表格1->finish_edit(true);
+  if (part_texts() == stored_texts_) return true;
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), QString(),
+                                             [this] { return store_parts(); });
 }
 
 void AllocationWindow::list_schemes() {
@@ -89,9 +105,7 @@ QStringList AllocationWindow::details() const {
 }
 
 std::optional<QList<double>> AllocationWindow::parts() const {
-  QStringList texts;
-  for (int c = kAllocationFixedFields; c < 高级表格1->column_count(); ++c) texts << 高级表格1->text(1, c);
-  const AllocationParts read = read_allocation_parts(details(), texts);
+  const AllocationParts read = read_allocation_parts(details(), part_texts());
   if (!read.parts) platform::ui::message_box(read.refusal);
   return read.parts;
 }
@@ -121,16 +135,21 @@ bool AllocationWindow::check_allocation_sum() {
 }
 
 void AllocationWindow::save_allocation() {
+  if (store_parts()) close();
+}
+
+bool AllocationWindow::store_parts() {
   高级表格1->finish_edit(true);
-  if (!check_allocation_sum()) return;
+  if (!check_allocation_sum()) return false;
   const std::optional<QList<double>> values = parts();
-  if (!values) return;
+  if (!values) return false;
   QString error;
   if (!save_allocation_parts(files_, line_, *values, &error)) {
     platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
-    return;
+    return false;
   }
-  close();
+  stored_texts_ = part_texts();
+  return true;
 }
 
 }  // namespace accounting

@@ -44,6 +44,8 @@ class AllocationWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  // Parts typed or spread and not saved: 保存, 不保存 or 取消 first.
+  bool may_close() override;
 
  private:
   void allocate();
@@ -51,6 +53,10 @@ class AllocationWindow : public platform::ui::FormWindow {
   // False when a typed part was refused.
   bool check_allocation_sum();
   void save_allocation();
+  // The parts checked and written into the line's record; false (said) when not.
+  bool store_parts();
+  // The part cells' texts as the grid shows them.
+  QStringList part_texts() const;
   void show_parts(const QList<double>& parts);
   // The subject's schemes as fpfa.edb holds them now (a scheme saved in another
   // window included), the chosen one kept.
@@ -60,6 +66,8 @@ class AllocationWindow : public platform::ui::FormWindow {
 
   const VoucherFiles files_;
   const AllocationLine line_;
+  // The part cells as opened or last saved: closing asks only when they changed.
+  QStringList stored_texts_;
 };
 
 }  // namespace accounting

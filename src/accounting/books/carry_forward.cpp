@@ -27,10 +27,11 @@ using platform::db::Table;
 
 const QString kCarriedBalanceField = QStringLiteral("余额");
 
-// A box's text as a whole number from `low` to `high`, or nothing.
+// A box's text as a whole number from `low` to `high`, or nothing. Digits typed in
+// an input method's full-width mode ("２０２６") are the digits they show.
 std::optional<int> whole_number_in(const QString& text, int low, int high) {
   static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-  const QString t = platform::text::trim_blanks(text);
+  const QString t = platform::text::trim_blanks(text.normalized(QString::NormalizationForm_KC));
   if (!digits.match(t).hasMatch()) return std::nullopt;
   const int value = t.toInt();
   if (value < low || value > high) return std::nullopt;

@@ -296,9 +296,14 @@ QStringList read_three_column_details(const QString& books_folder, const QString
 }
 
 std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month) {
-  // The whole numbers the boxes show: "2.026e3" is no year.
-  const std::optional<qint64> y = platform::text::read_whole(year, QString(), 1, core::kLargestVoucherNumber, false).number;
-  const std::optional<qint64> m = platform::text::read_whole(month, QString(), 1, 12, false).number;
+  // The whole numbers the boxes show: "2.026e3" is no year. Digits typed in an
+  // input method's full-width mode ("２０２６") are the digits they show.
+  const auto whole = [](const QString& text, qint64 high) {
+    const QString digits = text.normalized(QString::NormalizationForm_KC);
+    return platform::text::read_whole(digits, QString(), 1, high, false).number;
+  };
+  const std::optional<qint64> y = whole(year, core::kLargestVoucherNumber);
+  const std::optional<qint64> m = whole(month, 12);
   if (!y || !m) return std::nullopt;
   return LedgerPeriod{static_cast<int>(*y), static_cast<int>(*m)};
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/units.h"
 #include "platform/ui/windows.h"
@@ -153,6 +154,8 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
   附件标签->setAlignment(Qt::AlignCenter);
   附件框 = platform::ui::unit<QLineEdit>(附件底板框, "附件框", QRect());
   附件框->setAlignment(Qt::AlignCenter);
+  // A count: a key no whole number takes is refused as it is typed, the tip saying why.
+  platform::ui::take_whole_numbers_only(附件框, QStringLiteral("附件"));
 
   表尾底板框 = platform::ui::unit<QFrame>(this, "表尾底板框", QRect());
   表尾框 = platform::ui::unit<QFrame>(表尾底板框, "表尾框", QRect(0, 0, 640, kFooterHeight));
@@ -223,7 +226,12 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
       month_list_selected(电子月列表框->row(item));
   });
   connect(月组合框, &QComboBox::activated, this, [this](int index) { month_combo_selected(index); });
-  connect(日组合框, &QComboBox::activated, this, [this](int) { 电子日框->setText(日组合框->currentText()); });
+  // A day chosen (a click or Enter in its list) is typing of the voucher, as a day typed would be.
+  connect(日组合框, &QComboBox::activated, this, [this](int) {
+    if (电子日框->text() == 日组合框->currentText()) return;
+    电子日框->setText(日组合框->currentText());
+    if (!drawing_) state_.typed = true;
+  });
   connect(电子年框, &YearSpinBox::spun, this, [this] { year_spun(); });
   // Raised once the list has settled: a click's row is selected by then, so staying
   // on the voucher shown can put the list back.

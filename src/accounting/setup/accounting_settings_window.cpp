@@ -504,8 +504,13 @@ void AccountingSettingsWindow::delete_subject() {
   const int row = 科目表->current_row();
   if (rights_.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
   if (row < 1) return;
+  // The subject as the row shows it: one stored otherwise since is not deleted.
+  const QString fund = 科目表->text(row, 2);
+  const SubjectEntry shown{科目表->text(row, 0), 科目表->text(row, 1), fund == kAssetCaption,
+                           fund == kLiabilityCaption};
   SubjectOutcome outcome;
-  if (!core::run_with_busy_window(时钟1, this, [&] { outcome = delete_first_level_subject(rights_, 科目表->text(row, 0)); }))
+  if (!core::run_with_busy_window(时钟1, this,
+                                  [&] { outcome = delete_first_level_subject(rights_, shown.name, shown); }))
     return;
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;

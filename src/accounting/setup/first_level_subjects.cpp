@@ -277,7 +277,8 @@ std::optional<Notice> still_named_refusal(const QString& subject, const QString&
   return Notice{core::still_named_message(kind, detail.isEmpty() ? subject : detail, holders)};
 }
 
-SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name) {
+SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name,
+                                          const std::optional<SubjectEntry>& shown) {
   if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (is_builtin_first_level(rights, name)) return refused(plain_notice("系统内置科目不能删除"));
   const Notice failed = plain_notice("删除失败");
@@ -298,6 +299,16 @@ SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QS
   }
   platform::db::AtomicChange change(files);
   if (!change.ok()) return refused(failed);
+  // The subject the row showed, read inside the change: another window's since is kept.
+  if (shown) {
+    Table subjects;
+    if (!subjects.open(book_file(kFirstLevelSubjectTableName), state.table_password)) return refused(failed);
+    const bool as_shown = subject_exists(subjects, name) &&
+                          subjects.text(field::kShortcut) == shown->shortcut &&
+                          (subjects.text(field::kDirection) == kAssetDirection) == shown->asset &&
+                          (subjects.text(field::kDirection) == kLiabilityDirection) == shown->liability;
+    if (!as_shown) return refused({kSubjectsChangedMessage, NoticeIcon::kError});
+  }
   for (const QString& path : files) {
     Table table;
     if (!table.open(path, state.table_password) || !table.remove(eq(field::kSubject, name))) return refused(failed);

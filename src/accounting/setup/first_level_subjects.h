@@ -127,7 +127,11 @@ std::optional<Notice> carried_forward_refusal(const QString& subject, const QStr
 std::optional<Notice> still_named_refusal(const QString& subject, const QString& detail = {}, bool book_column = false);
 // Deletes the subject and its detail subjects (zzkm, slkm, dlkm) in one atomic
 // change, unless a voucher line books an amount on it or a carried-forward figure
-// (bb, mxbb) holds one.
-SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name);
+// (bb, mxbb) holds one. Given `shown`, the subject as the window's row showed it:
+// a subject stored otherwise now (renamed and another added under the name, its
+// shortcut or fund type changed, or gone) is refused with kSubjectsChangedMessage
+// and nothing is written.
+SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name,
+                                          const std::optional<SubjectEntry>& shown = std::nullopt);
 
 }  // namespace accounting
