@@ -191,6 +191,50 @@ TEST_F(PartnerInformationTest, AUnitRenamedSinceTheListWasShownTakesTheTypingUnd
   }
 }
 
+// The page listed 星光 under 应付账款, the chart's last detail, and the user typed
+// his details; the supplier window then deleted him and added 新源, whose detail
+// the chart stores in the place 星光's had. The typing is 星光's: refused naming
+// him, nothing under 新源, the typing still in its boxes. A detail renamed while
+// another listed after it stays has no such double: the rename is followed.
+TEST_F(PartnerInformationTest, TypingForAUnitDeletedSinceIsNeverSavedUnderAUnitAddedInItsPlace) {
+  AccountingSettingsWindow* w = open_window();
+  choose(w, "应付账款", "星光");
+  w->编辑框15->setFocus();
+  tessaro_test::type_text(w->编辑框15, u("G09"));
+  w->编辑框19->setFocus();
+  tessaro_test::type_text(w->编辑框19, u("孙八"));
+  {
+    Table details(path("hsk/slkm.edb"), state.table_password);
+    ASSERT_TRUE(details.remove(platform::db::eq(u("总账科目"), u("应付账款")) &&
+                               platform::db::eq(u("明细科目"), u("星光"))));
+    ASSERT_TRUE(details.append({0, 0, u("应付账款"), u("新源"), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  script_.press_on(kPartnerUnitGoneMessage.arg(u("应付账款\\星光")), MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮16, Qt::LeftButton);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_FALSE(find_partner_record(u("应付账款"), u("新源")).has_value());
+  EXPECT_FALSE(find_partner_record(u("应付账款"), u("星光")).has_value());
+  EXPECT_EQ(w->编辑框19->text(), u("孙八"));
+  w->force_close();
+
+  // 明月 renamed while 星光 of 应付账款, listed after him, is still there.
+  w = open_window();
+  choose(w, "应收账款", "明月");
+  w->编辑框19->setFocus();
+  tessaro_test::type_text(w->编辑框19, u("周九"));
+  {
+    Table details(path("hsk/slkm.edb"), state.table_password);
+    ASSERT_TRUE(details.replace(platform::db::eq(u("明细科目"), u("明月")), u("明细科目"), u("明月商行")));
+  }
+  platform::db::close_all_tables();
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮16, Qt::LeftButton);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(find_partner_record(u("应收账款"), u("明月商行")).value_or(PartnerRecord{}).value(5), u("周九"));
+  w->force_close();
+}
+
 // A value longer than its field holds is refused naming its box, for a new
 // record and for one rewritten, and nothing is written; never "保存失败" alone,
 // which tells the user neither which box nor why.

@@ -317,3 +317,61 @@ TEST_F(DetailEntryGoodsOfNow, ALineWhoseGoodsWentElsewhereIsNotKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quantity or price typed is stored as typed or refused naming its cell: more
+// digits than a stored number keeps, or more than money holds, would be kept as
+// some other number ("12345678901234567890" as "12345678901234600000"). A value
+// the kept document holds in such a form is not judged again when its cell is
+// entered and left as it was, nor put into another form.
+TEST_F(DetailEntryGoodsOfNow, ATypedNumberIsStoredAsTypedAndAStoredOneIsNotJudgedAgain) {
+  start(DocumentFamily::kPurchase, 5);
+  open_window();
+  scan(u("P9101"));
+  type_cell(1, kQuantity, u("2"));
+  const QString before = line(0).join(u'|');
+  const struct {
+    int column;
+    const char* typed;
+    const char* refusal;
+  } cases[] = {
+      {kPrice, "12345678901234567890", "单价不能超过999999999999.99"},
+      {kPrice, "0.12345678901234567", "单价最多只能有15位有效数字"},
+      {kQuantity, "1000000000000", "数量不能超过999999999999.99"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    script_.press_on(u(c.refusal), platform::ui::MessageAnswer::kOk);
+    type_cell(1, c.column, u(c.typed));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(line(0).join(u'|').toStdString(), before.toStdString());
+    EXPECT_EQ(window_->单据编辑表->text(1, c.column), line(0)[c.column]);
+  }
+  type_cell(1, kPrice, u("10.005"));
+  EXPECT_EQ(line(0)[kPrice], u("10.005"));
+  save();
+  EXPECT_EQ(kept_cell(0, kPrice), u("10.005"));
+
+  // The kept record holds a price of sixteen digits, as another version wrote it.
+  const QString odd = u("0.1234567890123456");
+  {
+    Table t(s.retained_table_path, s.table_password);
+    t.first();
+    ASSERT_TRUE(t.find(eq(u("单据号"), s.form.editing_number)));
+    QVector<QStringList> lines = split_lines_text(t.text(u("内容")));
+    lines[0][kPrice] = odd;
+    ASSERT_TRUE(t.set(u("内容"), join_lines_text(lines)));
+    ASSERT_TRUE(t.commit());
+  }
+  open_retained_document(s);
+  open_window();
+  type_cell(1, kPrice, odd);
+  type_cell(1, kQuantity, u("3"));
+  EXPECT_EQ(line(0)[kPrice].toStdString(), odd.toStdString());
+  save();
+  EXPECT_EQ(kept_cell(0, kPrice).toStdString(), odd.toStdString());
+  EXPECT_EQ(kept_cell(0, kQuantity), u("3"));
+}
+
+}  // namespace

@@ -745,6 +745,7 @@ bool AccountingSettingsWindow::save_multi_column_structure() {
 void AccountingSettingsWindow::fill_partner_subject_list() {
   列表框12->clear();
   列表框13->clear();
+  partner_units_.clear();
   列表框12->addItems(partner_subject_list(state.books_folder, state.table_password));
 }
 
@@ -769,10 +770,8 @@ void AccountingSettingsWindow::choose_partner_subject() {
   列表框13->clear();
   const std::optional<QString> subject = current_text(列表框12);
   if (!subject) return;
-  for (const PartnerUnit& unit : read_partner_units(*subject)) {
-    auto* item = new QListWidgetItem(unit.name, 列表框13);
-    item->setData(Qt::UserRole, unit.key);
-  }
+  partner_units_ = read_partner_units(*subject);
+  for (const PartnerUnit& unit : partner_units_) 列表框13->addItem(unit.name);
 }
 
 void AccountingSettingsWindow::show_partner_unit() {
@@ -789,10 +788,11 @@ bool AccountingSettingsWindow::save_partner_unit() {
   // The unit listed is taken by its record: renamed elsewhere since, the typing goes
   // under the name of now, which the list then shows.
   if (QListWidgetItem* item = 列表框13->currentItem(); subject && unit && item) {
-    if (const std::optional<QString> now = partner_unit_name_of_now(*subject, item->data(Qt::UserRole).toLongLong());
-        now && *now != *unit) {
+    const PartnerUnit listed = partner_units_.value(列表框13->row(item));
+    if (const std::optional<QString> now = partner_unit_name_of_now(*subject, listed); now && *now != *unit) {
       const QSignalBlocker quiet(列表框13);
       item->setText(*now);
+      partner_units_[列表框13->row(item)].name = *now;
       unit = now;
     }
   }

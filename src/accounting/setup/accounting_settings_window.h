@@ -15,6 +15,7 @@
 
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/opening_balances.h"
+#include "accounting/setup/partner_information.h"
 #include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -284,6 +285,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void multi_column_settled();
   platform::ui::RowLeave* partner_leave_ = nullptr;
   int partner_subject_row_ = -1;
+  // The units 列表框13 lists, row by row.
+  QList<PartnerUnit> partner_units_;
 
   // The figure boxes of the balance pages: what the page filled a box with passes
   // as stored, only a text typed over it is held to the money rule

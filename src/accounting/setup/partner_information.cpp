@@ -70,23 +70,37 @@ bool partner_page_refused(const SettingsRights& rights) {
 }
 
 QList<PartnerUnit> read_partner_units(const QString& subject) {
+  namespace field = core::detail_subject_field;
   QList<PartnerUnit> units;
   Table table;
   if (!table.open(book_file(core::kDetailSubjectTableName), state.table_password)) return units;
   table.first();
-  while (table.find(eq(core::detail_subject_field::kSubject, subject))) {
-    units.append({table.text(core::detail_subject_field::kDetail), table.bookmark()});
+  while (table.find(eq(field::kSubject, subject))) {
+    units.append({table.text(field::kDetail), table.bookmark(), {}});
     table.next();
+  }
+  if (table.last()) {
+    for (PartnerUnit& unit : units)
+      unit.last = {table.bookmark(), table.text(field::kSubject), table.text(field::kDetail)};
   }
   return units;
 }
 
-std::optional<QString> partner_unit_name_of_now(const QString& subject, qint64 key) {
+std::optional<QString> partner_unit_name_of_now(const QString& subject, const PartnerUnit& listed) {
+  namespace field = core::detail_subject_field;
   Table table;
-  if (key == 0 || !table.open(book_file(core::kDetailSubjectTableName), state.table_password) ||
-      !table.go_bookmark(key) || table.text(core::detail_subject_field::kSubject) != subject)
+  if (listed.key == 0 || !table.open(book_file(core::kDetailSubjectTableName), state.table_password) ||
+      !table.go_bookmark(listed.key) || table.text(field::kSubject) != subject)
     return std::nullopt;
-  return table.text(core::detail_subject_field::kDetail);
+  const QString now = table.text(field::kDetail);
+  if (now == listed.name) return now;
+  // Renamed, or deleted and another detail added in its place: the table adds a
+  // record after its last one, so while the last record of the listing stays, the
+  // place was never given again.
+  if (listed.last.key <= listed.key || !table.go_bookmark(listed.last.key) ||
+      table.text(field::kSubject) != listed.last.subject || table.text(field::kDetail) != listed.last.name)
+    return std::nullopt;
+  return now;
 }
 
 std::optional<PartnerRecord> find_partner_record(const QString& subject, const QString& unit) {

@@ -43,17 +43,28 @@ inline const QString kPartnerUnitGoneMessage =
     QStringLiteral("明细科目“%1”已不在科目设置中，请重新选择单位名称");
 
 // A unit as the page lists it: its name and the identity of its detail record in
-// the chart, which a rename elsewhere keeps while the name moves on.
+// the chart, which a rename elsewhere keeps while the name moves on. The table
+// may give that identity again to a detail added after this one was deleted, the
+// more so when it was the last record: `last` is the chart's last record as the
+// list was read (its identity, subject and name), whose staying shows that no
+// record was added in this one's place.
 struct PartnerUnit {
   QString name;
   qint64 key = 0;
+  struct {
+    qint64 key = 0;
+    QString subject;
+    QString name;
+  } last;
 };
 // The units the chart holds under `subject`, in the chart's order.
 QList<PartnerUnit> read_partner_units(const QString& subject);
-// The name of now of the unit listed as `key` under `subject`: a save takes the
+// The name of now of the unit listed as `listed` under `subject`: a save takes the
 // unit so, and stores the typing under the name the chart holds now. None when
-// the record is gone or no longer under the subject.
-std::optional<QString> partner_unit_name_of_now(const QString& subject, qint64 key);
+// the record is gone or no longer under the subject, and when it holds another
+// name while a record may have been added in its place (the unit is then gone,
+// never another unit's).
+std::optional<QString> partner_unit_name_of_now(const QString& subject, const PartnerUnit& listed);
 
 // Save of the twelve values: `exists` says whether the pair has a record, which
 // `save_partner_record` rewrites (after the user agreed) or else appends.

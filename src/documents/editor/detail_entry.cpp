@@ -19,6 +19,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
@@ -909,7 +910,9 @@ QString line_cell_refusal(int column, const QString& text) {
       platform::text::is_number_entry(text) ? platform::text::parse_number(text) : std::nullopt;
   if (!value) return platform::text::number_entry_refusal(caption);
   if (column == kDiscount && platform::text::num_less(*value, 0)) return caption + QStringLiteral("不能为负数");
-  return QString();
+  // The line keeps the number as its text: more digits than that keeps, or more
+  // than money holds, would be kept as some other number.
+  return platform::text::exact_number_refusal(text, caption, platform::text::kLargestMoney);
 }
 
 QString line_cell_plain(int column, const QString& text) {

@@ -134,8 +134,9 @@ enum class CellLock { kUnchanged, kReadOnly, kEditable };
 CellLock lock_cell_by_column(DocumentsState& s, int line, int column);
 // Why a text typed into cell `column` of a line is refused, empty when it is taken:
 // the quantity, the price and the discount are plain numbers (an empty cell counts
-// 0), never a text read as some other number ("1,000", "1e3", "12abc"); a discount
-// is not below zero.
+// 0), never a text read as some other number ("1,00", "1e3", "12abc") nor one the
+// line would keep as another (more than 15 significant digits, beyond the money
+// bound); a discount is not below zero.
 QString line_cell_refusal(int column, const QString& text);
 // A text taken into cell `column` as the line keeps it: the quantity, the price and
 // the discount in one plain form ("+3", " 3", "3.000" and "３" are "3"), every

@@ -400,14 +400,17 @@ void DetailEntryWindow::end_line_edit(int row, int column, bool accepted) {
   DocumentsState& s = documents::documents;
   if (!accepted || row < 1 || row - 1 >= s.detail.lines.size()) return;
   const QString text = 单据编辑表->text(row, column);
-  QString refused = separator_refusal(text, line_column_captions().value(column));
-  if (refused.isEmpty()) refused = line_cell_refusal(column, text);
+  // A value left as the line holds it (a form another version stored) is no typing
+  // to judge or to put into another form.
+  const bool kept = text == s.detail.lines[row - 1].value(column);
+  QString refused = kept ? QString() : separator_refusal(text, line_column_captions().value(column));
+  if (refused.isEmpty() && !kept) refused = line_cell_refusal(column, text);
   if (!refused.isEmpty()) {
     draw_lines();
     show_messages({{refused, MessageKind::kWarning}});
     return;
   }
-  s.detail.lines[row - 1][column] = line_cell_plain(column, text);
+  if (!kept) s.detail.lines[row - 1][column] = line_cell_plain(column, text);
   s.detail.current_line = row - 1;
   s.detail.current_column = column;
   DetailMessages messages;
