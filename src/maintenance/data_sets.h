@@ -78,8 +78,10 @@ inline constexpr const char* kWagesFolder = "gzk";
 using DataSetUpgrade = std::function<void(const QString& directory)>;
 void set_data_set_upgrade(DataSetUpgrade upgrade);
 
-// Copies every file under `from` that `to` lacks (sub-folders too, names beginning
-// with "." and links left out), keeping the files `to` has.
+// Copies every file under `from` that `to` lacks (sub-folders too, hidden files
+// included, hidden folders and links left out), keeping the files `to` has; a
+// file `to` holds under its name in another ASCII case is the same file, as the
+// program opens it.
 [[nodiscard]] bool copy_missing_files(const QString& from, const QString& to);
 
 }  // namespace maintenance
