@@ -309,6 +309,24 @@ bool copy_missing_files(const QString& from, const QString& to) {
   return true;
 }
 
+bool keep_hidden_entries(const QString& current, const QString& staged) {
+  for (const QFileInfo& item : QDir(current).entryInfoList(
+           QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    if (item.isSymLink()) continue;
+    const QString target = QDir(staged).filePath(item.fileName());
+    if (!item.fileName().startsWith(QLatin1Char('.'))) {
+      if (item.isDir() && platform::files::is_folder(target) && !keep_hidden_entries(item.filePath(), target))
+        return false;
+      continue;
+    }
+    if (item.isDir() ? platform::files::is_folder(target) : platform::files::exists(target)) continue;
+    if (item.isDir() ? !platform::files::copy_folder_tree(item.filePath(), target)
+                     : !platform::files::copy_file(item.filePath(), target))
+      return false;
+  }
+  return true;
+}
+
 bool replace_from_archive(const QString& archive, const QStringList& members, QString* error, const Progress& progress,
                           const StageAlso& also) {
   platform::db::close_all_tables();
@@ -373,7 +391,7 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
       const bool data = backup_folders().contains(name);
       const QStringList sheets = name == QLatin1String(kWagesFolder) ? wage_sheet_files(current) : QStringList();
       if (data ? !keep_or_set_aside(current, staged, name, shipped_files(name), sheets, aside)
-               : !copy_missing_files(current, staged)) {
+               : !copy_missing_files(current, staged) || !keep_hidden_entries(current, staged)) {
         *error = platform::files::last_error();
         return false;
       }

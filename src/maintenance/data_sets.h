@@ -84,4 +84,10 @@ void set_data_set_upgrade(DataSetUpgrade upgrade);
 // program opens it.
 [[nodiscard]] bool copy_missing_files(const QString& from, const QString& to);
 
+// Copies into `staged`, the new form of the data folder `current`, the hidden
+// files and folders of `current` (and of its sub-folders `staged` has too) that it
+// lacks: no data of the shop's, but the user's, and the folder replaced is removed
+// with them. Links are left out.
+[[nodiscard]] bool keep_hidden_entries(const QString& current, const QString& staged);
+
 }  // namespace maintenance
