@@ -147,7 +147,11 @@ StockTexts read_editor_stock(const QString& goods_table_path, const QString& wor
                              const QString& password, const QString& number, int work_record,
                              const QString& code) {
   Table goods_table(goods_table_path, password);
-  if (goods_table.find(platform::db::eq(kFieldGoodsNumber, number))) return read_stock_texts(goods_table, code);
+  if (goods_table.find(platform::db::eq(kFieldGoodsNumber, number))) {
+    StockTexts texts = read_stock_texts(goods_table, code);
+    texts.goods_record = goods_table.bookmark();
+    return texts;
+  }
   Table work(work_table_path, password);
   work.go(work_record);
   return read_stock_texts(work, code);
@@ -514,6 +518,7 @@ StockEdit stock_edit(const StockMatrixState& state, const QString& number, const
   const ExtensionFlags& flags = state.texts.flags;
   StockEdit edit;
   edit.goods_number = number;
+  edit.goods_record = state.texts.goods_record;
   edit.warehouse_code = code;
   edit.flags = flags;
   edit.loaded_flags_text = state.texts.flags_text;
@@ -630,6 +635,13 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
   if (edit.goods_number.isEmpty() || !find_goods(goods_table, edit.goods_number)) {
     result.goods_gone = goods_table.error().isEmpty();
     result.error = QStringLiteral("goods %1 is not in the goods table").arg(edit.goods_number);
+    return result;
+  }
+  // The number freed by a renumbering or a delete and given to another goods: the
+  // typing is the stock of the goods read, never that other's.
+  if (edit.goods_record > 0 && goods_table.bookmark() != edit.goods_record) {
+    result.goods_gone = true;
+    result.error = QStringLiteral("goods %1 is another record now").arg(edit.goods_number);
     return result;
   }
   if (edit.warehouse_code.isEmpty() || !goods_table.has_field(warehouse_quantity_field(edit.warehouse_code))) {

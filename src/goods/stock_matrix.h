@@ -98,6 +98,9 @@ void apply_cell_edit(core::MatrixText* warehouse_matrix, core::MatrixText* total
 // The stock texts of one goods for one warehouse.
 struct StockTexts {
   QString goods_number;
+  // The goods' record in the goods table (its row id; 0 when read from elsewhere):
+  // a number may be given to another goods while the editor shows this one.
+  qint64 goods_record = 0;
   QString goods_name;
   QString flags_text;  // 扩展方式
   ExtensionFlags flags;
@@ -258,6 +261,8 @@ QString stock_box_refusal(const StockMatrixState& state, StockFigure figure, con
 // editor showed: a matrix text where a flag is on, a single value where it is off.
 struct StockEdit {
   QString goods_number;
+  // The record the editor read the goods from (0: found by its number alone).
+  qint64 goods_record = 0;
   QString warehouse_code;
   ExtensionFlags flags;
   // 扩展方式 and 行列 as they were when the editor read the goods: the texts it
@@ -283,7 +288,8 @@ struct StockSaveResult {
   QString error;
   // Not written because the goods' 扩展方式 or 行列 changed since it was read.
   bool goods_changed = false;
-  // Not written because no goods holds the number any more (deleted or renumbered).
+  // Not written because no goods holds the number any more (deleted or renumbered),
+  // or another goods than the one read holds it now.
   bool goods_gone = false;
   // Not written because the warehouse was deleted since the editor listed it.
   bool warehouse_gone = false;

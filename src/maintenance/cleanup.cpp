@@ -183,7 +183,9 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
   const QString staging = replacement.staging();
   const QString copy = QDir(staging).filePath(kCopyFolder);
   for (const QString& folder : initialisation_folders()) {
-    if (!copy_data_folder(home, copy, folder) || !copy_data_folder(home, staging, folder)) {
+    // A hidden folder of the data folder stays in use: the folder replaced goes.
+    if (!copy_data_folder(home, copy, folder) || !copy_data_folder(home, staging, folder) ||
+        !keep_hidden_entries(QDir(home).filePath(folder), QDir(staging).filePath(folder))) {
       return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
     }
     if (progress) progress();
@@ -345,7 +347,11 @@ Outcome undo_initialisation(const Progress& progress) {
     // kept order, a new year's documents, a month's wage sheet) names the records
     // entered since: it goes with them into the new copy above, never beside the
     // data put back, where it would name goods and customers no one holds.
-    if (!copy_data_folder(copy, staging, folder)) return failed(QStringLiteral("恢复失败！"), platform::files::last_error());
+    // Hidden files and folders are no data of the copy's: those of the running
+    // folder stay in use.
+    if (!copy_data_folder(copy, staging, folder) ||
+        !keep_hidden_entries(QDir(home).filePath(folder), QDir(staging).filePath(folder)))
+      return failed(QStringLiteral("恢复失败！"), platform::files::last_error());
     if (progress) progress();
   }
   if (!keep_beside_copy(copy, new_copy)) {

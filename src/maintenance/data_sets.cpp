@@ -198,23 +198,30 @@ QSet<QString> shipped_files(const QString& folder) {
 // the data replaced (a table made since names the goods and customers entered
 // since; a month's wage sheet says a month was saved whose wage records are not
 // put back), so it goes to `aside`. Two kinds stay in use instead: a folder's
-// hidden files, and a file the installation ships that is no wage sheet, which an
-// archive of an older version may lack while the program needs it (the start
-// would not make it again). Hidden folders and links are no data and stay out.
+// hidden files and folders (no data of the shop's, but the user's: the folder
+// replaced is removed), and a file the installation ships that is no wage sheet,
+// which an archive of an older version may lack while the program needs it (the
+// start would not make it again). Links stay out. A name is the archive's in
+// whatever ASCII case it holds it, as the program opens it.
 bool keep_or_set_aside(const QString& current, const QString& staged, const QString& relative,
                        const QSet<QString>& shipped, const QStringList& sheets, SetAside& aside) {
   for (const QFileInfo& item : QDir(current).entryInfoList(
            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-    if ((item.isDir() && item.fileName().startsWith(QLatin1Char('.'))) || item.isSymLink()) continue;
+    if (item.isSymLink()) continue;
     const QString target = QDir(staged).filePath(item.fileName());
     const QString below = relative + QLatin1Char('/') + item.fileName();
+    if (item.isDir() && item.fileName().startsWith(QLatin1Char('.'))) {
+      if (!platform::files::is_folder(target) && !platform::files::copy_folder_tree(item.filePath(), target))
+        return false;
+      continue;
+    }
     if (item.isDir()) {
       if (!platform::files::make_folder(target) ||
           !keep_or_set_aside(item.filePath(), target, below, shipped, {}, aside))
         return false;
       continue;
     }
-    if (QFileInfo::exists(target)) continue;
+    if (platform::files::exists(target)) continue;
     const QString inside_folder = below.section(QLatin1Char('/'), 1).toLower();
     const bool kept = item.fileName().startsWith(QLatin1Char('.')) ||
                       (shipped.contains(inside_folder) && !sheets.contains(item.fileName()));
@@ -295,9 +302,27 @@ bool copy_missing_files(const QString& from, const QString& to) {
     const QString target = QDir(to).filePath(item.fileName());
     if (item.isDir()) {
       if (!platform::files::make_folder(target) || !copy_missing_files(item.filePath(), target)) return false;
-    } else if (!QFileInfo::exists(target) && !platform::files::copy_file(item.filePath(), target)) {
+    } else if (!platform::files::exists(target) && !platform::files::copy_file(item.filePath(), target)) {
       return false;
     }
+  }
+  return true;
+}
+
+bool keep_hidden_entries(const QString& current, const QString& staged) {
+  for (const QFileInfo& item : QDir(current).entryInfoList(
+           QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    if (item.isSymLink()) continue;
+    const QString target = QDir(staged).filePath(item.fileName());
+    if (!item.fileName().startsWith(QLatin1Char('.'))) {
+      if (item.isDir() && platform::files::is_folder(target) && !keep_hidden_entries(item.filePath(), target))
+        return false;
+      continue;
+    }
+    if (item.isDir() ? platform::files::is_folder(target) : platform::files::exists(target)) continue;
+    if (item.isDir() ? !platform::files::copy_folder_tree(item.filePath(), target)
+                     : !platform::files::copy_file(item.filePath(), target))
+      return false;
   }
   return true;
 }
@@ -366,7 +391,7 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
       const bool data = backup_folders().contains(name);
       const QStringList sheets = name == QLatin1String(kWagesFolder) ? wage_sheet_files(current) : QStringList();
       if (data ? !keep_or_set_aside(current, staged, name, shipped_files(name), sheets, aside)
-               : !copy_missing_files(current, staged)) {
+               : !copy_missing_files(current, staged) || !keep_hidden_entries(current, staged)) {
         *error = platform::files::last_error();
         return false;
       }

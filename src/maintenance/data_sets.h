@@ -78,8 +78,16 @@ inline constexpr const char* kWagesFolder = "gzk";
 using DataSetUpgrade = std::function<void(const QString& directory)>;
 void set_data_set_upgrade(DataSetUpgrade upgrade);
 
-// Copies every file under `from` that `to` lacks (sub-folders too, names beginning
-// with "." and links left out), keeping the files `to` has.
+// Copies every file under `from` that `to` lacks (sub-folders too, hidden files
+// included, hidden folders and links left out), keeping the files `to` has; a
+// file `to` holds under its name in another ASCII case is the same file, as the
+// program opens it.
 [[nodiscard]] bool copy_missing_files(const QString& from, const QString& to);
+
+// Copies into `staged`, the new form of the data folder `current`, the hidden
+// files and folders of `current` (and of its sub-folders `staged` has too) that it
+// lacks: no data of the shop's, but the user's, and the folder replaced is removed
+// with them. Links are left out.
+[[nodiscard]] bool keep_hidden_entries(const QString& current, const QString& staged);
 
 }  // namespace maintenance

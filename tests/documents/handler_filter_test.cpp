@@ -258,6 +258,42 @@ TEST_F(HandlerFilterTest, APersonRenamedOrDeletedSinceTheRosterWasReadIsNeverSto
 
 namespace {
 
+// A record deleted leaves its row id free for the next one appended when it was
+// the last: a person added since under the deleted one's 档案编号 is another
+// person, never stored for the one the window showed.
+TEST_F(HandlerFilterTest, APersonAddedWhereTheLastOneWasDeletedIsNeverStoredForHim) {
+  HandlerFilterWindow w(job());
+  w.show();
+  const QStringList before = handlers();
+  const int row = w.列表框1->count() - 1;
+  ASSERT_GE(row, 0);
+  const QString name = w.列表框1->item(row)->text();
+  const QString other = u("新来的人");
+  {
+    platform::db::Table roster(roster_, password_);
+    ASSERT_TRUE(roster.last());
+    ASSERT_EQ(roster.text(u("姓名")), name);
+    const QString number = roster.text(u("档案编号"));
+    const qint64 id = roster.bookmark();
+    ASSERT_TRUE(roster.remove());
+    ASSERT_TRUE(roster.append_blank());
+    ASSERT_TRUE(roster.set(u("姓名"), other));
+    ASSERT_TRUE(roster.set(u("档案编号"), number));
+    ASSERT_EQ(roster.bookmark(), id) << "the row id the deleted one had";
+    ASSERT_TRUE(roster.close());
+  }
+  QTest::mouseClick(w.列表框1->viewport(), Qt::LeftButton, {},
+                    w.列表框1->visualItemRect(w.列表框1->item(row)).center());
+  w.按钮1->click();
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  w.按钮3->click();
+  EXPECT_EQ(script.shown_texts(), QStringList{kHandlerChangedMessage.arg(name)});
+  EXPECT_EQ(handlers(), before);
+  EXPECT_FALSE(handlers().contains(other));
+  w.force_close();
+}
+
 // Closing the window with moves not saved asks: 取消 keeps it open with the moves,
 // 不保存 lets them go, 保存 stores them. A window without moves closes unasked.
 TEST_F(HandlerFilterTest, ClosingWithMovesNotSavedAsks) {

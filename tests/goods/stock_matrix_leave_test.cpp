@@ -417,3 +417,44 @@ TEST_F(StockLeaveTest, ASaveFromTheQuestionGoesToTheGoodsTypedForAfterTheOvervie
 }
 
 }  // namespace stock_matrix_leave_test
+
+namespace stock_matrix_leave_test {
+
+// The goods renumbered elsewhere while its stock is typed, and its number given to
+// another goods: the typing is the first goods' stock, never the other's. The save
+// says the goods is gone and writes nothing to either.
+TEST_F(StockLeaveTest, AGoodsNumberGivenToAnotherGoodsMeanwhileNeverTakesTheTyping) {
+  StockMatrixWindow* e = open_21101();
+  ASSERT_NE(e, nullptr);
+  type_cell(e->数量编辑表, 1, 1, u("9"));
+  {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    QVariantList values;
+    int number_at = 0;
+    for (int i = 1; i <= t.field_count(); ++i) {
+      values << t.value(i);
+      if (t.field_name(i) == kFieldGoodsNumber) number_at = i - 1;
+    }
+    ASSERT_TRUE(t.set(kFieldGoodsNumber, u("21191")));
+    // Another goods laid out alike, given the number freed.
+    values[number_at] = u("21101");
+    ASSERT_TRUE(t.append(values));
+  }
+  script_.press_on(kStockGoodsGoneMessage, MessageAnswer::kOk);
+  QTest::keyClick(e, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(script_.shown_texts(), QStringList{kStockGoodsGoneMessage});
+  EXPECT_EQ(e->数量编辑表->text(1, 1), u("9"));
+  Table t(warehouse.goods_table_path, warehouse.table_password);
+  for (const char* number : {"21101", "21191"}) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(t.first() && t.find(platform::db::eq(kFieldGoodsNumber, u(number))));
+    EXPECT_EQ(cell_of(read_goods_record(t).stock[0].quantity, 1, 1), u("4"));
+  }
+  const QPointer<StockMatrixWindow> shown(e);
+  script_.press_on(kStockTypingQuestion, MessageAnswer::kDiscard);
+  EXPECT_TRUE(e->close());
+  close_both(shown);
+}
+
+}  // namespace stock_matrix_leave_test

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QTest>
+#include <algorithm>
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/settings_ini.h"
@@ -237,6 +238,40 @@ TEST_F(WindowTest, NewAndSaveAddsAWarehouseWithItsGoodsFields) {
   w->仓库名称框->setFocus();
   QApplication::processEvents();
   EXPECT_EQ(w->仓库编号框->text(), u("404"));
+}
+
+// A name as long as the table holds, with a blank typed after it, is stored
+// without the blank: it fits, and neither 保存 nor 修改 refuses it as too long.
+TEST_F(WindowTest, ANameThatFitsOnceItsBlanksAreDroppedIsNotTooLong) {
+  QString longest;
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    const auto fields = cksz.fields();
+    const auto name_field = std::find_if(fields.begin(), fields.end(), [](const platform::db::FieldDef& f) {
+      return f.name == u("仓库名称");
+    });
+    ASSERT_NE(name_field, fields.end());
+    while (platform::db::text_fits(*name_field, longest + u("东"))) longest += u("东");
+    ASSERT_FALSE(longest.isEmpty());
+  }
+  WarehouseListWindow* w = open_list();
+  click(unit<QPushButton>(w, "新建仓库"));
+  w->仓库名称框->setText(longest + u(" "));
+  script_.press(MessageAnswer::kOk);
+  click(unit<QPushButton>(w, "保存仓库"));
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("添加成功")});
+  ASSERT_EQ(w->仓库表->row_count(), 4);
+  EXPECT_EQ(w->仓库表->text(3, 1), longest);
+  // The name left as shown, a blank typed after it, and another keeper.
+  click_cell(w->仓库表, 3, 0);
+  w->仓库名称框->setText(longest + u(" "));
+  w->保管框->setEditText(u("王芳"));
+  script_.press(MessageAnswer::kOk);
+  click(w->修改仓库);
+  EXPECT_EQ(script_.shown_texts().last(), u("修改成功"));
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  EXPECT_EQ(
+      cksz.count(platform::db::eq(u("仓库名称"), longest) && platform::db::eq(u("仓库保管"), u("王芳"))), 1);
 }
 
 TEST_F(WindowTest, SaveRefusals) {

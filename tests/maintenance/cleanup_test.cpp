@@ -206,6 +206,26 @@ TEST_F(InitialisationTest, TheUndoLeavesNoTableMadeSinceBesideTheDataItPutsBack)
   }
 }
 
+// A hidden folder inside a data folder (a sync tool's, a thumbnail cache) is no
+// data to empty or put back, but it is the user's: the initialisation and its
+// undo, which replace the data folders, leave it where it was.
+TEST_F(InitialisationTest, TheInitialisationAndItsUndoKeepAHiddenFolderInsideADataFolder) {
+  ASSERT_TRUE(QDir().mkpath(path("spk/.cache/inner")));
+  {
+    QFile kept(path("spk/.cache/inner/note.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    ASSERT_GT(kept.write("kept"), 0);
+  }
+  const auto note = [this] {
+    QFile kept(path("spk/.cache/inner/note.txt"));
+    return kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray();
+  };
+  ASSERT_TRUE(maintenance::initialise_data(password()).ok);
+  EXPECT_EQ(note(), "kept");
+  ASSERT_TRUE(maintenance::undo_initialisation().ok);
+  EXPECT_EQ(note(), "kept");
+}
+
 // The operators are not put back with the data: an undo whose saved kept
 // documents were made by an operator renamed or deleted since is refused, naming
 // him, and changes nothing; made by an operator of now, it goes through.

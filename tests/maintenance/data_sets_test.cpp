@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -672,6 +673,73 @@ TEST_F(BackupTest, ARestoreKeepsTheFoldersHiddenFiles) {
   ASSERT_TRUE(restored.ok) << restored.message.toStdString();
   for (const QString& folder : maintenance::backup_folders()) {
     EXPECT_TRUE(QFileInfo::exists(path(folder + "/.keep"))) << folder.toStdString();
+  }
+}
+
+// A folder kept hidden inside a data folder (a sync tool's, a thumbnail cache) is
+// no data of the archive's, but it is the user's: it stays where it was.
+TEST_F(BackupTest, ARestoreKeepsAHiddenFolderInsideADataFolder) {
+  const QString directory = backup_directory();
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  ASSERT_TRUE(QDir().mkpath(path("spk/.cache/inner")));
+  QFile kept(path("spk/.cache/inner/note.txt"));
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  ASSERT_GT(kept.write("kept"), 0);
+  kept.close();
+  const maintenance::Outcome restored = maintenance::restore_backup(files());
+  ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+  EXPECT_EQ(snapshot(path("")).value("spk/.cache/inner/note.txt"), QByteArray("kept"));
+}
+
+// Names in the program directory are matched without ASCII case, so a table the
+// archive holds as "SPKC.EDB" is the one the program opens as spk\spkc.edb: the
+// running table of that name is the one replaced, never copied over the
+// archive's (a shipped table of a data folder, and the operators' table alike).
+TEST_F(BackupTest, AnArchivesTableNamedInOtherCaseIsTheOnePutBack) {
+  const QString directory = backup_directory();
+  const QString password = platform::settings::table_password();
+  ASSERT_TRUE(platform::db::create_table(path("vmd/pswd.edb"), {{"姓名", platform::db::FieldType::kText, 20}},
+                                         password));
+  {
+    platform::db::Table operators(path("vmd/pswd.edb"), password);
+    ASSERT_TRUE(operators.append({"张三"}));
+    ASSERT_TRUE(operators.close());
+  }
+  platform::db::close_all_tables();
+  const QStringList tables = {"spk/spkc.edb", "vmd/pswd.edb"};
+  auto upper_name = [](const QString& file) {
+    return QFileInfo(file).path() + "/" + QFileInfo(file).fileName().toUpper();
+  };
+  for (const QString& table : tables) ASSERT_TRUE(QFile::rename(path(table), path(upper_name(table))));
+  const QString number = first_goods_number();
+  ASSERT_FALSE(number.isEmpty());
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  platform::db::close_all_tables();
+  for (const QString& table : tables) ASSERT_TRUE(QFile::rename(path(upper_name(table)), path(table)));
+  set_first_goods_number("X-9");
+  {
+    platform::db::Table operators(path("vmd/pswd.edb"), password);
+    ASSERT_TRUE(operators.first());
+    ASSERT_TRUE(operators.set(1, QStringLiteral("李四")));
+    ASSERT_TRUE(operators.close());
+  }
+
+  const maintenance::Outcome restored = maintenance::restore_backup(files());
+  ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+  EXPECT_EQ(first_goods_number(), number);
+  platform::db::Table operators(path("vmd/pswd.edb"), password);
+  ASSERT_TRUE(operators.first());
+  EXPECT_EQ(operators.text(1), "张三");
+  operators.close();
+  // One table of each name stands in its folder.
+  for (const QString& table : tables) {
+    const QStringList names = QDir(path(QFileInfo(table).path())).entryList(QDir::Files);
+    EXPECT_EQ(names
+                  .filter(QRegularExpression("^" + QFileInfo(table).fileName() + "$",
+                                             QRegularExpression::CaseInsensitiveOption))
+                  .size(),
+              1)
+        << names.join(",").toStdString();
   }
 }
 

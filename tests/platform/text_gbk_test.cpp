@@ -197,4 +197,23 @@ TEST(GbkText, TrimAndAsciiUpper) {
   EXPECT_EQ(ascii_upper(u("abc中xyzé ｚ1")), u("ABC中XYZé ｚ1"));
 }
 
+// An input method in full-width mode types every ASCII sign in its full-width
+// form: a goods number "A-01/2" typed so is the plain one, signs included; other
+// characters, the full-width blank among them, stay.
+TEST(GbkText, PlainAsciiFormsReadsEveryFullWidthAsciiSign) {
+  const struct {
+    const char* typed;
+    const char* plain;
+  } cases[] = {
+      {"８８１３", "8813"},
+      {"ＳＨａｚ", "SHaz"},
+      {"Ａ－０１／２", "A-01/2"},
+      {"ＸＳ＿１．５＃", "XS_1.5#"},
+      {"！～", "!~"},
+      {"中　文", "中　文"},
+      {"ｚ１", "z1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plain_ascii_forms(u(c.typed)), u(c.plain)) << c.typed;
+}
+
 }  // namespace

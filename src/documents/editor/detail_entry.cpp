@@ -353,8 +353,8 @@ QString detail_key_captions(const DocumentsState& s) {
 
 // ---- goods lookup ---------------------------------------------------------------
 
-// A key as typed, then, when it differs, with its full-width digits and letters
-// (an input method left on) read as the plain ones: a goods stored in either form
+// A key as typed, then, when it differs, with its full-width digits, letters and
+// signs (an input method left on) read as the plain ones: a goods stored in either form
 // is found by what it holds.
 namespace {
 

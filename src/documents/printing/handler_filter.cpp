@@ -11,6 +11,15 @@ namespace {
 const QString kNameField = QStringLiteral("姓名");
 const QString kNumberField = QStringLiteral("档案编号");
 
+// The current roster record but for its name: what a rename leaves as it was.
+QString record_rest(platform::db::Table& table) {
+  QStringList values;
+  for (int i = 1; i <= table.field_count(); ++i) {
+    if (table.field_name(i) != kNameField) values << table.text(i);
+  }
+  return values.join(QChar(0x1f));
+}
+
 }  // namespace
 
 QStringList read_staff_names(const QString& table_path, const QString& password) {
@@ -29,7 +38,7 @@ QList<HandlerEntry> read_roster_entries(const QString& roster_path, const QStrin
   const bool numbered = table.has_field(kNumberField);
   for (table.first(); !table.eof(); table.next())
     entries << HandlerEntry{table.text(kNameField), numbered ? table.text(kNumberField) : QString(),
-                            table.bookmark()};
+                            table.bookmark(), record_rest(table)};
   table.close();
   return entries;
 }
@@ -58,6 +67,10 @@ bool handler_names_of_now(const QString& roster_path, const QString& password, c
     if (!found) {
       if (error)
         *error = entry.id > 0 || roster.error().isEmpty() ? kHandlerGoneMessage.arg(entry.name) : roster.error();
+      return false;
+    }
+    if (entry.id > 0 && record_rest(roster) != entry.rest) {
+      if (error) *error = kHandlerChangedMessage.arg(entry.name);
       return false;
     }
     *names << roster.text(kNameField);

@@ -20,15 +20,22 @@ inline const QString kEmptyItemMessage = QStringLiteral("不能加入空项目")
 inline const QString kHandlerSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kHandlersChangedMessage = QStringLiteral("经手人名单已在别处修改，请关闭本窗口后重新打开");
 inline const QString kHandlerGoneMessage = QStringLiteral("人事档案中已没有“%1”，请关闭本窗口后重新打开");
+// His record holds his number but other details than the window read: another
+// person added in his row after he was deleted, or his card changed elsewhere.
+inline const QString kHandlerChangedMessage =
+    QStringLiteral("人事档案中的“%1”已在别处删除或修改，请关闭本窗口后重新打开");
 
 // A name of one of the lists; a name taken from the roster keeps the person's
-// 档案编号 and his record's row id (empty and 0 for a name read from the handler
-// list or typed). The row id is the person: a number may be freed by a delete or a
-// renumbering and given to someone else.
+// 档案编号, his record's row id and the rest of his record as read (empty and 0 for
+// a name read from the handler list or typed). The row id is the person: a number
+// may be freed by a delete or a renumbering and given to someone else. The rest
+// tells him from a person appended after he was deleted, who takes the row id of
+// the last record.
 struct HandlerEntry {
   QString name;
   QString number;
   qint64 id = 0;
+  QString rest;
   friend bool operator==(const HandlerEntry&, const HandlerEntry&) = default;
 };
 
@@ -41,10 +48,10 @@ QList<HandlerEntry> read_roster_entries(const QString& roster_path, const QStrin
 
 // The names to store for the right list: a person taken from the roster under the
 // name he has now (renamed since the window read the roster), found by his row id
-// still holding his number (by his number alone when he has no row id); a name
-// without either as it stands. False with
-// kHandlerGoneMessage when the roster no longer holds a person taken from it, or
-// the table's error.
+// still holding his number and the rest of his record as read (by his number alone
+// when he has no row id); a name without either as it stands. False with
+// kHandlerGoneMessage when the roster no longer holds a person taken from it,
+// kHandlerChangedMessage when his row holds other details, or the table's error.
 bool handler_names_of_now(const QString& roster_path, const QString& password, const QList<HandlerEntry>& entries,
                           QStringList* names, QString* error);
 

@@ -16,14 +16,16 @@ using platform::ui::unit;
 namespace {
 
 constexpr int kRowIdRole = Qt::UserRole + 1;
+constexpr int kRestRole = Qt::UserRole + 2;
 
-// An item keeps the roster number and row id of a person taken from the roster, so
-// that a save stores him under the name he has then.
+// An item keeps the roster number, row id and the rest of the record of a person
+// taken from the roster, so that a save stores him under the name he has then.
 QList<HandlerEntry> list_entries(const QListWidget* list) {
   QList<HandlerEntry> entries;
   for (int i = 0; i < list->count(); ++i)
     entries << HandlerEntry{list->item(i)->text(), list->item(i)->data(Qt::UserRole).toString(),
-                            list->item(i)->data(kRowIdRole).toLongLong()};
+                            list->item(i)->data(kRowIdRole).toLongLong(),
+                            list->item(i)->data(kRestRole).toString()};
   return entries;
 }
 
@@ -33,12 +35,13 @@ void show_entries(QListWidget* list, const QList<HandlerEntry>& entries) {
     auto* item = new QListWidgetItem(entry.name, list);
     item->setData(Qt::UserRole, entry.number);
     item->setData(kRowIdRole, entry.id);
+    item->setData(kRestRole, entry.rest);
   }
 }
 
 QList<HandlerEntry> unnumbered(const QStringList& names) {
   QList<HandlerEntry> entries;
-  for (const QString& name : names) entries << HandlerEntry{name, {}};
+  for (const QString& name : names) entries << HandlerEntry{name, {}, 0, {}};
   return entries;
 }
 

@@ -130,8 +130,8 @@ QString plain_ascii_forms(const QString& text) {
   QString out = text;
   for (QChar& c : out) {
     const char16_t u = c.unicode();
-    if ((u >= u'０' && u <= u'９') || (u >= u'Ａ' && u <= u'Ｚ') || (u >= u'ａ' && u <= u'ｚ'))
-      c = QChar(static_cast<char16_t>(u - 0xFEE0));
+    // U+FF01 "！" … U+FF5E "～": the full-width forms of "!" … "~", signs included.
+    if (u >= 0xFF01 && u <= 0xFF5E) c = QChar(static_cast<char16_t>(u - 0xFEE0));
   }
   return out;
 }

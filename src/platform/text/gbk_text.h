@@ -47,8 +47,9 @@ QString join_texts(const QStringList& parts, const QString& separator);
 // Removes blanks (space, tab, the full-width space U+3000) at both ends.
 QString trim_blanks(const QString& text);
 
-// Full-width digits and Latin letters ("８８１３", "ＳＨ" from an input method) as
-// the plain ASCII ones; every other character is kept.
+// Full-width digits, Latin letters and signs ("８８１３", "ＳＨ－０１" from an input
+// method in full-width mode) as the plain ASCII ones; every other character, the
+// full-width blank among them, is kept.
 QString plain_ascii_forms(const QString& text);
 
 // Upper-cases the ASCII letters a-z only; every other character is kept.
