@@ -2448,7 +2448,7 @@ struct ChangeCommissionLink : Command {
   int pick = 0;
   NameChoice choice;
   explicit ChangeCommissionLink(const Model&) {
-    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}, {2, 3}});
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}, {4, 3}});
     held = *rc::gen::arbitrary<bool>();
     pick = *any_in(0, 40);
   }
