@@ -190,6 +190,24 @@ bool save_commission_links(const QString& path, const QString& table_password, c
     }
   }
   const ReferencePasswords passwords{table_password, {}};
+  // The posted sales keep a deleted link's name, and the shares find a line's link
+  // by it: a row that takes such a name would take over the sales. A name is its
+  // own link's still when that link renames away in this save (its documents go
+  // along) or when it is typed again in a new row (the link deleted and typed
+  // again); any other name the documents carry is refused.
+  QStringList loaded_names;
+  for (const QStringList& row : loaded) loaded_names << row.value(0);
+  for (int i = 0; i < after.size() && change.ok(); ++i) {
+    const QString key = row_keys.value(i);
+    if (after[i].isEmpty() || after[i] == key || renamed.contains(after[i])) continue;
+    if (key.isEmpty() && loaded_names.contains(after[i])) continue;
+    const QStringList holders =
+        holders_naming(RecordKind::kCommissionLink, {{}, after[i], {}}, passwords, /*with_history=*/true);
+    if (!holders.isEmpty()) {
+      *refusal = kLinkNameHeldMessage.arg(after[i], holders.join(QStringLiteral("、")));
+      return false;
+    }
+  }
   for (const QStringList& row : loaded) {
     const QString name = row.value(0);
     if (!change.ok() || name.isEmpty() || kept.contains(name)) continue;

@@ -83,11 +83,16 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 // is a rename of that link, carried into every document that names it (kept and
 // posted, all renames of the save at once); a name no row is loaded under any
 // more is a delete, refused while a kept document names it (`refusal` set,
-// nothing written), unless a new row bears the name again. A typed name is
-// stored without blanks at the ends.
+// nothing written), unless a new row bears the name again. A row given a name
+// that no link held when the grid was read, or that of a link the save deletes,
+// is refused while any document, posted ones too, names it (kLinkNameHeldMessage).
+// A typed name is stored without blanks at the ends.
 [[nodiscard]] bool save_commission_links(const QString& path, const QString& table_password,
                                          const QList<QStringList>& rows, const QStringList& row_keys,
                                          const QList<QStringList>& loaded, bool* moved, QString* refusal);
+// A name the documents still carry (posted sales of a link deleted since) given
+// to another link, new or renamed: it would take over those sales in its shares.
+inline const QString kLinkNameHeldMessage = QStringLiteral("业务附加“%1”仍被%2使用，请换一个名称");
 // Posted sales of many years name the link: one change cannot carry them all.
 inline const QString kTooManyLinkFilesMessage =
     QStringLiteral("业务附加“%1”已被多个年度的销售单据使用，一次改名要改的表格过多，不能改名");

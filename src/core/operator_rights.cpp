@@ -298,6 +298,11 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
 }
 
 RightsChange delete_operator(const QString& selected, const std::function<bool(const QString&)>& confirm) {
+  return delete_operator(read_shown_operator(selected, {}), confirm);
+}
+
+RightsChange delete_operator(const ShownOperator& shown, const std::function<bool(const QString&)>& confirm) {
+  const QString& selected = shown.name;
   if (selected == operator_rights.operator_name)
     return refused(RightsMessage{QStringLiteral("不能删除自身")});
   if (!confirm(QStringLiteral("即将删除") + selected + QStringLiteral("登陆权限，确定吗?"))) return {};
@@ -308,6 +313,12 @@ RightsChange delete_operator(const QString& selected, const std::function<bool(c
     Table table;
     if (!table_change.ok() || !table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
       return failed(table_change, table_change.error(), failure);
+    }
+    // The operator the window showed: the salted hash tells him from another
+    // given his name since; a name no record bears is no login removed.
+    if (!name_exists(table, selected) || table.text("密码") != shown.password_hash) {
+      platform::db::close_all_tables();
+      return refused(RightsMessage{kOperatorChangedMessage, MessageIcon::kWarning});
     }
     if (!table.remove(eq("姓名", selected)) || !table.pack()) return failed(table_change, QString(), failure);
   }

@@ -103,8 +103,13 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
 // The same over the operator `selected` as stored now.
 RightsChange modify_operator(const QString& selected, const QString& name, const QString& password,
                              const QList<RightTick>& ticks);
-// Deletes the operator `selected` after `confirm` (given the question to ask)
-// agreed.
+// Deletes the operator `shown` after `confirm` (given the question to ask)
+// agreed. Refused with kOperatorChangedMessage, nothing written, when no operator
+// bears the name any more (renamed or deleted elsewhere) or the one that does is
+// not the one shown (his password hash differs: deleted and his name given to
+// another, or his password changed since).
+RightsChange delete_operator(const ShownOperator& shown, const std::function<bool(const QString&)>& confirm);
+// The same over the operator `selected` as stored now.
 RightsChange delete_operator(const QString& selected, const std::function<bool(const QString&)>& confirm);
 
 }  // namespace core

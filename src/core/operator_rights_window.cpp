@@ -236,7 +236,10 @@ bool OperatorRightsWindow::modify_clicked() {
 }
 
 void OperatorRightsWindow::delete_clicked() {
-  const RightsChange change = delete_operator(selected_operator(), [](const QString& question) {
+  // The operator as it was shown, as for 修改.
+  ShownOperator shown = shown_;
+  if (selected_operator().isEmpty()) shown.name.clear();
+  const RightsChange change = delete_operator(shown, [](const QString& question) {
     return platform::ui::message_box(question, QString(), MessageIcon::kWarning, MessageButtons::kOkCancel) ==
            MessageAnswer::kOk;
   });

@@ -37,6 +37,7 @@ struct Record {
   QString right;
   bool granted;
   QString password_hash;
+  friend bool operator==(const Record&, const Record&) = default;
 };
 
 std::vector<std::pair<QString, MessageIcon>> message_icons(const DialogScript& script) {
@@ -413,6 +414,60 @@ TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
   EXPECT_TRUE(core::verify_operator_password(records_of("张三")[0].password_hash, "1"));
   EXPECT_EQ(result.operator_name, "yyy");
   EXPECT_EQ(result.rights.names.size(), 46);
+}
+
+// A window's 删除 acts on the operator it showed: one renamed in another window
+// since, or deleted there and another made under his name, is refused with
+// nothing deleted (a delete of a name no record bears would report a login
+// removed that still works; one of the newcomer would remove the wrong login).
+TEST_F(OperatorRightsWindowTest, ADeleteOfAnOperatorChangedInAnotherWindowIsRefused) {
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  const struct {
+    const char* what;
+    std::function<void()> elsewhere;
+  } cases[] = {
+      {"renamed",
+       [] {
+         ASSERT_TRUE(core::modify_operator("张三", "李四", "", {{"商品销售", true}}).done);
+       }},
+      {"deleted and his name given again",
+       [] {
+         ASSERT_TRUE(core::delete_operator("张三", [](const QString&) { return true; }).done);
+         ASSERT_TRUE(core::add_operator("张三", "2", {{"商品采购", true}}).done);
+       }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(core::write_operator_template(context_.operator_table, table_password()));
+    ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}}).done);
+    OperatorRightsWindow w;
+    w.show();
+    select(w, "张三");
+    c.elsewhere();
+    const std::vector<Record> before = records();
+    DialogScript script;
+    script.press_on("即将删除张三登陆权限，确定吗?", MessageAnswer::kOk);
+    script.press_on(core::kOperatorChangedMessage, MessageAnswer::kOk);
+    QTest::mouseClick(w.按钮3, Qt::LeftButton);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script)) << c.what;
+    EXPECT_TRUE(tessaro_test::all_answers_used(script)) << c.what;
+    EXPECT_TRUE(records() == before) << c.what;
+    EXPECT_EQ(w.权限表->count(), 2) << c.what;
+  }
+  // The operator as shown goes.
+  ASSERT_TRUE(core::write_operator_template(context_.operator_table, table_password()));
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}}).done);
+  OperatorRightsWindow w;
+  w.show();
+  select(w, "张三");
+  DialogScript script;
+  script.press_on("即将删除张三登陆权限，确定吗?", MessageAnswer::kOk);
+  script.press_on("删除成功", MessageAnswer::kOk);
+  QTest::mouseClick(w.按钮3, Qt::LeftButton);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(records_of("张三").empty());
+  EXPECT_EQ(records_of("yyy").size(), 46u);
 }
 
 // A name another operator holds with blanks around it is refused by an add and a

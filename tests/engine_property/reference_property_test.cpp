@@ -1901,6 +1901,10 @@ struct KeepSale : Command {
   }
   void run(const Model&, Shop& shop) const override {
     if (!keep) return keep_document(shop, QStringLiteral("xsk/lszdt.edb"), std::nullopt, {}, pick, post);
+    keep_sale(shop, pick);
+  }
+  // A customer order kept for a customer and a warehouse of now (by `pick`).
+  static void keep_sale(Shop& shop, int pick) {
     const QStringList rows = customer_rows(shop);
     const QStringList warehouses =
         tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT CAST(编号 AS INT), 仓库名称 FROM data");
@@ -2453,14 +2457,16 @@ struct FixWarehouses : Command {
 // The business add-ons of the commission set-up saved as its window saves them: a
 // link renamed (a fresh name, another link's, with blanks around, with "$" or "￥"),
 // taken out or added. A rename carries the kept documents that chose the link; a
-// link a kept document names is not taken out.
+// link a kept document names is not taken out. Or a link's sale posted and the
+// link taken out, its name then given to a new link or by a rename: the posted
+// sales keep the name, and a link taking it would take them over, so it is refused.
 struct ChangeCommissionLink : Command {
-  int what = 0;  // 0 rename, 1 delete, 2 add
+  int what = 0;       // 0 rename, 1 delete, 2 add, 3 a deleted link's name given again
   bool held = false;  // a link a kept document chose, where a rename or delete fails most
   int pick = 0;
   NameChoice choice;
   explicit ChangeCommissionLink(const Model&) {
-    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}, {4, 3}});
     held = *rc::gen::arbitrary<bool>();
     pick = *any_in(0, 40);
   }
@@ -2471,6 +2477,7 @@ struct ChangeCommissionLink : Command {
     RC_ASSERT(core::read_table_rows(path, shop.password, &loaded));
     const int n = static_cast<int>(loaded.size());
     if (n == 0 && what != 2) return;
+    if (what == 3) return give_a_deleted_links_name(shop, loaded);
     QList<int> candidates;
     if (held) {
       for (int j = 0; j < n; ++j)
@@ -2512,8 +2519,57 @@ struct ChangeCommissionLink : Command {
     RC_ASSERT_FALSE(moved);
     check_change(shop, before, saved, must_refuse, "commission link " + std::to_string(what));
   }
+  // A sale kept under the link `pick` chooses and posted (with every sale kept
+  // before it), the link taken out, then its name given to a new row or to
+  // another link by a rename (with blanks around it as `choice` says).
+  void give_a_deleted_links_name(Shop& shop, QList<QStringList> loaded) const {
+    const QString path = shop.path("tck/glyg.edb");
+    const int i = pick % static_cast<int>(loaded.size());
+    const QString link = loaded[i].value(0);
+    // The order's business add-on is the link at its pick, as the window's list offers them.
+    KeepSale::keep_sale(shop, i);
+    const QString kept = shop.path("xsk/lszdt.edb");
+    while (QFileInfo::exists(kept) && !tessaro_test::sqlite_rows(kept, "SELECT 单据号 FROM data").isEmpty())
+      keep_document(shop, QStringLiteral("xsk/lszdt.edb"), std::nullopt, {}, pick, true);
+    // Nothing kept names it now: the delete goes through.
+    QList<QStringList> rows = loaded;
+    QStringList keys;
+    for (const QStringList& r : loaded) keys << r.value(0);
+    rows.removeAt(i);
+    keys.removeAt(i);
+    bool moved = false;
+    QString refusal;
+    auto before = folder_bytes(shop);
+    const bool deleted =
+        core::save_commission_links(path, shop.password, rows, keys, loaded, &moved, &refusal);
+    RC_LOG() << "link " << s(link) << " taken out: " << s(refusal) << s(core::last_save_error()) << "\n";
+    check_change(shop, before, deleted, false, "commission link taken out");
+    if (!deleted) return;
+    const bool posted =
+        !core::holders_naming(RecordKind::kCommissionLink, {{}, link, {}}, passwords(shop), true).isEmpty();
+    RC_ASSERT(core::read_table_rows(path, shop.password, &loaded));
+    const QString name = choice.way == 2 ? QStringLiteral(" ") + link + QStringLiteral(" ") : link;
+    const bool rename = !loaded.isEmpty() && pick % 2 == 1;
+    keys.clear();
+    for (const QStringList& r : loaded) keys << r.value(0);
+    rows = loaded;
+    if (rename) {
+      rows[pick % rows.size()][0] = name;
+    } else {
+      const QStringList people = roster_names(shop);
+      rows << QStringList{name, people.value(pick % std::max<qsizetype>(people.size(), 1)),
+                          QStringLiteral("固定比例")};
+      keys << QString();
+    }
+    before = folder_bytes(shop);
+    const bool saved = core::save_commission_links(path, shop.password, rows, keys, loaded, &moved, &refusal);
+    RC_LOG() << "link " << (rename ? "renamed" : "added") << " as " << s(name) << ", posted sales naming it "
+             << posted << ": " << s(refusal) << s(core::last_save_error()) << "\n";
+    RC_ASSERT_FALSE(moved);
+    check_change(shop, before, saved, posted, "commission link of a deleted one's name");
+  }
   void show(std::ostream& os) const override {
-    const char* const names[] = {"业务附加改名 ", "删除业务附加 ", "新增业务附加 "};
+    const char* const names[] = {"业务附加改名 ", "删除业务附加 ", "新增业务附加 ", "旧业务附加名称再用 "};
     os << names[what] << (held ? "单据所用 " : "") << pick << " way " << choice.way << "/" << choice.pick;
   }
 };

@@ -325,6 +325,18 @@ class TierReportTest : public CommissionStatisticsTest {
         << error.toStdString();
     return texts(report);
   }
+  // The link table tck\glyg.edb holding `rows`; its path.
+  QString store_links(const QList<QStringList>& rows) {
+    const QString links = path("tck/glyg.edb");
+    QDir().mkpath(path("tck"));
+    EXPECT_TRUE(
+        platform::db::create_table(links, core::commission_links_fields(), statistics_test::password()));
+    Table t(links, statistics_test::password());
+    for (const QStringList& row : rows) EXPECT_TRUE(t.append({row[0], row[1], row[2]}));
+    t.close();
+    link_table_ = load_links(path("tck"), statistics_test::password());
+    return links;
+  }
   core::CommissionTiers tiers_{{"0", "1000", "0.01"}, {"1000", "5000", "0.02"}};
   QList<CommissionLink> link_table_;
   SplitRatios ratios_{u("0.2"), {{"0", "1000", "0.1"}}};
@@ -396,15 +408,8 @@ TEST_F(TierReportTest, PostedSalesFollowRenamedLinksIntoTheirShares) {
   post_sales({{at(2025, 12, 2), "LS0", u("张三"), {}, {}, {{u("衬衫"), 100, 1}}},
               {at(2026, 3, 2), "LS1", u("张三"), {}, {}, {{u("衬衫"), 600, 6}}},
               {at(2026, 3, 3), "LS2", u("张三"), {}, {}, {{u("长裤"), 300, 3}}}});
-  const QString links = path("tck/glyg.edb");
-  QDir().mkpath(path("tck"));
-  ASSERT_TRUE(platform::db::create_table(links, core::commission_links_fields(), statistics_test::password()));
   const QList<QStringList> loaded = {{u("老王"), {}, u("固定比例")}, {u("小李"), {}, u("分段比例")}};
-  {
-    Table t(links, statistics_test::password());
-    for (const QStringList& row : loaded) ASSERT_TRUE(t.append({row[0], row[1], row[2]}));
-  }
-  link_table_ = load_links(path("tck"), statistics_test::password());
+  const QString links = store_links(loaded);
   EXPECT_EQ(shares(CommissionMethod::kByPerson, std::nullopt),
             (QStringList{"T:" + u("老王") + "|600|120", "T:" + u("小李") + "|300|30"}));
 
@@ -427,6 +432,76 @@ TEST_F(TierReportTest, PostedSalesFollowRenamedLinksIntoTheirShares) {
   EXPECT_EQ(lines.text(QStringLiteral("提成关联")), u("小李"));
 }
 
+// The posted sales keep the name of a link deleted from the set-up: a link given
+// that name afterwards, new or renamed, would take over its past sales in the
+// shares. Such a name is refused while a posted sale carries it (typed with
+// blanks around it too); a name no sale carries is taken.
+TEST_F(TierReportTest, ANameThePostedSalesOfADeletedLinkCarryIsNotGivenAgain) {
+  links_ = {{"LS0", u("老王")}, {"LS1", u("老王")}, {"LS2", u("小李")}};
+  post_sales({{at(2025, 12, 2), "LS0", u("张三"), {}, {}, {{u("衬衫"), 100, 1}}},
+              {at(2026, 3, 2), "LS1", u("张三"), {}, {}, {{u("衬衫"), 600, 6}}},
+              {at(2026, 3, 3), "LS2", u("张三"), {}, {}, {{u("长裤"), 300, 3}}}});
+  QList<QStringList> loaded = {{u("老王"), {}, u("固定比例")}, {u("小李"), {}, u("分段比例")}};
+  const QString links = store_links(loaded);
+  platform::db::close_all_tables();
+  const auto save = [&](const QList<QStringList>& rows, const QStringList& keys, QString* refusal) {
+    bool moved = false;
+    const bool ok =
+        core::save_commission_links(links, statistics_test::password(), rows, keys, loaded, &moved, refusal);
+    EXPECT_FALSE(moved);
+    platform::db::close_all_tables();
+    EXPECT_TRUE(core::read_table_rows(links, statistics_test::password(), &loaded));
+    link_table_ = load_links(path("tck"), statistics_test::password());
+    return ok;
+  };
+  const QString held = core::kLinkNameHeldMessage.arg(u("老王"), u("销售单据"));
+  QString refusal;
+  // 老王 deleted and 小李 renamed to his name in one save.
+  EXPECT_FALSE(save({{u("老王"), {}, u("分段比例")}}, {u("小李")}, &refusal));
+  EXPECT_EQ(refusal, held);
+  EXPECT_EQ(shares(CommissionMethod::kByPerson, std::nullopt),
+            (QStringList{"T:" + u("老王") + "|600|120", "T:" + u("小李") + "|300|30"}));
+
+  // Deleted alone: his posted sales stay as they were, in no share.
+  ASSERT_TRUE(save({{u("小李"), {}, u("分段比例")}}, {u("小李")}, &refusal)) << refusal.toStdString();
+  EXPECT_EQ(shares(CommissionMethod::kByPerson, std::nullopt), (QStringList{"T:" + u("小李") + "|300|30"}));
+
+  struct Case {
+    const char* what;
+    QList<QStringList> rows;
+    QStringList keys;
+  } cases[] = {
+      {"a new link", {{u("小李"), {}, u("分段比例")}, {u("老王"), {}, u("固定比例")}}, {u("小李"), {}}},
+      {"blanks around", {{u("小李"), {}, u("分段比例")}, {u(" 老王 "), {}, u("固定比例")}}, {u("小李"), {}}},
+      {"full-width blanks",
+       {{u("小李"), {}, u("分段比例")}, {u("　老王　"), {}, u("固定比例")}},
+       {u("小李"), {}}},
+      {"a rename", {{u("老王"), {}, u("分段比例")}}, {u("小李")}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(save(c.rows, c.keys, &refusal)) << c.what;
+    EXPECT_EQ(refusal, held) << c.what;
+    EXPECT_EQ(loaded, (QList<QStringList>{{u("小李"), {}, u("分段比例")}})) << c.what;
+    EXPECT_EQ(shares(CommissionMethod::kByPerson, std::nullopt), (QStringList{"T:" + u("小李") + "|300|30"}))
+        << c.what;
+  }
+  // Only the year before carries him: still held.
+  {
+    const auto paths =
+        documents::document_file_paths(sales_folder(), QDate(2026, 3, 2), statistics_test::password());
+    Table lines(paths.lines, statistics_test::password());
+    ASSERT_TRUE(lines.remove(platform::db::eq(QStringLiteral("提成关联"), u("老王"))));
+  }
+  platform::db::close_all_tables();
+  EXPECT_FALSE(save(cases[0].rows, cases[0].keys, &refusal));
+  EXPECT_EQ(refusal, held);
+  // A name nothing carries is a new link's.
+  ASSERT_TRUE(
+      save({{u("小李"), {}, u("分段比例")}, {u("老张"), {}, u("固定比例")}}, {u("小李"), {}}, &refusal))
+      << refusal.toStdString();
+  EXPECT_EQ(shares(CommissionMethod::kByPerson, std::nullopt), (QStringList{"T:" + u("小李") + "|300|30"}));
+}
+
 // A link that posted sales of more years name than one change can carry is not
 // renamed, and says why: a rename that left some years under the old name would
 // split the link's shares.
@@ -436,14 +511,8 @@ TEST_F(TierReportTest, ALinkNamedInMoreYearsThanOneChangeTakesIsNotRenamed) {
     sales.push_back({at(year, 3, 2), QStringLiteral("LS%1").arg(year), u("张三"), {}, {}, {{u("衬衫"), 100, 1}}});
   for (int year = 2012; year <= 2026; ++year) links_.insert(QStringLiteral("LS%1").arg(year), u("老王"));
   post_sales(sales);
-  const QString links = path("tck/glyg.edb");
-  QDir().mkpath(path("tck"));
-  ASSERT_TRUE(platform::db::create_table(links, core::commission_links_fields(), statistics_test::password()));
   const QList<QStringList> loaded = {{u("老王"), {}, u("固定比例")}};
-  {
-    Table t(links, statistics_test::password());
-    ASSERT_TRUE(t.append({loaded[0][0], loaded[0][1], loaded[0][2]}));
-  }
+  const QString links = store_links(loaded);
   bool moved = false;
   QString refusal;
   EXPECT_FALSE(core::save_commission_links(links, statistics_test::password(), {{u("老李"), {}, u("固定比例")}},
