@@ -522,7 +522,8 @@ TEST_F(SideBySideTest, ASupplierClassDeletedHereThatAHubFiledASupplierUnderSince
     if (tree->text(i) == u("其他")) other = i;
   ASSERT_GE(other, 0);
   tree->make_visible(other);
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->item_of(other)).center());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                    tree->visualItemRect(tree->item_of(other)).center());
   hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
   ASSERT_EQ(hub->编辑框1->text(), u("其他"));
   const QString number = hub->编号编辑框11->text();
