@@ -658,7 +658,9 @@ QList<HeldSave> held_saves() {
       {"supplier_classes", "gyk/gyfl.edb",
        [](QString* why) {
          return save_supplier_classes(supplier_class_table_path(), supplier_tables().partner_table,
-                                      customers.table_password, {{u("服装"), 0, 0, 1, 1}, {u("鞋帽"), 0, 0, 4, 1}},
+                                      customers.table_password,
+                                      {{u("服装"), 0, 0, 1, 1}, {u("男装"), 0, 0, 2, 2}, {u("女装"), 0, 0, 3, 2},
+                                       {u("鞋帽"), 0, 0, 4, 1}, {u("其他"), 0, 0, 5, 1}},
                                       {}, why);
        }},
       {"receivable_add", "gyk/yssz.edb",
