@@ -21,6 +21,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/print/grid_print.h"
+#include "platform/text/gbk_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 
@@ -196,8 +197,9 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
   const std::optional<QString> answer =
       platform::ui::input_box(kRenameClassPrompt + current_name, kRenameGoodsClassTitle, current_name);
   if (!answer) return;
-  const QString name = *answer;
-  // The name becomes part of the goods' class paths.
+  // The name becomes part of the goods' class paths, and of the size class paths
+  // 导入商品分类 makes of them, which are read without blanks at their ends.
+  const QString name = platform::text::trim_blanks(*answer);
   if (!is_valid_axis_name(name)) {
     platform::ui::message_box(kInvalidNameMessage, QString(), MessageIcon::kQuestion);
     return;

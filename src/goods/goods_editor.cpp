@@ -520,6 +520,11 @@ QString goods_number_named_refusal(const QString& number) {
 
 }  // namespace
 
+QString typed_goods_number(const QString& typed, const QString& loaded) {
+  if (!loaded.isEmpty() && typed == loaded) return loaded;
+  return platform::text::plain_ascii_forms(platform::text::trim_blanks(typed));
+}
+
 QString next_goods_number(const QString& class_code, int goods_count, QString* message) {
   if (message) message->clear();
   QString number = class_code + QString::number(goods_count + 101);
@@ -590,6 +595,7 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, G
     return out;
   };
   GoodsForm form = typed_form;
+  form.number = typed_goods_number(form.number, QString());
   const std::optional<QString> class_path = goods_class_path_now(form);
   if (!class_path) return refuse(kGoodsClassGoneMessage.arg(form.class_path), MessageIcon::kError);
   form.class_path = *class_path;
@@ -652,8 +658,10 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, G
   return out;
 }
 
-EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool goods_listed,
+EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, bool goods_listed,
                            GoodsRecord* saved) {
+  GoodsForm form = typed_form;
+  form.number = typed_goods_number(form.number, s->loaded_number);
   EditorOutcome out;
   auto refuse = [&out](const QString& text, MessageIcon icon) {
     out.messages.append({text, icon});

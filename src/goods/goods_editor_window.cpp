@@ -576,6 +576,7 @@ bool GoodsEditorWindow::store_new_goods() {
   load_unit_names();
   if (outcome.ok) {
     分类框->setText(saved.class_path);
+    编号框->setText(saved.number);
     if (browser_) browser_->append_goods_row(saved);
     show_state();
     set_number_box_mode();

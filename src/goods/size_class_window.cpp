@@ -22,6 +22,7 @@
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/gbk_text.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
@@ -351,8 +352,13 @@ QString AxisClassWindow::refuse_class_name(const QString& name) const {
 // The class at `index` has its new title: its names, and those of the classes
 // inside it, move to the new path at once. An in-place edit may end with another
 // class selected, so the paths are the edited class's own, never the selection's.
-void AxisClassWindow::carry_rename(int index, const QString& old_title, const QString& new_title) {
+void AxisClassWindow::carry_rename(int index, const QString& old_title, const QString& typed_title) {
   if (index < 0) return;
+  // The tables read a path without the blanks at its ends: a title keeping them
+  // would give its class a path its names are never found under. Typed back to
+  // the stored title with blanks around it, nothing is renamed.
+  const QString new_title = platform::text::trim_blanks(typed_title);
+  if (new_title != typed_title) 分类树型框->set_text(index, new_title);
   QString refusal = refuse_class_name(new_title);
   // A title a class beside it holds would give both one path, and their names
   // would become one list that no rename could part again. The paths are read
@@ -361,7 +367,7 @@ void AxisClassWindow::carry_rename(int index, const QString& old_title, const QS
     QList<ClassItem> items = tree_class_items(分类树型框);
     for (ClassItem& item : items) item.text = item.text.trimmed();
     if (sibling_named(items, 分类树型框->parent_index(index), new_title.trimmed(), index))
-      refusal = duplicate_class_name_message(new_title);
+      refusal = duplicate_class_name_message(typed_title);
   }
   // The names keep their class only while every path inside it still fits.
   if (refusal.isEmpty()) refusal = subtree_path_refusal(index);

@@ -169,7 +169,7 @@ class AxisClassWindow : public platform::ui::FormWindow {
   // The tree index of the class whose names the list shows.
   int listed_class_ = -1;
   void entry_selected();
-  void carry_rename(int index, const QString& old_title, const QString& new_title);
+  void carry_rename(int index, const QString& old_title, const QString& typed_title);
   // The "/" path of the class at a tree index; empty for -1.
   QString path_of(int index) const;
   // Refusals of a class path or a name the name table cannot hold whole (a cut

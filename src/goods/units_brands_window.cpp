@@ -150,11 +150,54 @@ void UnitsBrandsWindow::remove_entry() {
   树型框1->remove(selected);
 }
 
+namespace {
+
+// The titles of the entries under the units group of a tree's items.
+QStringList unit_titles(const QList<ClassItem>& items) {
+  QStringList titles;
+  bool in_units = false;
+  for (const ClassItem& item : items) {
+    if (item.depth <= 1) {
+      in_units = item.text == kUnitsGroupTitle;
+    } else if (in_units && item.depth == 2) {
+      titles << item.text;
+    }
+  }
+  return titles;
+}
+
+}  // namespace
+
+QString UnitsBrandsWindow::held_unit_dropped_refusal(const QList<ClassItem>& items) const {
+  // The units as this window read them: one added elsewhere since is not dropped
+  // here (the save is refused as changed elsewhere).
+  const QStringList loaded = unit_titles(loaded_items_);
+  // Each unit of the tree stands for the unit it was renamed from; a new one
+  // (renamed from its placeholder title) for its own name.
+  QStringList kept;
+  for (const QString& title : unit_titles(items)) {
+    const QString from = stored_unit_name(title);
+    kept << (loaded.contains(from) ? from : title);
+  }
+  const ClassTables& tables = class_tables();
+  for (const QString& name : loaded) {
+    if (kept.contains(name)) continue;
+    const QString refusal = core::delete_refusal(core::RecordKind::kUnit, {.name = name},
+                                                 {tables.password, warehouse.settings_password});
+    if (!refusal.isEmpty()) return refusal;
+  }
+  return {};
+}
+
 void UnitsBrandsWindow::save_units_and_brands() {
   end_tree_edit(树型框1, true);
   const QList<ClassItem> items = tree_class_items(树型框1);
   // An untouched tree would put back what it read over what another window saved.
   if (items == loaded_items_) return;
+  if (const QString refusal = held_unit_dropped_refusal(items); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
   // The renamed units are carried to everything the map says names them (the
   // goods' units texts, the kept documents' lines) in the change that writes the tree.
   const ClassTables& tables = class_tables();

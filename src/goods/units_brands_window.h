@@ -51,6 +51,10 @@ class UnitsBrandsWindow : public platform::ui::FormWindow {
   // The stored name of a unit this window shows as `name` (renamed here, not yet saved).
   QString stored_unit_name(const QString& name) const;
   bool is_unit_entry(int index) const;
+  // The refusal of the first stored unit the tree `items` no longer holds (removed
+  // here, or its name given to another unit) that something names now: it was
+  // checked when removed, but the goods may have taken it before the window closed.
+  QString held_unit_dropped_refusal(const QList<ClassItem>& items) const;
 
   // The units renamed here since the last save, stored name first: the save
   // carries each to everything that names it.

@@ -116,6 +116,30 @@ bool save_supplier_classes(const QString& class_table, const QString& supplier_t
   platform::db::AtomicChange change(files);
   if (!change.ok()) return (*error = change.error(), false);
   if (loaded && !change.expect_unchanged(*loaded, kClassesChangedMessage)) return (*error = kClassesChangedMessage, false);
+  // A class the window let go while no supplier stood under it may have been
+  // taken since by a supplier saved elsewhere: it stays, as its delete would have.
+  // A new class of its path takes that supplier; a class renamed onto its path
+  // would take him as its own, so that counts as gone.
+  {
+    QList<core::TreeTableRow> rows;
+    if (!read_supplier_class_rows(class_table, password, &rows, error)) return false;
+    QList<goods::ClassItem> stored;
+    for (const core::TreeTableRow& row : rows) stored.append({row.title, 0, 0, 0, row.depth});
+    QStringList moved_from;
+    QStringList moved_onto;
+    for (const ClassMove& move : moves) {
+      moved_from << move.stored_path;
+      if (move.new_path != move.stored_path) moved_onto << move.new_path;
+    }
+    const QStringList now = goods::class_paths(items, kSupplierPathSeparator);
+    QStringList gone;
+    for (const QString& path : stored_class_paths(stored)) {
+      if (!moved_from.contains(path) && (!now.contains(path) || moved_onto.contains(path))) gone << path;
+    }
+    const bool held = suppliers_under_classes(supplier_table, password, gone, error);
+    if (!error->isEmpty()) return false;
+    if (held) return (*error = kClassHasSuppliersMessage, false);
+  }
   // The tree joins this change: a failed supplier write leaves the old tree too.
   if (!goods::write_tree_table(class_table, password, items, nullptr, error)) return false;
   if (!core::carry_names(

@@ -149,6 +149,38 @@ TEST_F(GoodsClassWindowTest, RenameCarriesIntoGoodsButNotIntoLongerSiblings) {
   EXPECT_EQ(saved_classes().first(), "服饰 11");
 }
 
+// A name typed with blanks at its ends is the name it shows: the goods' paths take
+// it without them, and so do the size classes 导入商品分类 makes of these classes,
+// whose sizes are found by paths read without such blanks. Its own name with blanks
+// around it renames nothing.
+TEST_F(GoodsClassWindowTest, ANameTypedWithBlanksAroundItIsStoredWithoutThem) {
+  GoodsClassWindow& w = open_window();
+  struct Case {
+    const char* typed;
+    const char* stored;
+  };
+  for (const Case& c : {Case{"服装 ", "服装"}, Case{"　服饰 ", "服饰"}}) {
+    SCOPED_TRACE(c.typed);
+    DialogScript script;
+    script.enter(QString::fromUtf8(c.typed));
+    w.分类设置框->select(0);
+    w.rename_selected();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_EQ(w.分类设置框->text(0), QString::fromUtf8(c.stored));
+    EXPECT_TRUE(goods_classes().contains(QString::fromUtf8(c.stored) + "\\男士服装"));
+  }
+  DialogScript script;
+  script.enter(" 衬衫 ");
+  w.分类设置框->select(index_of("男士服装"));
+  w.add_child();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_GE(index_of("衬衫"), 0);
+  EXPECT_TRUE(goods_classes().contains("服饰\\男士服装\\衬衫"));
+  w.close();
+  EXPECT_EQ(saved_classes().first(), "服饰 11");
+  EXPECT_EQ(saved_classes().filter("衬衫").value(0).section(u' ', 0, 0), "..衬衫");
+}
+
 // Two class windows side by side (the hub opens one per click): each writes its
 // whole tree, so a window whose tree another window changed since it read it
 // writes nothing, says so and shows the tree as stored; one closed untouched

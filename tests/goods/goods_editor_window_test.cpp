@@ -410,6 +410,47 @@ TEST_F(GoodsEditorWindowTest, ALoadedGoodsIsRenumberedByHand) {
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
+// A number typed with blanks around it or in full-width digits (an input method
+// left on) is the number it shows: another goods' number so typed is refused, and
+// a new one is stored plain, as the documents' goods lookup reads what is typed.
+TEST_F(GoodsEditorWindowTest, ANumberTypedWithBlanksOrFullWidthDigitsIsTheNumberItShows) {
+  GoodsEditorWindow* e = open_editor();
+  e->按钮2->click();  // 21102
+  ASSERT_EQ(e->编号框->text(), u("21102"));
+  e->选择框1->setChecked(true);
+  for (const char* number : {" 21101", "21101　", "２１１０１"}) {
+    SCOPED_TRACE(number);
+    e->编号框->setText(u(number));
+    script_.press(MessageAnswer::kOk).press_on(u("编号重复。请修改。"), MessageAnswer::kOk);
+    press_toolbar(e, GoodsEditorWindow::kModifyButton);
+    EXPECT_EQ(script_.shown_texts().last(), u("编号重复。请修改。"));
+    EXPECT_TRUE(goods_number_exists(u("21102")));
+    EXPECT_FALSE(goods_number_exists(u(number)));
+  }
+  e->编号框->setText(u(" ２１１９９ "));
+  script_.press(MessageAnswer::kOk).press_on(u("修改成功"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kModifyButton);
+  EXPECT_EQ(script_.shown_texts().last(), u("修改成功"));
+  EXPECT_TRUE(goods_number_exists(u("21199")));
+  EXPECT_FALSE(goods_number_exists(u("21102")));
+
+  press_toolbar(e, GoodsEditorWindow::kNewButton);
+  e->编号框->setText(u("２１１０３ "));
+  e->名称框->setText(u("男士亚麻短裤"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(1, 0, u("条"));
+  script_.press_on(u("编号重复，请修改"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts().last(), u("编号重复，请修改"));
+  e->编号框->setText(u("　２１１８８"));
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+  EXPECT_TRUE(goods_number_exists(u("21188")));
+  EXPECT_EQ(e->编号框->text(), u("21188"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 // A goods number the documents still name, left by a goods deleted or renumbered
 // since (a posted sale of 21104), is neither proposed for a new goods nor taken when
 // typed: the new goods would take that goods' sales as its own. A goods a kept

@@ -249,6 +249,42 @@ TEST_F(GoodsReferencesTest, AUnitTheGoodsStillUseIsNotRemoved) {
   EXPECT_EQ(goods_units(u("21101")), u("件|1/箱|12"));
 }
 
+// The units window writes its list when it closes: a unit removed there that the
+// goods took meanwhile (the goods editor, another window, still offered it) is
+// not removed then. The window says why and writes nothing; the goods keep it.
+TEST_F(GoodsReferencesTest, AUnitRemovedThatTheGoodsTookSinceStaysInTheList) {
+  auto* w = new UnitsBrandsWindow;
+  w->show();
+  click_item(w->树型框1, unit_index(*w, u("个")));
+  QTest::mouseClick(w->按钮3, Qt::LeftButton);
+  ASSERT_LT(unit_index(*w, u("个")), 0);
+  rename_unit(*w, u("箱"), u("盒"));
+  set_goods_units(u("21101"), u("个|1/箱|12"));
+  const QStringList before = tessaro_test::table_records(class_tables().units, class_tables().password);
+  script_.press(MessageAnswer::kOk);
+  w->close();
+  delete w;
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("计量单位“个”仍被商品使用，不能删除")});
+  EXPECT_EQ(tessaro_test::table_records(class_tables().units, class_tables().password), before);
+  EXPECT_EQ(goods_units(u("21101")), u("个|1/箱|12"));
+
+  // Its name given to another unit in the same sitting: the goods that took it
+  // would become that unit's. Refused too, each goods keeps its own unit.
+  set_goods_units(u("21101"), u("件|1/箱|12"));
+  w = new UnitsBrandsWindow;
+  w->show();
+  click_item(w->树型框1, unit_index(*w, u("个")));
+  QTest::mouseClick(w->按钮3, Qt::LeftButton);
+  rename_unit(*w, u("箱"), u("个"));
+  set_goods_units(u("21102"), u("个"));
+  script_.press(MessageAnswer::kOk);
+  w->close();
+  delete w;
+  EXPECT_EQ(script_.shown_texts().mid(1), QStringList{u("计量单位“个”仍被商品使用，不能删除")});
+  EXPECT_EQ(goods_units(u("21101")), u("件|1/箱|12"));
+  EXPECT_EQ(goods_units(u("21102")), u("个"));
+}
+
 // A colour or a size a kept document's line names is not deleted from its class
 // while no other class lists the name; one another class lists is.
 TEST_F(GoodsReferencesTest, AColourOrSizeAKeptDocumentNamesIsNotDeleted) {

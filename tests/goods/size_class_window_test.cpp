@@ -534,6 +534,40 @@ TEST_F(SizeClassWindowTest, ARenameToATitleBesideItIsRefusedAndKeepsEachClassIts
   }
 }
 
+// A title typed with blanks at its ends is the title it shows: the sizes' paths are
+// read without blanks at their ends, so a class whose path kept them would list
+// none of its sizes. Its own title with a blank is no rename.
+TEST_F(SizeClassWindowTest, ATitleTypedWithBlanksAroundItKeepsTheClassItsSizes) {
+  SizeClassWindow& w = open_window();
+  pick_class("男士服装");
+  const QStringList men = list_texts();
+  ASSERT_FALSE(men.isEmpty());
+  struct Case {
+    const char* typed;
+    const char* title;
+  };
+  for (const Case& c : {Case{"男士服装 ", "男士服装"}, Case{" 男装　", "男装"}}) {
+    SCOPED_TRACE(c.typed);
+    DialogScript script;
+    script.enter(QString::fromUtf8(c.typed));
+    QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+    const int index = w.分类树型框->selected();
+    EXPECT_EQ(w.分类树型框->text(index), QString::fromUtf8(c.title));
+    EXPECT_EQ(list_texts(), men);
+    EXPECT_TRUE(size_paths().contains(QStringLiteral("服装/") + QString::fromUtf8(c.title)));
+    EXPECT_EQ(warehouse.class_windows.size_class_path, QStringLiteral("服装/") + QString::fromUtf8(c.title));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+  // Shown anew from the tables, the class lists its sizes still.
+  window_.reset();
+  SizeClassWindow& again = open_window();
+  pick_class("男装");
+  EXPECT_EQ(list_texts(), men);
+  Table classes(class_tables().size_classes, class_tables().password);
+  EXPECT_EQ(classes.count(platform::db::eq("标题", "男装")), 1);
+  again.close();
+}
+
 // A class renamed while its sizes cannot follow would part them from it: the old
 // title comes back and the failure is said.
 TEST_F(SizeClassWindowTest, ARenameWhoseSizesCannotFollowKeepsTheOldTitle) {

@@ -501,6 +501,44 @@ TEST_F(SideBySideTest, ASupplierClassRenamedAfterTheHubChoseItIsNoPlaceForANewSu
   EXPECT_EQ(stored("gyk/gysz.edb", number.toInt(), "单位名称"), u("(none)"));
 }
 
+// A class deleted in the class window while no supplier stood under it, and taken
+// by a new supplier in a hub before the class window saved, stays: the save is
+// refused as the delete would have been, and the supplier keeps its class.
+TEST_F(SideBySideTest, ASupplierClassDeletedHereThatAHubFiledASupplierUnderSinceIsNotSaved) {
+  {
+    Table gysz(supplier_tables().partner_table, password());
+    ASSERT_TRUE(gysz.replace(platform::db::eq(u("分类"), u("其他")), u("分类"), u("鞋帽")));
+  }
+  auto* classes =
+      keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
+  classes->供应分类树型框->select(4);  // 其他
+  classes->delete_selected();
+  ASSERT_EQ(classes->供应分类树型框->count(), 4);
+
+  auto* hub = keep(new SupplierHubWindow);
+  platform::ui::Tree* tree = hub->供应分类框;
+  int other = -1;
+  for (int i = 0; i < tree->count(); ++i)
+    if (tree->text(i) == u("其他")) other = i;
+  ASSERT_GE(other, 0);
+  tree->make_visible(other);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                    tree->visualItemRect(tree->item_of(other)).center());
+  hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
+  ASSERT_EQ(hub->编辑框1->text(), u("其他"));
+  const QString number = hub->编号编辑框11->text();
+  hub->名称编辑框11->setText(u("义乌新商行"));
+  hub->供应工具条1->button(SupplierHubWindow::kSaveButton)->click();
+  ASSERT_EQ(stored("gyk/gysz.edb", number.toInt(), "分类"), u("其他"));
+
+  script_.press(MessageAnswer::kOk);
+  EXPECT_FALSE(classes->save_classes());
+  EXPECT_EQ(script_.shown_texts().last(), goods::tree_save_failed_message(kClassHasSuppliersMessage));
+  Table gyfl(supplier_class_table_path(), password());
+  EXPECT_EQ(gyfl.count(platform::db::eq(core::kTreeFieldTitle, u("其他"))), 1);
+  EXPECT_EQ(stored("gyk/gysz.edb", number.toInt(), "分类"), u("其他"));
+}
+
 TEST_F(SideBySideTest, TwoSupplierClassWindows) {
   auto* first = keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
   auto* second = keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
@@ -620,7 +658,9 @@ QList<HeldSave> held_saves() {
       {"supplier_classes", "gyk/gyfl.edb",
        [](QString* why) {
          return save_supplier_classes(supplier_class_table_path(), supplier_tables().partner_table,
-                                      customers.table_password, {{u("服装"), 0, 0, 1, 1}, {u("鞋帽"), 0, 0, 4, 1}},
+                                      customers.table_password,
+                                      {{u("服装"), 0, 0, 1, 1}, {u("男装"), 0, 0, 2, 2}, {u("女装"), 0, 0, 3, 2},
+                                       {u("鞋帽"), 0, 0, 4, 1}, {u("其他"), 0, 0, 5, 1}},
                                       {}, why);
        }},
       {"receivable_add", "gyk/yssz.edb",

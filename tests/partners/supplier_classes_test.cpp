@@ -180,6 +180,33 @@ TEST_F(SupplierClassesTest, MendingATitleStoredWithTheSeparatorOrEmptyCarriesNoO
   }
 }
 
+// A class gone from the tree saved, or another class renamed onto its path, while a
+// supplier stands under it (filed since the window let it go) is refused: the
+// supplier would stand under no class, or under the renamed one. Nothing is written.
+TEST_F(SupplierClassesTest, AClassGoneWhileASupplierStandsUnderItIsRefused) {
+  const QList<ClassItem> stored{item("A", 1, 1), item("B", 2, 2), item("AB", 1, 3), item("C", 1, 4)};
+  QString error;
+  ASSERT_TRUE(partners::save_supplier_classes(classes_, suppliers_, kPassword, stored, {}, &error));
+  const QStringList paths = partners::stored_class_paths(stored);
+  const QList<QList<ClassItem>> cases{
+      {item("A", 1, 1), item("B", 2, 2), item("AB", 1, 3)},
+      {item("A", 1, 1), item("B", 2, 2), item("C", 1, 3)},
+  };
+  for (const QList<ClassItem>& saved : cases) {
+    EXPECT_FALSE(partners::save_supplier_classes(classes_, suppliers_, kPassword, saved,
+                                                 partners::class_moves(saved, paths), &error));
+    EXPECT_EQ(error, partners::kClassHasSuppliersMessage);
+    EXPECT_EQ(Table(classes_, kPassword).count(), 4);
+    EXPECT_EQ(supplier_classes(), (QStringList{"A", "A\\B", "AB", "C"}));
+  }
+  // Once nobody stands under it, it goes.
+  Table gysz(suppliers_, kPassword);
+  ASSERT_TRUE(gysz.remove(platform::db::eq("分类", "C")));
+  EXPECT_TRUE(partners::save_supplier_classes(classes_, suppliers_, kPassword, cases[0],
+                                              partners::class_moves(cases[0], paths), &error))
+      << error.toStdString();
+}
+
 // Two class windows: the later save, from a tree read before the earlier one, would
 // undo it. It is refused and the earlier save stays.
 TEST_F(SupplierClassesTest, ASaveOverATreeChangedSinceItWasReadIsRefused) {
