@@ -45,8 +45,10 @@ bool name_taken(Table& table, const QString& name, std::optional<double> code = 
 }
 
 // The table refuses a text longer than its field; two long names cut to one width
-// would be one name.
-Refusal overlong_text(Table& table, const QString& name, const QString& keeper) {
+// would be one name. The name is measured as stored, without the blanks typed
+// around it.
+Refusal overlong_text(Table& table, const QString& typed_name, const QString& keeper) {
+  const QString name = platform::text::trim_blanks(typed_name);
   for (const platform::db::FieldDef& field : table.fields()) {
     const QString* text = field.name == kFieldWarehouseName     ? &name
                           : field.name == kFieldWarehouseKeeper ? &keeper
