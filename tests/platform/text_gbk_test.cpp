@@ -197,4 +197,20 @@ TEST(GbkText, TrimAndAsciiUpper) {
   EXPECT_EQ(ascii_upper(u("abc中xyzé ｚ1")), u("ABC中XYZé ｚ1"));
 }
 
+// A key typed with the input method on (full-width letters, digits, blanks) is the
+// plain key; a stored code in either form begins with it.
+TEST(GbkText, ATypedKeyIsReadPlainWithoutTheBlanksAroundIt) {
+  EXPECT_EQ(typed_key(u("　ＳＫ０８１３ ")), u("SK0813"));
+  EXPECT_EQ(typed_key(u(" ｓｋ 中 ")), u("sk 中"));
+  const struct {
+    const char* text;
+    const char* typed;
+    bool begins;
+  } cases[] = {{"SK0813", "ｓｋ", false}, {"SK0813", "ＳＫ０", true}, {"ＳＫ０８１３", "SK08", true},
+               {"SK0813", " SK ", true},  {"SK0813", "　", false},    {"SK0813", "", false},
+               {"中SK", "中Ｓ", true},    {"SK", "SK0", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(key_begins(u(c.text), u(c.typed)), c.begins) << c.text << " / " << c.typed;
+}
+
 }  // namespace
