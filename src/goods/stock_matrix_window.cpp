@@ -234,6 +234,16 @@ void StockMatrixWindow::on_created() {
   }
   maximise();
   load_editor_goods();
+  // The editor shows the goods of the overview's current row however that row
+  // moves; the save from the question goes to the goods typed for, the overview
+  // held on its row meanwhile.
+  Grid* list = overview_->库存总表;
+  goods_leave_ = new platform::ui::RowLeave(
+      list, kStockTypingQuestion, [this](int) { return save_stock_matrices(); }, this);
+  goods_leave_->hold_on_record();
+  goods_leave_->shown(goods_row());
+  connect(list, &Grid::current_cell_changed, this,
+          [this](int row, int, int previous_row, int) { overview_row_changed(row, previous_row); });
 }
 
 QString StockMatrixWindow::chosen_warehouse_code() const {
@@ -458,14 +468,42 @@ void StockMatrixWindow::move_to_goods(int step) {
     platform::ui::message_box(kBottomReachedMessage, QString(), MessageIcon::kInformation);
     return;
   }
-  // Typing for this goods is stored or let go first; staying keeps it here.
-  if (!settle_typing()) return;
+  // The overview's row moves; the editor follows it as it follows any move there.
   g->set_current_cell(target, std::max(g->current_column(), 0));
-  商品编号框->setText(g->text(target, kStockColumnNumber));
-  商品名称框->setText(g->text(target, kStockColumnName));
+}
+
+void StockMatrixWindow::overview_row_changed(int row, int previous_row) {
+  if (!overview_ || !goods_leave_) return;
+  Grid* g = overview_->库存总表;
+  if (row < kStockHeaderRows || row >= g->row_count() - 1) {
+    // No goods there (the list emptied or refilled, its 合计 row): the editor keeps
+    // the goods it shows and its typing, which is saved by the goods' number.
+    goods_leave_->shown(-1);
+    return;
+  }
+  if (row == goods_leave_->shown_row()) return;  // another column of the same row
+  if (g->text(row, kStockColumnNumber) == 商品编号框->text()) {
+    // The goods shown, in the list as refilled: nothing to leave.
+    goods_leave_->shown(row);
+    return;
+  }
+  if (typing_pending()) {
+    goods_leave_->typed();
+  } else {
+    goods_leave_->settled();
+  }
+  if (!goods_leave_->may_move(row, previous_row)) return;
+  show_goods_of_row(row);
+}
+
+void StockMatrixWindow::show_goods_of_row(int row) {
+  Grid* g = overview_->库存总表;
+  商品编号框->setText(g->text(row, kStockColumnNumber));
+  商品名称框->setText(g->text(row, kStockColumnName));
   read_editor_record();
   load_stock_matrices();
   warehouse_leave_->shown(对应仓库->currentRow());
+  goods_leave_->shown(row);
 }
 
 bool StockMatrixWindow::save_stock_matrices() {

@@ -125,6 +125,11 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   void quantity_box_left();
   void amount_box_left();
   void move_to_goods(int step);
+  // The overview's current row moved (keys, a click, the program, 上一条/下一条):
+  // the editor shows the goods of that row once the typing shown is settled.
+  void overview_row_changed(int row, int previous_row);
+  // The goods of the overview's row `row`, for the warehouse chosen.
+  void show_goods_of_row(int row);
   // What the grids and boxes hold, into the state (the save's and the question's
   // starting point).
   void take_typing();
@@ -144,6 +149,8 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   StockMatrixState state_;
   // Holds 对应仓库 on the warehouse typed for while its typing is settled.
   platform::ui::RowLeave* warehouse_leave_ = nullptr;
+  // Holds the overview on the goods typed for while its typing is settled.
+  platform::ui::RowLeave* goods_leave_ = nullptr;
 };
 
 }  // namespace goods

@@ -3,6 +3,7 @@
 #include "partners/card_passwords.h"
 #include "partners/customer_table.h"
 #include "partners/member_levels.h"
+#include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
@@ -68,12 +69,12 @@ std::optional<QStringList> read_customer_row(const QString& table_path, const QS
 
 QList<PartnerMatch> quick_query_by_shortcut(const QString& table_path, const QString& password, const QString& query) {
   QList<PartnerMatch> matches;
-  // Blanks typed around the code (the input method's full-width one too) are no part of it.
-  const QString code = platform::text::trim_blanks(query);
-  if (code.isEmpty()) return matches;
+  // Blanks typed around the code (the input method's full-width one too) are no part
+  // of it, and full-width letters and digits are the plain ones.
+  if (platform::text::typed_key(query).isEmpty()) return matches;
   Table table;
   if (!table.open(table_path, password)) return matches;
-  (void)table.for_each(platform::db::starts_with(customer_field::kShortcut, code),
+  (void)table.for_each(platform::db::starts_with_typed_key(customer_field::kShortcut, query),
                        [&](const platform::db::Record& record) {
                          matches.append(
                              {record.text(customer_field::kNumber), record.text(customer_field::kName)});

@@ -124,7 +124,9 @@ std::optional<QStringList> find_funds_document(const QString& year_table, const 
   Table table;
   if (!table.open(year_table, password)) return std::nullopt;
   std::optional<QStringList> found;
-  std::ignore = table.for_each(platform::db::eq(kNumberField, number), [&](const platform::db::Record& record) {
+  const QString key = platform::text::typed_key(number);
+  if (key.isEmpty()) return std::nullopt;
+  std::ignore = table.for_each(platform::db::eq(kNumberField, key), [&](const platform::db::Record& record) {
     found = row_texts(record);
     return false;
   });

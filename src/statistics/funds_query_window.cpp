@@ -259,8 +259,8 @@ bool FundsQueryWindow::month_table_of_shown_year(QString* error) {
 }
 
 void FundsQueryWindow::query_funds_by_number() {
-  const std::optional<QStringList> found = find_funds_document(
-      year_table_, session_.table_password, platform::text::trim_blanks(指定编号框->text()));
+  const std::optional<QStringList> found =
+      find_funds_document(year_table_, session_.table_password, 指定编号框->text());
   if (!found) return;
   cut_grid();
   add_grid_row(*found);

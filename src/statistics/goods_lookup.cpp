@@ -4,9 +4,11 @@
 #include "documents/editor/document_texts.h"
 #include "documents/posting/document_files.h"
 #include "goods/stock_matrix.h"
+#include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 #include "statistics/gathering.h"
 #include "statistics/statistics_tables.h"
@@ -65,9 +67,11 @@ LookupWay lookup_way(StatisticsKind kind, int entry_index) {
 
 bool lookup_goods_by_mnemonic(const QString& lookup_table_path, const QString& password, const QString& key,
                               QList<LookupItem>* items, QString* error) {
-  // An empty prefix would list every goods.
-  if (key.isEmpty()) return true;
-  return lookup(lookup_table_path, password, platform::db::starts_with(kMnemonicField, key), false, items, error);
+  // An empty prefix would list every goods. A key typed with the input method on
+  // (full-width letters and digits) is the plain key.
+  if (platform::text::typed_key(key).isEmpty()) return true;
+  return lookup(lookup_table_path, password, platform::db::starts_with_typed_key(kMnemonicField, key), false,
+                items, error);
 }
 
 bool lookup_goods_by_name(const QString& lookup_table_path, const QString& password, const QString& key,
@@ -78,8 +82,9 @@ bool lookup_goods_by_name(const QString& lookup_table_path, const QString& passw
 
 bool lookup_goods_by_number(const QString& lookup_table_path, const QString& password, const QString& key,
                             QList<LookupItem>* items, QString* error) {
-  if (key.isEmpty()) return true;
-  return lookup(lookup_table_path, password, platform::db::eq(kLookupNumberField, key), true, items, error);
+  if (platform::text::typed_key(key).isEmpty()) return true;
+  return lookup(lookup_table_path, password, platform::db::eq_typed_key(kLookupNumberField, key), true, items,
+                error);
 }
 
 bool find_goods_by_barcode(const QString& goods_table_path, const QString& password, const QString& barcode,

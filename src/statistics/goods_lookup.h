@@ -35,7 +35,9 @@ struct LookupItem {
 };
 
 // Each lookup gives its detail tree items in lookup table order. An empty key
-// looks up nothing (the caller leaves its tree as it is).
+// looks up nothing (the caller leaves its tree as it is). A 助记码 or 商品编号 key
+// is read as platform::text::typed_key reads one (full-width letters and digits as
+// the plain ones); a code stored as typed is found too.
 // 助记码 begins with the key (a shorter 助记码 never matches).
 [[nodiscard]] bool lookup_goods_by_mnemonic(const QString& lookup_table_path, const QString& password,
                                             const QString& key, QList<LookupItem>* items, QString* error);

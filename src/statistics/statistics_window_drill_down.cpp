@@ -104,7 +104,8 @@ void StatisticsWindow::lookup_key_pressed(int code) {
 }
 
 void StatisticsWindow::lookup_goods_by_barcode() {
-  const QString barcode = platform::text::trim_blanks(快捷编辑框->text());
+  // Blanks around it and full-width digits (an input method left on) are no part of it.
+  const QString barcode = platform::text::typed_key(快捷编辑框->text());
   // An empty key would find the first goods that has no barcode at all.
   if (barcode.isEmpty()) return;
   BarcodeItem item;

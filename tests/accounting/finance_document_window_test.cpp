@@ -569,7 +569,8 @@ TEST_F(FinanceWindowTest, SavingADocumentNeverMadeOutSaysToMakeItOutFirst) {
 }
 
 // The counterpart search typed key by key after Enter on the name box: blanks
-// around the shortcut (the input method's full-width one too) are no part of it.
+// around the shortcut (the input method's full-width one too) are no part of it,
+// and full-width letters are the plain ones.
 TEST_F(FinanceWindowTest, TheCounterpartSearchTakesTheShortcutWithoutTheBlanksAroundIt) {
   add_partner("khk/khsz.edb", 11, u("甲客户"), u("zqa"));
   add_partner("khk/khsz.edb", 12, u("乙客户"), u("zqb"));
@@ -579,8 +580,14 @@ TEST_F(FinanceWindowTest, TheCounterpartSearchTakesTheShortcutWithoutTheBlanksAr
     const char* typed;
     QStringList listed;
   } cases[] = {
-      {"zq", {u("甲客户"), u("乙客户")}}, {" zq", {u("甲客户"), u("乙客户")}}, {"zqb\u3000", {u("乙客户")}},
-      {"\u3000zqa ", {u("甲客户")}},      {"   ", {}},                          {"z qa", {}},
+      {"zq", {u("甲客户"), u("乙客户")}},
+      {" zq", {u("甲客户"), u("乙客户")}},
+      {"zqb\u3000", {u("乙客户")}},
+      {"\u3000zqa ", {u("甲客户")}},
+      {"   ", {}},
+      {"z qa", {}},
+      {"ｚｑ", {u("甲客户"), u("乙客户")}},
+      {"\u3000ｚｑb ", {u("乙客户")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -154,8 +154,8 @@ TEST_F(LedgerWindowTest, QuickInputListsTheSubjectsWhoseShortcutBeginsSo) {
   EXPECT_EQ(w->总账标题->text(), "短期借款明细账");
   EXPECT_EQ(w->总账高级表->text(1, 6), "0");
   // Blanks typed around the code (the input method's full-width one too) are no
-  // part of it.
-  for (const char* typed : {" 10", "10 ", "\u300010\u3000"}) {
+  // part of it, and full-width digits are the plain ones.
+  for (const char* typed : {" 10", "10 ", "\u300010\u3000", "１０", "\u3000１0 "}) {
     SCOPED_TRACE(typed);
     QTest::mouseClick(w->编辑框4, Qt::LeftButton);
     ASSERT_TRUE(w->编辑框4->text().isEmpty());

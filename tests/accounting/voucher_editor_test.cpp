@@ -244,6 +244,9 @@ TEST_F(VoucherEditorTest, QuickCodeIsACaseSensitiveBytePrefix) {
                         {"银", {"银行借款", "银行手续费"}},
                         {"银行借", {"银行借款"}},
                         {"x", {"现金"}},
+                        // Typed with the input method on: the plain letters.
+                        {"ｇ", {"管理费用", "工资"}},
+                        {"\u3000Ｇ ", {"固定资产"}},
                         {"q", {}}};
   for (const Case& c : cases) {
     accounting::filter_first_level_list(s_, 0, c.typed);

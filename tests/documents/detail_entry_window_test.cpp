@@ -389,8 +389,17 @@ TEST_F(DetailEntryWindowTest, TheQuickBoxFindsTheTypedKeyWithoutTheBlanksAroundI
       EXPECT_EQ(g->row_count(), rows);
     }
   }
-  // The quick code lists the goods as it is typed, a blank typed first or last aside;
+  // The quick code lists the goods as it is typed, a blank typed first or last aside
+  // and full-width letters and digits (the input method left on) as the plain ones;
   // Enter goes to the list.
+  for (const char* typed : {"ＪＺ９", "\u3000ＪZ９ "}) {
+    SCOPED_TRACE(typed);
+    w->hide_quick_boxes();
+    w->show_quick_box(2);
+    w->明细导航表->set_row_count(1);
+    tessaro_test::type_text(w->综合框, u(typed));
+    EXPECT_EQ(w->明细导航表->row_count(), 2);
+  }
   w->hide_quick_boxes();
   w->show_quick_box(2);
   tessaro_test::type_text(w->综合框, u("\u3000JZ9 "));

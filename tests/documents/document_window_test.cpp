@@ -72,7 +72,8 @@ class DocumentWindowTest : public documents_test::DocumentWindowFixture<document
 };
 
 // The customer's shortcut typed key by key into the box over the customer cell:
-// blanks around it (the input method's full-width one too) are no part of it.
+// blanks around it (the input method's full-width one too) are no part of it, and
+// full-width letters (the input method left on) are the plain ones.
 TEST_F(DocumentWindowTest, TheCustomerShortcutIsTakenWithoutTheBlanksAroundIt) {
   DocumentWindow* w = open_window(DocumentFamily::kSales);
   ASSERT_NE(w, nullptr);
@@ -80,8 +81,14 @@ TEST_F(DocumentWindowTest, TheCustomerShortcutIsTakenWithoutTheBlanksAroundIt) {
     const char* typed;
     QStringList listed;
   } cases[] = {
-      {"W", {u("王丽华")}}, {" W", {u("王丽华")}}, {"W\u3000", {u("王丽华")}}, {"\u3000W ", {u("王丽华")}},
-      {" L ", {u("零售散客"), u("刘雅婷"), u("李秀英")}}, {"L W", {}},
+      {"W", {u("王丽华")}},
+      {" W", {u("王丽华")}},
+      {"W\u3000", {u("王丽华")}},
+      {"\u3000W ", {u("王丽华")}},
+      {" L ", {u("零售散客"), u("刘雅婷"), u("李秀英")}},
+      {"L W", {}},
+      {"Ｗ", {u("王丽华")}},
+      {"\u3000Ｌ ", {u("零售散客"), u("刘雅婷"), u("李秀英")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

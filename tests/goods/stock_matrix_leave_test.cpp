@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
+#include <optional>
+#include <string>
 
 #include "core/shared/matrix_text.h"
 #include "goods/goods_table.h"
@@ -375,44 +377,95 @@ TEST_F(StockLeaveTest, AGoodsGoneElsewhereIsSaidWhenTheTypingIsSaved) {
 
 namespace stock_matrix_leave_test {
 
-// The overview's row moved by hand to another goods while the editor holds typing
-// for 21101: 保存 from the question stores for 21101, whose overview row shows it,
-// and the goods the overview moved to is not written.
-TEST_F(StockLeaveTest, ASaveFromTheQuestionGoesToTheGoodsTypedForAfterTheOverviewMoved) {
-  int typed = 9;
-  for (Way way : {Way::kWarehouseByKey, Way::kWarehouseByClick, Way::kNextButton, Way::kTitleBarClose}) {
-    SCOPED_TRACE(way_name(way));
-    StockMatrixWindow* e = open_21101();
-    ASSERT_NE(e, nullptr);
-    Grid* g = overview_->库存总表;
-    int own = -1, other = -1;
-    for (int row = kStockHeaderRows; row < g->row_count() - 1; ++row) {
-      if (g->text(row, kStockColumnNumber) == u("21101")) {
-        own = row;
-      } else if (other < 0 && !g->text(row, kStockColumnNumber).isEmpty()) {
-        other = row;
+// How the overview's current row is moved off the goods the editor shows.
+enum class OverviewMove { kDownKey, kClick, kProgram };
+
+const char* move_name(OverviewMove move) {
+  switch (move) {
+    case OverviewMove::kDownKey:
+      return "Down in the overview";
+    case OverviewMove::kClick:
+      return "a click on the overview's next row";
+    case OverviewMove::kProgram:
+      return "the overview's row set by the program";
+  }
+  return "";
+}
+
+// The editor follows the overview's current row however it moves, asking first
+// for typing not stored: 保存 stores it for 21101 (its overview row shows it) and
+// the editor shows the next goods, 不保存 stores nothing and goes on, 取消 keeps the
+// overview on 21101's row and the editor on 21101 with its typing.
+TEST_F(StockLeaveTest, TheEditorFollowsTheOverviewsRowAskingForTypingFirst) {
+  for (OverviewMove move : {OverviewMove::kDownKey, OverviewMove::kClick, OverviewMove::kProgram}) {
+    for (std::optional<MessageAnswer> answer :
+         {std::optional<MessageAnswer>(), std::optional(MessageAnswer::kSave),
+          std::optional(MessageAnswer::kDiscard), std::optional(MessageAnswer::kCancel)}) {
+      SCOPED_TRACE(std::string(move_name(move)) + ", " +
+                   (!answer                              ? "nothing typed"
+                    : *answer == MessageAnswer::kSave    ? "保存"
+                    : *answer == MessageAnswer::kDiscard ? "不保存"
+                                                         : "取消"));
+      StockMatrixWindow* e = open_21101();
+      ASSERT_NE(e, nullptr);
+      const QPointer<StockMatrixWindow> shown(e);
+      Grid* g = overview_->库存总表;
+      const int own = g->current_row();
+      ASSERT_EQ(g->text(own, kStockColumnNumber), u("21101"));
+      const int next = own + 1;
+      const QString next_number = g->text(next, kStockColumnNumber);
+      ASSERT_FALSE(next_number.isEmpty());
+      const GoodsRecord next_before = stored(next_number);
+      const double shown_before = platform::text::to_number(g->text(own, kStockColumnQuantity));
+      const QString stored_before = stored_quantity();
+      const QString typed = QString::number(stored_before.toInt() + 5);
+      const qsizetype shown_before_move = script_.shown_texts().size();
+      if (answer) {
+        type_cell(e->数量编辑表, 1, 1, typed);
+        script_.press_on(kStockTypingQuestion, *answer);
+        if (*answer == MessageAnswer::kSave) script_.press_on(kStockSaveDoneMessage, MessageAnswer::kOk);
       }
+      switch (move) {
+        case OverviewMove::kDownKey:
+          QApplication::setActiveWindow(overview_);
+          g->setFocus();
+          QTest::keyClick(g, Qt::Key_Down);
+          break;
+        case OverviewMove::kClick:
+          QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                            g->visualRect(g->model()->index(next, 1)).center());
+          break;
+        case OverviewMove::kProgram:
+          g->set_current_cell(next, 0);
+          break;
+      }
+      QApplication::processEvents();  // a row put back after the click's own selection
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      EXPECT_EQ(script_.shown_texts().mid(shown_before_move).count(kStockTypingQuestion), answer ? 1 : 0);
+      EXPECT_EQ(stored(next_number), next_before);
+      if (answer == MessageAnswer::kCancel) {
+        EXPECT_EQ(g->current_row(), own);
+        EXPECT_EQ(e->商品编号框->text(), u("21101"));
+        EXPECT_EQ(e->数量编辑表->text(1, 1), typed);
+        EXPECT_EQ(stored_quantity(), stored_before);
+        // Still pending: the window's close asks again.
+        script_.press_on(kStockTypingQuestion, MessageAnswer::kDiscard);
+        EXPECT_TRUE(e->close());
+      } else {
+        EXPECT_EQ(g->current_row(), next);
+        EXPECT_EQ(e->商品编号框->text(), next_number);
+        EXPECT_EQ(e->商品名称框->text(), g->text(next, kStockColumnName));
+        EXPECT_EQ(e->state().texts.goods_number, next_number);
+        const bool saved = answer == MessageAnswer::kSave;
+        EXPECT_EQ(stored_quantity(), saved ? typed : stored_before);
+        EXPECT_DOUBLE_EQ(platform::text::to_number(g->text(own, kStockColumnQuantity)),
+                         shown_before + (saved ? 5 : 0));
+        // Nothing is pending for the goods now shown.
+        EXPECT_TRUE(e->close());
+      }
+      EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+      close_both(shown);
     }
-    ASSERT_GE(own, 0);
-    ASSERT_GE(other, 0);
-    const double shown_before = platform::text::to_number(g->text(own, kStockColumnQuantity));
-    const double cell_before = platform::text::to_number(stored_quantity());
-    const QString other_number = g->text(other, kStockColumnNumber);
-    const GoodsRecord other_before = stored(other_number);
-    type_cell(e->数量编辑表, 1, 1, QString::number(typed));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(other, 1)).center());
-    ASSERT_EQ(g->current_row(), other);
-    script_.press_on(kStockTypingQuestion, MessageAnswer::kSave);
-    script_.press_on(kStockSaveDoneMessage, MessageAnswer::kOk);
-    const QPointer<StockMatrixWindow> shown(e);
-    leave(e, way);
-    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-    EXPECT_EQ(stored_quantity(), QString::number(typed));
-    EXPECT_EQ(stored(other_number), other_before);
-    EXPECT_DOUBLE_EQ(platform::text::to_number(g->text(own, kStockColumnQuantity)),
-                     shown_before + typed - cell_before);
-    close_both(shown);
-    ++typed;
   }
 }
 

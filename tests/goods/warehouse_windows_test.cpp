@@ -654,3 +654,57 @@ TEST_F(WindowTest, AddRefusesTheNameOfADeletedWarehouseTheBooksStillKeep) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name as long as its field takes, typed with blanks around it (a space bar,
+// the input method's full-width blank), is taken: the blanks are not stored, so
+// the limit is measured without them, by 保存仓库 and by 修改仓库 alike. One letter
+// more is still refused.
+TEST_F(WindowTest, ANameAsLongAsTheFieldTakesIsTakenWithBlanksTypedAroundIt) {
+  int width = 0;
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    for (const platform::db::FieldDef& f : cksz.fields()) {
+      if (f.name == kFieldWarehouseName) width = f.width;
+    }
+  }
+  ASSERT_GT(width, 2);
+  const QString full = QString(width - 1, u'K') + u'1';
+  const QString too_long = u("仓库名称太长，最多%1个字母或数字（%2个汉字）").arg(width).arg(width / 2);
+  WarehouseListWindow* w = open_list();
+
+  click(unit<QPushButton>(w, "新建仓库"));
+  const QString code = w->仓库编号框->text();
+  w->仓库名称框->setText(u("  ") + full + u("K "));
+  script_.press_on(too_long, MessageAnswer::kOk);
+  click(w->保存仓库);
+  EXPECT_EQ(script_.shown_texts(), QStringList{too_long});
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 2);
+  w->仓库名称框->setText(u(" ") + full + QChar(0x3000));
+  script_.press_on(u("添加成功"), MessageAnswer::kOk);
+  click(w->保存仓库);
+  EXPECT_EQ(script_.shown_texts().last(), u("添加成功"));
+  ASSERT_EQ(record_count(warehouse.warehouse_table_path), 3);
+  EXPECT_EQ(w->仓库表->text(3, 1), full);
+  EXPECT_EQ(warehouse.warehouse_list.last(), (WarehouseEntry{code, full}));
+
+  // 402 renamed to a name of the full width, typed with blanks around it.
+  const QString renamed = QString(width - 1, u'N') + u'2';
+  click_cell(w->仓库表, 2, 0);
+  w->仓库名称框->setText(u("\t") + renamed + u("N "));
+  script_.press_on(too_long, MessageAnswer::kOk);
+  click(w->修改仓库);
+  EXPECT_EQ(script_.shown_texts().last(), too_long);
+  w->仓库名称框->setText(QChar(0x3000) + renamed + u("  "));
+  script_.press_on(u("修改成功"), MessageAnswer::kOk);
+  click(w->修改仓库);
+  EXPECT_EQ(script_.shown_texts().last(), u("修改成功"));
+  EXPECT_EQ(w->仓库表->text(2, 1), renamed);
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  ASSERT_TRUE(cksz.find(platform::db::eq(kFieldWarehouseCode, 402)));
+  EXPECT_EQ(cksz.text(kFieldWarehouseName), renamed);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+}  // namespace

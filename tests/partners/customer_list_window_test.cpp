@@ -370,7 +370,8 @@ TEST_F(CustomerListWindowTest, QuickSearchAndChosenMatchNarrowTheList) {
 }
 
 // The quick search typed key by key: blanks around the code (the input method's
-// full-width one too) are no part of it; blanks alone list nothing.
+// full-width one too) are no part of it, full-width letters are the plain ones;
+// blanks alone list nothing.
 TEST_F(CustomerListWindowTest, QuickSearchTakesTheTypedCodeWithoutTheBlanksAroundIt) {
   list_->open_query();
   auto* query = list_->findChild<CustomerQueryWindow*>();
@@ -378,7 +379,8 @@ TEST_F(CustomerListWindowTest, QuickSearchTakesTheTypedCodeWithoutTheBlanksAroun
   const struct {
     const char* typed;
     int rows;  // of the query grid, its caption row included
-  } cases[] = {{"LY", 2}, {" LY", 2}, {"LY ", 2}, {"\u3000LY\u3000", 2}, {"   ", 1}, {"L Y", 1}};
+  } cases[] = {{"LY", 2},  {" LY", 2}, {"LY ", 2},  {"\u3000LY\u3000", 2},
+               {"   ", 1}, {"L Y", 1}, {"ＬＹ", 2}, {"\u3000ＬY ", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     query->客户查询编辑框->clear();

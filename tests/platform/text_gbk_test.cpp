@@ -216,4 +216,20 @@ TEST(GbkText, PlainAsciiFormsReadsEveryFullWidthAsciiSign) {
   for (const auto& c : cases) EXPECT_EQ(plain_ascii_forms(u(c.typed)), u(c.plain)) << c.typed;
 }
 
+// A key typed with the input method on (full-width letters, digits, blanks) is the
+// plain key; a stored code in either form begins with it.
+TEST(GbkText, ATypedKeyIsReadPlainWithoutTheBlanksAroundIt) {
+  EXPECT_EQ(typed_key(u("　ＳＫ０８１３ ")), u("SK0813"));
+  EXPECT_EQ(typed_key(u(" ｓｋ 中 ")), u("sk 中"));
+  const struct {
+    const char* text;
+    const char* typed;
+    bool begins;
+  } cases[] = {{"SK0813", "ｓｋ", false}, {"SK0813", "ＳＫ０", true}, {"ＳＫ０８１３", "SK08", true},
+               {"SK0813", " SK ", true},  {"SK0813", "　", false},    {"SK0813", "", false},
+               {"中SK", "中Ｓ", true},    {"SK", "SK0", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(key_begins(u(c.text), u(c.typed)), c.begins) << c.text << " / " << c.typed;
+}
+
 }  // namespace

@@ -204,7 +204,8 @@ TEST_F(DrillDownWindowTest, EnterLooksTheKeyUp) {
 }
 
 // Blanks typed around the key (a space bar, an input method's full-width blank)
-// are no part of it: the same goods are found, the same barcode opens its lines.
+// are no part of it, and full-width letters and digits are the plain ones: the same
+// goods are found, the same barcode opens its lines.
 TEST_F(DrillDownWindowTest, BlanksAroundTheKeyAreNoPartOfIt) {
   StatisticsWindow* w = gathered(StatisticsKind::kSales);
   auto tree = [&] {
@@ -219,12 +220,12 @@ TEST_F(DrillDownWindowTest, BlanksAroundTheKeyAreNoPartOfIt) {
     ASSERT_EQ(w->快捷编辑框->text(), u(key));
     press_enter(w->快捷编辑框);
   };
-  for (const char* key : {" c ", "c  ", "　c"}) {
+  for (const char* key : {" c ", "c  ", "　c", "ｃ"}) {
     type_key(key);
     EXPECT_EQ(tree(), (QStringList{u("A001/衬衫"), u("B002/长裤")})) << key;
   }
   w->组合框1->setCurrentIndex(3);  // 条码
-  type_key(" 6901 ");
+  type_key(" ６９０１ ");          // the input method's full-width digits
   ASSERT_EQ(details(w).size(), 1);
   EXPECT_EQ(column(details(w).first()->grid(), 5), (QStringList{"6", "6"}));
 }

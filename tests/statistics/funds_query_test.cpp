@@ -315,12 +315,17 @@ TEST_F(FundsQueryTest, UnitListsHoldEachNameOnceAndNoSupplierThatIsACustomer) {
   EXPECT_FALSE(w->单选框6->isChecked() || w->单选框7->isChecked());  // the two groups stay apart
 }
 
-// Blanks typed around a number or a unit's name are no part of it: the same
-// documents are found.
+// Blanks typed around a number or a unit's name are no part of it, and a number
+// typed with the input method on (full-width letters and digits) is the plain
+// number: the same documents are found.
 TEST_F(FundsQueryTest, BlanksAroundATypedNumberOrUnitAreNoPartOfIt) {
   FundsQueryWindow* w = open_window();
   choose(w->月列表框, 3);
-  for (const char* number : {" SH0008 ", "SH0008  ", "　SH0008"}) {
+  for (const char* number : {" SH0008 ", "SH0008  ", "　SH0008", "ＳＨ０００８", "　ＳＨ0008 "}) {
+    // A query that finds nothing leaves the grid as it was: it shows March's first.
+    choose(w->月列表框, 4);
+    choose(w->月列表框, 3);
+    ASSERT_NE(grid_numbers(w), QStringList{"SH0008"});
     w->指定编号框->clear();
     QTest::mouseClick(w->指定编号框, Qt::LeftButton);
     tessaro_test::type_text(w->指定编号框, u(number));

@@ -82,13 +82,19 @@ TEST_F(GoodsLookupTest, MnemonicNameAndNumberCompareByteForByte) {
   } cases[] = {
       {LookupWay::kMnemonic, "ab", {u("A001/衬衫"), u("A003/衬衫")}},  // prefix, letter case counts
       {LookupWay::kMnemonic, "AB", {u("A002/长裤")}},
-      {LookupWay::kMnemonic, "abcd", {}},  // longer than every 助记码 it begins with
-      {LookupWay::kMnemonic, "b", {}},     // a prefix, not a part
+      {LookupWay::kMnemonic, "abcd", {}},            // longer than every 助记码 it begins with
+      {LookupWay::kMnemonic, "b", {}},               // a prefix, not a part
       {LookupWay::kName, "衬衫", {u("A001/衬衫")}},  // the smaller number of two goods of one name
       {LookupWay::kName, "衬", {}},
       {LookupWay::kNumber, "A004", {u("A004/夹克")}},
       {LookupWay::kNumber, "a004", {}},
       {LookupWay::kNumber, "JK/01", {u("JK/01/夹克")}},
+      // Typed with the input method on: full-width letters and digits are the plain ones.
+      {LookupWay::kMnemonic, "ａｂ", {u("A001/衬衫"), u("A003/衬衫")}},
+      {LookupWay::kMnemonic, "　ＡＢ ", {u("A002/长裤")}},
+      {LookupWay::kNumber, "Ａ００４", {u("A004/夹克")}},
+      {LookupWay::kNumber, " ＪＫ/０1 ", {u("JK/01/夹克")}},
+      {LookupWay::kNumber, "　", {u("<untouched>")}},
       // An empty key looks nothing up and leaves the list as it was.
       {LookupWay::kMnemonic, "", {u("<untouched>")}},
       {LookupWay::kName, "", {u("<untouched>")}},

@@ -1,7 +1,10 @@
 // The staff roster window as a user works it: the two grids, new and delete, the
 // card view's zoom, the edit card, the settings page and the printouts.
+#include "wages/roster/roster_window.h"
+
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -13,27 +16,26 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QCalendarWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/print/printing.h"
-#include "platform/ui/units.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/tree.h"
+#include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 #include "support/peak_memory.h"
 #include "support/typing.h"
 #include "wages/roster/card_view.h"
 #include "wages/roster/roster_print.h"
-#include "wages/roster/roster_window.h"
 #include "wages_test_support.h"
 
 namespace {
@@ -1477,3 +1479,48 @@ TEST_F(RosterWindowTest, Screenshots) {
 }
 
 }  // namespace
+
+// A click on the card's date cell opens its calendar, also on the cell already
+// current after a date was taken there (the box then gone): a day picked with
+// Enter is stored, arrows then Escape leave the date stored.
+TEST_F(RosterWindowTest, AClickOnTheDateCellOpensItsCalendarAgainAfterADateWasTaken) {
+  const auto calendar_key = [](RosterWindow* w, Qt::Key key) {
+    QTest::keyClick(w->日期框1->calendarWidget()->findChild<QTableView*>(), key);
+    QApplication::processEvents();
+  };
+  const auto calendar_open = [](RosterWindow* w) {
+    return w->日期框1->calendarWidget()->window()->isVisible();
+  };
+  ASSERT_TRUE(save_staff_date(files_, staff(1), u("出生年月"), QDate(1986, 4, 12)).done);
+  RosterWindow* w = open();
+  QApplication::setActiveWindow(w);
+  choose(1);
+  w->认识选择夹->setCurrentIndex(2);
+  QApplication::processEvents();
+  Grid* g = w->编辑表;
+  const QPoint cell = g->visualRect(g->model()->index(2, 3)).center();
+  const struct {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    const char* stored;
+  } rounds[] = {
+      {"Right, Enter", {Qt::Key_Right, Qt::Key_Return}, "1986年4月13日"},
+      {"Right, Escape", {Qt::Key_Right, Qt::Key_Escape}, "1986年4月13日"},
+      {"Left, Left, Enter", {Qt::Key_Left, Qt::Key_Left, Qt::Key_Return}, "1986年4月11日"},
+      {"Enter", {Qt::Key_Return}, "1986年4月11日"},
+  };
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.what);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell);
+    QApplication::processEvents();
+    ASSERT_EQ(g->current_row(), 2);
+    ASSERT_TRUE(w->日期框1->isVisible());
+    ASSERT_TRUE(calendar_open(w));
+    for (Qt::Key key : round.keys) calendar_key(w, key);
+    EXPECT_FALSE(calendar_open(w));
+    EXPECT_EQ(load_staff(files_, staff(1).id).texts[9], u(round.stored));
+    EXPECT_EQ(g->text(2, 3), u(round.stored));
+    EXPECT_EQ(w->人事表->text(1, 9), u(round.stored));
+  }
+  close();
+}

@@ -265,11 +265,10 @@ QList<LedgerSubject> read_first_level_subjects(const QString& books_folder, cons
 
 QList<int> subjects_by_shortcut(const QList<LedgerSubject>& subjects, const QString& typed) {
   QList<int> found;
-  // Blanks typed around the code (the input method's full-width one too) are no part of it.
-  const QString code = platform::text::trim_blanks(typed);
-  if (code.isEmpty()) return found;
+  // Blanks typed around the code (the input method's full-width one too) are no part
+  // of it, and full-width letters and digits are the plain ones.
   for (int i = 0; i < subjects.size(); ++i) {
-    if (platform::text::begins_with(subjects[i].shortcut, code)) found << i;
+    if (platform::text::key_begins(subjects[i].shortcut, typed)) found << i;
   }
   return found;
 }

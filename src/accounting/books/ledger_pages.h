@@ -53,7 +53,8 @@ struct LedgerSubject {
 };
 QList<LedgerSubject> read_first_level_subjects(const QString& books_folder, const QString& password);
 // The indexes of the subjects whose shortcut begins with `typed` (GBK bytes,
-// case-sensitive); an empty text matches none.
+// case-sensitive, as platform::text::key_begins reads a typed key); an empty text
+// matches none.
 QList<int> subjects_by_shortcut(const QList<LedgerSubject>& subjects, const QString& typed);
 
 // The first-level subjects of slkm.edb, each once in the order of its first

@@ -473,15 +473,15 @@ void filter_first_level_list(VoucherEditorState& s, int line, const QString& tex
     const VoucherEntryLine& above = s.lines[line - 1];
     if (above.kind() == LineKind::kHeader && above[kColDetail].isEmpty()) return;
   }
-  // Blanks typed around the code (the input method's full-width one too) are no part of it.
-  const QString code = platform::text::trim_blanks(text);
-  if (code.isEmpty()) return;
+  // Blanks typed around the code (the input method's full-width one too) are no part
+  // of it, and full-width letters and digits are the plain ones.
+  if (platform::text::typed_key(text).isEmpty()) return;
   s.list.purpose = SubjectList::Purpose::kFirstLevel;
   s.list.items.clear();
   s.list.directions.clear();
   s.list.visible = true;
   for (const FirstLevelSubject& f : s.first_level) {
-    if (!platform::text::begins_with(f.shortcut, code)) continue;
+    if (!platform::text::key_begins(f.shortcut, text)) continue;
     s.list.items << f.name;
     s.list.directions << f.direction;
   }

@@ -321,12 +321,12 @@ QString empty_list_reason(const FinanceBook& book, const CounterpartLists& lists
 
 QList<int> search_counterparts(const CounterpartLists& lists, int type_index, const QString& typed) {
   QList<int> found;
-  // Blanks typed around the code (the input method's full-width one too) are no part of it.
-  const QString code = platform::text::trim_blanks(typed);
-  if (code.isEmpty() || (type_index != kFinanceReceipt && type_index != kFinancePayment)) return found;
+  // Blanks typed around the code (the input method's full-width one too) are no part
+  // of it, and full-width letters and digits are the plain ones.
+  if (type_index != kFinanceReceipt && type_index != kFinancePayment) return found;
   const CounterpartList& rows = type_index == kFinanceReceipt ? lists.customers : lists.suppliers;
   for (int i = 0; i < rows.size(); ++i) {
-    if (rows[i].shortcut.startsWith(code)) found.append(i);
+    if (platform::text::key_begins(rows[i].shortcut, typed)) found.append(i);
   }
   return found;
 }

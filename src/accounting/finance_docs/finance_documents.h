@@ -159,8 +159,9 @@ QStringList counterpart_names(const FinanceBook& book, const CounterpartLists& l
 // or 借款报销's expense subjects) holds nothing, and where to set it up. Empty when
 // every list it needs has entries.
 QString empty_list_reason(const FinanceBook& book, const CounterpartLists& lists, int type_index);
-// The rows of the type's list whose shortcut begins with `typed` (收货款 and 付货款
-// only; other types find nothing).
+// The rows of the type's list whose shortcut begins with `typed`, as
+// platform::text::key_begins reads a typed key (收货款 and 付货款 only; other types
+// find nothing).
 QList<int> search_counterparts(const CounterpartLists& lists, int type_index, const QString& typed);
 
 // The currency label beside the amount: the first name of 货币名称 whose ratio in

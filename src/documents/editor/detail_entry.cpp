@@ -353,17 +353,10 @@ QString detail_key_captions(const DocumentsState& s) {
 
 // ---- goods lookup ---------------------------------------------------------------
 
-// A key as typed, then, when it differs, with its full-width digits, letters and
-// signs (an input method left on) read as the plain ones: a goods stored in either form
-// is found by what it holds.
-namespace {
-
-QStringList typed_key_forms(const QString& typed) {
-  const QString plain = platform::text::plain_ascii_forms(typed);
-  return plain == typed ? QStringList{typed} : QStringList{typed, plain};
-}
-
-}  // namespace
+// A key is sought as typed and, when it differs, with its full-width digits,
+// letters and signs (an input method left on) read as the plain ones
+// (platform::text::typed_key_forms): a goods stored in either form is found by
+// what it holds.
 
 bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYesNo& ask, DetailMessages* messages) {
   DetailState& d = s.detail;
@@ -382,7 +375,7 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
   Table& table = *d.goods_table;
   if (!barcode.isEmpty() && table.is_open()) {
     const GoodsReader reader(table, s.warehouse_code);
-    for (const QString& key : typed_key_forms(barcode)) {
+    for (const QString& key : platform::text::typed_key_forms(barcode)) {
       for (int record : barcode_records(table).value(key)) {
         if (!table.go(record)) continue;
         goods = reader.read(table);
@@ -469,7 +462,7 @@ bool add_line_by_field(DocumentsState& s, const QString& field, const QString& v
     Table table;
     if (table.open(s.goods_table_path, s.table_password)) {
       const GoodsReader reader(table, s.warehouse_code);
-      for (const QString& key : typed_key_forms(value)) {
+      for (const QString& key : platform::text::typed_key_forms(value)) {
         table.first();
         if (table.find(eq(field, key))) {
           goods = reader.read(table);
@@ -498,11 +491,12 @@ void list_goods_by_prefix(DocumentsState& s, const QString& field, const QString
   Table table;
   if (table.open(s.goods_table_path, s.table_password)) {
     const GoodsReader reader(table, s.warehouse_code);
-    table.for_each(platform::db::starts_with(field, prefix) && ne(goods::kFieldStopped, goods::kSaleStopped),
-                   [&](const platform::db::Record& record) {
-                     d.navigation.append(navigation_row(reader.read(record)));
-                     return true;
-                   });
+    table.for_each(
+        platform::db::starts_with_typed_key(field, prefix) && ne(goods::kFieldStopped, goods::kSaleStopped),
+        [&](const platform::db::Record& record) {
+          d.navigation.append(navigation_row(reader.read(record)));
+          return true;
+        });
   }
   table.close();
 }
@@ -562,7 +556,7 @@ bool find_goods_barcodes(const DocumentsState& s, const QString& field, const QS
   Table table;
   bool hit = false;
   if (table.open(s.goods_table_path, s.table_password) && table.has_field(field)) {
-    for (const QString& form : typed_key_forms(key)) {
+    for (const QString& form : platform::text::typed_key_forms(key)) {
       table.first();
       if (!table.find(eq(field, form))) continue;
       hit = true;

@@ -511,8 +511,12 @@ void DetailEntryWindow::quick_box_key(int code) {
 
 void DetailEntryWindow::quick_box_changed() {
   DocumentsState& s = documents::documents;
-  const QString prefix = platform::text::trim_blanks(综合框->text());
-  if (综合标->text() != QStringLiteral("快捷") || prefix.isEmpty() || s.detail.busy) return;
+  // Blanks around the code and full-width letters or digits (an input method left
+  // on) are read as the code meant.
+  const QString prefix = 综合框->text();
+  if (综合标->text() != QStringLiteral("快捷") || platform::text::typed_key(prefix).isEmpty() ||
+      s.detail.busy)
+    return;
   list_goods_by_prefix(s, goods::kFieldQuickCode, prefix);
   draw_navigation();
 }

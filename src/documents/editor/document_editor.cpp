@@ -660,11 +660,11 @@ QStringList shortcut_search_entries(DocumentsState& s, const QString& typed) {
     rows = &s.customer_rows;
     shortcut_column = 3;
   }
-  // Blanks typed around the code (the input method's full-width one too) are no part of it.
-  const QString code = platform::text::trim_blanks(typed);
-  if (!rows || code.isEmpty()) return entries;
+  // Blanks typed around the code (the input method's full-width one too) are no part
+  // of it, and full-width letters and digits are the plain ones.
+  if (!rows) return entries;
   for (int i = 0; i < rows->size(); ++i) {
-    if (platform::text::begins_with((*rows)[i].value(shortcut_column), code)) {
+    if (platform::text::key_begins((*rows)[i].value(shortcut_column), typed)) {
       entries.append((*rows)[i].value(0));
       s.picker_rows.append(i + 1);
     }

@@ -401,6 +401,18 @@ Condition one_of(const QString& field, const QStringList& values) {
   return make(std::move(n));
 }
 
+Condition eq_typed_key(const QString& field, const QString& typed) {
+  const QStringList forms = text::typed_key_forms(typed);
+  return forms.size() == 1 ? eq(field, forms[0]) : one_of(field, forms);
+}
+
+Condition starts_with_typed_key(const QString& field, const QString& typed) {
+  const QStringList forms = text::typed_key_forms(typed);
+  Condition any = starts_with(field, forms[0]);
+  for (qsizetype i = 1; i < forms.size(); ++i) any = any || starts_with(field, forms[i]);
+  return any;
+}
+
 Condition path_under(const QString& field, const QString& path, QChar separator) {
   return eq(field, path) || starts_with(field, path + separator);
 }

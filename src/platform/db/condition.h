@@ -54,6 +54,12 @@ Condition starts_with(const QString& field, const QString& prefix);
 // The field equals one of the values (compared as eq() does for texts and
 // numbers); runs as SQL, through the field's index when it has one.
 Condition one_of(const QString& field, const QStringList& values);
+// A code typed into a query or shortcut box, against a text field: the field
+// equals (begins with) the key as text::typed_key reads it, or as typed with the
+// blanks around it aside (a code stored with the input method on). Callers refuse
+// an empty key first (text::typed_key): an empty prefix begins every text.
+Condition eq_typed_key(const QString& field, const QString& typed);
+Condition starts_with_typed_key(const QString& field, const QString& typed);
 // A path field (names joined by `separator`) names `path` or a path below it:
 // equal to it, or beginning with it and the separator ("服装\男士" holds
 // "服装\男士\衬衫" but not "服装\男士休闲"). Runs as SQL.

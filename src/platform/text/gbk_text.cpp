@@ -136,6 +136,19 @@ QString plain_ascii_forms(const QString& text) {
   return out;
 }
 
+QString typed_key(const QString& typed) { return plain_ascii_forms(trim_blanks(typed)); }
+
+QStringList typed_key_forms(const QString& typed) {
+  const QString as_typed = trim_blanks(typed);
+  const QString plain = plain_ascii_forms(as_typed);
+  return plain == as_typed ? QStringList{as_typed} : QStringList{as_typed, plain};
+}
+
+bool key_begins(const QString& text, const QString& typed) {
+  const QString key = typed_key(typed);
+  return !key.isEmpty() && begins_with(plain_ascii_forms(text), key);
+}
+
 QString ascii_upper(const QString& text) {
   QString out = text;
   for (QChar& c : out) {

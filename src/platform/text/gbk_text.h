@@ -52,6 +52,18 @@ QString trim_blanks(const QString& text);
 // full-width blank among them, is kept.
 QString plain_ascii_forms(const QString& text);
 
+// A code, number or key typed into a query or shortcut box as its user meant it:
+// the blanks around it left aside (trim_blanks) and its full-width digits and
+// letters read as the plain ones (plain_ascii_forms).
+QString typed_key(const QString& typed);
+// The key as typed with the blanks around it aside and, when it differs, as
+// typed_key reads it: a record stored in either form is found by what it holds.
+QStringList typed_key_forms(const QString& typed);
+// Whether the stored `text` (a shortcut, a code) begins with the key `typed`, both
+// read as typed_key reads a key: a code stored or typed with the input method on
+// finds its record. An empty key begins no text.
+bool key_begins(const QString& text, const QString& typed);
+
 // Upper-cases the ASCII letters a-z only; every other character is kept.
 QString ascii_upper(const QString& text);
 

@@ -1,10 +1,14 @@
 #include "platform/ui/date_box.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace platform::ui {
 
@@ -104,5 +108,20 @@ DateTaking* take_dates(QDateEdit* box) {
 }
 
 void show_stored_date(QDateEdit* box, const QDate& date) { take_dates(box)->show_stored(date); }
+
+void open_calendar(QDateEdit* box) {
+  if (!box->calendarPopup() || !box->isVisible() || box->isReadOnly()) return;
+  // The box opens its calendar on a press on its arrow only; the arrow is where
+  // the style draws it for a box with a calendar popup.
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = true;
+  option.subControls = QStyle::SC_All;
+  const QPoint at =
+      box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(box, &press);
+}
 
 }  // namespace platform::ui

@@ -51,5 +51,8 @@ class DateTaking : public QObject {
 DateTaking* take_dates(QDateEdit* box);
 // Shows `date` in the box as what is stored, without a take.
 void show_stored_date(QDateEdit* box, const QDate& date);
+// Opens the calendar of a shown box with a calendar popup, as a click on its arrow
+// does (a click on the cell the box stands for opens it too).
+void open_calendar(QDateEdit* box);
 
 }  // namespace platform::ui

@@ -120,6 +120,8 @@ class RosterWindow : public platform::ui::FormWindow {
   void reset_edit_card();
   void fill_edit_card();
   void edit_cell_entered(int row, int column);
+  // A click on a date cell opens its calendar, on the cell already current too.
+  void edit_cell_clicked(int row, int column);
   void edit_cell_started(int row, int column, bool* allow);
   void save_card_cell(int row, int column);
   void save_card_date();

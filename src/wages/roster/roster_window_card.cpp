@@ -79,6 +79,8 @@ void RosterWindow::build_edit_page() {
   认识选择夹->addTab(page, QStringLiteral(" 档案编辑 "));
 
   connect(编辑表, &Grid::current_cell_changed, this, [this](int row, int column) { edit_cell_entered(row, column); });
+  connect(编辑表, &QTableWidget::cellClicked, this,
+          [this](int row, int column) { edit_cell_clicked(row, column); });
   connect(编辑表, &Grid::begin_edit, this, [this](int row, int column, bool* allow) { edit_cell_started(row, column, allow); });
   connect(编辑表, &Grid::end_edit, this, [this](int row, int column, bool accepted) {
     if (accepted) save_card_cell(row, column);
@@ -198,6 +200,19 @@ void RosterWindow::edit_cell_entered(int row, int column) {
   } else {
     日期框1->hide();
   }
+}
+
+void RosterWindow::edit_cell_clicked(int row, int column) {
+  const CardEntry* e = card_entry(entries_, row, column);
+  if (!e || e->value_type != kDateValue || card_staff().id == 0 || 编辑表->current_row() != row ||
+      编辑表->current_column() != column) {
+    return;
+  }
+  // The box goes when a date is taken: a click on its cell brings it back over the
+  // date stored and opens the calendar.
+  if (!日期框1->isVisible()) edit_cell_entered(row, column);
+  日期框1->setFocus(Qt::MouseFocusReason);
+  platform::ui::open_calendar(日期框1);
 }
 
 void RosterWindow::edit_cell_started(int row, int column, bool* allow) {
