@@ -1,5 +1,7 @@
 // Page 往来单位信息设置: a partner's details saved per (first-level subject, unit),
 // shown again under the subject chosen, and found by one or two fields.
+#include "accounting/setup/partner_information.h"
+
 #include <gtest/gtest.h>
 
 #include <QTabWidget>
@@ -7,8 +9,9 @@
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
-#include "accounting/setup/partner_information.h"
 #include "accounting_test_support.h"
+#include "platform/db/condition.h"
+#include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/ui/dialogs.h"
 #include "support/dialog_script_check.h"
@@ -305,6 +308,70 @@ TEST_F(PartnerInformationTest, QueriesByOneOrTwoFields) {
   }
   // The query changes neither list's choice.
   EXPECT_EQ(w->列表框13->currentItem()->text(), u("明月"));
+}
+
+// A query shows the record found and leaves both lists as they were. 保存 then
+// stores the boxes only under the pair they were read from: with another unit
+// chosen (another name, or the same name under another subject) it is refused
+// naming both, nothing written, the typing still in its boxes; with the found
+// record's own pair chosen it is that record's save. Typed and clicked as a user
+// does, the message boxes answered.
+TEST_F(PartnerInformationTest, ASaveAfterAQueryNeverFilesOneUnitsDetailsUnderAnother) {
+  const struct {
+    const char* subject;  // chosen in the lists
+    const char* unit;
+    bool refused;
+  } cases[] = {{"应收账款", "明月", true}, {"应收账款", "星光", true}, {"应付账款", "星光", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.subject) + "\\" + c.unit);
+    AccountingSettingsWindow* w = open_window();
+    choose(w, "应收账款", "星光");
+    fill(w, u("K01"), u("张三"));
+    script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮16, Qt::LeftButton);
+    choose(w, "应付账款", "星光");
+    fill(w, u("G01"), u("李四"));
+    script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮16, Qt::LeftButton);
+    const std::optional<PartnerRecord> chosen_before = find_partner_record(u(c.subject), u(c.unit));
+
+    choose(w, c.subject, c.unit);
+    w->组合框1->setCurrentIndex(w->组合框1->findText(u("单位名称")));
+    w->编辑框26->setFocus();
+    tessaro_test::type_text(w->编辑框26, u("星光"));
+    w->组合框2->setCurrentIndex(w->组合框2->findText(u("单位编码")));
+    w->编辑框27->setFocus();
+    tessaro_test::type_text(w->编辑框27, u("G01"));
+    QTest::mouseClick(w->按钮17, Qt::LeftButton);
+    ASSERT_EQ(w->编辑框15->text(), u("G01"));
+    ASSERT_EQ(w->列表框13->currentItem()->text(), u(c.unit));
+    w->编辑框19->setFocus();
+    w->编辑框19->selectAll();
+    tessaro_test::type_text(w->编辑框19, u("王五"));
+
+    if (c.refused) {
+      script_.press_on(kPartnerShownOtherMessage.arg(u("应付账款\\星光"), u(c.subject) + u'\\' + u(c.unit)),
+                       MessageAnswer::kOk);
+    } else {
+      script_.press_on(kPartnerExistsQuestion, MessageAnswer::kOk)
+          .press_on(u("修改完成"), MessageAnswer::kOk);
+    }
+    QTest::mouseClick(w->按钮16, Qt::LeftButton);
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    const PartnerRecord found = find_partner_record(u("应付账款"), u("星光")).value_or(PartnerRecord{});
+    EXPECT_EQ(found.value(5), c.refused ? u("李四") : u("王五"));
+    if (c.refused) {
+      EXPECT_EQ(find_partner_record(u(c.subject), u(c.unit)), chosen_before);
+      EXPECT_EQ(w->编辑框19->text(), u("王五"));
+      EXPECT_EQ(w->列表框13->currentItem()->text(), u(c.unit));
+    }
+    w->force_close();
+    {
+      Table information(path("hsk/dwxx.edb"), state.table_password);
+      ASSERT_TRUE(information.remove(platform::db::where([](const platform::db::Record&) { return true; })));
+    }
+    platform::db::close_all_tables();
+  }
 }
 
 // Query values typed with blanks around them (the input method's full-width blank

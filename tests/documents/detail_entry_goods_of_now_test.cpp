@@ -375,3 +375,45 @@ TEST_F(DetailEntryGoodsOfNow, ATypedNumberIsStoredAsTypedAndAStoredOneIsNotJudge
 }
 
 }  // namespace
+
+namespace {
+
+// Each number typed lies within the money bound, their product may not: a
+// quantity or price whose line amount would pass it is refused naming the line,
+// the line kept as it stood (the cell shows what it held), and what is saved is
+// that line. Lines each within the bound whose sum passes it are refused too.
+TEST_F(DetailEntryGoodsOfNow, ALineAmountPastTheMoneyBoundIsRefusedNamingTheLine) {
+  start(DocumentFamily::kPurchase, 5);
+  open_window();
+  scan(u("P9101"));
+  type_cell(1, kQuantity, u("1000000"));
+  type_cell(1, kPrice, u("999999"));
+  EXPECT_EQ(line(0)[kAmount], u("999999000000"));
+  const QString before = line(0).join(u'|');
+  const struct {
+    int column;
+    const char* typed;
+  } cases[] = {{kPrice, "10000000"}, {kPrice, "1000000"}, {kQuantity, "1000002"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    script_.press_on(u("第1行的金额不能超过999999999999.99"), platform::ui::MessageAnswer::kOk);
+    type_cell(1, c.column, u(c.typed));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(line(0).join(u'|').toStdString(), before.toStdString());
+    EXPECT_EQ(window_->单据编辑表->text(1, c.column), line(0)[c.column]);
+  }
+  save();
+  EXPECT_EQ(kept_cell(0, kAmount), u("999999000000"));
+
+  QVector<QStringList> lines(2, QStringList(kLineColumns));
+  lines[0][kAmount] = u("599999999999.99");
+  lines[1][kAmount] = u("400000000000");
+  EXPECT_EQ(lines_money_refusal(lines), QString());
+  lines[1][kAmount] = u("400000000000.01");
+  EXPECT_EQ(lines_money_refusal(lines), u("单据的金额合计不能超过999999999999.99"));
+  lines[1][kAmount] = u("0");
+  lines[1][kProfit] = u("-1000000000000");
+  EXPECT_EQ(lines_money_refusal(lines), u("第2行的利润不能超过999999999999.99"));
+}
+
+}  // namespace

@@ -755,6 +755,7 @@ QList<QLineEdit*> AccountingSettingsWindow::partner_boxes() const {
 
 void AccountingSettingsWindow::clear_partner_fields() {
   for (QLineEdit* box : partner_boxes()) box->clear();
+  partner_found_.reset();
 }
 
 void AccountingSettingsWindow::show_partner_record(const QStringList& record) {
@@ -785,6 +786,7 @@ void AccountingSettingsWindow::show_partner_unit() {
 bool AccountingSettingsWindow::save_partner_unit() {
   const std::optional<QString> subject = selected_text(列表框12);
   std::optional<QString> unit = selected_text(列表框13);
+  const QString listed_name = unit.value_or(QString());
   // The unit listed is taken by its record: renamed elsewhere since, the typing goes
   // under the name of now, which the list then shows.
   if (QListWidgetItem* item = 列表框13->currentItem(); subject && unit && item) {
@@ -800,6 +802,15 @@ bool AccountingSettingsWindow::save_partner_unit() {
   if (check.refusal) {
     show_settings_notice(*check.refusal);
     return false;
+  }
+  // A query shows the record found and leaves the lists where they were: its
+  // values are another unit's unless the pair is the one chosen.
+  if (partner_found_) {
+    if (const std::optional<Notice> refusal =
+            partner_shown_refusal(*partner_found_, *subject, {*unit, listed_name})) {
+      show_settings_notice(*refusal);
+      return false;
+    }
   }
   PartnerRecord values{*subject, 编辑框15->text(), *unit};
   const QList<QLineEdit*> boxes = partner_boxes();
@@ -828,6 +839,7 @@ void AccountingSettingsWindow::query_partner_unit() {
   if (!outcome.record) return;
   clear_partner_fields();
   show_partner_record(*outcome.record);
+  partner_found_ = outcome.record;
 }
 
 void AccountingSettingsWindow::page_changed(int page) {

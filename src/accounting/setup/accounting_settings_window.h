@@ -287,6 +287,9 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   int partner_subject_row_ = -1;
   // The units 列表框13 lists, row by row.
   QList<PartnerUnit> partner_units_;
+  // The record a query put into the boxes, until a unit chosen in the lists shows
+  // its own: a save stores the boxes only under the pair they were read from.
+  std::optional<PartnerRecord> partner_found_;
 
   // The figure boxes of the balance pages: what the page filled a box with passes
   // as stored, only a text typed over it is held to the money rule

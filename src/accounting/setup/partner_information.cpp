@@ -115,6 +115,13 @@ PartnerSaveCheck check_partner_save(const SettingsRights& rights, const std::opt
   return {std::nullopt, find_partner_record(*subject, *unit).has_value()};
 }
 
+std::optional<Notice> partner_shown_refusal(const PartnerRecord& found, const QString& subject,
+                                            const QStringList& unit_names) {
+  if (found.value(0) == subject && unit_names.contains(found.value(2))) return std::nullopt;
+  return Notice{kPartnerShownOtherMessage.arg(found.value(0) + u'\\' + found.value(2),
+                                              subject + u'\\' + unit_names.value(0))};
+}
+
 std::optional<Notice> partner_value_refusal(const PartnerRecord& values) {
   // The captions of the boxes by field position; the two list choices name no box.
   static const char* const kBoxCaptions[kPartnerFieldCount] = {

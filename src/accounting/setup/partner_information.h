@@ -66,6 +66,18 @@ QList<PartnerUnit> read_partner_units(const QString& subject);
 // never another unit's).
 std::optional<QString> partner_unit_name_of_now(const QString& subject, const PartnerUnit& listed);
 
+// The boxes show the record a query found (`found`: its 总账科目 and 单位名称) while
+// the lists choose another unit, the query leaving them as they were: a save would
+// file the one unit's details under the other. %1 the pair shown, %2 the pair
+// chosen, each "subject\unit".
+inline const QString kPartnerShownOtherMessage =
+    QStringLiteral("框中是查到的“%1”的信息，列表中选中的是“%2”，未保存：请在列表中选中“%1”再保存");
+// The refusal of a save under (subject, unit) while the boxes show `found`; none
+// when they show that pair's own record. `unit_names` are the names the unit went
+// by (as listed and as the chart holds it now).
+std::optional<Notice> partner_shown_refusal(const PartnerRecord& found, const QString& subject,
+                                            const QStringList& unit_names);
+
 // Save of the twelve values: `exists` says whether the pair has a record, which
 // `save_partner_record` rewrites (after the user agreed) or else appends.
 struct PartnerSaveCheck {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 #include "core/shared/matrix_text.h"
 #include "core/shared/money_total.h"
@@ -919,6 +920,11 @@ void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* me
   const int r = d.current_line;
   const int c = d.current_column;
   if (r < 0 || r >= d.lines.size()) return;
+  // The line as it stood before this edit, to go back to when its money would pass
+  // what an amount holds.
+  QStringList line_before = d.lines[r];
+  if (c >= 0 && c < line_before.size()) line_before[c] = d.edit_start_text;
+  const LineMarks marks_before = marks_of(d, r);
   if (c < 0 || d.lines[r].value(c) != d.edit_start_text) mark_typed(d, r, c);
   int i = 0;
   int k = 0;
@@ -987,7 +993,44 @@ void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* me
     l[kBasePrice] = l[kBaseCost];
   }
   recalculate_line(s, r, c, messages);
+  // Each number typed lies within the money bound, their product may not: a line
+  // or a document worth more than an amount holds is never kept.
+  if (const QString refusal = lines_money_refusal(d.lines, r); !refusal.isEmpty()) {
+    d.lines[r] = line_before;
+    if (r < d.marks.size()) d.marks[r] = marks_before;
+    messages->append({refusal, MessageKind::kWarning});
+  }
   update_detail_totals(s);
+}
+
+QString lines_money_refusal(const QVector<QStringList>& lines, int line) {
+  const auto past = [](double value) {
+    return !std::isfinite(value) || std::fabs(value) > platform::text::kLargestMoney;
+  };
+  const auto line_refusal = [&](int i) {
+    const QStringList& l = lines[i];
+    for (const int column : {kAmount, kProfit, kCommissionAmount}) {
+      if (past(cell_number(l, column)))
+        return QStringLiteral("第%1行的%2不能超过%3")
+            .arg(i + 1)
+            .arg(line_column_captions().value(column), to_text(platform::text::kLargestMoney));
+    }
+    return QString();
+  };
+  if (line >= 0) {
+    if (line < lines.size()) {
+      if (const QString refusal = line_refusal(line); !refusal.isEmpty()) return refusal;
+    }
+  } else {
+    for (int i = 0; i < lines.size(); ++i) {
+      if (const QString refusal = line_refusal(i); !refusal.isEmpty()) return refusal;
+    }
+  }
+  double total = 0;
+  for (const QStringList& l : lines) total += cell_number(l, kAmount);
+  if (past(core::money_total(total)))
+    return QStringLiteral("单据的金额合计不能超过") + to_text(platform::text::kLargestMoney);
+  return QString();
 }
 
 void recalculate_line(DocumentsState& s, int r, int column, DetailMessages* messages) {
@@ -1123,7 +1166,10 @@ bool save_detail_lines(DocumentsState& s, QString* refusal) {
       return false;
     }
   }
-  if (const QString refused = lines_separator_refusal(s.detail.lines); !refused.isEmpty()) {
+  // A goods' price of now, taken by a line, may carry its amount past the bound.
+  for (const QString& refused :
+       {lines_separator_refusal(s.detail.lines), lines_money_refusal(s.detail.lines)}) {
+    if (refused.isEmpty()) continue;
     if (refusal) *refusal = refused;
     s.step_ok = false;
     return false;

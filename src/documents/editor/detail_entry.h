@@ -147,6 +147,10 @@ QString line_cell_plain(int column, const QString& text);
 void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* messages);
 // Recomputes the current line by the document type; `column` is the edited one.
 void recalculate_line(DocumentsState& s, int line, int column, DetailMessages* messages);
+// Why the lines may not be kept as they stand: line `line` (every line when -1)
+// with its 金额, 利润 or 提成金额 past the money bound ("第N行的金额不能超过…"), or
+// the lines' amounts summed past it; empty when they may.
+QString lines_money_refusal(const QVector<QStringList>& lines, int line = -1);
 // The totals of the lines: 合计标签, the document window's 金额合计 and its words,
 // and the commission total.
 void update_detail_totals(DocumentsState& s);
