@@ -18,6 +18,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/ini_file.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -199,6 +200,15 @@ bool add_warehouse_with_goods_fields(const QString& code, const QString& typed_n
   const QString name = platform::text::trim_blanks(typed_name);
   if (stock_detail_taken(name, error)) return false;
   if (const QString named = warehouse_code_named_refusal(code); !named.isEmpty()) return (*error = named, false);
+  // The new warehouse takes the place after the last: a stock print tick stored
+  // there (a shorter list was put back since) is none of its own.
+  int count = 0;
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    count = cksz.count();
+  }
+  if (!cut_stock_print_warehouses(platform::files::program_dir() + u'/' + kStockPrintSettingsFile, count))
+    return (*error = kStockPrintSettingsFile + QStringLiteral("：") + platform::settings::ini_last_error(), false);
   return change_warehouses_with_goods_fields(
       [&](Table& cksz) { return append_warehouse(cksz, code, name, keeper); }, error);
 }

@@ -61,6 +61,15 @@ bool drop_stock_print_warehouse(const QString& file, int position) {
   return platform::settings::ini_write(file, kStockPrintSection, kStockPrintWarehousesKey, ticks.join(u'|'));
 }
 
+bool cut_stock_print_warehouses(const QString& file, int count) {
+  const QString stored = platform::settings::ini_read(file, kStockPrintSection, kStockPrintWarehousesKey);
+  if (stored.isEmpty()) return true;
+  QStringList ticks = stored.split(u'|');
+  if (count < 1 || ticks.size() <= count) return true;
+  ticks = ticks.mid(0, count);
+  return platform::settings::ini_write(file, kStockPrintSection, kStockPrintWarehousesKey, ticks.join(u'|'));
+}
+
 namespace {
 
 platform::settings::KeyValues stock_print_values(const StockPrintOptions& o) {

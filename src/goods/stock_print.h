@@ -60,6 +60,10 @@ StockPrintOptions read_stock_print_options(const QString& settings_file, int war
 // warehouses. A list without that position is left alone. False when the file
 // cannot be written.
 [[nodiscard]] bool drop_stock_print_warehouse(const QString& settings_file, int position);
+// The stored ticks past the first `count` places stand for no warehouse (the list
+// was put back shorter by a restore or the initialisation): they go, so a warehouse
+// added at such a place starts unticked. False when the file cannot be written.
+[[nodiscard]] bool cut_stock_print_warehouses(const QString& settings_file, int count);
 // Every choice in one replacement of the file, or nothing (`error` says why).
 [[nodiscard]] bool save_stock_print_options(const QString& settings_file, const StockPrintOptions& options,
                                             QString* error = nullptr);

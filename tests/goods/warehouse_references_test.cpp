@@ -170,4 +170,16 @@ TEST_F(WarehouseReferencesTest, ADeletedWarehouseTakesItsStockPrintTickAlong) {
   EXPECT_EQ(read_stock_print_options(settings, 2).warehouses, (QList<bool>{true, false}));
 }
 
+// A shorter warehouse list put back (the initialisation, a restore) leaves the ticks
+// of places past its end stored: a warehouse added there starts unticked, the
+// ticks of the warehouses listed stay.
+TEST_F(WarehouseReferencesTest, AWarehouseAddedTakesNoTickLeftPastTheListsEnd) {
+  const QString settings = platform::files::program_dir() + u("/") + kStockPrintSettingsFile;
+  ASSERT_EQ(Table(warehouse.warehouse_table_path, warehouse.table_password).count(), 2);
+  ASSERT_TRUE(platform::settings::ini_write(settings, kStockPrintSection, kStockPrintWarehousesKey, u("0|1|1|1")));
+  QString error;
+  ASSERT_TRUE(add_warehouse_with_goods_fields(u("403"), u("东门店仓库"), u("李强"), &error)) << error.toStdString();
+  EXPECT_EQ(read_stock_print_options(settings, 3).warehouses, (QList<bool>{false, true, false}));
+}
+
 }  // namespace
