@@ -522,7 +522,7 @@ QString goods_number_named_refusal(const QString& number) {
 
 QString typed_goods_number(const QString& typed, const QString& loaded) {
   if (!loaded.isEmpty() && typed == loaded) return loaded;
-  return platform::text::plain_ascii_forms(platform::text::trim_blanks(typed));
+  return platform::text::typed_key(typed);
 }
 
 QString next_goods_number(const QString& class_code, int goods_count, QString* message) {

@@ -395,7 +395,7 @@ QString prefixed_document_number(const DocumentsState& s, const QString& typed) 
   // The number as the user meant it: blanks around it dropped and full-width
   // letters and digits ("８８１３", typed with the input method on) read as the
   // plain ones, so a typed number never passes for another than the one it shows.
-  const QString number = platform::text::plain_ascii_forms(platform::text::trim_blanks(typed));
+  const QString number = platform::text::typed_key(typed);
   return number.left(2) == prefix ? number : prefix + number;
 }
 
