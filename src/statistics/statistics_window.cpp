@@ -142,14 +142,12 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, const core::Session& ses
     日期框2->setDate(platform::text::today());
   }
   applied_period_ = {日期框1->date(), 日期框2->date()};
-  // A day typed or set is a new period at once; in a calendar only the day taken
-  // (Enter, a click) is: its arrows only move, and Escape puts the date back.
-  for (QDateEdit* box : {日期框1, 日期框2}) {
-    connect(box, &QDateEdit::dateChanged, this, [this, box] {
-      if (!box->calendarWidget()->isVisible()) apply_period();
-    });
-    connect(platform::ui::take_dates(box), &platform::ui::DateTaking::taken, this, [this] { apply_period(); });
-  }
+  // A day is a new period on the user's act only (Enter, leaving the box, a day
+  // taken in the calendar): the box's own arrows and the calendar's only move, and
+  // Escape puts back the date of the period applied.
+  for (QDateEdit* box : {日期框1, 日期框2})
+    connect(platform::ui::take_dates(box), &platform::ui::DateTaking::taken, this,
+            [this] { apply_period(); });
   connect(单据来源列表框, &platform::ui::List::current_item_changed, this, [this] { clear_statistics_results(); });
   connect(单据来源列表框, &platform::ui::CheckList::checkChanged, this, [this] { clear_statistics_results(); });
   connect(统计方式列表框, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -353,19 +351,23 @@ void StatisticsWindow::detail_tree_item_selected() {
   if (!error.isEmpty()) show_notice(error, {}, NoticeIcon::kNone);
 }
 
-void StatisticsWindow::apply_period() {
+bool StatisticsWindow::adopt_shown_period() {
   const std::pair<QDate, QDate> shown{日期框1->date(), 日期框2->date()};
-  if (shown == applied_period_) return;
+  if (shown == applied_period_) return false;
   const bool start_box_changed = shown.first != applied_period_.first;
   applied_period_ = shown;
-  set_statistics_period(start_box_changed);
-}
-
-void StatisticsWindow::set_statistics_period(bool start_box_changed) {
   // The purchase window keeps the start date's year whichever box changed.
   const bool end_year = kind_ == StatisticsKind::kSales && !start_box_changed;
   choose_year(end_year ? 日期框2->date() : 日期框1->date());
   标签5->setText(period_label(日期框1->date(), 日期框2->date()));
+  return true;
+}
+
+void StatisticsWindow::apply_period() {
+  if (adopt_shown_period()) set_statistics_period();
+}
+
+void StatisticsWindow::set_statistics_period() {
   clear_trees();
   // The grid keeps what was gathered for the old period; the next mode chosen,
   // whichever it is, gathers the new one.
@@ -387,6 +389,9 @@ void StatisticsWindow::clear_statistics_results() {
 }
 
 void StatisticsWindow::mode_selected(int mode) {
+  // A mode gathers the period the boxes show; one not applied yet gets its year and
+  // period line now (the trees are built anew below).
+  adopt_shown_period();
   const QDate start = 日期框1->date(), end = 日期框2->date();
   const QString refusal = period_refusal(kind_, start, end);
   if (!refusal.isEmpty()) {

@@ -85,11 +85,14 @@ class StatisticsWindow : public platform::ui::FormWindow {
   QPushButton* 设置按钮;
   QTimer* 时钟1;
 
-  // A change of 日期框1 (true) or 日期框2: the year of the tables, the period line,
-  // both trees emptied.
-  void set_statistics_period(bool start_box_changed);
-  // The date boxes' period, when it is not the one applied last.
+  // A new period applied: both trees emptied, no mode chosen.
+  void set_statistics_period();
+  // The date boxes' period, when it is not the one applied last (taken with Enter,
+  // by leaving a box or from a calendar).
   void apply_period();
+  // The period the boxes show as the applied one: the year of the tables (that of
+  // the box that changed) and the period line; false when it was applied already.
+  bool adopt_shown_period();
   // A click on a source: the results and the gathered tables are emptied and no
   // mode is chosen, so that the same mode can be chosen again.
   void clear_statistics_results();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -60,6 +61,11 @@ class StatisticsWindowTest : public statistics_test::StatisticsTablesTest {
     auto* window = new StatisticsWindow(kind, session_);
     window->open_non_modal(&host_);
     return window;
+  }
+  // A day typed into a period box and taken with Enter, as the user applies a period.
+  static void take_date(QDateEdit* box, const QDate& date) {
+    box->setDate(date);
+    QTest::keyClick(box, Qt::Key_Return);
   }
   void tick(StatisticsWindow* w, const QList<int>& sources) {
     for (int i = 0; i < w->单据来源列表框->count(); ++i) w->单据来源列表框->set_checked(i, sources.contains(i));
@@ -197,21 +203,21 @@ TEST_F(StatisticsWindowTest, AModeGathersAgainAfterADateChangeOrARefusal) {
   tick(w, {0});
   w->统计方式列表框->setCurrentRow(1);
   EXPECT_EQ(rows(w->work_files().work_table).size(), 1);
-  w->日期框1->setDate(QDate(2026, 3, 30));
+  take_date(w->日期框1, QDate(2026, 3, 30));
   EXPECT_EQ(w->统计方式列表框->currentRow(), -1);
   w->统计方式列表框->setCurrentRow(1);
   EXPECT_EQ(rows(w->work_files().work_table).size(), 2);
   EXPECT_EQ(w->gathered().start, QDate(2026, 3, 30));
 
   // Refused each time it is chosen, the old gathering kept.
-  w->日期框1->setDate(QDate(2026, 4, 2));
+  take_date(w->日期框1, QDate(2026, 4, 2));
   script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   w->统计方式列表框->setCurrentRow(1);
   w->统计方式列表框->setCurrentRow(1);
   EXPECT_EQ(script_.shown_texts(), (QStringList{u("时间填写错误，请修改"), u("时间填写错误，请修改")}));
   EXPECT_EQ(w->统计方式列表框->currentRow(), -1);
   EXPECT_EQ(w->gathered().start, QDate(2026, 3, 30));
-  w->日期框1->setDate(QDate(2026, 3, 31));
+  take_date(w->日期框1, QDate(2026, 3, 31));
   w->统计方式列表框->setCurrentRow(1);
   EXPECT_EQ(rows(w->work_files().work_table), QStringList{"LS260331t1 1 10 2"});
 }
@@ -223,9 +229,9 @@ TEST_F(StatisticsWindowTest, YearOfTheTablesFollowsTheDateBoxes) {
   post(sales_folder(), {{at(2026, 12, 30), "PF261230t1"}, {at(2027, 1, 2), "XD270102t1"}});
   post(purchase_folder(), {{at(2026, 12, 30), "CG261230t1"}, {at(2027, 1, 2), "RT270102t1"}});
   StatisticsWindow* sales = open(StatisticsKind::kSales);
-  sales->日期框1->setDate(QDate(2026, 12, 1));
+  take_date(sales->日期框1, QDate(2026, 12, 1));
   EXPECT_EQ(sales->year().year_letters, u("bjbf"));
-  sales->日期框2->setDate(QDate(2027, 1, 15));
+  take_date(sales->日期框2, QDate(2027, 1, 15));
   EXPECT_EQ(sales->year().year_letters, u("bjbg"));
   EXPECT_EQ(sales->标签5->text(), u("时间范围：2026-12-01-2027-01-15"));
   tick(sales, {1});
@@ -234,8 +240,8 @@ TEST_F(StatisticsWindowTest, YearOfTheTablesFollowsTheDateBoxes) {
   EXPECT_EQ(tree_entries(sales->分类目录树型框), (QStringList{u("所有单位"), u("指定单位")}));
 
   StatisticsWindow* purchase = open(StatisticsKind::kPurchase);
-  purchase->日期框1->setDate(QDate(2026, 12, 1));
-  purchase->日期框2->setDate(QDate(2027, 1, 15));
+  take_date(purchase->日期框1, QDate(2026, 12, 1));
+  take_date(purchase->日期框2, QDate(2027, 1, 15));
   EXPECT_EQ(purchase->year().year_letters, u("bjbf"));
   EXPECT_EQ(purchase->year().header_table_path, purchase_folder() + u("\\bjbfspltt.edb"));
   script_.press(MessageAnswer::kOk);
@@ -519,6 +525,74 @@ TEST_F(StatisticsViewsTest, ArrowsInAPeriodCalendarChangeNothingUntilADayIsTaken
   EXPECT_EQ(w->标签5->text(), u("时间范围：2026-03-02-2026-03-31"));
   EXPECT_EQ(w->统计方式列表框->currentRow(), -1);
   EXPECT_EQ(w->明细树型框->count(), 0);
+}
+
+// The period boxes' own arrows only move the date shown: the period, the mode and
+// the trees stay until the user's act (Enter, leaving the box); Escape puts back the
+// date of the period applied.
+TEST_F(StatisticsViewsTest, ArrowsInAPeriodBoxChangeNothingUntilTheDayIsTaken) {
+  post_month();
+  StatisticsWindow* w = gathered(StatisticsKind::kSales, 0);
+  QApplication::setActiveWindow(w);
+  const QString period = u("时间范围：2026-03-01-2026-03-31");
+  ASSERT_EQ(w->标签5->text(), period);
+  const auto select_class = [w] {
+    w->分类目录树型框->select(0);
+    ASSERT_EQ(w->明细树型框->count(), 17);
+  };
+  const auto unchanged = [&](QDateEdit* box, const QDate& shown) {
+    EXPECT_EQ(box->date(), shown);
+    EXPECT_EQ(w->标签5->text(), period);
+    EXPECT_EQ(w->统计方式列表框->currentRow(), 0);
+    EXPECT_EQ(w->明细树型框->count(), 17);
+  };
+  struct Case {
+    const char* box;
+    QList<Qt::Key> moves;
+    QDate moved;
+  };
+  const Case cases[] = {{"日期框1", {Qt::Key_Up, Qt::Key_Up}, QDate(2026, 3, 3)},
+                        {"日期框1", {Qt::Key_Up, Qt::Key_Down, Qt::Key_Up}, QDate(2026, 3, 2)},
+                        {"日期框2", {Qt::Key_Down}, QDate(2026, 3, 30)},
+                        {"日期框2", {Qt::Key_PageDown}, QDate(2026, 3, 21)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    QDateEdit* box = w->findChild<QDateEdit*>(u(c.box));
+    ASSERT_TRUE(box);
+    const QDate applied = box->date();
+    select_class();
+    box->setFocus();
+    box->setCurrentSection(QDateTimeEdit::DaySection);
+    for (Qt::Key key : c.moves) QTest::keyClick(box, key);
+    unchanged(box, c.moved);
+    QTest::keyClick(box, Qt::Key_Escape);
+    unchanged(box, applied);
+  }
+
+  // Moved and taken with Enter: a new period, which empties the trees.
+  w->日期框1->setFocus();
+  w->日期框1->setCurrentSection(QDateTimeEdit::DaySection);
+  QTest::keyClick(w->日期框1, Qt::Key_Up);
+  QTest::keyClick(w->日期框1, Qt::Key_Return);
+  EXPECT_EQ(w->标签5->text(), u("时间范围：2026-03-02-2026-03-31"));
+  EXPECT_EQ(w->统计方式列表框->currentRow(), -1);
+  EXPECT_EQ(w->明细树型框->count(), 0);
+
+  // Moved and left with Tab: the same; the next mode gathers the period shown.
+  w->统计方式列表框->setCurrentRow(0);
+  select_class();
+  // The gathering's busy window took the activation for a while.
+  QApplication::setActiveWindow(w);
+  w->日期框2->setFocus();
+  w->日期框2->setCurrentSection(QDateTimeEdit::DaySection);
+  QTest::keyClick(w->日期框2, Qt::Key_Down);
+  EXPECT_EQ(w->标签5->text(), u("时间范围：2026-03-02-2026-03-31"));
+  QTest::keyClick(w->日期框2, Qt::Key_Tab);
+  EXPECT_EQ(w->标签5->text(), u("时间范围：2026-03-02-2026-03-30"));
+  EXPECT_EQ(w->统计方式列表框->currentRow(), -1);
+  w->统计方式列表框->setCurrentRow(0);
+  EXPECT_EQ(w->gathered().start, QDate(2026, 3, 2));
+  EXPECT_EQ(w->gathered().end, QDate(2026, 3, 30));
 }
 
 }  // namespace
