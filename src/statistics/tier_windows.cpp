@@ -31,7 +31,12 @@ TierCommissionWindow::TierCommissionWindow(const core::Session& session, QWidget
 void TierCommissionWindow::on_created() {
   maximise();
   fill_person_box(kAllCommissionPersons, commission_person_names(session_.staff_folder, session_.table_password));
+  load_tiers();
+}
+
+void TierCommissionWindow::load_tiers() {
   // A missing tier table leaves no tiers: every commission is 0.
+  tiers_.clear();
   std::ignore = core::load_commission_tiers(session_.commission_folder, session_.table_password, tiers_);
 }
 
@@ -42,6 +47,8 @@ void TierCommissionWindow::run_commission_statistics() {
                                                       方法框->currentIndex(), person_text, true);
   if (!refusal.message.isEmpty()) return show_refusal(refusal);
   take_period();
+  // The tiers of now: the tier window may have saved others since this one opened.
+  load_tiers();
   CommissionReport report;
   QString error;
   const bool ok = run_tier_report(period_, tier_method(方法框->currentIndex()),
@@ -65,13 +72,17 @@ BusinessExtraWindow::BusinessExtraWindow(const core::Session& session, QWidget* 
 
 void BusinessExtraWindow::on_created() {
   maximise();
-  links_ = load_links(session_.commission_folder, session_.table_password);
+  load_links_and_ratios();
   QStringList names;
   for (const CommissionLink& link : links_) names << link.name;
   fill_person_box(kAllLinkedPersons, names);
   CommissionReport empty;
   empty.layout = commission_grid_layout(3, QStringLiteral("关联人名称"), kShareCaption);
   show_commission_report(提成统计表, empty);
+}
+
+void BusinessExtraWindow::load_links_and_ratios() {
+  links_ = load_links(session_.commission_folder, session_.table_password);
   ratios_ = load_split_ratios(session_.commission_folder, session_.table_password);
 }
 
@@ -84,6 +95,9 @@ void BusinessExtraWindow::run_share_statistics() {
   share_period_ = share_period_text(日期框1->date(), 日期框2->date());
   if (!refusal.message.isEmpty()) return show_refusal(refusal);
   take_period();
+  // The links and ratios of now: the scheme window may have saved others (a link
+  // renamed with its documents, a new ratio) since this one opened.
+  load_links_and_ratios();
   CommissionReport report;
   QString error;
   const bool ok = run_share_report(period_, tier_method(方法框->currentIndex()),

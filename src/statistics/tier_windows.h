@@ -8,8 +8,8 @@ namespace statistics {
 
 // "提成综合统计" under the sales-total scheme (and under both schemes): per person,
 // or per goods or customer of a person, the sales of the period with the tier
-// commission of each person's total in the 累计 rows. The tiers are read once,
-// when the window opens.
+// commission of each person's total in the 累计 rows. The tiers are read when the
+// window opens and again at every run, so that a run counts the tiers of now.
 class TierCommissionWindow : public CommissionForm {
   Q_OBJECT
 
@@ -27,14 +27,16 @@ class TierCommissionWindow : public CommissionForm {
   void on_created() override;
 
  private:
+  void load_tiers();
+
   core::CommissionTiers tiers_;
   QString commission_title_;
 };
 
 // "业务附加统计": the sales of the persons linked on the document lines (提成关联)
 // and their shares, by the method of their glyg.edb record (a fixed ratio or the
-// split tiers of fcbl.edb), printed through the report set-up of the commission
-// folder's dycc.ini.
+// split tiers of fcbl.edb, both read again at every run), printed through the
+// report set-up of the commission folder's dycc.ini.
 class BusinessExtraWindow : public CommissionForm {
   Q_OBJECT
 
@@ -55,6 +57,8 @@ class BusinessExtraWindow : public CommissionForm {
   void on_created() override;
 
  private:
+  void load_links_and_ratios();
+
   QList<CommissionLink> links_;
   SplitRatios ratios_;
   QString share_title_;

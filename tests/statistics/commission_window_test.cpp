@@ -319,6 +319,52 @@ TEST_F(CommissionWindowTest, BusinessExtraWindowSharesAndPrints) {
   EXPECT_TRUE(QFile::exists(platform::print::last_output_pdf())) << platform::print::last_output_pdf().toStdString();
 }
 
+// A window left open while the commission set-up saves other tiers or ratios: its
+// next run counts those of the tables, not the ones read when it opened.
+TEST_F(CommissionWindowTest, ARunCountsTheTiersAndRatiosSavedSinceTheWindowOpened) {
+  make_links();
+  using platform::db::FieldType;
+  ASSERT_TRUE(platform::db::create_table(
+      path("tck/zetc.edb"),
+      {{"起点", FieldType::kText, 10}, {"终点", FieldType::kText, 10}, {"提成比例", FieldType::kText, 10}},
+      statistics_test::password()));
+  {
+    Table tiers(path("tck/zetc.edb"), statistics_test::password());
+    ASSERT_TRUE(tiers.append({"0", "100000", "0.01"}));
+  }
+  auto* tier = new TierCommissionWindow(session_);
+  tier->open_non_modal(&host_);
+  auto* share = new BusinessExtraWindow(session_);
+  share->open_non_modal(&host_);
+  {
+    Table tiers(path("tck/zetc.edb"), statistics_test::password());
+    ASSERT_TRUE(tiers.replace(platform::db::eq(u("提成比例"), u("0.01")), u("提成比例"), u("0.03")));
+    Table ratios(path("tck/fcbl.edb"), statistics_test::password());
+    ASSERT_TRUE(ratios.replace(platform::db::eq(u("比例"), u("0.1")), u("比例"), u("0.2")));
+  }
+  platform::db::close_all_tables();
+
+  tier->日期框1->setDate(QDate(2026, 3, 1));
+  tier->方法框->setCurrentIndex(0);
+  tier->提成人框->setCurrentIndex(0);
+  tier->run_commission_statistics();
+  platform::ui::Grid* g = tier->提成统计表;
+  int total_row = 2;
+  while (total_row < g->row_count() && g->text(total_row, 0) != u("累计")) ++total_row;
+  ASSERT_LT(total_row, g->row_count());
+  EXPECT_DOUBLE_EQ(g->number(total_row, 2), platform::text::round_to(g->number(total_row, 1) * 0.03, 2));
+
+  share->日期框1->setDate(QDate(2026, 3, 1));
+  share->方法框->setCurrentIndex(2);
+  share->method_chosen(2);
+  share->run_share_statistics();
+  g = share->提成统计表;
+  ASSERT_EQ(g->row_count(), 3);
+  EXPECT_EQ(g->text(1, 0), u("老王"));
+  EXPECT_DOUBLE_EQ(g->number(1, 2), platform::text::round_to(g->number(1, 1) * 0.2, 2));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
 // Each commission window beside a second copy of itself: each runs on its own
 // period and person into scratch tables of its own, keeps its report while the
 // other runs, and runs the same again after the other has closed.
