@@ -417,7 +417,11 @@ bool CommissionSchemeWindow::save_split_ratios() {
 
 bool CommissionSchemeWindow::save_commission_staff() {
   CommissionSettingsState& s = commission_settings;
-  const QList<QStringList> rows = grid_rows(提成人表, 0);
+  QList<QStringList> rows = grid_rows(提成人表, 0);
+  if (const QString twice = commission_staff_name_refusal(rows, shown_staff_); !twice.isEmpty()) {
+    platform::ui::message_box(twice, QString(), MessageIcon::kWarning);
+    return false;
+  }
   // Only the names are stored as typed; the scheme column becomes its code.
   QList<QStringList> names;
   for (const QStringList& row : rows) {
@@ -450,7 +454,12 @@ bool CommissionSchemeWindow::save_commission_staff() {
   if (ok) std::ignore = read_table_rows(platform::files::resolve_path(kCommissionStaffTable), s.table_password, &loaded_staff_);
   s.commission_staff_names = load_commission_staff_names(s.table_password, s.roster_names);
   report_save(ok);
-  if (ok) shown_staff_ = rows;
+  if (ok) {
+    // The grid shows the names as stored.
+    for (int r = 0; r < rows.size() && r + 1 < 提成人表->row_count(); ++r)
+      提成人表->set_text(r + 1, 0, rows[r].value(0));
+    shown_staff_ = rows;
+  }
   return ok;
 }
 

@@ -241,6 +241,27 @@ QString unknown_person_refusal(const QList<QStringList>& rows, int column, const
   return QString();
 }
 
+QString commission_staff_name_refusal(QList<QStringList>& rows, const QList<QStringList>& shown) {
+  QStringList shown_names;
+  for (const QStringList& row : shown) shown_names << row.value(0);
+  for (QStringList& row : rows) {
+    if (row.isEmpty()) row << QString();
+    if (!shown_names.contains(row[0])) row[0] = platform::text::trim_blanks(row[0]);
+  }
+  const auto count = [](const QList<QStringList>& list, const QString& name) {
+    return std::count_if(list.begin(), list.end(), [&name](const QStringList& row) {
+      return platform::text::trim_blanks(row.value(0)) == name;
+    });
+  };
+  for (const QStringList& row : rows) {
+    const QString name = platform::text::trim_blanks(row[0]);
+    // Listed twice, a person would follow whichever row a reader takes.
+    if (!name.isEmpty() && count(rows, name) > 1 && count(rows, name) > count(shown, name))
+      return kStaffListedTwiceMessage.arg(name);
+  }
+  return QString();
+}
+
 QString overlong_value_refusal(const QString& path, const QString& table_password,
                                const QList<QStringList>& rows) {
   Table table;

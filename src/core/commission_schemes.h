@@ -114,6 +114,13 @@ inline const QString kUnknownPersonMessage = QStringLiteral("%2中没有“%1”
 QString unknown_person_refusal(const QList<QStringList>& rows, int column, const QStringList& known,
                                const QList<QStringList>& loaded, const QString& list);
 
+// The names (column 0) of the commissioned staff's rows as they are stored: a
+// name typed (one `shown`, the grid as shown, did not hold) without blanks at its
+// ends. The refusal of a person listed in two rows (blanks at the ends not
+// counted), unless the grid was shown with them so; empty when there is none.
+inline const QString kStaffListedTwiceMessage = QStringLiteral("提成人“%1”已经在提成人表中，不能重复添加");
+QString commission_staff_name_refusal(QList<QStringList>& rows, const QList<QStringList>& shown);
+
 // The commissioned staff as the grid shows them: (name, scheme text).
 bool read_commission_staff(const QString& table_password, QList<QStringList>* rows);
 // Stores (name, scheme text) rows, the scheme as its code.

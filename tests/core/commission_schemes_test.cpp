@@ -364,6 +364,52 @@ TEST_F(CommissionSchemesTest, APersonRenamedSinceTheWindowOpenedIsNotStoredUnder
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A person typed into a second row of the commissioned staff would follow
+// whichever row a reader takes (the documents the first, the wages the last):
+// refused, naming him, with blanks at the ends not counted. A name typed is
+// stored without those blanks; a list stored with a person twice still saves.
+TEST_F(CommissionSchemesTest, APersonTypedIntoASecondStaffRowIsRefused) {
+  DialogScript script;
+  core::CommissionSchemeWindow w;
+  w.show();
+  ASSERT_GE(w.提成人表->row_count(), 3);
+  const QString first = w.提成人表->text(1, 0);
+  const QStringList staff = column("rsk/tcyg.edb", "提成人");
+  for (const QString& typed : {first, first + " ", " " + first}) {
+    SCOPED_TRACE(typed.toStdString());
+    script.press(MessageAnswer::kOk);
+    const QString second = w.提成人表->text(2, 0);
+    type_cell(w.提成人表, 2, 0, typed);
+    EXPECT_FALSE(w.save_commission_staff());
+    EXPECT_EQ(messages(script).last(), core::kStaffListedTwiceMessage.arg(first));
+    EXPECT_EQ(script.shown().back().icon, MessageIcon::kWarning);
+    EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff);
+    w.提成人表->set_text(2, 0, second);
+  }
+
+  // Typed with blanks around a roster name not listed yet: stored as the name.
+  script.press(MessageAnswer::kOk);
+  ASSERT_FALSE(staff.contains("李建国"));
+  const int row = w.提成人表->append_row();
+  type_cell(w.提成人表, row, 0, "  李建国 ");
+  EXPECT_TRUE(w.save_commission_staff());
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人").last(), "李建国");
+  EXPECT_EQ(w.提成人表->text(row, 0), "李建国");
+
+  // Stored twice before: the window shows it so, and another save goes through.
+  QList<QStringList> twice;
+  ASSERT_TRUE(core::read_commission_staff(password_, &twice));
+  twice << twice.first();
+  ASSERT_TRUE(core::save_commission_staff_rows(password_, twice));
+  core::CommissionSchemeWindow again;
+  again.show();
+  script.press(MessageAnswer::kOk);
+  again.提成人表->delete_row(again.提成人表->row_count() - 2);
+  EXPECT_TRUE(again.save_commission_staff());
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人").count(first), 2);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
   DialogScript script;
   script.press(MessageAnswer::kOk)
@@ -538,9 +584,9 @@ TEST_F(CommissionSchemesTest, AGridSavedElsewhereSinceItWasReadIsNotWrittenOver)
     const char* mine;
     const char* theirs;
   };
-  for (const Case& c : {Case{"tck/glyg.edb", 1, 1, 0, "团购甲", "团购乙"},
-                        Case{"tck/fcbl.edb", 2, 2, 4, "0.25", "0.35"},
-                        Case{"rsk/tcyg.edb", 3, 1, 0, "王丽", "赵敏"}}) {
+  for (const Case& c :
+       {Case{"tck/glyg.edb", 1, 1, 0, "团购甲", "团购乙"}, Case{"tck/fcbl.edb", 2, 2, 4, "0.25", "0.35"},
+        Case{"rsk/tcyg.edb", 3, 1, 0, "孙伟", "李建国"}}) {
     SCOPED_TRACE(c.table);
     core::CommissionSchemeWindow early;
     early.show();
