@@ -164,6 +164,18 @@ std::optional<SettingsMessage> refused_write_off_limit(QString& limit, const QSt
   return refusal(money.refusal);
 }
 
+// The warehouse of the list a fixed side names: its name as typed or chosen and
+// its number as people type one (blanks around, full-width digits) left aside.
+std::optional<WarehouseOption> named_warehouse(const WarehouseChoice& side,
+                                               const QList<WarehouseOption>& warehouses) {
+  const QString name = platform::text::trim_blanks(side.name);
+  const QString code = platform::text::typed_key(side.code);
+  for (const WarehouseOption& w : warehouses) {
+    if (platform::text::trim_blanks(w.name) == name && platform::text::typed_key(w.code) == code) return w;
+  }
+  return std::nullopt;
+}
+
 WarehouseChoice read_choice(const keys::Key& fixed, const keys::Key& name, const keys::Key& code) {
   return {read(fixed) == kYes, read(name), read(code)};
 }
@@ -236,10 +248,7 @@ std::optional<SettingsMessage> warehouse_settings_refusal(const WarehouseChoice&
     }
     // The documents show the name and move the stock of the number: both must be
     // those of one warehouse (when the warehouse table names any).
-    if (c->fixed && !warehouses.isEmpty() &&
-        std::none_of(warehouses.begin(), warehouses.end(), [side = c](const WarehouseOption& w) {
-          return w.name == side->name && w.code.trimmed() == side->code.trimmed();
-        })) {
+    if (c->fixed && !warehouses.isEmpty() && !named_warehouse(*c, warehouses)) {
       return refusal(QStringLiteral("仓库名称“%1”与仓库编号“%2”不是同一个仓库，请从列表中选择仓库名称")
                          .arg(c->name, c->code));
     }
@@ -252,7 +261,21 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
   if (auto refused = warehouse_settings_refusal(retail, purchase, shown)) return *refused;
   const GeneralSettings before = shown_or_stored(shown);
   const PageValues was = warehouse_values(before.retail, before.purchase);
-  PageValues typed = warehouse_values(retail, purchase);
+  // A fixed side typed names its warehouse as the list holds it: the documents and
+  // the stock find it by that name and number.
+  const QList<WarehouseOption> warehouses = read_warehouse_options(settings.table_password);
+  const auto as_listed = [&warehouses](WarehouseChoice side, const WarehouseChoice& was_shown) {
+    const bool left =
+        side.fixed == was_shown.fixed && side.name == was_shown.name && side.code == was_shown.code;
+    if (side.fixed && !left) {
+      if (const std::optional<WarehouseOption> w = named_warehouse(side, warehouses)) {
+        side.name = w->name;
+        side.code = w->code;
+      }
+    }
+    return side;
+  };
+  PageValues typed = warehouse_values(as_listed(retail, before.retail), as_listed(purchase, before.purchase));
   // An unfixed warehouse with empty boxes keeps the names the file has.
   for (qsizetype i = 0; i < typed.size(); ++i) {
     if (typed[i].second.trimmed().isEmpty()) typed[i].second = was[i].second;
@@ -304,12 +327,19 @@ std::optional<SettingsMessage> checked_currencies(const QStringList& names, QStr
                                                   QString& write_off_limit, const GeneralSettings& before) {
   // The two lists are read back by position, so every currency needs both, and
   // neither may hold the bar that joins them. Amounts are converted with the ratio.
-  // A row still as the window showed it passes as stored, whatever its form.
+  // A row still as the window showed one passes as stored, whatever its form,
+  // also when a row deleted above it moved it up; each shown row stands for one
+  // row only, so that a copy typed of it is judged.
+  QList<bool> matched(before.currency_names.size(), false);
   for (qsizetype i = 0; i < names.size(); ++i) {
     const QString& name = names[i];
-    if (i < before.currency_names.size() && name == before.currency_names[i] &&
-        ratios.value(i) == before.currency_ratios.value(i))
-      continue;
+    bool as_shown = false;
+    for (qsizetype j = 0; j < before.currency_names.size() && !as_shown; ++j) {
+      as_shown = !matched[j] && name == before.currency_names[j] &&
+                 ratios.value(i) == before.currency_ratios.value(j);
+      if (as_shown) matched[j] = true;
+    }
+    if (as_shown) continue;
     if (i < ratios.size()) ratios[i] = platform::text::plain_number_text(ratios[i]);
     const QString ratio = ratios.value(i);
     if (name.trimmed().isEmpty() || ratio.trimmed().isEmpty()) {

@@ -196,6 +196,26 @@ TEST_F(GeneralSettingsWindowTest, AFixedWarehouseMustBeOneWarehouseOfTheTable) {
   }
 }
 
+// A warehouse typed as people type it (blanks around the name, the number in
+// full-width digits) is that warehouse: stored as the list holds it.
+TEST_F(GeneralSettingsWindowTest, AFixedWarehouseTypedWithBlanksOrFullWidthDigitsIsStoredAsListed) {
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kOk);
+  open(script, [](GeneralSettingsWindow& w) {
+    const auto type_into = [](QComboBox* box, const QString& text) {
+      box->setFocus();
+      box->lineEdit()->selectAll();
+      tessaro_test::type_keys(box->lineEdit(), text);
+    };
+    type_into(w.仓库名称组合框, " 南门店仓库 ");
+    type_into(w.仓库编号组合框, "４０２ ");
+    click(w.零售设置按钮);
+  });
+  expect_done(script, "提示", MessageButtons::kOk);
+  EXPECT_EQ(read(keys::kRetailWarehouseName), "南门店仓库");
+  EXPECT_EQ(read(keys::kRetailWarehouseCode), "402");
+}
+
 TEST_F(GeneralSettingsWindowTest, AFixedWarehouseWithoutANameWritesNothing) {
   // The sales pair and the purchase pair give the same message.
   QByteArray before;
@@ -607,6 +627,41 @@ TEST_F(GeneralSettingsWindowTest, StoredFormsPassAndTypedFormsAreStoredPlain) {
     EXPECT_EQ(read(keys::kCurrencyRatios), "1|7.1");
     EXPECT_EQ(read(keys::kWriteOffLimit), "1000");
   }
+}
+
+// A row deleted above others moves them up: they are still the rows as stored, and
+// their stored forms (a ratio below today's least, a base "1.0") pass as stored.
+TEST_F(GeneralSettingsWindowTest, RowsMovedUpByADeletePassAsStored) {
+  write(keys::kCurrencyNames, "元|美元|旧币");
+  write(keys::kCurrencyRatios, "1.0|7.2|0.0000001");
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kYes);
+  open(script, [](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(2);
+    platform::ui::Grid& g = *w.货币表格;
+    ASSERT_EQ(g.row_count(), 4);
+    g.set_current_cell(2, 0);
+    click(w.按钮11);
+    ASSERT_EQ(g.row_count(), 3);
+    click(w.其他设置按钮1);
+  });
+  expect_done(script, "提示", MessageButtons::kYesNo);
+  EXPECT_EQ(read(keys::kCurrencyNames), "元|旧币");
+  EXPECT_EQ(read(keys::kCurrencyRatios), "1|0.0000001");
+
+  // A row typed as a copy of another, ratio and all, is no row as stored.
+  DialogScript copy;
+  discard_on_leaving(copy);
+  copy.press_on(QStringLiteral("货币名称“旧币”已经存在，请换一个名称"), MessageAnswer::kOk);
+  open(copy, [](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(2);
+    click(w.按钮9);
+    w.货币表格->set_text(3, 0, "旧币");
+    w.货币表格->set_text(3, 1, "0.0000001");
+    click(w.其他设置按钮1);
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(copy));
+  EXPECT_EQ(read(keys::kCurrencyNames), "元|旧币");
 }
 
 // The currencies are one list: a row typed with another row's name (blanks at the
