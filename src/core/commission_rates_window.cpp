@@ -1,5 +1,6 @@
 #include "core/commission_rates_window.h"
 
+#include <QSignalBlocker>
 #include <tuple>
 
 #include "core/commission_rates.h"
@@ -136,12 +137,19 @@ void CommissionRatesWindow::show_all_goods() {
   if (!settle_typed_rates()) return;
   fill_rate_grid(work_path(kRatesAllGoodsWorkTable));
   分类框->select(-1);
+  shown_class_ = -1;
 }
 
 void CommissionRatesWindow::show_class_rates() {
   // Another class's rows would take the place of rates typed and not saved.
-  if (!settle_typed_rates()) return;
+  if (!settle_typed_rates()) {
+    // Staying: the tree shows the class of the rows still shown.
+    const QSignalBlocker quiet(分类框);
+    分类框->select(shown_class_);
+    return;
+  }
   platform::ui::set_wait_cursor();
+  shown_class_ = 分类框->selected();
   selected_class_path_ = tree_item_path(分类框);
   // As at the opening: no readable rates, no rates shown.
   std::ignore = copy_rates_to_work_table(commission_settings.commission_folder, commission_settings.table_password,
@@ -173,8 +181,8 @@ bool CommissionRatesWindow::settle_typed_rates() {
 void CommissionRatesWindow::save_area_rates() { std::ignore = save_typed_rates(); }
 
 bool CommissionRatesWindow::save_typed_rates() {
-  const QString work_table =
-      分类框->selected() < 0 ? work_path(kRatesAllGoodsWorkTable) : work_path(kRatesClassWorkTable);
+  // The rows shown, whatever the class tree's keys have moved to since.
+  const QString work_table = shown_work_table_;
   const QList<RateRow> rows = grid_rows();
   const RateCell bad = first_invalid_rate(shown_rows_, rows);
   if (bad.row >= 0) {
@@ -200,7 +208,7 @@ bool CommissionRatesWindow::save_typed_rates() {
       return false;
     case RateSaveResult::kSaved: {
       // The grid shows what is stored now, rates other windows saved included.
-      if (分类框->selected() < 0) {
+      if (work_table != work_path(kRatesClassWorkTable)) {
         fill_rate_grid(work_path(kRatesAllGoodsWorkTable));
       } else {
         std::ignore = copy_rates_to_work_table(commission_settings.commission_folder,

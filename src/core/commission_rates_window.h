@@ -69,6 +69,8 @@ class CommissionRatesWindow : public platform::ui::FormWindow {
   QStringList area_keys_;  // the areas of the rate columns, as the save compares them
   QString selected_class_path_;
   QString shown_work_table_;
+  // The class tree's item whose rows the grid shows, -1 for all goods.
+  int shown_class_ = -1;
   QList<RateRow> shown_rows_;  // the grid's rows as loaded, what a save compares with
 };
 

@@ -166,4 +166,33 @@ TEST_F(CommissionRatesTypingTest, LeavingTypedRatesAsksSaveLeaveOrStay) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A class clicked with rates typed, and "stay" answered: the tree goes back to
+// what the grid shows, and a save then refills the rows shown, not the class clicked.
+TEST_F(CommissionRatesTypingTest, StayingAfterAClassClickKeepsTheTreeOnTheRowsShown) {
+  DialogScript script;
+  core::CommissionRatesWindow w;
+  w.show();
+  QCoreApplication::processEvents();
+  ASSERT_GT(w.分类框->count(), 0);
+  const int r = row_of(w, "21102");
+  ASSERT_GE(r, 2);
+  const int all_rows = w.商品表->row_count();
+  type_rate(w, r, 3, "0.09");
+  script.press_on(core::kRatesUnsavedQuestion, MessageAnswer::kCancel);
+  w.分类框->scrollToItem(w.分类框->item_of(0));
+  QTest::mouseClick(w.分类框->viewport(), Qt::LeftButton, {},
+                    w.分类框->visualItemRect(w.分类框->item_of(0)).center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.分类框->selected(), -1);
+  EXPECT_EQ(w.商品表->row_count(), all_rows);
+  EXPECT_EQ(w.商品表->text(r, 3), "0.09");
+
+  script.press_on("保存成功！", MessageAnswer::kOk);
+  w.save_area_rates();
+  EXPECT_EQ(w.商品表->row_count(), all_rows);
+  EXPECT_EQ(rate_of("21102").split('&')[0].trimmed(), "0.09");
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 }  // namespace
