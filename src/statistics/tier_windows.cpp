@@ -47,7 +47,7 @@ void TierCommissionWindow::run_commission_statistics() {
                                                       方法框->currentIndex(), person_text, true);
   if (!refusal.message.isEmpty()) return show_refusal(refusal);
   take_period();
-  // The tiers of now: the tier window may have saved others since this one opened.
+  // The tiers of now: another workstation may have saved others since this window opened.
   load_tiers();
   CommissionReport report;
   QString error;
@@ -95,8 +95,8 @@ void BusinessExtraWindow::run_share_statistics() {
   share_period_ = share_period_text(日期框1->date(), 日期框2->date());
   if (!refusal.message.isEmpty()) return show_refusal(refusal);
   take_period();
-  // The links and ratios of now: the scheme window may have saved others (a link
-  // renamed with its documents, a new ratio) since this one opened.
+  // The links and ratios of now: another workstation may have saved others (a link
+  // renamed with its documents, a new ratio) since this window opened.
   load_links_and_ratios();
   CommissionReport report;
   QString error;

@@ -319,8 +319,9 @@ TEST_F(CommissionWindowTest, BusinessExtraWindowSharesAndPrints) {
   EXPECT_TRUE(QFile::exists(platform::print::last_output_pdf())) << platform::print::last_output_pdf().toStdString();
 }
 
-// A window left open while the commission set-up saves other tiers or ratios: its
-// next run counts those of the tables, not the ones read when it opened.
+// A window left open while the commission set-up saves other tiers or ratios (on
+// another workstation over the same data): its next run counts those of the
+// tables, not the ones read when it opened.
 TEST_F(CommissionWindowTest, ARunCountsTheTiersAndRatiosSavedSinceTheWindowOpened) {
   make_links();
   using platform::db::FieldType;
