@@ -74,6 +74,14 @@ class GoodsEditorWindowTest : public goods_test::WarehouseDataTest {
     return out;
   }
   void press_toolbar(GoodsEditorWindow* e, int button) { e->工具条1->button(button)->click(); }
+  // A new goods typed up to its save: the number, a name and one unit.
+  void type_new_goods(GoodsEditorWindow* e, const QString& number) {
+    press_toolbar(e, GoodsEditorWindow::kNewButton);
+    e->编号框->setText(number);
+    e->名称框->setText(u("男士亚麻短裤"));
+    e->扩展添加->click();
+    e->计量明细表->set_text(1, 0, u("条"));
+  }
 
   DialogScript script_;
   std::unique_ptr<GoodsBrowserWindow> browser_;
@@ -434,11 +442,7 @@ TEST_F(GoodsEditorWindowTest, ANumberTypedWithBlanksOrFullWidthDigitsIsTheNumber
   EXPECT_TRUE(goods_number_exists(u("21199")));
   EXPECT_FALSE(goods_number_exists(u("21102")));
 
-  press_toolbar(e, GoodsEditorWindow::kNewButton);
-  e->编号框->setText(u("２１１０３ "));
-  e->名称框->setText(u("男士亚麻短裤"));
-  e->扩展添加->click();
-  e->计量明细表->set_text(1, 0, u("条"));
+  type_new_goods(e, u("２１１０３ "));
   script_.press_on(u("编号重复，请修改"), MessageAnswer::kOk);
   press_toolbar(e, GoodsEditorWindow::kSaveButton);
   EXPECT_EQ(script_.shown_texts().last(), u("编号重复，请修改"));
@@ -478,11 +482,7 @@ TEST_F(GoodsEditorWindowTest, ANumberStoredFullWidthOrWithBlanksIsTakenInEitherF
     }
     e->选择框1->setChecked(false);
 
-    press_toolbar(e, GoodsEditorWindow::kNewButton);
-    e->编号框->setText(u("21103"));
-    e->名称框->setText(u("男士亚麻短裤"));
-    e->扩展添加->click();
-    e->计量明细表->set_text(1, 0, u("条"));
+    type_new_goods(e, u("21103"));
     script_.press_on(u("编号重复，请修改"), MessageAnswer::kOk);
     press_toolbar(e, GoodsEditorWindow::kSaveButton);
     EXPECT_EQ(script_.shown_texts().last(), u("编号重复，请修改"));
