@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "core/shared/document_separators.h"
 #include "core/shared/matrix_text.h"
@@ -12,6 +13,7 @@
 #include "goods/goods_classes.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/condition.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -505,6 +507,21 @@ bool goods_number_exists(const QString& number) {
   return goods.count(eq(kFieldGoodsNumber, number)) > 0;
 }
 
+bool goods_number_taken(const QString& number, const QString& own) {
+  const QString key = platform::text::typed_key(number);
+  Table goods(warehouse.goods_table_path, password());
+  if (goods.count(eq(kFieldGoodsNumber, key) && platform::db::ne(kFieldGoodsNumber, own)) > 0) return true;
+  // A number stored before typed numbers were read plain may hold full-width forms
+  // or blanks at its ends: it is read as a typed one is.
+  bool taken = false;
+  std::ignore = goods.for_each({}, [&](const platform::db::Record& record) {
+    const QString stored = record.text(kFieldGoodsNumber);
+    taken = stored != own && stored != key && platform::text::typed_key(stored) == key;
+    return !taken;
+  });
+  return taken;
+}
+
 namespace {
 
 // The refusal of a goods number that documents still name (posted lines, kept
@@ -530,7 +547,7 @@ QString next_goods_number(const QString& class_code, int goods_count, QString* m
   QString number = class_code + QString::number(goods_count + 101);
   for (int attempt = 0; attempt < kNumberTries; ++attempt) {
     // A number a deleted goods left in the documents is not given again.
-    if (!goods_number_exists(number) && goods_number_named_refusal(number).isEmpty()) return number;
+    if (!goods_number_taken(number) && goods_number_named_refusal(number).isEmpty()) return number;
     // The next proposal is the whole number plus one, so a class code with a
     // leading zero loses it. Beyond 15 digits a double no longer counts by one.
     const double whole = std::round(platform::text::to_number(number));
@@ -612,7 +629,7 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, G
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(matrix_axes_needed_message(), MessageIcon::kNone);
   }
-  if (goods_number_exists(form.number))
+  if (goods_number_taken(form.number))
     return refuse(QStringLiteral("编号重复，请修改"), MessageIcon::kQuestion);
   if (const QString named = goods_number_named_refusal(form.number); !named.isEmpty())
     return refuse(named, MessageIcon::kQuestion);
@@ -677,7 +694,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(QStringLiteral("选择了表格化就必须添加表头"), MessageIcon::kQuestion);
   }
-  if (form.number != s->loaded_number && goods_number_exists(form.number)) {
+  if (form.number != s->loaded_number && goods_number_taken(form.number, s->loaded_number)) {
     return refuse(QStringLiteral("编号重复。请修改。"), MessageIcon::kError);
   }
   if (form.number != s->loaded_number && !form.number.isEmpty()) {

@@ -153,6 +153,10 @@ QString typed_goods_number(const QString& typed, const QString& loaded);
 bool read_stored_goods(const QString& number, GoodsRecord* record);
 // Whether a goods with this 商品编号 exists in spkc.edb.
 bool goods_number_exists(const QString& number);
+// Whether a goods other than the one stored as `own` holds `number` as a typed
+// number reads (typed_goods_number): one stored before that rule with full-width
+// forms or blanks at its ends holds the plain number it shows.
+bool goods_number_taken(const QString& number, const QString& own = QString());
 
 // --- New, modify, delete ------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "statistics/funds_query.h"
 
 #include "core/shared/year_letters.h"
+#include "platform/db/condition.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -126,9 +127,16 @@ std::optional<QStringList> find_funds_document(const QString& year_table, const 
   std::optional<QStringList> found;
   const QString key = platform::text::typed_key(number);
   if (key.isEmpty()) return std::nullopt;
-  std::ignore = table.for_each(platform::db::eq(kNumberField, key), [&](const platform::db::Record& record) {
+  const auto take_first = [&found](const platform::db::Record& record) {
     found = row_texts(record);
     return false;
+  };
+  std::ignore = table.for_each(platform::db::eq_typed_key(kNumberField, number), take_first);
+  if (found) return found;
+  // A number typed by hand is stored as typed, full-width forms of an input method
+  // left on included: it is the plain number it shows.
+  std::ignore = table.for_each({}, [&](const platform::db::Record& record) {
+    return platform::text::typed_key(record.text(kNumberField)) != key || take_first(record);
   });
   return found;
 }

@@ -67,8 +67,10 @@ bool passes_funds_type(const QString& number, const QString& filter);
 // The grid rows of a work table (six cells: the date part of 日期 as a date text,
 // then the other fields as texts), in table order; none when it is missing.
 QList<QStringList> read_funds_rows(const QString& table, const QString& password);
-// The first document of the year table whose 单据号 is `number` as typed_key reads
-// it (blanks around it aside, full-width digits and letters as plain ones).
+// The first document of the year table whose 单据号 is `number` as typed (blanks
+// around it aside), else the first whose 单据号 reads as the same key
+// (platform::text::typed_key: full-width digits and letters as plain ones, on
+// either side).
 std::optional<QStringList> find_funds_document(const QString& year_table, const QString& password,
                                                const QString& number);
 

@@ -91,18 +91,27 @@ bool find_goods_by_barcode(const QString& goods_table_path, const QString& passw
                            BarcodeItem* item, bool* found, QString* error) {
   *found = false;
   // An empty scan would find the first goods that has no barcode yet.
-  if (barcode.isEmpty()) return true;
+  const QStringList forms = platform::text::typed_key_forms(barcode);
+  const QString key = platform::text::typed_key(barcode);
+  if (key.isEmpty()) return true;
   Table t;
   if (!t.open(goods_table_path, password)) return fail(error, t.error());
   const bool read = t.for_each({}, [&](const Record& r) {
     const QString barcodes = r.text(QStringLiteral("总条码"));
     if (barcodes.isEmpty()) return true;
     if (!goods::read_extension_flags(r.text(QStringLiteral("扩展方式"))).barcode_matrix) {
-      if (barcodes != barcode) return true;
+      // A barcode typed by hand into the goods card is stored as typed: it is the
+      // plain key it shows.
+      if (platform::text::typed_key(barcodes) != key) return true;
       *item = {r.text(kLookupNumberField), kComposite, kComposite};
     } else {
+      // The matrix's cells are compared whole: its separators have full-width
+      // forms a colour or size name may hold.
       QString row, column, size, colour;
-      core::parse_composite_barcode(barcodes, barcode, &row, &column, &size, &colour);
+      for (const QString& form : forms) {
+        core::parse_composite_barcode(barcodes, form, &row, &column, &size, &colour);
+        if (platform::text::to_number(row) != 0) break;
+      }
       if (platform::text::to_number(row) == 0) return true;
       *item = {r.text(kLookupNumberField), colour, size};
     }

@@ -58,7 +58,9 @@ struct BarcodeItem {
 // The first goods of the goods table, in table order, whose one barcode (总条码,
 // 条码表格化 off: colour and size "综合") or an inner cell of whose barcode matrix
 // (a colour row and size column, never the header, totals, colour-name or row-total
-// cells) equals `barcode`. An empty barcode or 总条码 never matches. False with the
+// cells) equals `barcode` as typed (blanks around it aside) or as
+// platform::text::typed_key reads it; a one barcode is read so too. An empty
+// barcode or 总条码 never matches. False with the
 // reason when the table could not be read; *found says whether a goods was found.
 [[nodiscard]] bool find_goods_by_barcode(const QString& goods_table_path, const QString& password,
                                          const QString& barcode, BarcodeItem* item, bool* found, QString* error);

@@ -104,10 +104,11 @@ void StatisticsWindow::lookup_key_pressed(int code) {
 }
 
 void StatisticsWindow::lookup_goods_by_barcode() {
-  // Blanks around it and full-width digits (an input method left on) are no part of it.
-  const QString barcode = platform::text::typed_key(快捷编辑框->text());
+  // Blanks around it and full-width digits (an input method left on) are read as
+  // the lookup reads a typed key.
+  const QString barcode = 快捷编辑框->text();
   // An empty key would find the first goods that has no barcode at all.
-  if (barcode.isEmpty()) return;
+  if (platform::text::typed_key(barcode).isEmpty()) return;
   BarcodeItem item;
   bool found = false;
   bool written = false;

@@ -294,6 +294,43 @@ TEST_F(HandlerFilterTest, APersonAddedWhereTheLastOneWasDeletedIsNeverStoredForH
   w.force_close();
 }
 
+// A person's other details changed in 人事档案 while the window stood open (a new
+// phone number, renamed as well or not) leave him the person the window showed: he
+// is stored under his name of now, the save never refused as if he were gone. Only
+// the roster's last person, whose row id the next one appended may take, is told
+// by his details.
+TEST_F(HandlerFilterTest, APersonWhoseDetailsChangedSinceTheRosterWasReadIsStillStored) {
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "renamed" : "phone only");
+    HandlerFilterWindow w(job());
+    w.show();
+    const QStringList before = handlers();
+    int row = -1;
+    for (int i = 0; i + 1 < w.列表框1->count() && row < 0; ++i)
+      if (!before.contains(w.列表框1->item(i)->text())) row = i;
+    ASSERT_GE(row, 0) << "a roster person who is no handler yet and not the last";
+    const QString name = w.列表框1->item(row)->text();
+    const QString now = renamed ? name + u("新") : name;
+    {
+      platform::db::Table roster(roster_, password_);
+      ASSERT_TRUE(roster.find(platform::db::eq(u("姓名"), name)));
+      ASSERT_TRUE(roster.set(u("手机号码"), roster.text(u("手机号码")) + u("9")));
+      if (renamed) {
+        ASSERT_TRUE(roster.set(u("姓名"), now));
+      }
+      ASSERT_TRUE(roster.close());
+    }
+    QTest::mouseClick(w.列表框1->viewport(), Qt::LeftButton, {},
+                      w.列表框1->visualItemRect(w.列表框1->item(row)).center());
+    w.按钮1->click();
+    DialogScript script;
+    w.按钮3->click();
+    EXPECT_TRUE(script.shown().empty()) << script.shown_texts().join(u'/').toStdString();
+    EXPECT_EQ(handlers(), before + QStringList{now});
+    w.force_close();
+  }
+}
+
 // Closing the window with moves not saved asks: 取消 keeps it open with the moves,
 // 不保存 lets them go, 保存 stores them. A window without moves closes unasked.
 TEST_F(HandlerFilterTest, ClosingWithMovesNotSavedAsks) {

@@ -74,6 +74,14 @@ class GoodsEditorWindowTest : public goods_test::WarehouseDataTest {
     return out;
   }
   void press_toolbar(GoodsEditorWindow* e, int button) { e->工具条1->button(button)->click(); }
+  // A new goods typed up to its save: the number, a name and one unit.
+  void type_new_goods(GoodsEditorWindow* e, const QString& number) {
+    press_toolbar(e, GoodsEditorWindow::kNewButton);
+    e->编号框->setText(number);
+    e->名称框->setText(u("男士亚麻短裤"));
+    e->扩展添加->click();
+    e->计量明细表->set_text(1, 0, u("条"));
+  }
 
   DialogScript script_;
   std::unique_ptr<GoodsBrowserWindow> browser_;
@@ -434,11 +442,7 @@ TEST_F(GoodsEditorWindowTest, ANumberTypedWithBlanksOrFullWidthDigitsIsTheNumber
   EXPECT_TRUE(goods_number_exists(u("21199")));
   EXPECT_FALSE(goods_number_exists(u("21102")));
 
-  press_toolbar(e, GoodsEditorWindow::kNewButton);
-  e->编号框->setText(u("２１１０３ "));
-  e->名称框->setText(u("男士亚麻短裤"));
-  e->扩展添加->click();
-  e->计量明细表->set_text(1, 0, u("条"));
+  type_new_goods(e, u("２１１０３ "));
   script_.press_on(u("编号重复，请修改"), MessageAnswer::kOk);
   press_toolbar(e, GoodsEditorWindow::kSaveButton);
   EXPECT_EQ(script_.shown_texts().last(), u("编号重复，请修改"));
@@ -448,6 +452,45 @@ TEST_F(GoodsEditorWindowTest, ANumberTypedWithBlanksOrFullWidthDigitsIsTheNumber
   EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
   EXPECT_TRUE(goods_number_exists(u("21188")));
   EXPECT_EQ(e->编号框->text(), u("21188"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// A goods stored before numbers were read plain keeps its number as typed then
+// (full-width digits, blanks at its ends): that number is still its own, so a new
+// goods or a renumbering typed as it shows, in either form, is refused as taken and
+// is never proposed, else two goods would stand under one number.
+TEST_F(GoodsEditorWindowTest, ANumberStoredFullWidthOrWithBlanksIsTakenInEitherForm) {
+  for (const char* stored : {"２１１０３", "21103 "}) {
+    SCOPED_TRACE(stored);
+    {
+      Table goods(warehouse.goods_table_path, warehouse.table_password);
+      ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21103")) || eq(kFieldGoodsNumber, u("２１１０３"))));
+      ASSERT_TRUE(goods.set(kFieldGoodsNumber, u(stored)));
+      ASSERT_TRUE(goods.close());
+    }
+    EXPECT_NE(next_goods_number(u("21"), 2), u("21103"));
+
+    GoodsEditorWindow* e = open_editor();
+    ASSERT_EQ(e->编号框->text(), u("21101"));
+    e->选择框1->setChecked(true);
+    for (const char* typed : {"21103", "２１１０３"}) {
+      e->编号框->setText(u(typed));
+      script_.press(MessageAnswer::kOk).press_on(u("编号重复。请修改。"), MessageAnswer::kOk);
+      press_toolbar(e, GoodsEditorWindow::kModifyButton);
+      EXPECT_EQ(script_.shown_texts().last(), u("编号重复。请修改。")) << typed;
+      EXPECT_TRUE(goods_number_exists(u("21101")));
+    }
+    e->选择框1->setChecked(false);
+
+    type_new_goods(e, u("21103"));
+    script_.press_on(u("编号重复，请修改"), MessageAnswer::kOk);
+    press_toolbar(e, GoodsEditorWindow::kSaveButton);
+    EXPECT_EQ(script_.shown_texts().last(), u("编号重复，请修改"));
+    EXPECT_FALSE(goods_number_exists(u("21103")));
+    script_.press_on(u("商品编辑窗口中有未保存的修改，是否保存？"), MessageAnswer::kDiscard);
+    e->close();
+    QApplication::processEvents();
+  }
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 

@@ -230,6 +230,27 @@ TEST_F(DrillDownWindowTest, BlanksAroundTheKeyAreNoPartOfIt) {
   EXPECT_EQ(column(details(w).first()->grid(), 5), (QStringList{"6", "6"}));
 }
 
+// A barcode typed by hand into the goods card keeps the form it was typed in,
+// full-width digits of an input method left on included: typed again as it stands,
+// or as the plain digits it shows, it opens its goods' lines.
+TEST_F(DrillDownWindowTest, ABarcodeStoredFullWidthIsFoundTypedEitherWay) {
+  {
+    Table goods(path("spk/spkc.edb"), statistics_test::password());
+    ASSERT_TRUE(goods.find(platform::db::eq(u("总条码"), u("777"))));
+    ASSERT_TRUE(goods.set(u("总条码"), u("７７７")));
+    ASSERT_TRUE(goods.close());
+  }
+  for (const char* key : {"７７７", " 777 "}) {
+    SCOPED_TRACE(key);
+    StatisticsWindow* w = gathered(StatisticsKind::kSales);
+    w->组合框1->setCurrentIndex(3);  // 条码
+    tessaro_test::type_text(w->快捷编辑框, u(key));
+    press_enter(w->快捷编辑框);
+    EXPECT_TRUE(script_.shown().empty()) << script_.shown_texts().join(u'/').toStdString();
+    EXPECT_EQ(details(w).size(), 1);
+  }
+}
+
 TEST_F(DrillDownWindowTest, PurchaseBarcodeOpensThePurchaseDetail) {
   StatisticsWindow* w = gathered(StatisticsKind::kPurchase);
   script_.press(MessageAnswer::kOk);

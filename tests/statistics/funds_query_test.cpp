@@ -341,6 +341,29 @@ TEST_F(FundsQueryTest, BlanksAroundATypedNumberOrUnitAreNoPartOfIt) {
   }
 }
 
+// A finance document numbered by hand keeps its number as typed, full-width letters
+// and digits of an input method left on included: typed again as it stands, or as
+// the plain number it shows, the query finds it.
+TEST_F(FundsQueryTest, ANumberStoredFullWidthIsFoundTypedEitherWay) {
+  {
+    Table t(funds_year_table(path("cwk"), 2026), statistics_test::password());
+    ASSERT_TRUE(t.append({at(2026, 4, 3), u("ＳＨ０００９"), u("华联商厦"), 40.0, u(""), u("")}));
+    ASSERT_TRUE(t.close());
+  }
+  FundsQueryWindow* w = open_window();
+  for (const char* number : {"ＳＨ０００９", " SH0009", "ＳＨ0009"}) {
+    // A query that finds nothing leaves the grid as it was: it shows March's first.
+    choose(w->月列表框, 4);
+    choose(w->月列表框, 3);
+    ASSERT_NE(grid_numbers(w), QStringList{u("ＳＨ０００９")});
+    w->指定编号框->clear();
+    QTest::mouseClick(w->指定编号框, Qt::LeftButton);
+    tessaro_test::type_text(w->指定编号框, u(number));
+    w->按钮1->click();
+    EXPECT_EQ(grid_numbers(w), QStringList{u("ＳＨ０００９")}) << number;
+  }
+}
+
 TEST_F(FundsQueryTest, ByNumberAndTheDocumentsDetails) {
   FundsQueryWindow* w = open_window();
   choose(w->月列表框, 3);

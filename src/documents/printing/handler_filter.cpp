@@ -37,8 +37,20 @@ QList<HandlerEntry> read_roster_entries(const QString& roster_path, const QStrin
   if (!table.open(roster_path, password)) return entries;
   const bool numbered = table.has_field(kNumberField);
   for (table.first(); !table.eof(); table.next())
-    entries << HandlerEntry{table.text(kNameField), numbered ? table.text(kNumberField) : QString(),
-                            table.bookmark(), record_rest(table)};
+    entries << HandlerEntry{table.text(kNameField),
+                            numbered ? table.text(kNumberField) : QString(),
+                            table.bookmark(),
+                            record_rest(table),
+                            0,
+                            {}};
+  // Read in table order, the last entry is the last record.
+  if (!entries.isEmpty()) {
+    const HandlerEntry last = entries.last();
+    for (HandlerEntry& entry : entries) {
+      entry.last_id = last.id;
+      entry.last_number = last.number;
+    }
+  }
   table.close();
   return entries;
 }
@@ -69,9 +81,20 @@ bool handler_names_of_now(const QString& roster_path, const QString& password, c
         *error = entry.id > 0 || roster.error().isEmpty() ? kHandlerGoneMessage.arg(entry.name) : roster.error();
       return false;
     }
-    if (entry.id > 0 && record_rest(roster) != entry.rest) {
-      if (error) *error = kHandlerChangedMessage.arg(entry.name);
-      return false;
+    // His row is another person's only if every record from his on went since and
+    // one was appended in its place: the last record as read standing shows it was
+    // not, and whatever else of his record changed, he is the one the window showed.
+    if (entry.id > 0) {
+      const bool last_stands = entry.last_id > entry.id && roster.go_bookmark(entry.last_id) &&
+                               roster.text(kNumberField) == entry.last_number;
+      if (!roster.go_bookmark(entry.id)) {
+        if (error) *error = kHandlerGoneMessage.arg(entry.name);
+        return false;
+      }
+      if (!last_stands && record_rest(roster) != entry.rest) {
+        if (error) *error = kHandlerChangedMessage.arg(entry.name);
+        return false;
+      }
     }
     *names << roster.text(kNameField);
   }

@@ -28,14 +28,18 @@ inline const QString kHandlerChangedMessage =
 // A name of one of the lists; a name taken from the roster keeps the person's
 // 档案编号, his record's row id and the rest of his record as read (empty and 0 for
 // a name read from the handler list or typed). The row id is the person: a number
-// may be freed by a delete or a renumbering and given to someone else. The rest
-// tells him from a person appended after he was deleted, who takes the row id of
-// the last record.
+// may be freed by a delete or a renumbering and given to someone else. A record
+// appended takes the row id after the last one, so his row can be another
+// person's only when every record from his on was deleted: while the roster's
+// last record as read (`last_id`, `last_number`) stands, it was not. Else (he was
+// the last) the rest of his record tells him from a person appended after him.
 struct HandlerEntry {
   QString name;
   QString number;
   qint64 id = 0;
   QString rest;
+  qint64 last_id = 0;
+  QString last_number;
   friend bool operator==(const HandlerEntry&, const HandlerEntry&) = default;
 };
 
@@ -48,10 +52,11 @@ QList<HandlerEntry> read_roster_entries(const QString& roster_path, const QStrin
 
 // The names to store for the right list: a person taken from the roster under the
 // name he has now (renamed since the window read the roster), found by his row id
-// still holding his number and the rest of his record as read (by his number alone
-// when he has no row id); a name without either as it stands. False with
-// kHandlerGoneMessage when the roster no longer holds a person taken from it,
-// kHandlerChangedMessage when his row holds other details, or the table's error.
+// still holding his number, and his record as read but for its name when his row
+// may have been given again (by his number alone when he has no row id); a name
+// without either as it stands. False with kHandlerGoneMessage when the roster no
+// longer holds a person taken from it, kHandlerChangedMessage when his row may be
+// another person's, or the table's error.
 bool handler_names_of_now(const QString& roster_path, const QString& password, const QList<HandlerEntry>& entries,
                           QStringList* names, QString* error);
 

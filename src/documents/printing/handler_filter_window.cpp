@@ -17,15 +17,21 @@ namespace {
 
 constexpr int kRowIdRole = Qt::UserRole + 1;
 constexpr int kRestRole = Qt::UserRole + 2;
+constexpr int kLastIdRole = Qt::UserRole + 3;
+constexpr int kLastNumberRole = Qt::UserRole + 4;
 
 // An item keeps the roster number, row id and the rest of the record of a person
-// taken from the roster, so that a save stores him under the name he has then.
+// taken from the roster, and the roster's last record as read, so that a save
+// stores him under the name he has then.
 QList<HandlerEntry> list_entries(const QListWidget* list) {
   QList<HandlerEntry> entries;
   for (int i = 0; i < list->count(); ++i)
-    entries << HandlerEntry{list->item(i)->text(), list->item(i)->data(Qt::UserRole).toString(),
+    entries << HandlerEntry{list->item(i)->text(),
+                            list->item(i)->data(Qt::UserRole).toString(),
                             list->item(i)->data(kRowIdRole).toLongLong(),
-                            list->item(i)->data(kRestRole).toString()};
+                            list->item(i)->data(kRestRole).toString(),
+                            list->item(i)->data(kLastIdRole).toLongLong(),
+                            list->item(i)->data(kLastNumberRole).toString()};
   return entries;
 }
 
@@ -36,12 +42,14 @@ void show_entries(QListWidget* list, const QList<HandlerEntry>& entries) {
     item->setData(Qt::UserRole, entry.number);
     item->setData(kRowIdRole, entry.id);
     item->setData(kRestRole, entry.rest);
+    item->setData(kLastIdRole, entry.last_id);
+    item->setData(kLastNumberRole, entry.last_number);
   }
 }
 
 QList<HandlerEntry> unnumbered(const QStringList& names) {
   QList<HandlerEntry> entries;
-  for (const QString& name : names) entries << HandlerEntry{name, {}, 0, {}};
+  for (const QString& name : names) entries << HandlerEntry{name, {}, 0, {}, 0, {}};
   return entries;
 }
 
