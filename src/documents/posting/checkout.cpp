@@ -320,6 +320,15 @@ bool check_received_amount(Checkout& c, Notices* notices) {
   const double cash = c.value(kCashBox);
   const double received = to_number(c.received);
   const double converted = money(received * *ratio);
+  // Typed in a currency worth more than the first, the amount may come to more than
+  // an amount holds: the change would be printed past it.
+  if (!std::isfinite(converted) || converted > platform::text::kLargestMoney) {
+    if (notices) {
+      notices->append(notice(c.captions.received + QStringLiteral("折合后不能超过") +
+                             to_text(platform::text::kLargestMoney)));
+    }
+    return false;
+  }
   if (num_greater(converted, cash)) {
     c.change = to_text(money(converted - cash));
     return true;
