@@ -337,6 +337,8 @@ bool check_received_amount(Checkout& c, Notices* notices) {
     c.change = QStringLiteral("0");
     return true;
   }
+  // Short in this currency: the change of another one chosen before is none of it.
+  c.change.clear();
   // What is still to pay in that currency: received plus it covers the cash once
   // converted. The cash divided by the ratio and rounded to the cent may fall short
   // by a cent (100 at 6.5 would be 15.38, which converts to 99.97).
