@@ -3,11 +3,13 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "partners/customer_table.h"
 #include "partners/supplier_records.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace partners {
@@ -35,6 +37,15 @@ bool collects_points(const CustomerPosting& p) {
 }
 
 }  // namespace
+
+QString account_bound_refusal(const QString& what, double before, double after) {
+  const double bound = platform::text::kLargestMoney;
+  if (std::isfinite(after) && (std::fabs(after) <= bound || std::fabs(after) <= std::fabs(before)))
+    return QString();
+  return QStringLiteral("过账后") + what +
+         (after < 0 ? QStringLiteral("不能小于-") : QStringLiteral("不能超过")) +
+         platform::text::to_text(bound);
+}
 
 double points_used(const CustomerPosting& p) {
   if (p.rule.cash_value <= kTolerance) return 0;
@@ -112,6 +123,13 @@ CustomerAccountUpdate post_customer_account(const QString& customer_table, const
   if (!refusal.isEmpty()) return {SaveResult::failure(refusal), std::nullopt};
 
   const CustomerAccount after = customer_account_after(before, posting);
+  for (const auto& [what, was, is] :
+       {std::tuple{QStringLiteral("客户往来余额"), before.balance, after.balance},
+        {QStringLiteral("储值卡余额"), before.card_balance, after.card_balance},
+        {QStringLiteral("客户积分"), before.points, after.points}}) {
+    if (const QString past = account_bound_refusal(what, was, is); !past.isEmpty())
+      return {SaveResult::failure(past), std::nullopt};
+  }
   if (!customers.set_values({{f::kBalance, after.balance},
                              {f::kCardBalance, after.card_balance},
                              {f::kPoints, after.points},
@@ -137,8 +155,12 @@ SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const
     return {SaveResult::failure(kPartnerMissingMessage), std::nullopt};
   SupplierAccount after;
   // To the cent, as the customer's balance: a sum of doubles left as it comes out drifts.
-  after.balance = round_to(suppliers.number(f::kBalance) + (posting.is_return ? -posting.credit : posting.credit), 2);
+  const double before = suppliers.number(f::kBalance);
+  after.balance = round_to(before + (posting.is_return ? -posting.credit : posting.credit), 2);
   after.last_document = posting.document_number;
+  if (const QString past = account_bound_refusal(QStringLiteral("供应商往来余额"), before, after.balance);
+      !past.isEmpty())
+    return {SaveResult::failure(past), std::nullopt};
   if (!suppliers.set_values({{f::kBalance, after.balance}, {f::kLastDocument, after.last_document}}) ||
       !suppliers.close())
     return {SaveResult::failure(suppliers.error()), std::nullopt};

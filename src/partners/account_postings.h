@@ -31,6 +31,13 @@ inline const QString kPointsRightGoneMessage = QStringLiteral("客户级别已�
 // limit leaves).
 inline const QString kCreditLimitShortMessage = QStringLiteral("挂账金额超过挂账限额尚余的额度（%1元），请修改");
 inline const QString kPartnerMissingMessage = QStringLiteral("往来单位不存在，请重新选择");
+// What an account holds after a posting lies within the money bound, as every amount
+// typed does (the books and the capital amount text hold it): a posting that takes
+// it past the bound is refused, naming the figure. One stored past it already by
+// another version is no reason to refuse a posting that brings it no further out.
+// Empty when the posting may go.
+// "过账后<what>不能超过999999999999.99", "过账后<what>不能小于-999999999999.99".
+QString account_bound_refusal(const QString& what, double before, double after);
 
 // A sales document as its customer's account sees it.
 struct CustomerPosting {

@@ -162,6 +162,23 @@ TEST_F(CheckoutTest, CashReceivedGivesTheChangeInTheChosenCurrency) {
   }
 }
 
+// Cash typed in a currency worth more than the first may come to more than an
+// amount holds: refused naming the box, no change shown or printed past it.
+TEST_F(CheckoutTest, CashReceivedThatComesToMoreThanAnAmountHoldsIsRefused) {
+  Checkout c = open_for(1, 100, false, false, 0, 0);
+  c.currency = 1;  // 美元 at 6.5
+  for (const char* typed : {"999999999999", "200000000000"}) {
+    set_received_amount(c, u(typed));
+    Notices notices;
+    EXPECT_FALSE(check_received_amount(c, &notices)) << typed;
+    EXPECT_EQ(notices.value(0).text, u("收现折合后不能超过999999999999.99")) << typed;
+    EXPECT_TRUE(c.change.isEmpty()) << typed;
+  }
+  set_received_amount(c, u("153846153846"));
+  EXPECT_TRUE(check_received_amount(c, nullptr));
+  EXPECT_EQ(c.change, u("999999999899"));
+}
+
 TEST_F(CheckoutTest, ReturnsNothingToPayAndThePurchaseFamilyOpenAsTheirTypesSay) {
   // A return takes off at most the credit outstanding and the document amount.
   Checkout back = open_for(4, 100, true, true, 50, 10, 500, 30);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
@@ -18,9 +19,9 @@
 #include "documents/posting/posting_sequence.h"
 #include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
+#include "documents/printing/print_snapshot.h"
 #include "documents/printing/receipt_content.h"
 #include "documents/printing/receipt_print.h"
-#include "documents/printing/print_snapshot.h"
 #include "partners/account_postings.h"
 #include "partners/points_rule.h"
 #include "platform/db/table.h"
@@ -392,6 +393,45 @@ TEST_F(CheckoutWindowTest, TheCheckoutReceiptShowsTheCashReceivedAndTheChange) {
   EXPECT_EQ(printed.received, u("150"));
   EXPECT_EQ(printed.change, u("50"));
   EXPECT_EQ(cash_lines(), u("现收金额：100元|实收金额：150元|找零：50元"));
+}
+
+// Cash received in another currency: arrows through the closed currency list show
+// the change of each, and no change where the cash falls short, without a message
+// at every key; the shortfall is said when the user settles, and the receipt never
+// prints the change of a currency chosen before.
+TEST_F(CheckoutWindowTest, ArrowsThroughTheCurrenciesSayNothingUntilTheUserSettles) {
+  state().currency_list = {{u("元"), u("1")}, {u("美元"), u("6.5")}, {u("日元"), u("0.05")}};
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});
+  const QString number = state().form.header[0][3];
+  PaymentBoxes printed;
+  QPointer<CheckoutWindow> window =
+      new CheckoutWindow({{}, [&](const PaymentBoxes& boxes) { printed = boxes; }, {}});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  QTest::keyClicks(window->实收框, u("150"));
+  EXPECT_EQ(window->找零框->text(), u("50"));
+  platform::ui::DialogScript script;
+  QComboBox* currencies = window->货币单位组合框;
+  currencies->setFocus();
+  QTest::keyClick(currencies, Qt::Key_Down);
+  EXPECT_EQ(currencies->currentIndex(), 1);
+  EXPECT_EQ(window->找零框->text(), u("875"));
+  QTest::keyClick(currencies, Qt::Key_Down);
+  EXPECT_EQ(currencies->currentIndex(), 2);
+  EXPECT_TRUE(script.shown_texts().isEmpty()) << script.shown_texts().join(u("|")).toStdString();
+  EXPECT_TRUE(window->找零框->text().isEmpty());
+  window->打印按钮->click();
+  EXPECT_TRUE(printed.change.isEmpty());
+  // Settling says what is short, in that currency.
+  script.press(platform::ui::MessageAnswer::kOk);
+  window->结帐按钮->click();
+  QApplication::processEvents();
+  ASSERT_EQ(script.shown_texts().size(), 1);
+  EXPECT_TRUE(script.shown_texts()[0].startsWith(kPaymentShortMessage))
+      << script.shown_texts()[0].toStdString();
+  EXPECT_FALSE(window.isNull());
+  EXPECT_EQ(posted(number), 0);
+  window->force_close();
 }
 
 // The cash received stays when the window comes back to it (a message closed, the

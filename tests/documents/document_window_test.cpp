@@ -681,6 +681,67 @@ TEST_F(RetainedOrderWindowTest, ARefusedSaveIsSaidOnce) {
   EXPECT_TRUE(retained_number_exists(documents::documents, u("XD260310t1")));
 }
 
+// A whole-document discount typed into the bottom grid recomputes every line from
+// its quantity and price: a line or a document that would then be worth more than
+// an amount holds is refused as the detail entry refuses it, naming the line, and
+// nothing of the kept document changes; the typed discount stays in its cell.
+TEST_F(DocumentWindowTest, ADiscountThatWouldPushAnAmountPastTheBoundIsRefused) {
+  const struct {
+    double quantities[2];
+    const char* refusal;
+  } cases[] = {
+      {{1000000, 1}, "第1行的金额不能超过999999999999.99"},
+      {{600000, 600000}, "单据的金额合计不能超过999999999999.99"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    DocumentWindow* w = open_window(DocumentFamily::kSales);
+    ASSERT_NE(w, nullptr);
+    DocumentsState& s = documents::documents;
+    s.form.type_position = 0;
+    apply_document_type(s);
+    s.form.header[2][1] = u("主仓库");
+    s.warehouse_code = u("401");
+    s.form.lines = {documents_test::line("A001", c.quantities[0], 1000000, 0.5, 30),
+                    documents_test::line("B002", c.quantities[1], 1000000, 0.5, 20)};
+    s.form.bottom[1][3] = u("0.5");
+    Notices notices;
+    ASSERT_TRUE(prepare_detail_entry(s, &notices));
+    ASSERT_TRUE(save_retained_document(s).isEmpty());
+    w->draw_form();
+    const QVector<QStringList> lines = s.form.lines;
+    const QString kept = s.lines_text;
+
+    const qsizetype said = script_.shown_texts().size();
+    script_.press_on(u(c.refusal), MessageAnswer::kOk);
+    platform::ui::Grid* g = w->窗底表;
+    ASSERT_TRUE(g->open_editor(1, 3));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u("1"));
+    g->finish_edit(true);
+    EXPECT_EQ(script_.shown_texts().mid(said), QStringList{u(c.refusal)});
+    if (std::ssize(script_.shown()) > said) {
+      EXPECT_EQ(script_.shown()[said].icon, platform::ui::MessageIcon::kWarning);
+    }
+    EXPECT_EQ(s.form.lines, lines);
+    EXPECT_EQ(w->窗底表->text(1, 3), u("1"));
+    platform::db::Table t(s.retained_table_path, s.table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), s.form.editing_number)));
+    EXPECT_EQ(t.text(u("内容")), kept);
+    t.close();
+
+    // 修改 refuses the same way while the discount stands.
+    script_.press_on(u(c.refusal), MessageAnswer::kOk);
+    w->document_toolbar_clicked(kModifyButton);
+    EXPECT_EQ(script_.shown_texts().mid(said), QStringList({u(c.refusal), u(c.refusal)}));
+    EXPECT_EQ(s.form.lines, lines);
+    ASSERT_TRUE(remove_retained_document(s, s.form.editing_number));
+    w->force_close();
+  }
+}
+
 TEST_F(DocumentWindowTest, ThePurchaseAndStorageWindows) {
   DocumentWindow* w = open_window(DocumentFamily::kPurchase);
   ASSERT_NE(w, nullptr);
@@ -880,7 +941,7 @@ TEST_F(DocumentWindowTest, ADepositThatIsNoPlainNumberIsRefusedWhereItIsTyped) {
   emit w->单据类型选择->itemClicked(w->单据类型选择->item(2));
   ASSERT_EQ(documents::documents.document_type, 3);
   platform::ui::Grid* g = w->窗底表;
-  for (const char* typed : {"1,000", "１００", "100元"}) {
+  for (const char* typed : {"100元", "1e3"}) {
     script_.press_on(kDepositRefusal, platform::ui::MessageAnswer::kOk);
     ASSERT_TRUE(g->open_editor(1, 1)) << typed;
     auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
@@ -889,7 +950,8 @@ TEST_F(DocumentWindowTest, ADepositThatIsNoPlainNumberIsRefusedWhereItIsTyped) {
     g->finish_edit(true);
     EXPECT_TRUE(documents::documents.form.deposit_box.isEmpty()) << typed;
     EXPECT_TRUE(documents::documents.form.bottom[1][1].isEmpty()) << typed;
-
+  }
+  for (const char* typed : {"1,000", "１００", "100元"}) {
     script_.press_on(kDepositRefusal, platform::ui::MessageAnswer::kOk);
     w->定金金额框->setText(u(typed));
     emit w->定金金额框->textEdited(u(typed));
@@ -897,7 +959,19 @@ TEST_F(DocumentWindowTest, ADepositThatIsNoPlainNumberIsRefusedWhereItIsTyped) {
     EXPECT_TRUE(documents::documents.form.deposit_box.isEmpty()) << typed;
     EXPECT_TRUE(w->定金金额框->text().isEmpty()) << typed;
   }
-  EXPECT_EQ(script_.shown_texts().size(), 6);
+  EXPECT_EQ(script_.shown_texts().size(), 5);
+  // A number as people type it into the cell is taken in its plain form.
+  for (const auto& [typed, taken] : {std::pair{"１００", "100"}, {"1,000", "1000"}, {" 250 ", "250"}}) {
+    ASSERT_TRUE(g->open_editor(1, 1)) << typed;
+    qobject_cast<QLineEdit*>(g->active_editor())->setText(u(typed));
+    g->finish_edit(true);
+    EXPECT_EQ(documents::documents.form.bottom[1][1], u(taken)) << typed;
+    EXPECT_EQ(documents::documents.form.deposit_box, u(taken)) << typed;
+  }
+  ASSERT_TRUE(g->open_editor(1, 1));
+  qobject_cast<QLineEdit*>(g->active_editor())->clear();
+  g->finish_edit(true);
+  ASSERT_TRUE(documents::documents.form.deposit_box.isEmpty());
   // Keys of a fraction of a cent do not stand in the box; its tip names it.
   w->定金金额框->setFocus();
   QTest::keyClicks(w->定金金额框, u("0.005"));
@@ -908,6 +982,38 @@ TEST_F(DocumentWindowTest, ADepositThatIsNoPlainNumberIsRefusedWhereItIsTyped) {
   qobject_cast<QLineEdit*>(g->active_editor())->setText(u("300"));
   g->finish_edit(true);
   EXPECT_EQ(documents::documents.form.deposit_box, u("300"));
+}
+
+// The whole-document discount as people type it: full-width from the input method,
+// blanks around it, an exponent, in the plain form the lines and the record take.
+// A discount shown as stored, whatever its form, passes as it is when the cell is
+// left without typing.
+TEST_F(DocumentWindowTest, TheDiscountCellTakesANumberAsPeopleTypeIt) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  platform::ui::Grid* g = w->窗底表;
+  const auto type = [g](const QString& text) {
+    ASSERT_TRUE(g->open_editor(1, 3));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    g->finish_edit(true);
+  };
+  for (const auto& [typed, taken] :
+       {std::pair{"０.８", "0.8"}, {" 0.9 ", "0.9"}, {"\u30000.75", "0.75"}, {"8e-1", "0.8"}, {"1.5", "1"}}) {
+    type(u(typed));
+    EXPECT_EQ(documents::documents.form.bottom[1][3], u(taken)) << typed;
+    EXPECT_EQ(w->窗底表->text(1, 3), u(taken)) << typed;
+  }
+  script_.press_on(u("折扣必须是大于0的数字，请重新输入"), MessageAnswer::kOk);
+  type(u("0.8折"));
+  EXPECT_EQ(documents::documents.form.bottom[1][3], u("1"));
+  // An odd form stored by another version is not judged again.
+  documents::documents.form.bottom[1][3] = u("0.880");
+  w->draw_form();
+  type(u("0.880"));
+  EXPECT_EQ(documents::documents.form.bottom[1][3], u("0.880"));
+  EXPECT_EQ(script_.shown_texts().size(), 1);
 }
 
 // An executed order reopened from 历史单据组合框 shows the buttons of its state, and a

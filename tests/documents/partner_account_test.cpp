@@ -210,6 +210,58 @@ TEST_F(PartnerAccountTest, TheSuppliersBalanceStaysOnTheCent) {
   EXPECT_EQ(supplier_rows_[0][5], QStringLiteral("1000.3"));
 }
 
+// A posting that would take a figure of an account past what an amount holds is
+// refused naming it, and nothing is written; one stored past it already is not
+// judged again by a posting that brings it no further out.
+TEST_F(PartnerAccountTest, APostingThatWouldTakeAnAccountPastTheMoneyBoundIsRefused) {
+  const struct Case {
+    int type;
+    const char* partner;
+    const char* field;
+    double stored;
+    double credit;
+    const char* refusal;  // empty: posted
+  } cases[] = {
+      {5, "900001", "上次余额", 999999999000, 2000, "过账后供应商往来余额不能超过999999999999.99"},
+      {9, "900001", "上次余额", -999999999000, 2000, "过账后供应商往来余额不能小于-999999999999.99"},
+      {5, "900001", "上次余额", 999999999000, 999.99, ""},
+      {9, "900001", "上次余额", 2000000000000, 2000, ""},
+      {1, "800002", "上次金额", 999999999990, 50, "过账后客户往来余额不能超过999999999999.99"},
+      {4, "800002", "上次金额", -999999999990, 40, "过账后客户往来余额不能小于-999999999999.99"},
+      {1, "800002", "累计积分", 999999999999, 0, "过账后客户积分不能超过999999999999.99"},
+      {4, "800002", "储值金额", 999999999990, 0, "过账后储值卡余额不能超过999999999999.99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    const bool supplier_side = c.type >= 5;
+    {
+      // The fixture's accounts, but for the figure of the case.
+      Table customers(customers_, kPassword);
+      ASSERT_TRUE(customers.find(platform::db::eq("单位编号", 800002)));
+      ASSERT_TRUE(customers.set_values({{"上次金额", 10}, {"储值金额", 100}, {"累计积分", 5000}}));
+      Table suppliers(suppliers_, kPassword);
+      ASSERT_TRUE(suppliers.set_values({{"上次余额", 1000}, {"上次单据号", "CG261101t1"}}));
+      Table& t = supplier_side ? suppliers : customers;
+      ASSERT_TRUE(t.set(QString::fromUtf8(c.field), c.stored));
+    }
+    PartnerAccountPosting p = retail_sale();
+    p.document_type = c.type;
+    p.partner_number = QString::fromUtf8(c.partner);
+    p.payment = {200, 200 - c.credit, 0, 0, c.credit, 0, QString(), 0};
+    if (c.type == 4) p.payment.card_amount = 30;
+    const partners::SaveResult result = post(p);
+    const QString refusal = QString::fromUtf8(c.refusal);
+    EXPECT_EQ(result.ok, refusal.isEmpty());
+    EXPECT_EQ(result.error, refusal);
+    Table t(supplier_side ? suppliers_ : customers_, kPassword);
+    ASSERT_TRUE(t.find(platform::db::eq("单位编号", QString::fromUtf8(c.partner).toInt())));
+    if (!refusal.isEmpty()) {
+      EXPECT_EQ(t.number(QString::fromUtf8(c.field)), c.stored);
+      EXPECT_EQ(t.text("上次单据号"), supplier_side ? "CG261101t1" : "LS261201t1");
+    }
+  }
+}
+
 // Inside the posting's atomic change the account change commits with the rest or
 // not at all: a later step that fails takes it back.
 TEST_F(PartnerAccountTest, TheAccountChangeBelongsToTheCallersAtomicChange) {

@@ -28,6 +28,7 @@
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
 #include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/actions.h"
 #include "platform/print/printing.h"
@@ -895,9 +896,17 @@ void DocumentWindow::bottom_end_edit(int row, int column) {
     return;
   }
   DocumentsState& s = documents;
-  const QString text = 窗底表->text(row, column);
+  const QString shown = 窗底表->text(row, column);
+  // A number as people type it ("０.８" from the input method, " 0.8 ", a pasted
+  // "1,000") in its plain form; what the cell showed as stored is left as it is.
+  const bool kept = shown == s.form.bottom[row][column];
+  const bool numeric = row == 1 && (column == 1 || column == 3);
+  // Money refuses an exponent, naming the box; a discount of "8e-1" is 0.8.
+  const auto exponent =
+      column == 1 ? platform::text::ExponentForm::kKeptAsTyped : platform::text::ExponentForm::kRead;
+  const QString text = numeric && !kept ? platform::text::plain_number(shown, exponent) : shown;
   if (row == 1 && column == 3) {
-    const QString refused = discount_refusal(text);
+    const QString refused = kept ? QString() : discount_refusal(text);
     if (!refused.isEmpty()) {
       platform::ui::message_box(refused, QString(), MessageIcon::kWarning);
       draw_form();
@@ -915,7 +924,7 @@ void DocumentWindow::bottom_end_edit(int row, int column) {
       return;
     }
     s.form.bottom[3][1] = text;
-  } else if (row == 1 && column == 1) {
+  } else if (row == 1 && column == 1 && !kept) {
     if (const QString refused = deposit_refusal(text); !refused.isEmpty()) {
       platform::ui::message_box(refused, QString(), MessageIcon::kWarning);
       draw_form();

@@ -257,7 +257,11 @@ Notices save_retained_record(DocumentsState& s) {
 
   double discount = to_number(f.bottom[1][3]);
   if (num_greater(discount, 1)) discount = 1;
-  for (QStringList& line : f.lines) {
+  // The lines take the document's discount anew, and may come to more than an amount
+  // holds (a line's own lower discount gone): refused as the detail entry refuses it,
+  // the lines and the record as they were, the typed discount left in its cell.
+  QVector<QStringList> lines = f.lines;
+  for (QStringList& line : lines) {
     while (line.size() < kLineColumns) line.append(QString());
     line[kDiscount] = to_text(discount);
     const double amount = line_amount(to_number(line[kQuantity]), to_number(line[kPrice]), discount);
@@ -268,6 +272,11 @@ Notices save_retained_record(DocumentsState& s) {
     if (earns_commission(s.document_type))
       line[kCommissionAmount] = to_text(line_commission_amount(to_number(line[kCommissionRate]), amount));
   }
+  if (const QString refused = lines_money_refusal(lines); !refused.isEmpty()) {
+    notices.append({refused, QString(), false});
+    return notices;
+  }
+  f.lines = lines;
   recalculate_document_totals(s);
   f.commission_total = to_text(commission_total_of(f.lines));
   s.lines_text = join_lines_text(f.lines);

@@ -320,6 +320,15 @@ bool check_received_amount(Checkout& c, Notices* notices) {
   const double cash = c.value(kCashBox);
   const double received = to_number(c.received);
   const double converted = money(received * *ratio);
+  // Typed in a currency worth more than the first, the amount may come to more than
+  // an amount holds: the change would be printed past it.
+  if (!std::isfinite(converted) || converted > platform::text::kLargestMoney) {
+    if (notices) {
+      notices->append(notice(c.captions.received + QStringLiteral("折合后不能超过") +
+                             to_text(platform::text::kLargestMoney)));
+    }
+    return false;
+  }
   if (num_greater(converted, cash)) {
     c.change = to_text(money(converted - cash));
     return true;
@@ -328,6 +337,8 @@ bool check_received_amount(Checkout& c, Notices* notices) {
     c.change = QStringLiteral("0");
     return true;
   }
+  // Short in this currency: the change of another one chosen before is none of it.
+  c.change.clear();
   // What is still to pay in that currency: received plus it covers the cash once
   // converted. The cash divided by the ratio and rounded to the cent may fall short
   // by a cent (100 at 6.5 would be 15.38, which converts to 99.97).

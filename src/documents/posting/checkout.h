@@ -96,8 +96,9 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text);
 void set_received_amount(Checkout& c, const QString& text);
 // A currency chosen or Enter in the cash received: the received amount converted
 // at the currency's ratio against the cash part. True when it covers it (the
-// change shown); false with the shortfall message, or with a refusal of a ratio
-// that is not a number above 0, or of a received amount that is no number.
+// change shown); false with the shortfall message (no change), or with a refusal
+// of a ratio that is not a number above 0, or of a received amount that is no
+// number or that converts to more than an amount holds.
 bool check_received_amount(Checkout& c, Notices* notices);
 
 // The statement hint from the document folder's settings and the partner's last

@@ -1,5 +1,6 @@
 #include "documents/posting/checkout_window.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -113,6 +114,7 @@ CheckoutWindow::CheckoutWindow(CheckoutHooks hooks, QWidget* parent)
     // Short of the cash part, nothing is settled.
     if (covered) settle_checkout();
   });
+  货币单位组合框->installEventFilter(this);
   connect(货币单位组合框, qOverload<int>(&QComboBox::activated), this, [this](int index) { choose_currency(index); });
   connect(结帐按钮, &QPushButton::clicked, this, [this] { settle_checkout(); });
   connect(结帐按钮1, &QPushButton::clicked, this, [this] { close_checkout(); });
@@ -166,7 +168,7 @@ void CheckoutWindow::choose_currency(int index) {
   Notices notices;
   check_received_amount(checkout_, &notices);
   找零框->setText(checkout_.change);
-  show_notices(notices, MessageIcon::kWarning);
+  if (!currency_by_arrow_) show_notices(notices, MessageIcon::kWarning);
 }
 
 void CheckoutWindow::settle_checkout() {
@@ -227,6 +229,18 @@ bool CheckoutWindow::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == 结账挂账金额 || watched == 结账赠送金额) && event->type() == QEvent::FocusOut) {
     checkout_.hint = checkout_statement_hint(documents, checkout_);
     正式提示信息框->setText(checkout_.hint);
+  }
+  if (watched == 货币单位组合框 && event->type() == QEvent::KeyPress && !currency_by_arrow_) {
+    // The closed list takes the arrow as a choice; the choice is handled while the
+    // key is, so it knows no message is wanted.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+        key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+      currency_by_arrow_ = true;
+      QCoreApplication::sendEvent(货币单位组合框, event);
+      currency_by_arrow_ = false;
+      return true;
+    }
   }
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();

@@ -93,6 +93,9 @@ class CheckoutWindow : public platform::ui::FormWindow {
   std::array<QLineEdit*, kCheckoutBoxes> boxes_{};
   bool posted_ = false;
   bool left_ = false;
+  // An arrow key moves through the closed currency list: each currency passed shows
+  // its change, and a shortfall waits for the user's Enter or settle.
+  bool currency_by_arrow_ = false;
 };
 
 // The 结账 entry of the document window (menu 结账, toolbar button 1, hot key 7):
