@@ -65,8 +65,9 @@ BackupSettings read_backup_settings(const BackupFiles& files) {
           read_key(files, keys::kBackupDate)};
 }
 
-Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QString& directory, const QString& mode,
-                             const BackupSettings* loaded) {
+Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QString& typed,
+                             const QString& mode, const BackupSettings* loaded) {
+  const QString directory = typed_directory(typed);
   if (!shown_mode) return refused(QStringLiteral("请选择备份方式"));
   if (directory.isEmpty()) return refused(QStringLiteral("请选择备份路径"));
   if (mode.isEmpty()) return refused(QStringLiteral("请选择一种备份方式"));
@@ -88,7 +89,8 @@ Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QS
   return done(QStringLiteral("设置保存成功"));
 }
 
-Outcome make_backup(const BackupFiles& files, const QString& directory, const Progress& progress) {
+Outcome make_backup(const BackupFiles& files, const QString& typed, const Progress& progress) {
+  const QString directory = typed_directory(typed);
   if (directory.isEmpty() || !QFileInfo::exists(files.settings_file)) {
     return refused(QStringLiteral("没有发现备份路径，请选择路径"));
   }

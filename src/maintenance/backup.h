@@ -42,6 +42,7 @@ inline const QString kBackupSettingsChangedMessage = QStringLiteral("备份设�
 Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QString& directory, const QString& mode,
                              const BackupSettings* loaded = nullptr);
 
+// `directory` is read as typed_directory reads a path box.
 // "备份": packs the data set into main.fg in `directory` (made when missing), then
 // stores 路径 and today's date as 备份时间. A failure keeps the earlier main.fg and
 // changes no setting.

@@ -93,8 +93,12 @@ void BackupWindow::backup() {
   const Outcome made = run_busy(时钟1, this, [files = files_, directory](const Progress& progress) {
     return make_backup(files, directory, progress);
   });
-  // The backup stored its directory: a later save counts from it.
-  if (made.ok) loaded_.directory = directory;
+  // The backup stored its directory: a later save counts from it, and the box
+  // shows it as stored.
+  if (made.ok) {
+    loaded_.directory = typed_directory(directory);
+    编辑框1->setText(loaded_.directory);
+  }
   show_outcome(made, this);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 
 namespace maintenance {
 namespace {
@@ -258,6 +259,8 @@ QStringList backup_members() {
 }
 
 QStringList transfer_members() { return as_folders(transfer_folders()); }
+
+QString typed_directory(const QString& typed) { return platform::text::trim_blanks(typed); }
 
 QString archive_directory(const QString& typed) {
   return typed.isEmpty() ? QString() : platform::files::resolve_path(typed);

@@ -24,6 +24,12 @@ const QStringList& transfer_folders();
 QStringList backup_members();
 QStringList transfer_members();
 
+// The directory a path box holds as its user means it: the blanks around the
+// text (a space pasted with a path, the full-width blank of the input method)
+// are no part of it. Every tool that takes a typed directory reads it so, and
+// stores it so.
+QString typed_directory(const QString& typed);
+
 // Where the archive directory the user typed or chose lies: one typed without its
 // full path lies in the program directory, as every path the program names, not
 // in whatever folder the program was started from. Empty for an empty text.

@@ -12,7 +12,8 @@
 
 namespace maintenance {
 
-Outcome export_data_set(const QString& directory, const Progress& progress) {
+Outcome export_data_set(const QString& typed, const Progress& progress) {
+  const QString directory = typed_directory(typed);
   if (directory.isEmpty()) return refused(QStringLiteral("尚未选择目录文件路径"));
   // The sentinel every installation's first run writes last.
   if (!platform::files::exists(QStringLiteral("vmd\\vmd.edb"))) {
@@ -30,13 +31,15 @@ Outcome export_data_set(const QString& directory, const Progress& progress) {
   return failed(QStringLiteral("数据导出到%1失败").arg(directory), error, Notice::kInformation);
 }
 
-QString import_refusal(const QString& directory) {
+QString import_refusal(const QString& typed) {
+  const QString directory = typed_directory(typed);
   if (directory.isEmpty()) return QStringLiteral("尚未选择文件路径");
   if (!QFileInfo(QDir(archive_directory(directory)).filePath(kTransferArchive)).isFile()) return QStringLiteral("所选择的目录不正确，请更换");
   return QString();
 }
 
-Outcome import_data_set(const QString& directory, const Progress& progress) {
+Outcome import_data_set(const QString& typed, const Progress& progress) {
+  const QString directory = typed_directory(typed);
   const QString refusal = import_refusal(directory);
   if (!refusal.isEmpty()) return refused(refusal);
   // The settings stay behind, so their fixed warehouses of sales and purchases

@@ -13,6 +13,7 @@ namespace maintenance {
 
 inline constexpr const char* kTransferArchive = "out.fg";
 
+// The directories are read as typed_directory reads a path box.
 // "开始导出" into `directory`.
 Outcome export_data_set(const QString& directory, const Progress& progress = {});
 

@@ -32,10 +32,15 @@ TransferWindow::TransferWindow(QWidget* parent)
   resize(design_size());
 
   connect(高级选择夹1, &QTabWidget::currentChanged, this, &TransferWindow::page_changed);
+  // A chooser closed without a folder leaves the path typed as it was.
+  auto browse = [](QLineEdit* box, const QString& prompt) {
+    const QString chosen = platform::ui::choose_folder(prompt);
+    if (!chosen.isEmpty()) box->setText(chosen);
+  };
   connect(按钮2, &QPushButton::clicked, this,
-          [this] { 编辑框2->setText(platform::ui::choose_folder(QStringLiteral("请选择导入目录"))); });
+          [this, browse] { browse(编辑框2, QStringLiteral("请选择导入目录")); });
   connect(按钮3, &QPushButton::clicked, this,
-          [this] { 编辑框1->setText(platform::ui::choose_folder(QStringLiteral("请选择导出空白目录"))); });
+          [this, browse] { browse(编辑框1, QStringLiteral("请选择导出空白目录")); });
   connect(按钮8, &QPushButton::clicked, this, &TransferWindow::start_export);
   connect(按钮9, &QPushButton::clicked, this, &TransferWindow::start_import);
   connect(按钮1, &QPushButton::clicked, this, &TransferWindow::close);

@@ -1,3 +1,5 @@
+#include "accounting/reports/auxiliary_reports_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "accounting/reports/auxiliary_reports_window.h"
+#include "platform/db/table.h"
 #include "platform/print/printing.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
@@ -150,6 +152,48 @@ TEST_F(AuxiliaryReportsWindowTest, PartnerDetailOfAListedSubjectAndAContinuousRe
   EXPECT_EQ(w->往来汇总表->row_count(), 1);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// A subject the lists showed that is renamed while the window is open (its details,
+// balances and voucher lines carried to the new name) gives no silently empty
+// report: its report and the continuous one say it is gone, and the lists are read
+// again, the continuous list keeping what is still there.
+TEST_F(AuxiliaryReportsWindowTest, ASubjectRenamedSinceTheListsWereReadIsSaid) {
+  auto w = open();
+  pick(w->导航列表框1, "应收账款");
+  w->按钮4->click();
+  pick(w->导航列表框1, "银行存款");
+  w->按钮4->click();
+  const QString before = u("应收账款");
+  const QString after = u("应收款项");
+  for (const auto& [table_path, fields] :
+       {std::pair{files_.three_column_details(), QStringList{u("总账科目")}},
+        std::pair{files_.voucher_table(), QStringList{u("总账科目"), u("核算科目")}},
+        std::pair{files_.books_folder + u("/mxbb.edb"), QStringList{u("总账科目")}}}) {
+    platform::db::Table table;
+    ASSERT_TRUE(table.open(table_path, files_.password)) << table.error().toStdString();
+    for (const QString& field : fields)
+      ASSERT_TRUE(table.replace(platform::db::eq(field, before), field, after));
+  }
+  script_.press(MessageAnswer::kOk);
+  w->按钮31->click();
+  QApplication::processEvents();
+  ASSERT_EQ(script_.shown().size(), 1u);
+  EXPECT_EQ(script_.shown()[0].text, accounting::gone_partner_subject_message(before));
+  EXPECT_EQ(script_.shown()[0].icon, platform::ui::MessageIcon::kWarning);
+  EXPECT_EQ(items(w->导航列表框), QStringList({u("银行存款")}));
+  QStringList listed = items(w->导航列表框1);
+  listed.sort();
+  QStringList expected{after, u("应付账款")};
+  expected.sort();
+  EXPECT_EQ(listed, expected) << listed.join(",").toStdString();
+  EXPECT_EQ(w->组合框3->findText(before), -1);
+  EXPECT_GE(w->组合框3->findText(after), 0);
+  pick(w->导航列表框1, "应收款项");
+  ASSERT_EQ(w->往来汇总表->row_count(), 4);
+  EXPECT_EQ(row(w->往来汇总表, 1), QStringList({after, u("A"), u("800")}));
+  EXPECT_EQ(script_.shown().size(), 1u);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
 
 TEST_F(AuxiliaryReportsWindowTest, MovingSubjectsBetweenTheLists) {

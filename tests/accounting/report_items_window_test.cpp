@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <functional>
 
 #include "accounting/reports/formula_editor_window.h"
 #include "accounting/setup/settings_import_window.h"
@@ -433,6 +434,60 @@ TEST_F(ReportItemsWindowTest, AfterResetATermTakesTheSignAndFormChosenBefore) {
     tessaro_test::user_click(e->按钮1);
     EXPECT_EQ(w->资产表->text(1, 2), u("$") + c.term);
   }
+}
+
+// A detail of the 二级科目 drop-down adds its term when it is taken (Enter or a
+// click in the list), never at a key that only moves or a turn of the wheel over
+// the closed box: those add nothing, the arrows open the list, Escape there
+// leaves the result as it was. By keys.
+TEST_F(ReportItemsWindowTest, KeysThatOnlyMoveInTheDetailDropDownAddNoTerm) {
+  ReportItemsWindow* w = open_window();
+  FormulaEditorWindow* e = edit(w, w->资产表, 1, 2);
+  ASSERT_NE(e, nullptr);
+  QComboBox* first = e->一级科目;
+  first->setFocus();
+  const int at = first->findText(u("应收账款"));
+  ASSERT_GE(at, 0);
+  for (int i = first->currentIndex(); i < at; ++i) QTest::keyClick(first, Qt::Key_Down);
+  ASSERT_EQ(first->currentText(), u("应收账款"));
+  QComboBox* second = e->二级科目;
+  second->setFocus();
+  QTest::keyClick(second, Qt::Key_F4);
+  QApplication::processEvents();
+  ASSERT_TRUE(second->view()->isVisible());
+  ASSERT_GT(second->count(), 2);
+  QTest::keyClick(second->view(), Qt::Key_Home);
+  QTest::keyClick(second->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  const QString taken = e->结果编辑框->text();
+  ASSERT_TRUE(taken.endsWith(u("+应收账款y"))) << taken.toStdString();
+  ASSERT_FALSE(second->view()->isVisible());
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_A}) {
+    SCOPED_TRACE(key);
+    second->setFocus();
+    QTest::keyClick(second, key);
+    QApplication::processEvents();
+    if (second->view()->isVisible()) {
+      QTest::keyClick(second->view(), Qt::Key_Down);
+      QTest::keyClick(second->view(), Qt::Key_Escape);
+      QApplication::processEvents();
+    }
+    EXPECT_FALSE(second->view()->isVisible());
+    EXPECT_EQ(e->结果编辑框->text(), taken);
+  }
+  QWheelEvent wheel(QPointF(5, 5), second->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(second, &wheel);
+  EXPECT_EQ(e->结果编辑框->text(), taken);
+  // The arrows open the list; there Down and Enter take the first detail.
+  QTest::keyClick(second, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_TRUE(second->view()->isVisible());
+  QTest::keyClick(second->view(), Qt::Key_Home);
+  QTest::keyClick(second->view(), Qt::Key_Down);
+  QTest::keyClick(second->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(e->结果编辑框->text(), taken + u("，+应收账款/") + second->itemText(1) + u("y"));
 }
 
 TEST_F(ReportItemsWindowTest, ImportRunsOnlyWithTheUnitsTableAndReloadsTheGrids) {

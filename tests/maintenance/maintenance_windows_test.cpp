@@ -12,6 +12,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialogs.h"
 #include "support/dialog_script_check.h"
+#include "support/typing.h"
 #include "support/write_fault.h"
 
 namespace {
@@ -220,6 +221,64 @@ TEST_F(MaintenanceWindowTest, TheTransferPagesSwitchTheirStartButtons) {
   import.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   QTest::mouseClick(window->按钮9, Qt::LeftButton);
   EXPECT_EQ(import.shown_texts(), (QStringList{"导入数据后，现有数据将全部被覆盖，确定吗？", "导入成功"}));
+  window->force_close();
+}
+
+// A path typed or pasted with blanks around it ("　" of the input method, a space
+// copied with it) names the folder without them: the backup stores and packs into
+// it and the restore finds it there, the export packs into it and the import takes
+// it. A folder chooser closed without a folder keeps the path typed. By keys.
+TEST_F(MaintenanceWindowTest, APathTypedWithBlanksAroundNamesItsFolder) {
+  const QString backups = outside("backups");
+  const QString transfer = outside("transfer");
+  const QString blank = QStringLiteral("\u3000");
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  auto* backup = new maintenance::BackupWindow(files());
+  backup->open_non_modal(nullptr);
+  backup->编辑框1->setFocus();
+  tessaro_test::type_text(backup->编辑框1, "  " + backups + blank);
+  QTest::mouseClick(backup->单选框1, Qt::LeftButton);
+  QTest::mouseClick(backup->按钮1, Qt::LeftButton);
+  EXPECT_EQ(maintenance::read_backup_settings(files()).directory, backups);
+  QTest::mouseClick(backup->备份按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), (QStringList{"设置保存成功", "备份完成"}));
+  EXPECT_EQ(script.shown().size() > 1 ? script.shown()[1].icon : MessageIcon::kNone,
+            MessageIcon::kInformation);
+  EXPECT_TRUE(QFileInfo::exists(backups + "/main.fg"));
+  EXPECT_EQ(maintenance::read_backup_settings(files()).directory, backups);
+  DialogScript restore;
+  restore.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  QTest::mouseClick(backup->恢复按钮, Qt::LeftButton);
+  EXPECT_EQ(restore.shown_texts().value(1), "恢复成功");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(restore));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  backup->force_close();
+
+  auto* window = new maintenance::TransferWindow;
+  window->open_non_modal(nullptr);
+  window->高级选择夹1->setCurrentIndex(1);
+  window->编辑框1->setFocus();
+  tessaro_test::type_text(window->编辑框1, " " + transfer + "  ");
+  DialogScript exported;
+  exported.cancel().press(MessageAnswer::kOk);
+  QTest::mouseClick(window->按钮3, Qt::LeftButton);
+  EXPECT_EQ(window->编辑框1->text(), " " + transfer + "  ");
+  QTest::mouseClick(window->按钮8, Qt::LeftButton);
+  EXPECT_EQ(exported.shown_texts().value(1), "数据导出到" + transfer + "成功");
+  EXPECT_TRUE(QFileInfo::exists(transfer + "/out.fg"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(exported));
+  window->高级选择夹1->setCurrentIndex(0);
+  window->编辑框2->setFocus();
+  tessaro_test::type_text(window->编辑框2, blank + transfer + " ");
+  DialogScript imported;
+  imported.cancel().press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  QTest::mouseClick(window->按钮2, Qt::LeftButton);
+  EXPECT_EQ(window->编辑框2->text(), blank + transfer + " ");
+  QTest::mouseClick(window->按钮9, Qt::LeftButton);
+  EXPECT_EQ(imported.shown_texts().mid(1),
+            (QStringList{"导入数据后，现有数据将全部被覆盖，确定吗？", "导入成功"}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(imported));
   window->force_close();
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include "accounting/reports/report_notice.h"
@@ -131,6 +132,48 @@ void AuxiliaryReportsWindow::fill_subject_lists() {
   组合框3->setCurrentIndex(-1);
 }
 
+void AuxiliaryReportsWindow::reread_subject_lists() {
+  const PartnerSubjects found = read_partner_subjects(files_);
+  const QSignalBlocker block_list(导航列表框1), block_box(组合框3);
+  QStringList continuous;
+  for (int i = 0; i < 导航列表框->count(); ++i) {
+    if (found.subjects.contains(导航列表框->item(i)->text())) continuous << 导航列表框->item(i)->text();
+  }
+  导航列表框->clear();
+  导航列表框->addItems(continuous);
+  导航列表框1->clear();
+  for (const QString& subject : found.subjects) {
+    if (!continuous.contains(subject)) 导航列表框1->addItem(subject);
+  }
+  组合框3->clear();
+  组合框3->addItems(found.subjects);
+  组合框3->setCurrentIndex(-1);
+}
+
+// Not inside the list's own current-item event, which may have asked for the report.
+void AuxiliaryReportsWindow::reread_subject_lists_later() {
+  QMetaObject::invokeMethod(
+      this, [this] { reread_subject_lists(); }, Qt::QueuedConnection);
+}
+
+bool AuxiliaryReportsWindow::still_listed(const QStringList& subjects) {
+  for (const QString& subject : subjects) {
+    if (subject.isEmpty()) continue;  // the report asks for a subject
+    QString error;
+    const std::optional<bool> listed = lists_partner_subject(files_, subject, &error);
+    if (!listed) {
+      show_report_notice(ReportNotice::kError, error);
+      return false;
+    }
+    if (!*listed) {
+      show_report_notice(ReportNotice::kWarning, gone_partner_subject_message(subject));
+      reread_subject_lists_later();
+      return false;
+    }
+  }
+  return true;
+}
+
 void AuxiliaryReportsWindow::clear_partner_grid() {
   往来汇总表->set_row_count(1);
   往来汇总表->set_fixed_rows(1);
@@ -155,6 +198,7 @@ void AuxiliaryReportsWindow::build_partner_detail() {
     show_report_notice(ReportNotice::kInformation, check.refusal);
     return;
   }
+  if (!still_listed({组合框3->currentText()})) return;
   const PartnerReport report = accounting::build_partner_detail(files_, *check.period, 组合框3->currentText());
   show_report_notice(report.notice, report.message);
   append_partner_rows(report);
@@ -187,6 +231,7 @@ void AuxiliaryReportsWindow::show_continuous_partner_report() {
     show_report_notice(ReportNotice::kInformation, check.refusal);
     return;
   }
+  if (!still_listed(subjects)) return;
   const PartnerReport report = build_continuous_partner_report(files_, *check.period, subjects);
   show_report_notice(report.notice, report.message);
   append_partner_rows(report);

@@ -86,6 +86,14 @@ class AuxiliaryReportsWindow : public platform::ui::FormWindow {
 
  private:
   void fill_subject_lists();
+  // After a report found a listed subject gone: the lists as slkm.edb holds them
+  // now, the continuous list keeping the subjects it had that are still there.
+  void reread_subject_lists();
+  void reread_subject_lists_later();
+  // The subjects a report is asked for as slkm.edb holds them now: one renamed or
+  // deleted since the lists were read is said (the lists read again), never
+  // reported empty; false then.
+  bool still_listed(const QStringList& subjects);
   void clear_partner_grid();
   // The report of the subject in 组合框3 appended below the grid's rows.
   void build_partner_detail();

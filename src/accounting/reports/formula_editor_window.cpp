@@ -89,6 +89,8 @@ FormulaEditorWindow::FormulaEditorWindow(const QString& books_folder, const QStr
     二级科目->setEnabled(true);
     二级科目->setCurrentIndex(-1);
   });
+  // A detail taken adds a term: an arrow key over the closed box only opens its list.
+  二级科目->take_choices_only_from_list();
   connect(二级科目, &platform::ui::ComboBox::aboutToDropDown, this, [this] { fill_detail_drop_down(); });
   connect(二级科目, &QComboBox::activated, this, [this] { pick_detail_from_drop_down(); });
   rename_listener_ = core::listen_to_formula_renames(

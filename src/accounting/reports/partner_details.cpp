@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <optional>
 
 #include "accounting/setup/first_level_subjects.h"
 #include "core/shared/money_total.h"
@@ -65,6 +66,29 @@ bool add_detail_records(DetailTotals* totals, const QString& path, const QString
 }
 
 }  // namespace
+
+std::optional<bool> lists_partner_subject(const VoucherFiles& files, const QString& subject, QString* error) {
+  const QString details = files.three_column_details();
+  if (!platform::db::table_file_exists(details)) return false;
+  Table slkm;
+  bool found = false;
+  const bool read = slkm.open(details, files.password) &&
+                    slkm.for_each(eq(subject_field::kSubject, subject), [&](const platform::db::Record&) {
+                      found = true;
+                      return false;
+                    });
+  if (!read) {
+    *error = unreadable_table_message(QStringLiteral("科目"), details, slkm.error());
+    return std::nullopt;
+  }
+  return found;
+}
+
+QString gone_partner_subject_message(const QString& subject) {
+  return QStringLiteral(
+             "明细科目表中已没有“%1”的明细科目（可能已被改名或删除），科目列表已重新读取，请重新选择")
+      .arg(subject);
+}
 
 QString sorted_details_work_table(const VoucherFiles& files) { return files.work_folder + QStringLiteral("/px3.edb"); }
 

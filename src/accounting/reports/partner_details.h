@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "accounting/books/ledger_pages.h"
@@ -24,6 +25,9 @@ inline const QString kFillPeriodMessage = QStringLiteral("请填写会计时间"
 inline const QString kChooseSubjectMessage = QStringLiteral("请选择会计科目");
 inline const QString kChooseAddedSubjectMessage = QStringLiteral("请选择添加对象");
 inline const QString kChooseRemovedSubjectMessage = QStringLiteral("请选择减少对象");
+// A subject the window listed that slkm.edb no longer holds (renamed or deleted
+// since): its report would be empty without a word.
+QString gone_partner_subject_message(const QString& subject);
 inline const QString kPartnerTotalText = QStringLiteral("合计");
 inline const QStringList kPartnerCaptions = {QStringLiteral("总账科目"), QStringLiteral("明细科目"),
                                              QStringLiteral("往来余额")};
@@ -39,6 +43,9 @@ struct PartnerSubjects {
   QString error;
 };
 PartnerSubjects read_partner_subjects(const VoucherFiles& files);
+// Whether slkm.edb holds a detail of `subject` now, as read_partner_subjects would
+// list it (a missing table holds none); nullopt, `error` set, when it cannot be read.
+std::optional<bool> lists_partner_subject(const VoucherFiles& files, const QString& subject, QString* error);
 
 // The period of the partner boxes: an empty box gives kFillPeriodMessage, any
 // other text that is not a whole year or month the box's refusal.

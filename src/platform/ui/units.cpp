@@ -2,11 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QMouseEvent>
 #include <QToolTip>
-
+#include <QWheelEvent>
 #include <utility>
 
 #include "platform/ui/item_view_focus.h"
@@ -39,6 +39,41 @@ void ComboBox::showPopup() {
       at.setY(mapToGlobal(QPoint(0, 0)).y() - popup->height());
   }
   popup->move(at);
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event) {
+  if (!choices_only_from_list_ || isEditable() ||
+      (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QComboBox::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      event->accept();
+      showPopup();
+      return;
+    default:
+      break;
+  }
+  // A letter would take the first item it begins.
+  if (!event->text().isEmpty() && event->text().at(0).isPrint() && event->key() != Qt::Key_Space) {
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event) {
+  if (choices_only_from_list_) {
+    event->ignore();
+    return;
+  }
+  QComboBox::wheelEvent(event);
 }
 
 List::List(QWidget* parent) : QListWidget(parent) {

@@ -61,9 +61,23 @@ class ComboBox : public QComboBox {
  public:
   explicit ComboBox(QWidget* parent = nullptr);
   void showPopup() override;
+  // For a box whose choice stores the moment it is taken (activated): Qt takes the
+  // next item, and says it activated, at an arrow key, Page Up/Down, Home, End, a
+  // typed letter or a turn of the wheel over the closed box, so a key that only
+  // moves would store. Here those keys open the list instead (where the arrows
+  // move and only Enter or a click takes an item), and the wheel and letters over
+  // the closed box take nothing.
+  void take_choices_only_from_list() { choices_only_from_list_ = true; }
 
  signals:
   void aboutToDropDown();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  bool choices_only_from_list_ = false;
 };
 
 // The list unit. Its one current-item event is current_item_changed(row), raised
