@@ -101,9 +101,14 @@ TEST_F(WageStructuresTest, NamesThatCannotBecomeStructuresOrColumnsAreRefused) {
   EXPECT_TRUE(structure_name_refusal(u("门店导购"), {u("管理人员")}).isEmpty());
   EXPECT_EQ(save_structure_items(wage_files_, QString(), {u("A")}, {}).message, kChooseTemplateMessage);
   EXPECT_EQ(save_structure_members(wage_files_, {}, {u("A")}).message, kChooseTemplateMessage);
-  for (const auto& [pay, deductions] : {std::pair{QStringList{u("A"), QString()}, QStringList{}},
-                                        std::pair{QStringList{u("A")}, QStringList{u(" A ")}},
-                                        std::pair{QStringList{u("姓名")}, QStringList{}}}) {
+  for (const auto& [pay, deductions] :
+       {std::pair{QStringList{u("A"), QString()}, QStringList{}},
+        std::pair{QStringList{u("A")}, QStringList{u(" A ")}},
+        std::pair{QStringList{u("姓名")}, QStringList{}},
+        // One column of the template table, whose field names
+        // know no capitals.
+        std::pair{QStringList{u("Bonus")}, QStringList{u("bonus")}},
+        std::pair{QStringList{u("ＢＯＮＵＳ"), u("ｂｏｎｕｓ")}, QStringList{}}}) {
     const WageOutcome outcome = save_structure_items(wage_files_, u("管理人员"), pay, deductions);
     EXPECT_FALSE(outcome.done);
     EXPECT_FALSE(outcome.message.isEmpty());
