@@ -1524,3 +1524,75 @@ TEST_F(RosterWindowTest, AClickOnTheDateCellOpensItsCalendarAgainAfterADateWasTa
   }
   close();
 }
+
+// A keyboard user on the card's date cell: F2, Enter or a digit typed there brings
+// its date box back with the calendar open (also after a date was taken there,
+// the box then gone), as those keys start editing any other cell. A day taken
+// with Enter is stored and the keys are the grid's again; arrows in the calendar
+// or the box, then Escape, leave the date stored.
+TEST_F(RosterWindowTest, KeysOnTheDateCellBringItsBoxBackAsOnAnyOtherCell) {
+  ASSERT_TRUE(save_staff_date(files_, staff(1), u("出生年月"), QDate(1986, 4, 12)).done);
+  RosterWindow* w = open();
+  QApplication::setActiveWindow(w);
+  choose(1);
+  w->认识选择夹->setCurrentIndex(2);
+  QApplication::processEvents();
+  Grid* g = w->编辑表;
+  QDateEdit* box = w->日期框1;
+  const auto calendar_open = [box] { return box->calendarWidget()->window()->isVisible(); };
+  // A key as the keyboard sends it: to the calendar while it is open, else to the
+  // widget holding the focus.
+  const auto press = [&](Qt::Key key) {
+    QWidget* to =
+        calendar_open() ? box->calendarWidget()->findChild<QTableView*>() : QApplication::focusWidget();
+    ASSERT_NE(to, nullptr);
+    QTest::keyClick(to, key);
+    QApplication::processEvents();
+  };
+  g->setFocus();
+  g->set_current_cell(2, 1);
+  press(Qt::Key_Right);
+  press(Qt::Key_Right);
+  ASSERT_EQ(g->current_column(), 3);
+  const struct {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    const char* stored;
+  } rounds[] = {
+      {"F2, Right, Enter", {Qt::Key_F2, Qt::Key_Right, Qt::Key_Return}, "1986年4月13日"},
+      {"Enter, Right, Escape, Escape",
+       {Qt::Key_Return, Qt::Key_Right, Qt::Key_Escape, Qt::Key_Escape},
+       "1986年4月13日"},
+      {"F2, Escape, Up, Escape, Escape",
+       {Qt::Key_F2, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Escape, Qt::Key_Escape},
+       "1986年4月13日"},
+      {"Enter, Left, Left, Enter",
+       {Qt::Key_Return, Qt::Key_Left, Qt::Key_Left, Qt::Key_Return},
+       "1986年4月11日"},
+      // A digit typed opens the calendar too; Escape then leaves the date stored.
+      {"1, Escape, Escape, Escape",
+       {Qt::Key_1, Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Escape},
+       "1986年4月11日"},
+      {"F2, Enter", {Qt::Key_F2, Qt::Key_Return}, "1986年4月11日"},
+  };
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.what);
+    ASSERT_TRUE(g->hasFocus());
+    ASSERT_EQ(g->current_row(), 2);
+    ASSERT_EQ(g->current_column(), 3);
+    // The first key, as on any other cell, starts editing: the calendar opens.
+    press(round.keys.front());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(calendar_open());
+    for (size_t k = 1; k < round.keys.size(); ++k) press(round.keys[k]);
+    EXPECT_FALSE(calendar_open());
+    EXPECT_TRUE(g->hasFocus());
+    EXPECT_EQ(load_staff(files_, staff(1).id).texts[9], u(round.stored));
+    EXPECT_EQ(g->text(2, 3), u(round.stored));
+    EXPECT_EQ(w->人事表->text(1, 9), u(round.stored));
+  }
+  // The grid's keys move again: Down leaves the date cell.
+  press(Qt::Key_Down);
+  EXPECT_EQ(g->current_row(), 3);
+  close();
+}
