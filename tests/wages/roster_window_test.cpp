@@ -1596,3 +1596,42 @@ TEST_F(RosterWindowTest, KeysOnTheDateCellBringItsBoxBackAsOnAnyOtherCell) {
   EXPECT_EQ(g->current_row(), 3);
   close();
 }
+
+// A number typed on the card as people type it, with blanks around or in
+// full-width digits, is the number it reads as: beside 1001, or a number an older
+// version stored so, it is refused as the same number; a free one is stored plain.
+TEST_F(RosterWindowTest, ANumberTypedWithBlanksOrFullWidthDigitsIsTheNumberItReads) {
+  {
+    platform::db::Table t(files_.roster, files_.password);
+    ASSERT_TRUE(t.go_bookmark(staff(3).id));
+    ASSERT_TRUE(t.set_values({{kStaffNumberField, u("１００３ ")}}));
+  }
+  RosterWindow* w = open();
+  choose(2);
+  Grid* card = w->编辑表;
+  const auto type_number = [card](const QString& number) {
+    card->setFocus();
+    card->set_current_cell(1, 1);
+    QTest::keyClick(card, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(card->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    tessaro_test::type_keys(editor, number);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  for (const char* taken : {"1001 ", " 1001", "１００１", "1001\u3000", "1003"}) {
+    SCOPED_TRACE(taken);
+    platform::ui::DialogScript script;
+    script.press(MessageAnswer::kOk);
+    type_number(u(taken));
+    EXPECT_EQ(script.shown_texts(), QStringList{kDuplicateNumberMessage});
+    EXPECT_EQ(load_staff(files_, staff(2).id).texts[0], u("1002"));
+    EXPECT_EQ(card->text(1, 1), u("1002"));
+  }
+  type_number(u(" ２００２ "));
+  EXPECT_EQ(load_staff(files_, staff(2).id).texts[0], u("2002"));
+  EXPECT_EQ(card->text(1, 1), u("2002"));
+  EXPECT_EQ(w->导航表->text(2, 0), u("2002"));
+  close();
+}

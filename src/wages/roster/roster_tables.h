@@ -128,9 +128,11 @@ inline const QString kStaffNameTakenMessage =
     QStringLiteral("“%1”已被其他职员或%2使用，%2中的“%3”改名后将分不清是哪一位，不能修改姓名");
 // A name those tables hold is not emptied: they would name nobody.
 inline const QString kStaffNameNeededMessage = QStringLiteral("职员“%1”仍被%2使用，姓名不能为空");
-// Writes a typed text into the field of the record. A number another record holds
-// is refused with kDuplicateNumberMessage; a text its field cannot hold, naming
-// the field. Only non-empty numbers take part in the uniqueness rule.
+// Writes a typed text into the field of the record. A number is taken as
+// typed_key reads it (blanks around and full-width digits aside), and one another
+// record holds, read so too, is refused with kDuplicateNumberMessage; a text its
+// field cannot hold, naming the field. Only non-empty numbers take part in the
+// uniqueness rule.
 //
 // `shown` is the field's text as the window showed it (null: as stored now): the
 // text typed replaces only that one, so a field another window changed since is
