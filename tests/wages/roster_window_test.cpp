@@ -1635,3 +1635,60 @@ TEST_F(RosterWindowTest, ANumberTypedWithBlanksOrFullWidthDigitsIsTheNumberItRea
   EXPECT_EQ(w->导航表->text(2, 0), u("2002"));
   close();
 }
+
+// The option lists of page 基本设置 are siblings, and so are the choices of one
+// list: read back, two of one name (blanks at the ends aside) would be one. 保存
+// refuses such a tree, naming the name, and writes nothing; names are stored
+// without the blanks at their ends, so that the card cell labelled so offers them.
+TEST_F(RosterWindowTest, TheOptionTreeRefusesASiblingsNameAndStoresNamesTrimmed) {
+  RosterWindow* w = open();
+  platform::ui::Tree* tree = w->基本情况表;
+  const auto list_named = [tree](const QString& name) {
+    for (int top : tree->children(-1)) {
+      if (tree->text(top) == name) return top;
+    }
+    return -1;
+  };
+  ASSERT_GE(list_named(u("民族")), 0);
+  ASSERT_GE(list_named(u("婚况")), 0);
+  const QStringList stored = rows(files_.options, {kOptionListField, kOptionChoiceField});
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> back;
+    QString message;
+  } cases[] = {
+      {"婚况 renamed \"民族 \"", [&] { tree->set_text(list_named(u("婚况")), u("民族 ")); },
+       [&] { tree->set_text(list_named(u("民族 ")), u("婚况")); }, kOptionListNameTaken.arg(u("民族"))},
+      {"a second choice \" 请修改名称\" in 民族",
+       [&] {
+         tree->select(tree->children(list_named(u("民族"))).first());
+         QTest::mouseClick(w->按钮5, Qt::LeftButton);
+         tree->set_text(tree->selected(), u(" 请修改名称"));
+       },
+       [&] { QTest::mouseClick(w->按钮6, Qt::LeftButton); },
+       kOptionChoiceTaken.arg(u("民族"), kDefaultOptionChoice)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    platform::ui::DialogScript script;
+    script.press(MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮7, Qt::LeftButton);
+    EXPECT_EQ(script.shown_texts(), QStringList{c.message});
+    EXPECT_EQ(rows(files_.options, {kOptionListField, kOptionChoiceField}), stored);
+    c.back();
+  }
+  // A new list " 血型 " with the choice "A 　": stored trimmed, offered by its label.
+  tree->setCurrentItem(nullptr);
+  tree->clearSelection();
+  QTest::mouseClick(w->按钮5, Qt::LeftButton);
+  tree->set_text(tree->selected(), u(" 血型 "));
+  QTest::mouseClick(w->按钮5, Qt::LeftButton);
+  tree->set_text(tree->selected(), u("A \u3000"));
+  QTest::mouseClick(w->按钮7, Qt::LeftButton);
+  bool found = false;
+  EXPECT_EQ(option_choices(files_, u("血型"), &found), QStringList{u("A")});
+  EXPECT_EQ(rows(files_.options, {kOptionListField, kOptionChoiceField}).size(), stored.size() + 1);
+  close();
+}

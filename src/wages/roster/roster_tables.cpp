@@ -618,8 +618,25 @@ QStringList option_choices(const RosterFiles& files, const QString& name, bool* 
   return choices;
 }
 
-RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists,
+RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& shown,
                                 const platform::db::LoadedCounts* loaded) {
+  // Siblings that are one name when read back (the tree groups the rows by it)
+  // would merge: refused before anything is written.
+  QList<OptionList> lists;
+  QStringList names;
+  for (const OptionList& list : shown) {
+    OptionList taken{platform::text::trim_blanks(list.name), {}};
+    if (names.contains(taken.name)) return refused(kOptionListNameTaken.arg(taken.name));
+    names << taken.name;
+    for (const QString& typed : list.choices) {
+      const QString choice = platform::text::trim_blanks(typed);
+      // Empty choices stand for a list kept without any.
+      if (!choice.isEmpty() && taken.choices.contains(choice))
+        return refused(kOptionChoiceTaken.arg(taken.name, choice));
+      taken.choices << choice;
+    }
+    lists << taken;
+  }
   AtomicChange change({files.options});
   Table t(files.options, files.password);
   if (!change.ok()) return failed(change.error());

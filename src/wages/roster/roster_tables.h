@@ -219,10 +219,16 @@ QList<OptionList> load_option_lists(const RosterFiles& files);
 // carries that name (the card cell then takes plain text).
 QStringList option_choices(const RosterFiles& files, const QString& name, bool* found);
 // Replaces every row of rssz.edb by the lists, in one change: a failure keeps the old rows.
+// Names are stored without the blanks at their ends (a card label names its list
+// as it is). Refused, nothing written: a list named as another is, or a choice as
+// another of its list is (blanks at the ends aside): read back, the two would be
+// one.
 // With `loaded` (rssz.edb as the window read the lists), refused with
 // kOptionsChangedMessage, nothing written, when the lists moved since: the tree
 // on screen would put back what another window saved meanwhile.
 inline const QString kOptionsChangedMessage = QStringLiteral("基本情况已在别处修改，请关闭本窗口后重新打开");
+inline const QString kOptionListNameTaken = QStringLiteral("基本情况中有两个“%1”，请修改其中一个的名称");
+inline const QString kOptionChoiceTaken = QStringLiteral("基本情况“%1”中有两个“%2”，请修改其中一个");
 RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists,
                                 const platform::db::LoadedCounts* loaded = nullptr);
 
