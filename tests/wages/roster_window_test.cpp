@@ -88,6 +88,17 @@ class RosterWindowTest : public wages_test::RosterTest {
     window_->导航表->set_current_cell(row, 0);
     window_->show_selected_staff();
   }
+  // The window, active, on the edit card of 张晓燕 (row 1), her birthday stored as
+  // `birthday`; null when it could not be stored.
+  RosterWindow* open_card_of_first(const QDate& birthday) {
+    if (!save_staff_date(files_, staff(1), u("出生年月"), birthday).done) return nullptr;
+    RosterWindow* w = open();
+    QApplication::setActiveWindow(w);
+    choose(1);
+    w->认识选择夹->setCurrentIndex(2);
+    QApplication::processEvents();
+    return w;
+  }
   QStringList visible_list_columns() const {
     QStringList names;
     for (int c = 0; c < window_->人事表->column_count(); ++c) {
@@ -1491,12 +1502,8 @@ TEST_F(RosterWindowTest, AClickOnTheDateCellOpensItsCalendarAgainAfterADateWasTa
   const auto calendar_open = [](RosterWindow* w) {
     return w->日期框1->calendarWidget()->window()->isVisible();
   };
-  ASSERT_TRUE(save_staff_date(files_, staff(1), u("出生年月"), QDate(1986, 4, 12)).done);
-  RosterWindow* w = open();
-  QApplication::setActiveWindow(w);
-  choose(1);
-  w->认识选择夹->setCurrentIndex(2);
-  QApplication::processEvents();
+  RosterWindow* w = open_card_of_first(QDate(1986, 4, 12));
+  ASSERT_NE(w, nullptr);
   Grid* g = w->编辑表;
   const QPoint cell = g->visualRect(g->model()->index(2, 3)).center();
   const struct {
@@ -1531,12 +1538,8 @@ TEST_F(RosterWindowTest, AClickOnTheDateCellOpensItsCalendarAgainAfterADateWasTa
 // with Enter is stored and the keys are the grid's again; arrows in the calendar
 // or the box, then Escape, leave the date stored.
 TEST_F(RosterWindowTest, KeysOnTheDateCellBringItsBoxBackAsOnAnyOtherCell) {
-  ASSERT_TRUE(save_staff_date(files_, staff(1), u("出生年月"), QDate(1986, 4, 12)).done);
-  RosterWindow* w = open();
-  QApplication::setActiveWindow(w);
-  choose(1);
-  w->认识选择夹->setCurrentIndex(2);
-  QApplication::processEvents();
+  RosterWindow* w = open_card_of_first(QDate(1986, 4, 12));
+  ASSERT_NE(w, nullptr);
   Grid* g = w->编辑表;
   QDateEdit* box = w->日期框1;
   const auto calendar_open = [box] { return box->calendarWidget()->window()->isVisible(); };
