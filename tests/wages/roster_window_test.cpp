@@ -88,6 +88,17 @@ class RosterWindowTest : public wages_test::RosterTest {
     window_->导航表->set_current_cell(row, 0);
     window_->show_selected_staff();
   }
+  // The window, active, on the edit card of 张晓燕 (row 1), her birthday stored as
+  // `birthday`; null when it could not be stored.
+  RosterWindow* open_card_of_first(const QDate& birthday) {
+    if (!save_staff_date(files_, staff(1), u("出生年月"), birthday).done) return nullptr;
+    RosterWindow* w = open();
+    QApplication::setActiveWindow(w);
+    choose(1);
+    w->认识选择夹->setCurrentIndex(2);
+    QApplication::processEvents();
+    return w;
+  }
   QStringList visible_list_columns() const {
     QStringList names;
     for (int c = 0; c < window_->人事表->column_count(); ++c) {
@@ -1491,12 +1502,8 @@ TEST_F(RosterWindowTest, AClickOnTheDateCellOpensItsCalendarAgainAfterADateWasTa
   const auto calendar_open = [](RosterWindow* w) {
     return w->日期框1->calendarWidget()->window()->isVisible();
   };
-  ASSERT_TRUE(save_staff_date(files_, staff(1), u("出生年月"), QDate(1986, 4, 12)).done);
-  RosterWindow* w = open();
-  QApplication::setActiveWindow(w);
-  choose(1);
-  w->认识选择夹->setCurrentIndex(2);
-  QApplication::processEvents();
+  RosterWindow* w = open_card_of_first(QDate(1986, 4, 12));
+  ASSERT_NE(w, nullptr);
   Grid* g = w->编辑表;
   const QPoint cell = g->visualRect(g->model()->index(2, 3)).center();
   const struct {
@@ -1522,5 +1529,169 @@ TEST_F(RosterWindowTest, AClickOnTheDateCellOpensItsCalendarAgainAfterADateWasTa
     EXPECT_EQ(g->text(2, 3), u(round.stored));
     EXPECT_EQ(w->人事表->text(1, 9), u(round.stored));
   }
+  close();
+}
+
+// A keyboard user on the card's date cell: F2, Enter or a digit typed there brings
+// its date box back with the calendar open (also after a date was taken there,
+// the box then gone), as those keys start editing any other cell. A day taken
+// with Enter is stored and the keys are the grid's again; arrows in the calendar
+// or the box, then Escape, leave the date stored.
+TEST_F(RosterWindowTest, KeysOnTheDateCellBringItsBoxBackAsOnAnyOtherCell) {
+  RosterWindow* w = open_card_of_first(QDate(1986, 4, 12));
+  ASSERT_NE(w, nullptr);
+  Grid* g = w->编辑表;
+  QDateEdit* box = w->日期框1;
+  const auto calendar_open = [box] { return box->calendarWidget()->window()->isVisible(); };
+  // A key as the keyboard sends it: to the calendar while it is open, else to the
+  // widget holding the focus.
+  const auto press = [&](Qt::Key key) {
+    QWidget* to =
+        calendar_open() ? box->calendarWidget()->findChild<QTableView*>() : QApplication::focusWidget();
+    ASSERT_NE(to, nullptr);
+    QTest::keyClick(to, key);
+    QApplication::processEvents();
+  };
+  g->setFocus();
+  g->set_current_cell(2, 1);
+  press(Qt::Key_Right);
+  press(Qt::Key_Right);
+  ASSERT_EQ(g->current_column(), 3);
+  const struct {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    const char* stored;
+  } rounds[] = {
+      {"F2, Right, Enter", {Qt::Key_F2, Qt::Key_Right, Qt::Key_Return}, "1986年4月13日"},
+      {"Enter, Right, Escape, Escape",
+       {Qt::Key_Return, Qt::Key_Right, Qt::Key_Escape, Qt::Key_Escape},
+       "1986年4月13日"},
+      {"F2, Escape, Up, Escape, Escape",
+       {Qt::Key_F2, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Escape, Qt::Key_Escape},
+       "1986年4月13日"},
+      {"Enter, Left, Left, Enter",
+       {Qt::Key_Return, Qt::Key_Left, Qt::Key_Left, Qt::Key_Return},
+       "1986年4月11日"},
+      // A digit typed opens the calendar too; Escape then leaves the date stored.
+      {"1, Escape, Escape, Escape",
+       {Qt::Key_1, Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Escape},
+       "1986年4月11日"},
+      {"F2, Enter", {Qt::Key_F2, Qt::Key_Return}, "1986年4月11日"},
+  };
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.what);
+    ASSERT_TRUE(g->hasFocus());
+    ASSERT_EQ(g->current_row(), 2);
+    ASSERT_EQ(g->current_column(), 3);
+    // The first key, as on any other cell, starts editing: the calendar opens.
+    press(round.keys.front());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(calendar_open());
+    for (size_t k = 1; k < round.keys.size(); ++k) press(round.keys[k]);
+    EXPECT_FALSE(calendar_open());
+    EXPECT_TRUE(g->hasFocus());
+    EXPECT_EQ(load_staff(files_, staff(1).id).texts[9], u(round.stored));
+    EXPECT_EQ(g->text(2, 3), u(round.stored));
+    EXPECT_EQ(w->人事表->text(1, 9), u(round.stored));
+  }
+  // The grid's keys move again: Down leaves the date cell.
+  press(Qt::Key_Down);
+  EXPECT_EQ(g->current_row(), 3);
+  close();
+}
+
+// A number typed on the card as people type it, with blanks around or in
+// full-width digits, is the number it reads as: beside 1001, or a number an older
+// version stored so, it is refused as the same number; a free one is stored plain.
+TEST_F(RosterWindowTest, ANumberTypedWithBlanksOrFullWidthDigitsIsTheNumberItReads) {
+  {
+    platform::db::Table t(files_.roster, files_.password);
+    ASSERT_TRUE(t.go_bookmark(staff(3).id));
+    ASSERT_TRUE(t.set_values({{kStaffNumberField, u("１００３ ")}}));
+  }
+  RosterWindow* w = open();
+  choose(2);
+  Grid* card = w->编辑表;
+  const auto type_number = [card](const QString& number) {
+    card->setFocus();
+    card->set_current_cell(1, 1);
+    QTest::keyClick(card, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(card->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    tessaro_test::type_keys(editor, number);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  for (const char* taken : {"1001 ", " 1001", "１００１", "1001\u3000", "1003"}) {
+    SCOPED_TRACE(taken);
+    platform::ui::DialogScript script;
+    script.press(MessageAnswer::kOk);
+    type_number(u(taken));
+    EXPECT_EQ(script.shown_texts(), QStringList{kDuplicateNumberMessage});
+    EXPECT_EQ(load_staff(files_, staff(2).id).texts[0], u("1002"));
+    EXPECT_EQ(card->text(1, 1), u("1002"));
+  }
+  type_number(u(" ２００２ "));
+  EXPECT_EQ(load_staff(files_, staff(2).id).texts[0], u("2002"));
+  EXPECT_EQ(card->text(1, 1), u("2002"));
+  EXPECT_EQ(w->导航表->text(2, 0), u("2002"));
+  close();
+}
+
+// The option lists of page 基本设置 are siblings, and so are the choices of one
+// list: read back, two of one name (blanks at the ends aside) would be one. 保存
+// refuses such a tree, naming the name, and writes nothing; names are stored
+// without the blanks at their ends, so that the card cell labelled so offers them.
+TEST_F(RosterWindowTest, TheOptionTreeRefusesASiblingsNameAndStoresNamesTrimmed) {
+  RosterWindow* w = open();
+  platform::ui::Tree* tree = w->基本情况表;
+  const auto list_named = [tree](const QString& name) {
+    for (int top : tree->children(-1)) {
+      if (tree->text(top) == name) return top;
+    }
+    return -1;
+  };
+  ASSERT_GE(list_named(u("民族")), 0);
+  ASSERT_GE(list_named(u("婚况")), 0);
+  const QStringList stored = rows(files_.options, {kOptionListField, kOptionChoiceField});
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> back;
+    QString message;
+  } cases[] = {
+      {"婚况 renamed \"民族 \"", [&] { tree->set_text(list_named(u("婚况")), u("民族 ")); },
+       [&] { tree->set_text(list_named(u("民族 ")), u("婚况")); }, kOptionListNameTaken.arg(u("民族"))},
+      {"a second choice \" 请修改名称\" in 民族",
+       [&] {
+         tree->select(tree->children(list_named(u("民族"))).first());
+         QTest::mouseClick(w->按钮5, Qt::LeftButton);
+         tree->set_text(tree->selected(), u(" 请修改名称"));
+       },
+       [&] { QTest::mouseClick(w->按钮6, Qt::LeftButton); },
+       kOptionChoiceTaken.arg(u("民族"), kDefaultOptionChoice)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    platform::ui::DialogScript script;
+    script.press(MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮7, Qt::LeftButton);
+    EXPECT_EQ(script.shown_texts(), QStringList{c.message});
+    EXPECT_EQ(rows(files_.options, {kOptionListField, kOptionChoiceField}), stored);
+    c.back();
+  }
+  // A new list " 血型 " with the choice "A 　": stored trimmed, offered by its label.
+  tree->setCurrentItem(nullptr);
+  tree->clearSelection();
+  QTest::mouseClick(w->按钮5, Qt::LeftButton);
+  tree->set_text(tree->selected(), u(" 血型 "));
+  QTest::mouseClick(w->按钮5, Qt::LeftButton);
+  tree->set_text(tree->selected(), u("A \u3000"));
+  QTest::mouseClick(w->按钮7, Qt::LeftButton);
+  bool found = false;
+  EXPECT_EQ(option_choices(files_, u("血型"), &found), QStringList{u("A")});
+  EXPECT_EQ(rows(files_.options, {kOptionListField, kOptionChoiceField}).size(), stored.size() + 1);
   close();
 }

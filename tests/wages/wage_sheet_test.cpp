@@ -1,12 +1,14 @@
 // Wage structures and the month sheet: the layout, totals, carrying a sheet over
 // to a new shape, and the structure tables' writers.
+#include "wages/payroll/wage_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <optional>
 
 #include "platform/db/table.h"
-#include "wages/payroll/wage_sheet.h"
+#include "wages/payroll/wage_fill.h"
 #include "wages/payroll/wage_structures.h"
 #include "wages_test_support.h"
 
@@ -60,6 +62,34 @@ TEST(WageSheetTest, TotalsCountLettersAsNothingAndCarryingKeepsMatchingAmounts) 
   EXPECT_EQ(carried.cells[5], (QStringList{u("合计"), u("8200.5"), u("0"), u("800"), u("400"), u("8600.5")}));
 }
 
+// A net or total is the sum of amounts people typed to the fen: written as the
+// books hold it, never with the residue of binary fractions ("0.0999999999999091",
+// "-0.000000000000454747350886464"), and an amount of an older sheet with three
+// decimals keeps them. So are the columns 同步增加 and 同步减少 fill.
+TEST(WageSheetTest, NetsAndTotalsAreWrittenToTheDecimalsTheirAmountsShow) {
+  WageSheet sheet = build_sheet_layout(kItems, {u("张敏"), u("李华"), u("王芳")});
+  const QStringList amounts[] = {{u("3000.1"), u("200.2"), u("3200.3")},
+                                 {u("3000.1"), u("200.2"), u("3200.2")},
+                                 {u("1.235"), QString(), QString()}};
+  for (int m = 0; m < 3; ++m) {
+    for (int c = 0; c < 3; ++c) sheet.set_text(2 + m, 1 + c, amounts[m][c]);
+  }
+  total_sheet(sheet);
+  EXPECT_EQ(sheet.text(2, 4), u("0"));
+  EXPECT_EQ(sheet.text(3, 4), u("0.1"));
+  EXPECT_EQ(sheet.text(4, 4), u("1.235"));
+  EXPECT_EQ(sheet.cells[5], (QStringList{u("合计"), u("6001.435"), u("400.4"), u("6400.5"), u("1.335")}));
+
+  WageSheet filled = build_sheet_layout(kItems, {u("张敏"), u("李华")});
+  filled.set_text(2, 1, u("100.2"));
+  filled.set_text(3, 1, u("0.1"));
+  fill_column(filled, 1, FillMode::kDecrease, u("100.1"));
+  EXPECT_EQ(filled.text(2, 1), u("0.1"));
+  EXPECT_EQ(filled.text(3, 1), u("-100"));
+  fill_column(filled, 1, FillMode::kIncrease, u("0.2"));
+  EXPECT_EQ(filled.text(2, 1), u("0.3"));
+}
+
 class WageStructuresTest : public wages_test::RosterTest {
  protected:
   QStringList records(const QString& table, const QStringList& fields) const { return rows(table, fields); }
@@ -101,9 +131,14 @@ TEST_F(WageStructuresTest, NamesThatCannotBecomeStructuresOrColumnsAreRefused) {
   EXPECT_TRUE(structure_name_refusal(u("门店导购"), {u("管理人员")}).isEmpty());
   EXPECT_EQ(save_structure_items(wage_files_, QString(), {u("A")}, {}).message, kChooseTemplateMessage);
   EXPECT_EQ(save_structure_members(wage_files_, {}, {u("A")}).message, kChooseTemplateMessage);
-  for (const auto& [pay, deductions] : {std::pair{QStringList{u("A"), QString()}, QStringList{}},
-                                        std::pair{QStringList{u("A")}, QStringList{u(" A ")}},
-                                        std::pair{QStringList{u("姓名")}, QStringList{}}}) {
+  for (const auto& [pay, deductions] :
+       {std::pair{QStringList{u("A"), QString()}, QStringList{}},
+        std::pair{QStringList{u("A")}, QStringList{u(" A ")}},
+        std::pair{QStringList{u("姓名")}, QStringList{}},
+        // One column of the template table, whose field names
+        // know no capitals.
+        std::pair{QStringList{u("Bonus")}, QStringList{u("bonus")}},
+        std::pair{QStringList{u("ＢＯＮＵＳ"), u("ｂｏｎｕｓ")}, QStringList{}}}) {
     const WageOutcome outcome = save_structure_items(wage_files_, u("管理人员"), pay, deductions);
     EXPECT_FALSE(outcome.done);
     EXPECT_FALSE(outcome.message.isEmpty());

@@ -53,8 +53,13 @@ QList<SheetMerge> sheet_merges(int pay, int deductions);
 QList<int> sheet_column_widths(const WageSheet& sheet, int grid_width);
 
 // Every member row's net (pay minus deductions) and the total row, from the
-// sheet's own columns; an empty or non-numeric cell counts 0.
+// sheet's own columns; an empty or non-numeric cell counts 0. Each is written to
+// the decimals its amounts show (amount_sum_text).
 void total_sheet(WageSheet& sheet);
+// `sum`, a sum or difference of the amounts `terms` show, written to the most
+// decimals one of them shows: 3000.1 + 200.2 − 3200.2 is "0.1", never
+// "0.0999999999999091", and an amount of an older sheet's three decimals keeps them.
+QString amount_sum_text(double sum, const QStringList& terms);
 // The values of `old_sheet` carried into `layout`: members matched by name (the
 // second row of a name with the second row of that name, and so on), columns by
 // trimmed caption; then totalled.

@@ -41,15 +41,16 @@ SummaryRows grouped(const SummaryRows& rows, int key_column, const QStringList& 
   SummaryRows result;
   for (const QString& key : keys) {
     double sum = 0;
+    QStringList amounts;
     const QStringList* first = nullptr;
     for (const QStringList& row : rows) {
       if (row[key_column] != key) continue;
       if (!first) first = &row;
-      sum += to_number(row[4]);
+      sum += to_number(amounts.emplace_back(row[4]));
     }
     if (!first) continue;
     QStringList row = *first;
-    row[4] = to_text(sum);
+    row[4] = amount_sum_text(sum, amounts);
     result.append(row);
   }
   return result;

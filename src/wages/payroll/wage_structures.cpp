@@ -44,11 +44,13 @@ QString item_names_refusal(const QStringList& pay, const QStringList& deductions
   for (const QString& raw : pay + deductions) {
     const QString name = raw.trimmed();
     if (name.isEmpty()) return QStringLiteral("栏目名称不能为空");
-    // Items become the columns of the sheet and of the template table.
-    if (seen.contains(name) || name == kMemberNameField || name == QStringLiteral("应发合计")) {
+    // Items become the columns of the sheet and of the template table, whose
+    // field names are one name in capitals or small letters ("Bonus", "ＢＯＮＵＳ").
+    const QString folded = name.toLower();
+    if (seen.contains(folded) || name == kMemberNameField || name == QStringLiteral("应发合计")) {
       return QStringLiteral("栏目名称重复：") + name;
     }
-    seen.append(name);
+    seen.append(folded);
   }
   return {};
 }

@@ -8,6 +8,7 @@
 #include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
+#include "platform/db/condition.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
@@ -292,7 +293,11 @@ RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, c
                               const QString& typed, const QString* shown) {
   // A name with blanks at its ends would look like another person's and match
   // none of the tables that name people.
-  const QString text = field == kStaffNameField ? platform::text::trim_blanks(typed) : typed;
+  // A number typed with blanks around or in full-width digits is the number it
+  // reads as: stored so, it can pass for no free number beside another's.
+  const QString text = field == kStaffNameField     ? platform::text::trim_blanks(typed)
+                       : field == kStaffNumberField ? platform::text::typed_key(typed)
+                                                    : typed;
   if (shown && *shown == text) return done();
   const QString refusal = platform::db::text_refusal(files.roster, files.password, field, text, field);
   if (!refusal.isEmpty()) return refused(refusal);
@@ -312,8 +317,12 @@ RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, c
   }
   if (name) return rename_staff(t, files, staff, text, *change);
   if (field == kStaffNumberField && !text.isEmpty()) {
-    const int own = t.text(field) == text ? 1 : 0;
-    if (t.count(eq(field, text)) > own) return refused(kDuplicateNumberMessage);
+    // Numbers an older version stored as typed count by what they read as.
+    const auto holds = [&](const QString& stored) { return platform::text::typed_key(stored) == text; };
+    const int own = holds(t.text(field)) ? 1 : 0;
+    if (t.count(platform::db::where([&](const platform::db::Record& r) { return holds(r.text(field)); })) >
+        own)
+      return refused(kDuplicateNumberMessage);
   }
   if (!t.set(field, text)) return failed(t.error());
   return committed(t);
@@ -609,8 +618,25 @@ QStringList option_choices(const RosterFiles& files, const QString& name, bool* 
   return choices;
 }
 
-RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists,
+RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& shown,
                                 const platform::db::LoadedCounts* loaded) {
+  // Siblings that are one name when read back (the tree groups the rows by it)
+  // would merge: refused before anything is written.
+  QList<OptionList> lists;
+  QStringList names;
+  for (const OptionList& list : shown) {
+    OptionList taken{platform::text::trim_blanks(list.name), {}};
+    if (names.contains(taken.name)) return refused(kOptionListNameTaken.arg(taken.name));
+    names << taken.name;
+    for (const QString& typed : list.choices) {
+      const QString choice = platform::text::trim_blanks(typed);
+      // Empty choices stand for a list kept without any.
+      if (!choice.isEmpty() && taken.choices.contains(choice))
+        return refused(kOptionChoiceTaken.arg(taken.name, choice));
+      taken.choices << choice;
+    }
+    lists << taken;
+  }
   AtomicChange change({files.options});
   Table t(files.options, files.password);
   if (!change.ok()) return failed(change.error());

@@ -128,9 +128,11 @@ inline const QString kStaffNameTakenMessage =
     QStringLiteral("“%1”已被其他职员或%2使用，%2中的“%3”改名后将分不清是哪一位，不能修改姓名");
 // A name those tables hold is not emptied: they would name nobody.
 inline const QString kStaffNameNeededMessage = QStringLiteral("职员“%1”仍被%2使用，姓名不能为空");
-// Writes a typed text into the field of the record. A number another record holds
-// is refused with kDuplicateNumberMessage; a text its field cannot hold, naming
-// the field. Only non-empty numbers take part in the uniqueness rule.
+// Writes a typed text into the field of the record. A number is taken as
+// typed_key reads it (blanks around and full-width digits aside), and one another
+// record holds, read so too, is refused with kDuplicateNumberMessage; a text its
+// field cannot hold, naming the field. Only non-empty numbers take part in the
+// uniqueness rule.
 //
 // `shown` is the field's text as the window showed it (null: as stored now): the
 // text typed replaces only that one, so a field another window changed since is
@@ -217,10 +219,16 @@ QList<OptionList> load_option_lists(const RosterFiles& files);
 // carries that name (the card cell then takes plain text).
 QStringList option_choices(const RosterFiles& files, const QString& name, bool* found);
 // Replaces every row of rssz.edb by the lists, in one change: a failure keeps the old rows.
+// Names are stored without the blanks at their ends (a card label names its list
+// as it is). Refused, nothing written: a list named as another is, or a choice as
+// another of its list is (blanks at the ends aside): read back, the two would be
+// one.
 // With `loaded` (rssz.edb as the window read the lists), refused with
 // kOptionsChangedMessage, nothing written, when the lists moved since: the tree
 // on screen would put back what another window saved meanwhile.
 inline const QString kOptionsChangedMessage = QStringLiteral("基本情况已在别处修改，请关闭本窗口后重新打开");
+inline const QString kOptionListNameTaken = QStringLiteral("基本情况中有两个“%1”，请修改其中一个的名称");
+inline const QString kOptionChoiceTaken = QStringLiteral("基本情况“%1”中有两个“%2”，请修改其中一个");
 RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists,
                                 const platform::db::LoadedCounts* loaded = nullptr);
 

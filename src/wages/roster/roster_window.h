@@ -17,6 +17,7 @@
 #include "wages/roster/roster_tables.h"
 
 class QDateEdit;
+class QKeyEvent;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -176,6 +177,9 @@ class RosterWindow : public platform::ui::FormWindow {
   // that nothing typed into it lands on a record it does not show.
   StaffKey card_staff() const;
   void fill_cell_choices(int row, int column);
+  // A key on the grid's current date cell that starts editing any other cell
+  // (F2, Enter, a character): handled here, the date box taking the keys.
+  bool date_cell_key(const QKeyEvent* key);
   // 一级部门, 二级部门 and 三级部门 as the card shows them of its record.
   QStringList card_department_path() const;
   // After a write from the card of navigation row `record`, done or refused: the

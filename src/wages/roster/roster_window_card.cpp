@@ -1,10 +1,14 @@
 // The staff roster window's page " 档案编辑 ": the edit card, its date box, photo
 // box and the four long texts.
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -59,6 +63,8 @@ void RosterWindow::build_edit_page() {
   相片框->setAlignment(Qt::AlignCenter);
   相片框->setScaledContents(true);
   相片框->installEventFilter(this);
+  编辑表->installEventFilter(this);
+  日期框1->installEventFilter(this);
   下方内容表 = new QTabWidget(编辑底板框);
   下方内容表->setObjectName(QStringLiteral("下方内容表"));
   下方内容表->setGeometry(4, 编辑表->y() + 编辑表->height() + 4, 631, 150);
@@ -95,7 +101,45 @@ bool RosterWindow::eventFilter(QObject* watched, QEvent* event) {
     load_staff_photo();
     return true;
   }
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == 编辑表 && date_cell_key(key)) return true;
+    // Escape over the date as stored hands the keys back to the grid; over another
+    // date the box's own rule puts the stored one back first.
+    if (watched == 日期框1 && key->key() == Qt::Key_Escape &&
+        日期框1->date() == platform::ui::take_dates(日期框1)->stored()) {
+      编辑表->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
   return FormWindow::eventFilter(watched, event);
+}
+
+bool RosterWindow::date_cell_key(const QKeyEvent* key) {
+  const int row = 编辑表->current_row();
+  const int column = 编辑表->current_column();
+  const CardEntry* e = card_entry(entries_, row, column);
+  if (!e || e->value_type != kDateValue || card_staff().id == 0 || 编辑表->active_editor()) return false;
+  const bool opens = key->key() == Qt::Key_F2 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  const bool typed = !opens && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                     !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (!opens && !typed) return false;
+  // The keys that start editing any other cell: the box goes when a date is taken,
+  // and they bring it back over the date stored with its calendar open. The box is
+  // too narrow to show a date typed into it: a key typed goes to the calendar,
+  // which shows what is typed and takes it on Enter.
+  if (!日期框1->isVisible()) edit_cell_entered(row, column);
+  if (!日期框1->isVisible()) return false;
+  日期框1->setFocus(Qt::OtherFocusReason);
+  platform::ui::open_calendar(日期框1);
+  if (typed) {
+    if (auto* days = 日期框1->calendarWidget()->findChild<QAbstractItemView*>()) {
+      QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                      key->count());
+      QCoreApplication::sendEvent(days, &again);
+    }
+  }
+  return true;
 }
 
 void RosterWindow::build_edit_card() {
@@ -318,7 +362,10 @@ void RosterWindow::save_card_date() {
   // date after the grid's cursor moved on.
   const auto [row, column] = date_cell_;
   const CardEntry* e = card_entry(entries_, row, column);
+  // A date taken with the keys hands them back to the grid, on the date's cell.
+  const bool keys_in_box = 日期框1->hasFocus() || 日期框1->calendarWidget()->window()->isVisible();
   日期框1->hide();
+  if (keys_in_box) 编辑表->setFocus(Qt::OtherFocusReason);
   if (!e || e->value_type != kDateValue) return;
   const QDate date = 日期框1->date();
   const QString text = platform::text::date_text(QDateTime(date, QTime(0, 0)));
