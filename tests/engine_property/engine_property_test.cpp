@@ -955,11 +955,12 @@ struct GoodsDocument : Command {
   }
 
   // The points money a sale takes: what was typed, at most what the customer's
-  // points are worth and the amount due.
+  // points are worth (down to the cent: a cent more would cost points not held)
+  // and the amount due.
   double points_used(const Model& m) const {
     if (!sale() || payment != Payment::kPoints || !m.collecting.contains(card_holder_)) return 0;
     const double worth =
-        std::round(m.points.value(card_holder_) / m.rule.cash_points * m.rule.cash_value * 100 + 1e-7) / 100;
+        std::floor(m.points.value(card_holder_) / m.rule.cash_points * m.rule.cash_value * 100 + 1e-6) / 100;
     return std::min({static_cast<double>(std::min(part, total())) / 100.0, worth,
                      static_cast<double>(total()) / 100.0});
   }
