@@ -218,6 +218,27 @@ QString gone_link_refusal(const DocumentsState& s) {
   return kGoneLinkMessage.arg(link);
 }
 
+QString gone_handler_refusal(const DocumentsState& s) {
+  const DocumentForm& f = s.form;
+  const QString& name = f.header[1][3];
+  if (f.handler_record <= 0 || name != f.handler_name || platform::text::trim_blanks(name).isEmpty())
+    return {};
+  Table roster;
+  if (!roster.open(s.roster_table_path, s.table_password)) return {};
+  if (roster.count(platform::db::eq(kRosterNameField, name)) > 0) return {};
+  // Renamed, his record holding his number under another name: take_handler_of_now
+  // carries the header to it.
+  if (roster.go_bookmark(f.handler_record) && roster.text(kRosterNumberField) == f.handler_number &&
+      !platform::text::trim_blanks(roster.text(kRosterNameField)).isEmpty())
+    return {};
+  return kGoneHandlerMessage.arg(f.header[1][2], name);
+}
+
+QString gone_choice_refusal(const DocumentsState& s) {
+  if (QString gone = gone_link_refusal(s); !gone.isEmpty()) return gone;
+  return gone_handler_refusal(s);
+}
+
 void take_partner_of_now(DocumentsState& s) {
   take_handler_of_now(s);
   const bool sales = s.family == core::DocumentFamily::kSales;

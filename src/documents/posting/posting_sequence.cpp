@@ -102,7 +102,7 @@ QString posting_refusal(const DocumentsState& s, const QString& header_table) {
   if (s.form.lines.isEmpty()) return kIncompleteRowMessage;
   const QString number = s.form.header[0][3];
   if (number.isEmpty()) return kNoNumberMessage;
-  if (const QString gone = gone_link_refusal(s); !gone.isEmpty()) return gone;
+  if (const QString gone = gone_choice_refusal(s); !gone.isEmpty()) return gone;
   // A number of the year's posted documents is never posted a second time.
   if (platform::db::table_file_exists(header_table)) {
     platform::db::Table headers;
