@@ -28,6 +28,7 @@
 #include "documents/editor/workflow.h"
 #include "documents/posting/checkout_window.h"
 #include "documents/posting/document_files.h"
+#include "documents/posting/posting_sequence.h"
 #include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_summary_window.h"
@@ -581,6 +582,86 @@ TEST_F(RetainedOrderWindowTest, AHandlerRenamedWhileTheWindowIsOpenIsSavedUnderH
   QApplication::processEvents();
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   EXPECT_EQ(stored_handler(), u("张小燕"));
+}
+
+// The handler chosen in the window, then taken off the commission and handler
+// lists and deleted from the roster (nothing else named her): the order is not
+// kept under her name, nobody's now (a person given the name later would take her
+// commission); the window stays with what was chosen, and a person of now saves.
+TEST_F(RetainedOrderWindowTest, AHandlerDeletedWhileTheWindowIsOpenIsNotKeptUnderHerName) {
+  const QString password = platform::settings::table_password();
+  const QString person = u("张晓燕");
+  const auto stored_handler = [&] {
+    platform::db::Table t(documents::documents.retained_table_path, password);
+    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    RetainedHeader h;
+    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    return h.person;
+  };
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->经手按钮, Qt::LeftButton);
+  ASSERT_TRUE(w->变动列表选择->isVisible());
+  const auto items = w->变动列表选择->findItems(person, Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  w->变动列表选择->setCurrentItem(items[0]);
+  QTest::keyClick(w->变动列表选择, Qt::Key_Return);
+  ASSERT_EQ(w->基本表->text(1, 3), person);
+  {
+    // Off the lists that name her (the commission set-up, the handler filter),
+    // then off the roster as its delete does once nothing names her.
+    const DocumentsState& s = documents::documents;
+    const QStringList lists = {documents::in_folder(s.staff_folder, u("tcyg.edb")),
+                               documents::in_folder(s.commission_folder, u("glyg.edb")),
+                               documents::in_folder(s.staff_folder, u("jsyg.edb"))};
+    for (const QString& list : lists) {
+      if (!platform::db::table_file_exists(list)) continue;
+      platform::db::Table t(list, password);
+      const QString field = t.has_field(u("提成人")) ? u("提成人") : u("姓名");
+      // A link keeps its row without her; the staff lists drop hers.
+      const bool ok = list.endsWith(u("glyg.edb"))
+                          ? t.replace(platform::db::eq(field, person), field, QVariant(QString()))
+                          : t.remove(platform::db::eq(field, person));
+      ASSERT_TRUE(ok) << list.toStdString();
+    }
+    ASSERT_EQ(core::delete_refusal(core::RecordKind::kStaff, {{}, person, {}}, {password, {}}), QString());
+    platform::db::Table roster(s.roster_table_path, password);
+    ASSERT_EQ(roster.count(platform::db::eq(u("姓名"), person)), 1);
+    roster.first();
+    ASSERT_TRUE(roster.find(platform::db::eq(u("姓名"), person)));
+    ASSERT_TRUE(roster.remove());
+  }
+  const QString gone = kGoneHandlerMessage.arg(u("提成人"), person);
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  script_.press_on(gone, platform::ui::MessageAnswer::kOk);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  ASSERT_TRUE(w->isVisible());
+  EXPECT_EQ(w->基本表->text(1, 3), person);
+  EXPECT_NE(stored_handler(), person);
+  {
+    // Nor is the order posted under her name, once it has its lines.
+    DocumentsState& s = documents::documents;
+    const QVector<QStringList> lines = s.form.lines;
+    s.form.lines = {documents_test::plain_goods_line(u("A001"), 1, 100, 40)};
+    EXPECT_EQ(posting_refusal(s, s.header_table_path), gone);
+    s.form.lines = lines;
+  }
+
+  QTest::mouseClick(w->经手按钮, Qt::LeftButton);
+  ASSERT_TRUE(w->变动列表选择->isVisible());
+  ASSERT_GT(w->变动列表选择->count(), 0);
+  const QString other = w->变动列表选择->item(0)->text();
+  ASSERT_NE(other, person);
+  w->变动列表选择->setCurrentRow(0);
+  QTest::keyClick(w->变动列表选择, Qt::Key_Return);
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(stored_handler(), other);
 }
 
 // A link chosen in the window, then renamed in the commission set-up: the order
@@ -1350,6 +1431,65 @@ TEST_F(DocumentWindowTest, AnOrderIsNotExecutedWithoutItsDepositBooked) {
   EXPECT_EQ(entries_of(number), 1);
   EXPECT_DOUBLE_EQ(booked_on(number), 100);
   EXPECT_EQ(w->期内表格->row_count(), 2);
+}
+
+// A commission link chosen and kept with an order, then renamed in the commission
+// set-up (which carries the kept order): 执行订货 from the window still showing
+// the old name writes the header again, and would leave the kept order naming a
+// link that is gone. It is refused naming the link; the order stays as kept.
+TEST_F(DocumentWindowTest, AnOrderIsNotExecutedUnderALinkRenamedSinceItWasChosen) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  DocumentsState& s = documents::documents;
+  s.form.type_position = 2;
+  apply_document_type(s);
+  s.form.header[2][1] = u("主仓库");
+  s.warehouse_code = u("401");
+  s.form.header[1][5] = platform::text::today().addDays(30).toString(u("yyyy-MM-dd"));
+  s.form.header[2][3] = u("团购客户维护");
+  s.form.deposit_box = u("100");
+  s.form.lines = {documents_test::plain_goods_line(u("A001"), 2, 100, 40)};
+  Notices notices;
+  ASSERT_TRUE(prepare_detail_entry(s, &notices));
+  ASSERT_TRUE(save_retained_document(s).isEmpty());
+  w->draw_form();
+  const QString number = s.form.editing_number;
+  ASSERT_EQ(w->单据工具条->button_text(0), u("执行订货"));
+  const auto stored_link = [&] {
+    platform::db::Table t(s.retained_table_path, s.table_password);
+    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), number)));
+    RetainedHeader h;
+    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    return h.commission_link.trimmed();
+  };
+  ASSERT_EQ(stored_link(), u("团购客户维护"));
+  {
+    // The set-up's rename: the link and every table naming it, in one change.
+    const QString links_path = documents::in_folder(s.commission_folder, u("glyg.edb"));
+    QStringList files = {links_path};
+    for (const QString& file : core::reference_files(core::RecordKind::kCommissionLink, false))
+      if (!files.contains(file)) files << file;
+    platform::db::AtomicChange change(files);
+    {
+      platform::db::Table links(links_path, s.table_password);
+      ASSERT_TRUE(links.find(platform::db::eq(u("名称"), u("团购客户维护"))));
+      ASSERT_TRUE(links.set_values({{u("名称"), u("团购渠道")}}));
+    }
+    QString error;
+    ASSERT_TRUE(core::carry_rename(core::RecordKind::kCommissionLink, {{}, u("团购客户维护"), {}},
+                                   {{}, u("团购渠道"), {}}, s.table_password, &error))
+        << error.toStdString();
+    ASSERT_TRUE(change.commit()) << change.error().toStdString();
+  }
+  ASSERT_EQ(stored_link(), u("团购渠道"));
+
+  script_.press_on(kGoneLinkMessage.arg(u("团购客户维护")), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList({kGoneLinkMessage.arg(u("团购客户维护"))}));
+  EXPECT_EQ(retained_review_state(s, number), std::optional<int>(kReviewSaved));
+  EXPECT_EQ(stored_link(), u("团购渠道"));
+  EXPECT_EQ(entries_of(number), 0);
+  EXPECT_EQ(w->正在编辑单据框->text(), number);
 }
 
 // Two saved retail sales, B listed in 历史单据组合框 and A open in the window, each

@@ -501,6 +501,37 @@ TEST_F(PostingSequence, WarehousesRenamedWhileTheDocumentWasOpenAreBookedUnderTh
   EXPECT_EQ(header.text(u("仓库名")), u("北仓"));
 }
 
+// A goods renamed, and moved to another class, while a sale naming it was open (or
+// kept): the posted line carries the goods' name and class of now, which the class
+// statistics file it under, never a class the goods left.
+TEST_F(PostingSequence, AGoodsRenamedOrMovedSinceItsLineWasEnteredPostsUnderItsNameAndClassOfNow) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  QStringList line = goods_line("A001", 1, 100, 40);
+  line[kGoodsName] = u("男士衬衫");
+  line[kClassName] = u("服装\\男士服装");
+  start(1, {line, goods_line("B002", 1, 100, 40)});
+  {
+    // As the goods editor saves A001 under another name and class.
+    Table spkc(path("spk\\spkc.edb"), password());
+    ASSERT_TRUE(spkc.find(platform::db::eq(goods::kFieldGoodsNumber, u("A001"))));
+    ASSERT_TRUE(spkc.set_values(
+        {{goods::kFieldGoodsName, u("商务衬衫")}, {goods::kFieldClassPath, u("服装\\男装")}}));
+  }
+  pay(200);
+  const QString number = s.form.header[0][3];
+  const PostingOutcome outcome = post_goods_document(s);
+  ASSERT_TRUE(outcome.ok) << notice_texts(outcome).join(u" / ").toStdString();
+  QStringList posted;
+  Table lines(year_file("xsk", "spltw.edb"), password());
+  for (lines.first(); !lines.eof(); lines.next()) {
+    if (lines.text(u("单据号")) == number)
+      posted << lines.text(u("编号")) + " " + lines.text(u("名称")) + " " + lines.text(u("分类"));
+  }
+  // B002's table record holds no name or class: its line keeps its own.
+  EXPECT_EQ(posted, QStringList({u("A001 商务衬衫 服装\\男装"), u("B002 衬衫 ")}));
+}
+
 // A warehouse deleted while the document was open, and its code given to another
 // warehouse (as the warehouse list does it, or by a table put back from elsewhere
 // that the run's notes know nothing of): the posting is refused naming the

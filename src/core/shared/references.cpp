@@ -228,6 +228,11 @@ QList<ReferenceHolder> make_holders() {
                        QStringLiteral("提成比例")}
     << held({K::kGoodsClass, kSalesLines, QStringLiteral("分类"), B::kPath, kPostedSales}, H::kHistory)
     << held({K::kGoodsClass, kPurchaseLines, QStringLiteral("分类"), B::kPath, kPostedPurchases}, H::kHistory);
+  // A kept line holds its goods' class path (大类名称), which its posting files the
+  // line under for the class statistics: a class renamed or moved carries it, or the
+  // sale would be posted under a path no class has. The goods decide a delete.
+  h << held(line_cell(K::kGoodsClass, kSalesRetained, kRetainedSales, 10, B::kPath), H::kBooks)
+    << held(line_cell(K::kGoodsClass, kPurchaseRetained, kRetainedPurchases, 10, B::kPath), H::kBooks);
   h << ReferenceHolder{K::kSizeClass, QStringLiteral("spk\\spkc.edb"), QStringLiteral("小分类"), B::kPath,
                        QStringLiteral("商品")}
     << ReferenceHolder{K::kSizeClass, QStringLiteral("spk\\spcm.edb"), QStringLiteral("一"), B::kPath,
@@ -594,8 +599,24 @@ QStringList parts_of(const ReferenceHolder& h, const QString& text) {
   return found;
 }
 
+// The separator of a path holder's paths (its kind's tree).
+QString path_separator_of(const ReferenceHolder& h) { return record_home(h.kind).path_separator; }
+
 bool part_names(const ReferenceHolder& h, const QString& part, const RecordKey& key) {
-  return h.part_as == B::kCode ? !trimmed(key.code).isEmpty() && same_code(part, key.code) : part == key.name;
+  if (h.part_as == B::kCode) return !trimmed(key.code).isEmpty() && same_code(part, key.code);
+  // A path part names the class and every class under it.
+  if (h.part_as == B::kPath)
+    return !key.name.isEmpty() && (part == key.name || part.startsWith(key.name + path_separator_of(h)));
+  return part == key.name;
+}
+
+// A part naming `before` (part_names) as it names `after`: a path keeps what
+// follows the renamed class.
+QString carried_part(const ReferenceHolder& h, const QString& part, const RecordKey& before,
+                     const RecordKey& after) {
+  if (h.part_as == B::kCode) return trimmed(after.code);
+  if (h.part_as == B::kPath) return after.name + part.mid(before.name.size());
+  return after.name;
 }
 
 // The condition of a table holder's records that name the record.
@@ -903,7 +924,7 @@ bool carry_rename(RecordKind kind, const RecordKey& before, const RecordKey& aft
             for (QString& line : lines) {
               QStringList parts = line.split(holder.separator);
               if (holder.part < parts.size() && part_names(holder, parts[holder.part], before))
-                parts[holder.part] = holder.part_as == B::kCode ? trimmed(after.code) : after.name;
+                parts[holder.part] = carried_part(holder, parts[holder.part], before, after);
               line = parts.join(holder.separator);
             }
             return holder.line_separator.isEmpty() ? lines.front() : lines.join(holder.line_separator);

@@ -101,6 +101,7 @@ struct ReferenceHolder {
   QString scope_value{};        // a fixed scope: only records whose scope_field holds it (存货)
   QString home_field{};         // the home's field it names when not the name field (a department's level)
   NamedBy part_as = NamedBy::kName;  // kPart, kSetting: whether the part holds the code or the name
+                                     // (kPart also a class path: the class's own or one under it)
   QString separator{};          // kPart: between the parts; kSetting: between the items of a list (",")
   int part = -1;              // kPart: which part
   QString line_separator{};     // kPart over lines of parts: between the lines

@@ -314,6 +314,11 @@ bool prepare_detail_entry(DocumentsState& s, Notices* notices) {
     if (f.header[2][1].isEmpty() || f.panel.partner_number.isEmpty()) return refuse("请选择仓库");
     if (s.warehouse_code == s.partner_warehouse_code) return refuse("调入调出仓库不能相同");
   }
+  // The kept record takes the header's choices: never a link or handler gone since.
+  if (const QString gone = gone_choice_refusal(s); !gone.isEmpty()) {
+    notices->append({gone, QString(), false});
+    return false;
+  }
   if (!allocate_document_number(s)) return refuse("单据编号重复或保存错误");
   s.retained_loaded = true;
   f.bottom[2][1].clear();

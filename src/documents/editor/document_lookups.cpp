@@ -1,11 +1,13 @@
 #include "documents/editor/document_lookups.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
+#include "goods/goods_table.h"
 #include "goods/warehouse_table.h"
 #include "partners/account_postings.h"
 #include "platform/db/table.h"
@@ -218,6 +220,27 @@ QString gone_link_refusal(const DocumentsState& s) {
   return kGoneLinkMessage.arg(link);
 }
 
+QString gone_handler_refusal(const DocumentsState& s) {
+  const DocumentForm& f = s.form;
+  const QString& name = f.header[1][3];
+  if (f.handler_record <= 0 || name != f.handler_name || platform::text::trim_blanks(name).isEmpty())
+    return {};
+  Table roster;
+  if (!roster.open(s.roster_table_path, s.table_password)) return {};
+  if (roster.count(platform::db::eq(kRosterNameField, name)) > 0) return {};
+  // Renamed, his record holding his number under another name: take_handler_of_now
+  // carries the header to it.
+  if (roster.go_bookmark(f.handler_record) && roster.text(kRosterNumberField) == f.handler_number &&
+      !platform::text::trim_blanks(roster.text(kRosterNameField)).isEmpty())
+    return {};
+  return kGoneHandlerMessage.arg(f.header[1][2], name);
+}
+
+QString gone_choice_refusal(const DocumentsState& s) {
+  if (QString gone = gone_link_refusal(s); !gone.isEmpty()) return gone;
+  return gone_handler_refusal(s);
+}
+
 void take_partner_of_now(DocumentsState& s) {
   take_handler_of_now(s);
   const bool sales = s.family == core::DocumentFamily::kSales;
@@ -253,6 +276,24 @@ void take_partner_of_now(DocumentsState& s) {
   s.form.member_grid[0][5] = area;
   // The lines' rates are found by the area's place among the areas: the names of now.
   load_area_names(s);
+}
+
+QVector<QStringList> lines_with_goods_names_of_now(const DocumentsState& s) {
+  QVector<QStringList> lines = s.form.lines;
+  if (lines.isEmpty()) return lines;
+  Table goods;
+  if (!goods.open(s.goods_table_path, s.table_password)) return lines;
+  for (QStringList& line : lines) {
+    // Found by the number index, a line at a time: a document has few lines.
+    goods.first();
+    if (!goods.find(platform::db::eq(goods::kFieldGoodsNumber, line.value(kGoodsNumber)))) continue;
+    while (line.size() < kLineColumns) line.append(QString());
+    for (const auto& [column, field] :
+         {std::pair{kGoodsName, goods::kFieldGoodsName}, std::pair{kClassName, goods::kFieldClassPath}}) {
+      if (const QString now = goods.text(field); !now.isEmpty()) line[column] = now;
+    }
+  }
+  return lines;
 }
 
 void load_level_rows(DocumentsState& s) {

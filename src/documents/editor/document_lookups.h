@@ -59,6 +59,25 @@ void take_handler_of_now(DocumentsState& s);
 // the link table cannot be read: the set-up's own checks stand then).
 inline const QString kGoneLinkMessage = QStringLiteral("业务附加“%1”已不存在，请重新选择");
 QString gone_link_refusal(const DocumentsState& s);
+// The handler noted by his roster record (note_handler) whom the roster no longer
+// holds, under his name or renamed: deleted since he was chosen, the document
+// would be kept or posted under a name that is nobody's (and a person given the
+// name later would take his commission). Refused naming him by the header's
+// caption ("提成人“…”已不在人事档案中，请重新选择"); empty while he stands, for
+// a name never noted (a namesake's), or when the roster cannot be read.
+inline const QString kGoneHandlerMessage = QStringLiteral("%1“%2”已不在人事档案中，请重新选择");
+QString gone_handler_refusal(const DocumentsState& s);
+// gone_link_refusal, then gone_handler_refusal: what every write of the kept
+// header and the posting ask before they write the header's choices.
+QString gone_choice_refusal(const DocumentsState& s);
+// The document's lines with their goods names and class paths (大类名称) as the
+// goods table holds them now, for the posting to write: a goods renamed, or moved
+// to another class, since its line was entered is posted under its name and class
+// of now, never under a class it left (the class statistics would lose the line).
+// The window's lines stay as the checkout opened over them. A goods not found, a
+// field the goods table leaves empty, or a table that cannot be read leaves a line
+// as it is.
+QVector<QStringList> lines_with_goods_names_of_now(const DocumentsState& s);
 void load_level_rows(DocumentsState& s);
 void load_supplier_rows(DocumentsState& s);
 void load_currencies(DocumentsState& s);

@@ -230,7 +230,7 @@ Notices save_retained_record(DocumentsState& s) {
     notices.append({kEmptyNumberMessage, QString(), false});
     return notices;
   }
-  if (const QString gone = gone_link_refusal(s); !gone.isEmpty()) {
+  if (const QString gone = gone_choice_refusal(s); !gone.isEmpty()) {
     notices.append({gone, QString(), false});
     return notices;
   }
@@ -425,6 +425,7 @@ bool append_retained_document(DocumentsState& s, const QString& number) {
   s.step_ok = false;
   if (take_warehouses_of_now(s)) return false;
   take_partner_of_now(s);
+  if (!gone_choice_refusal(s).isEmpty()) return false;
   if (!ensure_retained_table(s.retained_table_path, s.table_password)) return false;
   Table table;
   if (!table.open(s.retained_table_path, s.table_password)) return false;
@@ -454,6 +455,7 @@ bool rewrite_retained_document(DocumentsState& s, const QString& number) {
   s.step_ok = false;
   if (take_warehouses_of_now(s)) return false;
   take_partner_of_now(s);
+  if (!gone_choice_refusal(s).isEmpty()) return false;
   Table table;
   if (!table.open(s.retained_table_path, s.table_password)) return false;
   const QList<int> records = records_numbered(table, f.editing_number);

@@ -120,6 +120,8 @@ Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, 
     return {{kStateChangedMessage, QString(), false}};
   // The step writes the header too: never under a warehouse other than the one chosen.
   if (std::optional<Notice> refused = take_warehouses_of_now(s)) return {*refused};
+  // Nor under a link or a handler gone since they were chosen.
+  if (const QString gone = gone_choice_refusal(s); !gone.isEmpty()) return {{gone, QString(), false}};
   QString reason;
   if (!step->prompt.isEmpty()) {
     const std::optional<QString> typed = ask_reason(step->prompt, step->title);

@@ -102,7 +102,7 @@ QString posting_refusal(const DocumentsState& s, const QString& header_table) {
   if (s.form.lines.isEmpty()) return kIncompleteRowMessage;
   const QString number = s.form.header[0][3];
   if (number.isEmpty()) return kNoNumberMessage;
-  if (const QString gone = gone_link_refusal(s); !gone.isEmpty()) return gone;
+  if (const QString gone = gone_choice_refusal(s); !gone.isEmpty()) return gone;
   // A number of the year's posted documents is never posted a second time.
   if (platform::db::table_file_exists(header_table)) {
     platform::db::Table headers;
@@ -145,6 +145,19 @@ PostedDocument posted_document(const DocumentsState& s) {
   d.lines = LineRows(f.lines.begin(), f.lines.end());
   return d;
 }
+
+namespace {
+
+// The document as posted: its lines under their goods' names and classes of now.
+PostedDocument posted_document_of_now(const DocumentsState& s) {
+  PostedDocument d = posted_document(s);
+  const QVector<QStringList> lines = lines_with_goods_names_of_now(s);
+  d.lines_text = join_lines_text(lines);
+  d.lines = LineRows(lines.begin(), lines.end());
+  return d;
+}
+
+}  // namespace
 
 PartnerAccountPosting partner_account_posting(const DocumentsState& s) {
   const MemberPanel& p = s.form.panel;
@@ -277,11 +290,12 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   if (const std::optional<Notice> refused = take_warehouses_of_now(s))
     return PostingOutcome{false, {*refused}, {}};
   take_partner_of_now(s);
+  const PostedDocument posted = posted_document_of_now(s);
   // A new year's files are made (and older layouts converted) before the change
   // opens: files taking part in a change are neither created nor replaced.
   if (const QString why = prepare_document_files(paths); !why.isEmpty()) return failed(why, kDocumentFilesStepFailed);
   // Told before any step runs rather than by the last step's rollback.
-  if (const QString why = packed_text_refusal(posted_document(s)); !why.isEmpty())
+  if (const QString why = packed_text_refusal(posted); !why.isEmpty())
     return failed(why, kDocumentFilesStepFailed);
 
   const VoucherDocument vouchers_input = voucher_document(s);
@@ -311,7 +325,7 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
       // A failed append has shown the table's error already.
       if (!vouchers.ok) return failed(vouchers.number == 0 ? vouchers.error : QString(), kVoucherStepFailed);
     }
-    if (const WriteResult files = write_document_files(posted_document(s), paths); !files.ok) {
+    if (const WriteResult files = write_document_files(posted, paths); !files.ok) {
       return failed(files.message, kDocumentFilesStepFailed);
     }
     if (!change.commit()) return failed(change.error(), kDocumentFilesStepFailed);
