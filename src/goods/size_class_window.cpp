@@ -478,6 +478,13 @@ bool AxisClassWindow::rename_entry_name() {
     platform::ui::message_box(QStringLiteral("请填写修改名称"), QString(), MessageIcon::kQuestion);
     return false;
   }
+  const QStringList stored = list_class_entries(setup_.entry_table, class_tables().password, class_path_);
+  // A name is its own key: one renamed or deleted elsewhere is not this window's to rename.
+  if (!stored.contains(item->text())) {
+    platform::ui::message_box(kEntryChangedMessage, QString(), MessageIcon::kError);
+    return false;
+  }
+  // The name as stored passes as stored: nothing to rename, nothing to judge.
   if (name == item->text()) {
     部门编辑框->clear();
     name_typed_ = false;
@@ -495,12 +502,6 @@ bool AxisClassWindow::rename_entry_name() {
   }
   if (const QString too_long = name_refusal(name); !too_long.isEmpty()) {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
-    return false;
-  }
-  const QStringList stored = list_class_entries(setup_.entry_table, class_tables().password, class_path_);
-  // A name is its own key: one renamed or deleted elsewhere is not this window's to rename.
-  if (!stored.contains(item->text())) {
-    platform::ui::message_box(kEntryChangedMessage, QString(), MessageIcon::kError);
     return false;
   }
   if (entry_named(stored, name, item->text())) {
