@@ -423,7 +423,9 @@ QString AxisClassWindow::delete_holders_refusal(const QString& path) const {
 
 bool AxisClassWindow::add_entry() {
   const int current = 分类树型框->selected();
-  const QString name = 部门编辑框->text();
+  // Stored without the blanks at its ends: the documents and the matrices read a
+  // name so, and " XL" would stand beside "XL" as a second name no one can tell apart.
+  const QString name = core::name_to_store(部门编辑框->text());
   const EntryRefusal refusal =
       check_add_entry(current >= 0, current >= 0 && !分类树型框->children(current).isEmpty(), name,
                       current >= 0 && 分类树型框->parent_index(current) < 0);
@@ -470,10 +472,25 @@ bool AxisClassWindow::rename_entry_name() {
     platform::ui::message_box(QStringLiteral("请选择被修改名称"), QString(), MessageIcon::kQuestion);
     return false;
   }
-  const QString name = 部门编辑框->text();
+  // The name typed with blanks around it is the name stored: no rename.
+  const QString name = core::name_to_store(部门编辑框->text(), item->text());
   if (name.isEmpty()) {
     platform::ui::message_box(QStringLiteral("请填写修改名称"), QString(), MessageIcon::kQuestion);
     return false;
+  }
+  const QStringList stored = list_class_entries(setup_.entry_table, class_tables().password, class_path_);
+  // A name is its own key: one renamed or deleted elsewhere is not this window's to rename.
+  if (!stored.contains(item->text())) {
+    platform::ui::message_box(kEntryChangedMessage, QString(), MessageIcon::kError);
+    return false;
+  }
+  // The name as stored passes as stored: nothing to rename, nothing to judge.
+  if (name == item->text()) {
+    部门编辑框->clear();
+    name_typed_ = false;
+    name_for_add_ = true;
+    entry_part_stored();
+    return true;
   }
   if (!is_valid_axis_name(name)) {
     platform::ui::message_box(kInvalidNameMessage, QString(), MessageIcon::kQuestion);
@@ -485,12 +502,6 @@ bool AxisClassWindow::rename_entry_name() {
   }
   if (const QString too_long = name_refusal(name); !too_long.isEmpty()) {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
-    return false;
-  }
-  const QStringList stored = list_class_entries(setup_.entry_table, class_tables().password, class_path_);
-  // A name is its own key: one renamed or deleted elsewhere is not this window's to rename.
-  if (!stored.contains(item->text())) {
-    platform::ui::message_box(kEntryChangedMessage, QString(), MessageIcon::kError);
     return false;
   }
   if (entry_named(stored, name, item->text())) {

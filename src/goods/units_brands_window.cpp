@@ -55,10 +55,14 @@ UnitsBrandsWindow::UnitsBrandsWindow(QWidget* parent)
 // holds (blanks at the ends aside) could not be told apart from it. A refused
 // name leaves the entry its title from before the edit. Closing the window puts
 // it back without a word. Brands may hold the units text's separators ("H&M").
-void UnitsBrandsWindow::entry_named(int index, const QString& name) {
+void UnitsBrandsWindow::entry_named(int index, const QString& typed) {
   int group = index;
   while (树型框1->parent_index(group) >= 0) group = 树型框1->parent_index(group);
   if (group == index) return;
+  // Stored without the blanks at its ends; the entry's own name with blanks
+  // around it is no rename.
+  const QString name = core::name_to_store(typed, 树型框1->renamed_from());
+  if (!name.isEmpty() && name != typed) 树型框1->set_text(index, name);
   const bool unit = 树型框1->text(group) == kUnitsGroupTitle;
   QString refusal = core::tree_title_refusal(name);
   if (refusal.isEmpty() && unit && !is_valid_axis_name(name)) refusal = kInvalidNameMessage;

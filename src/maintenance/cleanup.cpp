@@ -45,6 +45,29 @@ bool drop_wage_sheets(const QString& dir, const QString& folder) {
   return true;
 }
 
+// The folder copy reads through a link to a file and copies what it leads to: in
+// `staged`, made from `current` so, each such copy of a file that is no table goes
+// back to being the link (keep_hidden_entries then keeps it, with the links to
+// folders the copy left out). A link to a table keeps its copy, emptied with the
+// data: the shop's table is the data folder's own, and what the link led to stays
+// as it was. False on a failure.
+bool unfollow_file_links(const QString& current, const QString& staged) {
+  for (const QFileInfo& item : QDir(current).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot)) {
+    const QString target = QDir(staged).filePath(item.fileName());
+    if (!item.isSymLink()) {
+      if (item.isDir() && QFileInfo(target).isDir() && !unfollow_file_links(item.filePath(), target))
+        return false;
+      continue;
+    }
+    const QFileInfo copied(target);
+    if (item.isDir() || platform::db::is_table_file_path(target) || !copied.isFile() || copied.isSymLink())
+      continue;
+    if (!platform::files::delete_file(target)) return false;
+  }
+  return true;
+}
+
 QStringList with_copy_folder() { return QStringList(initialisation_folders()) << kCopyFolder; }
 
 // Only the copy's folders of `qlk` are made anew: what else its user keeps there
@@ -54,7 +77,14 @@ bool keep_beside_copy(const QString& old_copy, const QString& new_copy) {
        QDir(old_copy).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
     if (item.isDir() && initialisation_folders().contains(item.fileName(), Qt::CaseInsensitive)) continue;
     if (item.isDir() && item.fileName().startsWith(QLatin1Char('.'))) continue;
-    if (item.isSymLink()) continue;
+    // The operators of the old copy's day are not those of the new copy's.
+    if (item.fileName() == QLatin1String(kCopyOperatorsFile)) continue;
+    // A link the user keeps there stays a link, never followed.
+    if (item.isSymLink()) {
+      if (!platform::files::copy_link(item.filePath(), QDir(new_copy).filePath(item.fileName())))
+        return false;
+      continue;
+    }
     const QString target = QDir(new_copy).filePath(item.fileName());
     if (item.isDir() ? !platform::files::make_folder(target) || !copy_missing_files(item.filePath(), target)
                      : !platform::files::copy_file(item.filePath(), target)) {
@@ -65,6 +95,51 @@ bool keep_beside_copy(const QString& old_copy, const QString& new_copy) {
 }
 
 const QString kSettingsFile = QString::fromUtf8(core::general_settings::kFileName);
+
+QString program_relative(const QString& root, const QString& file) {
+  return QDir(root).filePath(QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
+// The names of the operators of now, blanks at the ends aside; nullopt when the
+// operator table cannot be read (the login reports that on its own).
+std::optional<QSet<QString>> operators_now() {
+  const core::RecordHome& operators = core::record_home(core::RecordKind::kOperator);
+  QSet<QString> names;
+  platform::db::Table table;
+  if (!table.open(program_relative(platform::files::program_dir(), operators.file),
+                  platform::settings::table_password()))
+    return std::nullopt;
+  if (!table.for_each({}, [&](const platform::db::Record& r) {
+        names.insert(r.text(operators.name_field).trimmed());
+        return true;
+      }))
+    return std::nullopt;
+  return names;
+}
+
+// The copy's kept documents name the operators of its day: they go into the copy
+// with it, so that its undo tells an operator renamed or deleted since from a maker
+// who was already gone on that day. False on a write failure; an operator table
+// that cannot be read writes no list (the undo then judges as for an older copy).
+bool write_copy_operators(const QString& copy) {
+  const std::optional<QSet<QString>> names = operators_now();
+  if (!names) return true;
+  QStringList lines(names->cbegin(), names->cend());
+  lines.sort();
+  return platform::files::write_file(QDir(copy).filePath(QLatin1String(kCopyOperatorsFile)),
+                                     (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+// The operators of the copy's day; nullopt for a copy made before they were kept.
+std::optional<QSet<QString>> copy_operators(const QString& copy) {
+  const QString file = QDir(copy).filePath(QLatin1String(kCopyOperatorsFile));
+  QByteArray bytes;
+  if (!QFileInfo(file).isFile() || !platform::files::read_file(file, &bytes)) return std::nullopt;
+  QSet<QString> names;
+  for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    names.insert(line.trimmed());
+  return names;
+}
 
 }  // namespace
 
@@ -185,12 +260,13 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
   for (const QString& folder : initialisation_folders()) {
     // A hidden folder of the data folder stays in use: the folder replaced goes.
     if (!copy_data_folder(home, copy, folder) || !copy_data_folder(home, staging, folder) ||
+        !unfollow_file_links(QDir(home).filePath(folder), QDir(staging).filePath(folder)) ||
         !keep_hidden_entries(QDir(home).filePath(folder), QDir(staging).filePath(folder))) {
       return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
     }
     if (progress) progress();
   }
-  if (!keep_beside_copy(QDir(home).filePath(kCopyFolder), copy)) {
+  if (!keep_beside_copy(QDir(home).filePath(kCopyFolder), copy) || !write_copy_operators(copy)) {
     return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
   }
   const QString refusal = QStringLiteral("初始化失败，数据未被改动");
@@ -274,30 +350,20 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
 
 namespace {
 
-QString program_relative(const QString& root, const QString& file) {
-  return QDir(root).filePath(QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')));
-}
-
 // The operators stay outside the data an undo puts back: a kept document of the
-// saved data whose maker was renamed or deleted since would name no one. The
-// first such maker; empty when every maker is an operator of now (or the
+// saved data whose maker was an operator on the copy's day and was renamed or
+// deleted since would name no one. A maker who was no operator on that day either
+// (deleted before the copy was made) names no one already, and the undo changes
+// nothing about that. The first such maker; empty when there is none (or the
 // operator table cannot be read, which the login reports on its own).
 QString gone_maker(const QString& copy) {
   using core::RecordKind;
-  const QString home = platform::files::program_dir();
   const QString password = platform::settings::table_password();
-  const core::RecordHome& operators = core::record_home(RecordKind::kOperator);
-  QSet<QString> names;
-  {
-    platform::db::Table table;
-    if (!table.open(program_relative(home, operators.file), password)) return {};
-    if (!table.for_each({}, [&](const platform::db::Record& r) {
-          names.insert(r.text(operators.name_field).trimmed());
-          return true;
-        })) {
-      return {};
-    }
-  }
+  const std::optional<QSet<QString>> now = operators_now();
+  if (!now) return {};
+  const QSet<QString>& names = *now;
+  // A copy made before the operators were kept with it: every maker is judged.
+  const std::optional<QSet<QString>> on_copy_day = copy_operators(copy);
   QString gone;
   for (const core::ReferenceHolder& h : core::holders_of(RecordKind::kOperator)) {
     if (h.hold != core::Hold::kBooks || h.by != core::NamedBy::kPart || h.file.contains(QLatin1Char('*'))) continue;
@@ -307,7 +373,8 @@ QString gone_maker(const QString& copy) {
     if (!table.open(file, password)) continue;
     std::ignore = table.for_each({}, [&](const platform::db::Record& r) {
       const QString maker = r.text(h.field).split(h.separator).value(h.part).trimmed();
-      if (!maker.isEmpty() && !names.contains(maker)) gone = maker;
+      if (!maker.isEmpty() && !names.contains(maker) && (!on_copy_day || on_copy_day->contains(maker)))
+        gone = maker;
       return gone.isEmpty();
     });
     if (!gone.isEmpty()) return gone;
@@ -350,11 +417,12 @@ Outcome undo_initialisation(const Progress& progress) {
     // Hidden files and folders are no data of the copy's: those of the running
     // folder stay in use.
     if (!copy_data_folder(copy, staging, folder) ||
+        !unfollow_file_links(QDir(home).filePath(folder), QDir(staging).filePath(folder)) ||
         !keep_hidden_entries(QDir(home).filePath(folder), QDir(staging).filePath(folder)))
       return failed(QStringLiteral("恢复失败！"), platform::files::last_error());
     if (progress) progress();
   }
-  if (!keep_beside_copy(copy, new_copy)) {
+  if (!keep_beside_copy(copy, new_copy) || !write_copy_operators(new_copy)) {
     return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
   }
   // The warehouses come back with the data, and the fixed ones the settings had

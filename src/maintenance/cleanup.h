@@ -37,18 +37,26 @@ Outcome clean_documents(const QDate& from, const QDate& to, const QString& passw
 inline constexpr const char* kInitialisationQuestion =
     "数据初始化是专为输入过演习数据的清理工具；运行初始化清理之后，相当于重新安装了一次本软件，所有的设置、"
     "在软件运行中纪录的数据将全部被清空。一定要初始化吗？";
-// "执行清理" of the initialisation page: `qlk` receives a copy of the folders; in
+// "执行清理" of the initialisation page: `qlk` receives a copy of the folders (and
+// the operators of today, kCopyOperatorsFile); in
 // them every table directly in a folder is emptied, the first-level subjects and
-// the multi-column books' columns come from `ys`, the detail subjects are made again from the subject settings and the
-// month wage sheets of `gzk` go. Built aside and put in place as one step: any
-// failure leaves the data as it was. What else lies in `qlk` stays there.
+// the multi-column books' columns come from `ys`, the detail subjects are made again from the subject
+// settings and the month wage sheets of `gzk` go. Built aside and put in place as one step: any failure
+// leaves the data as it was. What else lies in `qlk` stays there.
 Outcome initialise_data(const QString& password, const Progress& progress = {});
 
 inline constexpr const char* kUndoQuestion = "本次操作可以将数据库恢复到上次清理时的状态，请慎重操作！";
-// Why the undo cannot run (empty when it can): `qlk` lacks a folder of the copy.
+// The operators of the day the copy in `qlk` was made, one name a line (UTF-8),
+// written with the copy in the same step. Copies made before it was written lack it.
+inline constexpr const char* kCopyOperatorsFile = "czymd.txt";
+// Why the undo cannot run (empty when it can): `qlk` lacks a folder of the copy,
+// or a kept document of the copy was made by an operator of the copy's day who is
+// no operator now (renamed or deleted since: the operators stay outside what the
+// undo puts back). A maker who was no operator on the copy's day either passes;
+// a copy without kCopyOperatorsFile refuses every maker who is no operator now.
 QString undo_refusal();
 // "清理恢复": the copy in `qlk` goes over the folders (files made since stay) and
-// `qlk` receives the data it replaced, as one step. Refused when `qlk` holds no
+// `qlk` receives the data it replaced (with the operators of today), as one step. Refused when `qlk` holds no
 // complete copy.
 Outcome undo_initialisation(const Progress& progress = {});
 

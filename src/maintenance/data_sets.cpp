@@ -32,6 +32,15 @@ QStringList as_folders(const QStringList& names) {
   return out;
 }
 
+// A link the user made inside a data folder (to a backup folder elsewhere, say)
+// is his, not the shop's data: the data folder that replaces the one holding it
+// keeps it, as a link, where it holds nothing of that name. It is never followed:
+// what it leads to is neither copied nor emptied nor removed. False on a failure.
+bool keep_link(const QFileInfo& link, const QString& target) {
+  if (platform::files::exists(target) || QFileInfo(target).isSymLink()) return true;
+  return platform::files::copy_link(link.filePath(), target);
+}
+
 QString canonical_or_clean(const QString& path) {
   const QFileInfo info(path);
   const QString canonical = info.canonicalFilePath();
@@ -202,14 +211,17 @@ QSet<QString> shipped_files(const QString& folder) {
 // hidden files and folders (no data of the shop's, but the user's: the folder
 // replaced is removed), and a file the installation ships that is no wage sheet,
 // which an archive of an older version may lack while the program needs it (the
-// start would not make it again). Links stay out. A name is the archive's in
+// start would not make it again). Links stay in use as links (keep_link). A name is the archive's in
 // whatever ASCII case it holds it, as the program opens it.
 bool keep_or_set_aside(const QString& current, const QString& staged, const QString& relative,
                        const QSet<QString>& shipped, const QStringList& sheets, SetAside& aside) {
   for (const QFileInfo& item : QDir(current).entryInfoList(
            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-    if (item.isSymLink()) continue;
     const QString target = QDir(staged).filePath(item.fileName());
+    if (item.isSymLink()) {
+      if (!keep_link(item, target)) return false;
+      continue;
+    }
     const QString below = relative + QLatin1Char('/') + item.fileName();
     if (item.isDir() && item.fileName().startsWith(QLatin1Char('.'))) {
       if (!platform::files::is_folder(target) && !platform::files::copy_folder_tree(item.filePath(), target))
@@ -315,8 +327,11 @@ bool copy_missing_files(const QString& from, const QString& to) {
 bool keep_hidden_entries(const QString& current, const QString& staged) {
   for (const QFileInfo& item : QDir(current).entryInfoList(
            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-    if (item.isSymLink()) continue;
     const QString target = QDir(staged).filePath(item.fileName());
+    if (item.isSymLink()) {
+      if (!keep_link(item, target)) return false;
+      continue;
+    }
     if (!item.fileName().startsWith(QLatin1Char('.'))) {
       if (item.isDir() && platform::files::is_folder(target) && !keep_hidden_entries(item.filePath(), target))
         return false;

@@ -93,7 +93,8 @@ void set_data_set_upgrade(DataSetUpgrade upgrade);
 // Copies into `staged`, the new form of the data folder `current`, the hidden
 // files and folders of `current` (and of its sub-folders `staged` has too) that it
 // lacks: no data of the shop's, but the user's, and the folder replaced is removed
-// with them. Links are left out.
+// with them. Its symbolic links that `staged` lacks go there as links (never
+// followed: what they lead to stays where it is, untouched).
 [[nodiscard]] bool keep_hidden_entries(const QString& current, const QString& staged);
 
 }  // namespace maintenance

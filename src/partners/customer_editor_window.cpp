@@ -15,6 +15,7 @@
 #include "partners/paths.h"
 #include "partners/pending_typing.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
@@ -225,7 +226,9 @@ void CustomerEditorWindow::show_form(const CustomerForm& f) {
 
 CustomerForm CustomerEditorWindow::form() const {
   CustomerForm f;
-  f.number = 编号编辑框->text();
+  // Read as the save reads it (full-width digits as the plain ones), so the row
+  // the save adds is read back by the number stored.
+  f.number = platform::text::typed_key(编号编辑框->text());
   f.name = 名称编辑框->text();
   f.shortcut = 快捷编辑框->text();
   f.contact = 人编辑框->text();

@@ -144,6 +144,9 @@ CustomerForm customer_form_from_row(const QStringList& row) {
 CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerForm& typed) {
   // Cards are opened in the card window, which books the money they hold.
   CustomerForm form = typed;
+  // The number as its box shows it: "８０００１２" from an input method in
+  // full-width mode is 800012, not a box left empty.
+  form.number = platform::text::typed_key(form.number);
   form.card_number.clear();
   form.card_password.clear();
   form.card_balance.clear();
@@ -243,6 +246,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   if (shown.level.isEmpty()) return partner_refused(kLevelEmptyMessage, true);
   CustomerKey selected = shown_key;
   CustomerForm form = shown;
+  form.number = platform::text::typed_key(form.number);
   if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
   if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
   if (const QString refusal =

@@ -175,7 +175,7 @@ void LevelWindow::add_level_row() {
 bool LevelWindow::save_levels_from_grid(const QString& label) {
   // A value still being typed belongs to the save.
   级别高级表->finish_edit(true);
-  const QList<LevelRow> rows = grid_rows();
+  const QList<LevelRow> rows = level_rows_to_store(grid_rows(), loaded_names());
   if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names(), loaded_rows());
       refused.row > 0) {
     platform::ui::message_box(refused.text, QString(), MessageIcon::kWarning);
@@ -185,7 +185,9 @@ bool LevelWindow::save_levels_from_grid(const QString& label) {
   const SaveResult saved = save_levels(level_table_path_, customer_table_path_, password_, rows, &loaded_,
                                        loaded_names(), loaded_rows());
   if (saved.ok) {
-    // The grid holds what was just written.
+    // The grid holds what was just written, the names as stored.
+    for (int r = 1; r < 级别高级表->row_count() && r - 1 < rows.size(); ++r)
+      级别高级表->set_text(r, kLevelNameColumn, rows[r - 1].value(kLevelNameColumn));
     loaded_.take_again();
     remember_loaded_cells();
     shown_rows_ = rows;

@@ -234,10 +234,19 @@ LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringLi
   return refused_level_name(rows, loaded_names);
 }
 
+QList<LevelRow> level_rows_to_store(QList<LevelRow> rows, const QStringList& loaded_names) {
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows[i].size() > kLevelNameColumn)
+      rows[i][kLevelNameColumn] = core::name_to_store(rows[i][kLevelNameColumn], loaded_names.value(i));
+  }
+  return rows;
+}
+
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
-                       const QString& password, const QList<LevelRow>& rows,
+                       const QString& password, const QList<LevelRow>& typed_rows,
                        const platform::db::LoadedCounts* loaded, const QStringList& loaded_names,
                        const QList<LevelRow>& shown_rows) {
+  const QList<LevelRow> rows = level_rows_to_store(typed_rows, loaded_names);
   if (const LevelCellRefusal refused = refused_level_cell(rows, loaded_names, shown_rows); refused.row > 0)
     return SaveResult::failure(refused.text);
   QStringList files{level_table_path, customer_table_path};

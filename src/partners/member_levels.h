@@ -99,6 +99,11 @@ LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows, const QStringLi
 // written before the save checked its ratios may hold 0: a sale must not price by it.
 bool level_ratio_refused(const QString& ratio);
 
+// The rows with each 级别名称 as it is stored (core::name_to_store): without the
+// blanks at its ends, and as the table held it (`loaded_names[i]`, as save_levels
+// takes them) when typed back with blanks around it. save_levels stores them so.
+QList<LevelRow> level_rows_to_store(QList<LevelRow> rows, const QStringList& loaded_names);
+
 // Replaces every level of the table with `rows` (in their order; a limit that is
 // no number is stored as 0, a date that is no date as the empty date; a limit
 // shown as stored is stored as it was), then sets

@@ -4,8 +4,9 @@
 #include <QLabel>
 #include <tuple>
 
-#include "partners/hub_rights.h"
+#include "core/shared/references.h"
 #include "partners/customer_records.h"
+#include "partners/hub_rights.h"
 #include "partners/number_proposal.h"
 #include "partners/pending_typing.h"
 #include "platform/ui/dialogs.h"
@@ -40,9 +41,9 @@ SalesAreaWindow::SalesAreaWindow(const SalesAreaTables& tables, QWidget* parent)
   connect(名称框, &QLineEdit::textEdited, this, [this](const QString& text) {
     const int row = row_leave_->pending() ? row_leave_->shown_row() : 区域设置高级表->current_row();
     row_leave_->shown(row);
-    // Typed back to the name stored, nothing is pending.
+    // Typed back to the name stored (blanks at the ends aside), nothing is pending.
     const std::optional<SalesArea> area = area_at(row);
-    if (!area || text != area->name) row_leave_->typed();
+    if (!area || core::name_to_store(text, area->name) != area->name) row_leave_->typed();
   });
   connect(按钮1, &QPushButton::clicked, this, [this] {
     if (row_leave_->settle()) propose_number();
@@ -113,10 +114,13 @@ bool SalesAreaWindow::rename_area_at(int row) {
   }
   const SaveResult renamed = rename_area(tables_, *area, 名称框->text());
   if (renamed.ok) {
-    区域设置高级表->set_text(row, 1, 名称框->text());
+    // The row shows the name as stored.
+    const QString stored = core::name_to_store(名称框->text());
+    区域设置高级表->set_text(row, 1, stored);
     // The number stays the area's.
     if (row == 区域设置高级表->current_row()) {
       编号框->setText(area->number);
+      名称框->setText(stored);
       row_leave_->shown(row);
     } else {
       row_leave_->settled();

@@ -39,8 +39,10 @@ FreeNumber propose_area_number(const QString& area_table, const QString& passwor
   return next_free_number(area_table, kAreaNumberField, password, kAreaNumbers);
 }
 
-SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& new_name) {
-  if (new_name.trimmed().isEmpty()) return SaveResult::failure(kAreaNameEmptyMessage);
+SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& typed_name) {
+  // Customers name their area without the blanks at its ends.
+  const QString new_name = core::name_to_store(typed_name);
+  if (new_name.isEmpty()) return SaveResult::failure(kAreaNameEmptyMessage);
   // A separator of the documents' texts would split every document that names the area.
   if (const QString refusal =
           core::name_refusal(core::RecordKind::kSalesArea, new_name, {}, kAreaNameCaption);
@@ -51,9 +53,9 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
   areas.first();
   // Customers name their area by name: a name an area has, blanks at the ends not
   // counted, would merge the two.
-  const QString wanted = new_name.trimmed();
-  const platform::db::Condition same_name = platform::db::where(
-      [&wanted](const platform::db::Record& r) { return r.text(kAreaNameField).trimmed() == wanted; });
+  const platform::db::Condition same_name = platform::db::where([&new_name](const platform::db::Record& r) {
+    return core::name_to_store(r.text(kAreaNameField)) == new_name;
+  });
   if (areas.find(same_name) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
 
   // Every holder the map of references names for an area (its customers, the kept

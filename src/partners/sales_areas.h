@@ -41,9 +41,9 @@ bool load_areas(const QString& area_table, const QString& password, QList<SalesA
 // The number proposed for a new area (10001 to 19999).
 FreeNumber propose_area_number(const QString& area_table, const QString& password);
 
-// Gives the area (number and name of the selected row) the name `new_name`; its
-// number stays. The customers of the area follow into 所属区域 in the same change.
-// A name some area already has (the area itself too) is refused with
+// Gives the area (number and name of the selected row) the name `new_name`
+// without the blanks at its ends (core::name_to_store); its number stays. The customers of the area follow
+// into 所属区域 in the same change. A name some area already has (the area itself too) is refused with
 // kAreaNameTakenMessage, an empty or blank one (its customers would lose their
 // area) with kAreaNameEmptyMessage; nothing written then.
 SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& new_name);

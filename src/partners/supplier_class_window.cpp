@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <tuple>
 
+#include "core/shared/references.h"
 #include "core/shared/tree_table.h"
 #include "partners/hub_rights.h"
 #include "platform/db/table.h"
@@ -76,7 +77,8 @@ bool SupplierClassWindow::finish_title_typing() {
   auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(index));
   const QTreeWidgetItem* item = tree->currentItem();
   if (!editor || !item) return true;
-  const QString typed = editor->text();
+  // Taken as item_renamed takes it: without the blanks at its ends.
+  const QString typed = core::name_to_store(editor->text(), tree->renamed_from());
   // Ended as Enter ends it: the tree hears the title (and item_renamed judges it).
   QAbstractItemDelegate* delegate = tree->itemDelegateForIndex(index);
   emit delegate->commitData(editor);
@@ -99,7 +101,11 @@ bool SupplierClassWindow::may_close() {
                                              [this] { return save_classes(); });
 }
 
-void SupplierClassWindow::item_renamed(int index, const QString& title) {
+void SupplierClassWindow::item_renamed(int index, const QString& typed) {
+  // A supplier's class is found by its path without the blanks at its ends; the
+  // class's own title with blanks around it is no rename.
+  const QString title = core::name_to_store(typed, 供应分类树型框->renamed_from());
+  if (!title.isEmpty() && title != typed) 供应分类树型框->set_text(index, title);
   QString refusal = core::tree_title_refusal(title);
   if (refusal.isEmpty()) refusal = sibling_title_refusal(tree_items(), index, title);
   if (refusal.isEmpty()) return;
@@ -125,19 +131,20 @@ void SupplierClassWindow::rename_selected() {
   const int index = 供应分类树型框->selected();
   if (index < 0) return;
   const QString title = 供应分类树型框->text(index);
-  const std::optional<QString> entered = platform::ui::input_box(kRenamePrompt + title, kRenameTitle, title);
-  if (!entered) return;
+  const std::optional<QString> typed = platform::ui::input_box(kRenamePrompt + title, kRenameTitle, title);
+  if (!typed) return;
+  const QString entered = core::name_to_store(*typed, title);
   // A title the table cannot hold would fail the save; a cut one would lose its suppliers.
-  if (const QString refusal = core::tree_title_refusal(*entered); !refusal.isEmpty()) {
+  if (const QString refusal = core::tree_title_refusal(entered); !refusal.isEmpty()) {
     platform::ui::message_box(refusal);
     return;
   }
   // A sibling's title would merge both classes' suppliers at the save.
-  if (const QString refusal = sibling_title_refusal(tree_items(), index, *entered); !refusal.isEmpty()) {
+  if (const QString refusal = sibling_title_refusal(tree_items(), index, entered); !refusal.isEmpty()) {
     platform::ui::message_box(refusal);
     return;
   }
-  供应分类树型框->set_text(index, *entered);
+  供应分类树型框->set_text(index, entered);
 }
 
 void SupplierClassWindow::delete_selected() {

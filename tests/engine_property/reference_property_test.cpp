@@ -304,15 +304,26 @@ void check_operators(const Shop& shop) {
 }
 
 // The operators stay outside what the initialisation's undo puts back: kept
-// documents of the copy made by an operator renamed or deleted since would name
-// no one, so the undo must be refused.
+// documents of the copy made by an operator of the copy's day renamed or deleted
+// since would name no one, so the undo must be refused. A maker who was no operator
+// on that day either names no one already. A copy without the operators of its
+// day (one made before they were kept) judges every maker.
 bool copy_names_a_gone_maker(const Shop& shop) {
   QSet<QString> names;
   for (const QString& name : operator_names(shop)) names.insert(name.trimmed());
+  std::optional<QSet<QString>> on_copy_day;
+  if (QFile list(shop.path(QStringLiteral("qlk/") + QLatin1String(maintenance::kCopyOperatorsFile)));
+      list.open(QIODevice::ReadOnly)) {
+    on_copy_day.emplace();
+    for (const QString& line : QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts))
+      on_copy_day->insert(line.trimmed());
+  }
   for (const core::ReferenceHolder& h : core::reference_holders()) {
     if (h.kind != RecordKind::kOperator || h.hold != core::Hold::kBooks || h.file.contains('*')) continue;
     for (const auto& [value, scope] : holder_values(shop, h, shop.path("qlk"))) {
-      if (!value.trimmed().isEmpty() && !names.contains(value.trimmed())) return true;
+      const QString maker = value.trimmed();
+      if (!maker.isEmpty() && !names.contains(maker) && (!on_copy_day || on_copy_day->contains(maker)))
+        return true;
     }
   }
   return false;

@@ -920,6 +920,42 @@ TEST_F(SizeClassWindowTest, DetailValuesHoldingTheSeparatorAreRefused) {
 // A size's name is its key: once renamed elsewhere, the name the window shows is
 // neither renamed nor deleted there (deleting it would delete nothing and only take
 // it off the list); the window says so and the name stored stays.
+// A size is stored without the blanks typed around it: the documents name a size
+// so, and " 特大码" beside "特大码" would be a second name no line tells apart. Its
+// own name typed with blanks around it is no rename, also for a name stored with
+// blanks by an older program (it stays as stored).
+TEST_F(SizeClassWindowTest, ASizeIsStoredWithoutTheBlanksTypedAroundIt) {
+  const QString path = QStringLiteral("服装/男士服装");
+  ASSERT_TRUE(append_entry(class_tables().sizes, class_tables().password, path, QStringLiteral(" 宽码")));
+  SizeClassWindow& w = open_window();
+  pick_class("男士服装");
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  const auto entries = [&] {
+    return list_class_entries(class_tables().sizes, class_tables().password, path);
+  };
+  w.部门编辑框->setText(QStringLiteral(" 特大码\t"));
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  w.部门编辑框->setText(QStringLiteral("　中码 "));
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), QStringList{duplicate_entry_message(QStringLiteral("中码"))});
+  const struct {
+    int row;
+    const char* typed;
+    const char* stored;
+  } renames[] = {{0, " 小码 ", "小码"}, {4, "宽码", " 宽码"}, {1, " 均码 ", "均码"}};
+  for (const auto& r : renames) {
+    SCOPED_TRACE(r.typed);
+    w.三级显示框->setCurrentRow(r.row);
+    w.部门编辑框->setText(QString::fromUtf8(r.typed));
+    QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+    EXPECT_EQ(w.三级显示框->item(r.row)->text(), QString::fromUtf8(r.stored));
+  }
+  EXPECT_EQ(entries(), (QStringList{"小码", "均码", "大码", "加大码", " 宽码", "特大码"}));
+  EXPECT_EQ(list_texts(), entries());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(SizeClassWindowTest, ANameRenamedElsewhereIsNeitherRenamedNorDeletedHere) {
   SizeClassWindow& w = open_window();
   pick_class("男士服装");

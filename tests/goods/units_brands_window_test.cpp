@@ -160,6 +160,51 @@ TEST_F(UnitsBrandsWindowTest, ExistingEntriesAreRenamedInPlace) {
   EXPECT_TRUE(rows.filter(QRegularExpression("^\\." + QRegularExpression::escape(old_title) + " ")).isEmpty());
 }
 
+// A unit or brand is stored without the blanks typed around it: the goods' units
+// texts and the documents' lines name it so. Its own name typed with blanks
+// around it is no rename, and one typed around a sibling's name is the sibling's.
+TEST_F(UnitsBrandsWindowTest, NamesAreStoredWithoutTheBlanksTypedAroundThem) {
+  auto* w = new UnitsBrandsWindow;
+  w->show();
+  platform::ui::Tree* tree = w->树型框1;
+  ASSERT_FALSE(tree->children(0).isEmpty());
+  const int unit = tree->children(0).first();
+  const QString old_title = tree->text(unit);
+  auto type_over = [&](int index, const QString& name) {
+    tree->select(index);
+    tree->rename(index);
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    ASSERT_NE(editor, nullptr) << name.toStdString();
+    editor->setText(name);
+    tree->select(0);  // the edit ends
+  };
+  platform::ui::DialogScript script;
+  script.press(platform::ui::MessageAnswer::kOk);
+  type_over(unit, QStringLiteral(" ") + old_title + QStringLiteral("\t"));
+  EXPECT_EQ(tree->text(unit), old_title);
+  type_over(unit, QStringLiteral("　袋 "));
+  EXPECT_EQ(tree->text(unit), "袋");
+  tree->select(0);
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  const int added = tree->selected();
+  type_over(added, QStringLiteral(" 盒 "));
+  EXPECT_EQ(tree->text(added), "盒");
+  tree->select(0);
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  const int twice = tree->selected();
+  type_over(twice, QStringLiteral(" 袋"));
+  EXPECT_EQ(tree->text(twice), "新项目");
+  EXPECT_EQ(script.shown_texts(), QStringList{duplicate_class_name_message("袋")});
+  tree->remove(twice);
+  w->close();
+  delete w;
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const QStringList rows = saved();
+  EXPECT_EQ(rows.filter(QRegularExpression("^\\.袋 \\d+$")).size(), 1) << rows.join(",").toStdString();
+  EXPECT_TRUE(rows.contains(".盒 0")) << rows.join(",").toStdString();
+  EXPECT_TRUE(rows.filter(QRegularExpression("^\\.\\s|\\s \\d+$")).isEmpty()) << rows.join(",").toStdString();
+}
+
 // Two windows open side by side: one closed untouched writes nothing, so a unit the
 // other added stays; one whose tree was edited over units another window saved
 // since writes nothing either and says so.

@@ -100,6 +100,17 @@ class InitialisationTest : public MaintenanceTest {
   int count(const QString& table) const {
     return tessaro_test::sqlite_rows(path(table), "SELECT count(*) FROM data").value(0).toInt();
   }
+  // The operators' table holds just these names.
+  void set_operators(const QStringList& names) const {
+    const QString operators_file = path("vmd/pswd.edb");
+    ASSERT_TRUE(QDir().mkpath(path("vmd")));
+    QFile::remove(operators_file);
+    ASSERT_TRUE(platform::db::create_table(operators_file, {{"姓名", platform::db::FieldType::kText, 20}},
+                                           password()));
+    platform::db::Table operators;
+    ASSERT_TRUE(operators.open(operators_file, password()));
+    for (const QString& name : names) ASSERT_TRUE(operators.append({name}));
+  }
 };
 
 TEST_F(InitialisationTest, ResetsTheDataSetAndTheUndoSwitchesBackAndForth) {
@@ -226,21 +237,47 @@ TEST_F(InitialisationTest, TheInitialisationAndItsUndoKeepAHiddenFolderInsideADa
   EXPECT_EQ(note(), "kept");
 }
 
-// The operators are not put back with the data: an undo whose saved kept
-// documents were made by an operator renamed or deleted since is refused, naming
-// him, and changes nothing; made by an operator of now, it goes through.
-TEST_F(InitialisationTest, TheUndoIsRefusedWhileSavedKeptDocumentsNameAGoneOperator) {
-  const QString operator_now = QStringLiteral("操作员甲");
-  ASSERT_TRUE(QDir().mkpath(path("vmd")));
-  ASSERT_TRUE(platform::db::create_table(path("vmd/pswd.edb"), {{"姓名", platform::db::FieldType::kText, 20}}, password()));
-  {
-    platform::db::Table operators;
-    ASSERT_TRUE(operators.open(path("vmd/pswd.edb"), password()));
-    ASSERT_TRUE(operators.append({operator_now}));
+// A link the user made inside a data folder (to a backup folder elsewhere, to a
+// note) is his, not the shop's data: the initialisation and its undo keep it as a
+// link and never follow it, so what it leads to is neither emptied nor removed.
+TEST_F(InitialisationTest, TheInitialisationAndItsUndoKeepTheUsersLinksWithoutFollowingThem) {
+  const UserLinks links = make_user_links({QStringLiteral("spk/备份")}, {"xsk/note.txt"});
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    const maintenance::Outcome outcome =
+        step == 0 ? maintenance::initialise_data(password()) : maintenance::undo_initialisation();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    expect_user_links(links);
   }
-  for (const QString& maker : {operator_now, QStringLiteral("已改名的人")}) {
-    SCOPED_TRACE(maker.toStdString());
-    const bool goes = maker == operator_now;
+}
+
+// The operators are not put back with the data: an undo whose saved kept
+// documents were made by an operator of the initialisation's day renamed or
+// deleted since is refused, naming him, and changes nothing. A maker who was no
+// operator on that day either (deleted before it) names no one already: the
+// undo goes through, as it does for a maker who is an operator now. A copy made
+// before the operators of its day were kept with it refuses every maker who is no
+// operator now.
+TEST_F(InitialisationTest, TheUndoIsRefusedWhileSavedKeptDocumentsNameAnOperatorGoneSince) {
+  struct Case {
+    const char* what;
+    QStringList on_the_day;  // the operators when the initialisation ran
+    QStringList now;         // and when its undo runs
+    bool older_copy;         // the copy lacks the operators of its day
+    bool goes;
+  };
+  const QString maker = QStringLiteral("张三");
+  const QString other = QStringLiteral("操作员甲");
+  const Case cases[] = {
+      {"an operator then and now", {other, maker}, {other, maker}, false, true},
+      {"renamed since", {other, maker}, {other, QStringLiteral("张三丰")}, false, false},
+      {"deleted since", {other, maker}, {other}, false, false},
+      {"deleted before the initialisation", {other}, {other}, false, true},
+      {"an older copy, deleted before", {other}, {other}, true, false},
+      {"an older copy, an operator now", {other}, {other, maker}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     const QString kept = path("xsk/lszdt.edb");
     QFile::remove(kept);
     ASSERT_TRUE(platform::db::create_table(kept, {{"基本", platform::db::FieldType::kMemo, 0}}, password()));
@@ -252,15 +289,44 @@ TEST_F(InitialisationTest, TheUndoIsRefusedWhileSavedKeptDocumentsNameAGoneOpera
     const auto kept_documents = [&] {
       return QFileInfo::exists(kept) ? tessaro_test::sqlite_rows(kept, "SELECT count(*) FROM data").value(0).toInt() : 0;
     };
+    set_operators(c.on_the_day);
     ASSERT_TRUE(maintenance::initialise_data(password()).ok);
     ASSERT_EQ(kept_documents(), 0);
+    const QString day_list = path(QStringLiteral("qlk/") + QLatin1String(maintenance::kCopyOperatorsFile));
+    ASSERT_TRUE(QFileInfo::exists(day_list));
+    if (c.older_copy) {
+      ASSERT_TRUE(QFile::remove(day_list));
+    }
+    set_operators(c.now);
     const maintenance::Outcome undone = maintenance::undo_initialisation();
-    EXPECT_EQ(undone.ok, goes) << undone.message.toStdString();
-    EXPECT_EQ(kept_documents(), goes ? 1 : 0);
-    if (!goes) {
+    EXPECT_EQ(undone.ok, c.goes) << undone.message.toStdString();
+    EXPECT_EQ(kept_documents(), c.goes ? 1 : 0);
+    if (!c.goes) {
       EXPECT_TRUE(undone.message.contains(maker)) << undone.message.toStdString();
+      EXPECT_TRUE(QFileInfo::exists(path("qlk/xsk/lszdt.edb")));
     }
   }
+}
+
+// The copy an undo leaves (the data it replaced) holds the operators of the undo's
+// day: an undo of that undo judges its kept documents by them, not by those of the
+// initialisation's day.
+TEST_F(InitialisationTest, TheCopyAnUndoLeavesHoldsTheOperatorsOfItsDay) {
+  const auto day_list = [this] {
+    QFile list(path(QStringLiteral("qlk/") + QLatin1String(maintenance::kCopyOperatorsFile)));
+    return list.open(QIODevice::ReadOnly) ? QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts)
+                                          : QStringList{"(none)"};
+  };
+  set_operators({QStringLiteral("乙"), QStringLiteral("甲")});
+  ASSERT_TRUE(maintenance::initialise_data(password()).ok);
+  QStringList first = day_list();
+  first.sort();
+  QStringList expected{QStringLiteral("乙"), QStringLiteral("甲")};
+  expected.sort();
+  EXPECT_EQ(first, expected);
+  set_operators({QStringLiteral("丙")});
+  ASSERT_TRUE(maintenance::undo_initialisation().ok);
+  EXPECT_EQ(day_list(), QStringList{QStringLiteral("丙")});
 }
 
 // qlk is a folder of the program directory like any other to its user: a backup

@@ -691,6 +691,29 @@ TEST_F(BackupTest, ARestoreKeepsAHiddenFolderInsideADataFolder) {
   EXPECT_EQ(snapshot(path("")).value("spk/.cache/inner/note.txt"), QByteArray("kept"));
 }
 
+// A link the user made inside a data folder (to a backup folder elsewhere, to a
+// note) is his, not the shop's data: a restore and an import keep it as a link,
+// and never follow it, so what it leads to stays as it was.
+TEST_F(BackupTest, ARestoreAndAnImportKeepTheUsersLinksWithoutFollowingThem) {
+  const QString directory = backup_directory();
+  const QString transfer = outside("transfer");
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  ASSERT_TRUE(maintenance::export_data_set(transfer).ok);
+  const UserLinks links =
+      make_user_links({QStringLiteral("spk/备份"), QStringLiteral("vmd/外部")}, {"xsk/note.txt"});
+  struct Step {
+    const char* what;
+    std::function<maintenance::Outcome()> run;
+  };
+  for (const Step& step : {Step{"restore", [this] { return maintenance::restore_backup(files()); }},
+                           Step{"import", [transfer] { return maintenance::import_data_set(transfer); }}}) {
+    SCOPED_TRACE(step.what);
+    const maintenance::Outcome outcome = step.run();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    expect_user_links(links);
+  }
+}
+
 // Names in the program directory are matched without ASCII case, so a table the
 // archive holds as "SPKC.EDB" is the one the program opens as spk\spkc.edb: the
 // running table of that name is the one replaced, never copied over the

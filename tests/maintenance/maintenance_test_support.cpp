@@ -33,6 +33,29 @@ QString MaintenanceTest::outside(const QString& name) const {
   return folder;
 }
 
+MaintenanceTest::UserLinks MaintenanceTest::make_user_links(const QStringList& to_folder,
+                                                            const QStringList& to_file) const {
+  UserLinks links{{}, outside("linked")};
+  QFile kept(links.folder + "/kept.txt");
+  EXPECT_TRUE(kept.open(QIODevice::WriteOnly));
+  EXPECT_GT(kept.write("mine"), 0);
+  kept.close();
+  for (const QString& link : to_folder) links.targets[link] = links.folder;
+  for (const QString& link : to_file) links.targets[link] = links.folder + "/kept.txt";
+  for (auto it = links.targets.cbegin(); it != links.targets.cend(); ++it)
+    EXPECT_TRUE(QFile::link(it.value(), path(it.key()))) << it.key().toStdString();
+  return links;
+}
+
+void MaintenanceTest::expect_user_links(const UserLinks& links) const {
+  for (auto it = links.targets.cbegin(); it != links.targets.cend(); ++it) {
+    const QFileInfo link(path(it.key()));
+    EXPECT_TRUE(link.isSymLink()) << it.key().toStdString();
+    EXPECT_EQ(link.symLinkTarget(), it.value()) << it.key().toStdString();
+  }
+  EXPECT_EQ(snapshot(links.folder), (QMap<QString, QByteArray>{{"kept.txt", "mine"}}));
+}
+
 QMap<QString, QByteArray> MaintenanceTest::snapshot(const QString& root) {
   platform::db::close_all_tables();
   QMap<QString, QByteArray> files;

@@ -25,6 +25,17 @@ class MaintenanceTest : public tessaro_test::ProgramDirTest {
   QString first_goods_number() const;
   void set_first_goods_number(const QString& number) const;
 
+  // Links the user made inside the data folders: each of `to_folder` (paths below
+  // the program directory) to a folder outside it, each of `to_file` to a file in
+  // that folder. Their paths and the folder's.
+  struct UserLinks {
+    QMap<QString, QString> targets;  // link path below the program directory -> its target
+    QString folder;
+  };
+  UserLinks make_user_links(const QStringList& to_folder, const QStringList& to_file) const;
+  // Each still a link to its target, and the folder they lead to untouched.
+  void expect_user_links(const UserLinks& links) const;
+
   // Makes the year's five document tables with the fields 单据编号 and 日期; their real paths.
   QStringList make_document_tables(int year) const;
 

@@ -265,6 +265,22 @@ TEST_F(CustomerRecordsTest, RefusalsWriteNothing) {
   EXPECT_TRUE(partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, same).ok);
 }
 
+// A number typed in full-width digits (an input method in full-width mode) or
+// with blanks around it is the number the box shows: it was refused as empty.
+TEST_F(CustomerRecordsTest, ANumberTypedInFullWidthDigitsIsTheNumberItShows) {
+  const partners::CustomerOutcome added =
+      partners::save_new_customer(tables_, form(" ８０００１２ ", "刘雅婷"));
+  ASSERT_TRUE(added.ok) << added.messages.value(0).text.toStdString();
+  EXPECT_EQ(customers().last(), u("800012/刘雅婷/0"));
+  const partners::CustomerOutcome taken = partners::save_new_customer(tables_, form("８００００２", "李强"));
+  EXPECT_EQ(taken.messages, (QList<CustomerMessage>{{u("编号重复，请修改"), false}}));
+  // The number a modify shows, typed again in full width, is the customer's own.
+  const partners::CustomerOutcome modified =
+      partners::modify_customer(tables_, CustomerKey{"800001", u("王丽华")}, form("８０００01", "王丽"));
+  ASSERT_TRUE(modified.ok) << modified.messages.value(0).text.toStdString();
+  EXPECT_EQ(customers().first(), u("800001/王丽/0"));
+}
+
 // A new customer's balance is money and its points a whole number: "1,000" was
 // stored as 1, "1e6" as 1000000 and "12abc" points as 12. Each is refused naming
 // its box, with the warning icon, and nothing is written.

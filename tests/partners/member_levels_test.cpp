@@ -294,6 +294,46 @@ TEST_F(MemberLevelsTest, ARenamedLevelCarriesItsNewNameToItsCustomers) {
   EXPECT_EQ(discounts()[1].second, 0.9);
 }
 
+// A name is stored without the blanks typed around it: customers name their level
+// by the name alone, and " 金卡会员" would be a level the till never finds for them.
+// A row's own name typed with blanks around it is no rename, also for a name the
+// table holds with blanks (it stays as stored and keeps its customers).
+TEST_F(MemberLevelsTest, NamesAreStoredWithoutTheBlanksTypedAroundThem) {
+  {
+    Table levels(levels_, kPassword);
+    levels.first();
+    ASSERT_TRUE(levels.set(partners::level_field::kName, u("普通会员 ")));
+    Table customers(customers_, kPassword);
+    ASSERT_TRUE(customers.replace(platform::db::eq(QStringLiteral("级别"), u("普通会员")),
+                                  QStringLiteral("级别"), u("普通会员 ")));
+  }
+  const QStringList loaded = {u("普通会员 "), u("银卡会员")};
+  const LevelRow plain = {u(" 普通会员"), u("否"), u("否"), "1", u("否"), "0", u("可"), "", ""};
+  const LevelRow silver = {u("　银卡会员 "), u("否"), u("可"), "0.9", u("可"), "1000", u("否"), "", ""};
+  const LevelRow gold = {u(" 金卡会员\t"), u("否"), u("可"), "0.85", u("可"), "1000", u("否"), "", ""};
+  const partners::SaveResult saved = partners::save_levels(
+      levels_, customers_, kPassword, {plain, silver, gold}, nullptr, loaded + QStringList{QString()});
+  ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+  QStringList names;
+  for (const LevelRow& row : stored_levels()) names << row[partners::kLevelNameColumn];
+  EXPECT_EQ(names, (QStringList{u("普通会员 "), u("银卡会员"), u("金卡会员")}));
+  QStringList levels;
+  {
+    Table table(customers_, kPassword);
+    for (table.first(); !table.eof(); table.next()) levels << table.text(QStringLiteral("级别"));
+  }
+  EXPECT_EQ(levels, (QStringList{u("普通会员 "), u("银卡会员"), u("金卡会员"), u("银卡会员")}));
+  // The gold members take their level's ratio under the name stored.
+  EXPECT_EQ(discounts()[2].second, 0.85);
+  // A name typed with blanks around another row's is that row's.
+  const LevelRow twice = {u(" 金卡会员 "), u("否"), u("可"), "0.8", u("可"), "0", u("否"), "", ""};
+  const QStringList now = {u("普通会员 "), u("银卡会员"), u("金卡会员"), QString()};
+  const partners::SaveResult refused =
+      partners::save_levels(levels_, customers_, kPassword, {plain, silver, gold, twice}, nullptr, now);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, u("第4行的级别名称“金卡会员”已经存在，请换一个名称"));
+}
+
 // Two level windows: the later save, made from levels read before the earlier one,
 // would put back the levels as they were. It is refused and the earlier save stays.
 TEST_F(MemberLevelsTest, ASaveOverLevelsChangedSinceTheyWereLoadedIsRefused) {

@@ -154,6 +154,15 @@ TEST_F(SalesAreasTest, RenameKeepsTheNumberAndTakesTheCustomersAlong) {
   EXPECT_EQ(customer_areas(), (QStringList{u("西湖"), u("城南")}));
 }
 
+// A name typed with blanks around it is stored without them, and its customers
+// take it so: " 西湖 " beside "西湖" would be two areas no list tells apart.
+TEST_F(SalesAreasTest, ARenameStoresTheNameWithoutTheBlanksTypedAroundIt) {
+  ASSERT_TRUE(partners::rename_area(tables_, SalesArea{"10002", u("城西")}, u(" 西湖\t")).ok);
+  ASSERT_TRUE(partners::rename_area(tables_, SalesArea{"10003", u("城南")}, u("　城北 ")).ok);
+  EXPECT_EQ(areas(), (QStringList{u("10001/城东"), u("10002/西湖"), u("10003/城北")}));
+  EXPECT_EQ(customer_areas(), (QStringList{u("西湖"), u("城北")}));
+}
+
 TEST_F(SalesAreasTest, TheProposedNumberIsTheFirstFree) {
   const partners::FreeNumber proposal = partners::propose_area_number(tables_.area_table, kPassword);
   ASSERT_TRUE(proposal.proposed());

@@ -819,6 +819,42 @@ TEST_F(SupplierWindowsTest, ClosingTheClassWindowWhileANewTitleIsTypedKeepsTheTy
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
 
+// A title is stored without the blanks typed around it, and the suppliers of the
+// class follow it so; the class's own title with blanks around it is no rename.
+TEST_F(SupplierWindowsTest, AClassTitleIsStoredWithoutTheBlanksTypedAroundIt) {
+  SupplierClassWindow* window =
+      new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());
+  window->open_non_modal(nullptr);
+  windows_ << window;
+  platform::ui::Tree* tree = window->供应分类树型框;
+  // 服装 (男装, 女装), 鞋帽, 其他.
+  ASSERT_EQ(tree->text(3), u("鞋帽"));
+  script_.enter(u(" 鞋帽 "));
+  tree->select(3);
+  window->按钮7->click();
+  EXPECT_EQ(tree->text(3), u("鞋帽"));
+  script_.enter(u("　箱包 "));
+  window->按钮7->click();
+  EXPECT_EQ(tree->text(3), u("箱包"));
+  // Typed in the tree box itself.
+  tree->select(4);
+  tree->rename(4);
+  auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText(u(" 配饰\t"));
+  tree->select(0);
+  EXPECT_EQ(tree->text(4), u("配饰"));
+  ASSERT_TRUE(window->save_classes());
+  QStringList titles;
+  {
+    Table gyfl(path("gyk/gyfl.edb"), password());
+    for (gyfl.first(); !gyfl.eof(); gyfl.next()) titles << gyfl.text(core::kTreeFieldTitle);
+  }
+  EXPECT_EQ(titles, (QStringList{u("服装"), u("男装"), u("女装"), u("箱包"), u("配饰")}));
+  EXPECT_EQ(stored_class("义乌帽饰商行"), u("箱包"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
 TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
   SupplierClassWindow* window =
       new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());

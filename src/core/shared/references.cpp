@@ -1133,6 +1133,11 @@ QString name_refusal(RecordKind kind, const QString& name, const QStringList& ot
   return {};
 }
 
+QString name_to_store(const QString& typed, const QString& own) {
+  const QString name = trimmed(typed);
+  return !name.isEmpty() && trimmed(own) == name ? own : name;
+}
+
 QStringList stored_names(RecordKind kind, const QString& table_password, const QString& scope) {
   const RecordHome& home = record_home(kind);
   QStringList names;

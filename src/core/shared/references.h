@@ -226,6 +226,11 @@ QStringList name_separators(RecordKind kind);
 // `others` (the siblings' names, the record's own left out). Empty when it may
 // be stored.
 QString name_refusal(RecordKind kind, const QString& name, const QStringList& others, const QString& caption);
+// The name to store for the name `typed` of a record whose stored name is `own`
+// (empty for a new record): without the blanks at its ends, as every table reads
+// names; the stored name itself when the typed one is that name with blanks
+// around it (no rename: a name stored with blanks stays as it is, and is found).
+QString name_to_store(const QString& typed, const QString& own = {});
 
 // The names of the records of the kind stored now in its home, of one scope
 // (all for an empty scope when the kind has a scope field), trimmed as stored; a

@@ -339,6 +339,19 @@ bool delete_file(const QString& path) {
   return fail(QStringLiteral("无法删除 %1：%2").arg(f.fileName(), f.errorString()));
 }
 
+bool copy_link(const QString& link, const QString& to) {
+  const QByteArray from = QFile::encodeName(resolve_path(link));
+  const QByteArray at = QFile::encodeName(resolve_path(to));
+  QByteArray target(4096, '\0');
+  const ssize_t size = ::readlink(from.constData(), target.data(), static_cast<size_t>(target.size()));
+  if (size < 0 || size >= target.size())
+    return fail(QStringLiteral("无法读取链接 %1：%2")
+                    .arg(resolve_path(link), write_errno_text(size < 0 ? errno : ENAMETOOLONG)));
+  target.truncate(size);
+  if (::symlink(target.constData(), at.constData()) == 0) return true;
+  return fail(QStringLiteral("无法创建链接 %1：%2").arg(resolve_path(to), write_errno_text(errno)));
+}
+
 bool make_folder(const QString& path) {
   const QString real = resolve_path(path);
   if (QFileInfo(real).isDir()) return true;

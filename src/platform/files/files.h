@@ -21,6 +21,10 @@ bool is_folder(const QString& path);
 // Moves or renames a file or folder, replacing a target file.
 [[nodiscard]] bool move_file(const QString& from, const QString& to);
 [[nodiscard]] bool delete_file(const QString& path);
+// Makes `to` a symbolic link to what the link `link` leads to, its target text as
+// it stands (a relative link stays relative), never reading through it; an entry
+// at `to` is a failure.
+[[nodiscard]] bool copy_link(const QString& link, const QString& to);
 
 // Makes the folder and its missing parents; an existing folder is fine.
 [[nodiscard]] bool make_folder(const QString& path);
