@@ -6,6 +6,9 @@
 #include "accounting/books/allocation.h"
 #include "accounting/books/allocation_window.h"
 #include "accounting/books/voucher_editor.h"
+#include "accounting/reports/formula_editor.h"
+#include "accounting/reports/formula_editor_window.h"
+#include "accounting/reports/report_items.h"
 #include "no_lost_update.h"
 #include "platform/files/program_dir.h"
 
@@ -450,6 +453,188 @@ WindowKind spread_kind() {
   return k;
 }
 
+// ---- the formula editor's formula column ---------------------------------------------
+
+// The balance sheet's formula cells the kind picks terms for: rows 3 and 4 of the
+// left formula column.
+int formula_row(const std::string& field) { return field == "formula3" ? 3 : 4; }
+
+// A formula of one term, a first-level subject's balance ("$+现金y"), and the
+// shortcut typed to find its subject.
+const std::vector<std::pair<std::string, std::string>> kFormulaPicks = {
+    {"$+现金y", "xj"}, {"$+银行存款y", "yhck"}, {"$+应收账款y", "yszk"}};
+
+std::string shortcut_of(const std::string& formula) {
+  for (const auto& [f, shortcut] : kFormulaPicks) {
+    if (f == formula) return shortcut;
+  }
+  RC_FAIL("no pick for the formula");
+  return {};
+}
+
+// The formula editor over the balance sheet of "会计报表项目设置", on its left formula
+// column: the editor moved to the cell with its arrow buttons, 重设, the subject's
+// shortcut typed, the subject and then its blank detail taken with Enter in the
+// lists (the term joins the result box); the term pending in the editor, or added
+// (添加) into the grid. A save adds what the box holds, closes the editor and saves
+// the statement. Leaving is the editor's ↓ with a term pending (the cell asks: add,
+// drop, stay), then the statement window closed (it asks for the statement) and
+// opened again. Keys that only move browse the subject, sign and kind lists and leave
+// them with Escape. Another such window saves the balance sheet elsewhere.
+class FormulaPickInstance : public Instance {
+ public:
+  ~FormulaPickInstance() override { close_all(); }
+  void open() override {
+    close_all();
+    window_ = open_report_items_window();
+    open_editor(3);
+  }
+  void edit(const std::string& field, const std::string& typed) override {
+    accounting::FormulaEditorWindow* e = editor();
+    const int row = formula_row(field);
+    const platform::ui::Grid* grid = window_->资产表;
+    // What the box holds for another cell is added first, as a user moving on does.
+    if (grid->current_row() != row && pending()) QTest::mouseClick(e->按钮1, Qt::LeftButton);
+    RC_ASSERT(grid->current_column() == accounting::kLeftFormulaColumn);
+    for (int guard = 0; guard < 4 && grid->current_row() != row; ++guard) {
+      QTest::mouseClick(grid->current_row() < row ? e->按钮5 : e->按钮3, Qt::LeftButton);
+    }
+    RC_ASSERT(grid->current_row() == row);
+    platform::ui::DialogScript script;
+    QTest::mouseClick(e->按钮2, Qt::LeftButton);  // 重设
+    RC_ASSERT(e->结果编辑框->text().isEmpty());
+    e->快捷编辑框->setFocus();
+    tessaro_test::type_keys(e->快捷编辑框, q(shortcut_of(typed)));
+    QTest::keyClick(e->快捷编辑框, Qt::Key_Return);
+    RC_ASSERT(e->项目显示列表框->hasFocus() || e->项目显示列表框->currentRow() == 0);
+    QTest::keyClick(e->项目显示列表框, Qt::Key_Return);
+    QApplication::processEvents();
+    RC_ASSERT(e->明细列表框->isVisible());
+    QTest::keyClick(e->明细列表框, Qt::Key_Return);
+    QApplication::processEvents();
+    if (!script.shown_texts().isEmpty())
+      RC_LOG() << "messages: " << s(script.shown_texts().join(u("；"))) << std::endl;
+    RC_ASSERT(script.shown_texts().isEmpty());
+    RC_ASSERT(accounting::kSubjectFormula + e->结果编辑框->text() == q(typed));
+  }
+  bool save(QString* message) override {
+    if (pending()) {
+      platform::ui::DialogScript script;
+      QTest::mouseClick(editor()->按钮1, Qt::LeftButton);
+      RC_ASSERT(script.shown_texts().isEmpty());
+    }
+    close_editor();
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->工具条1->button(2)->click();
+    const bool saved = outcome(script, accounting::kSaveDoneMessage, message);
+    open_editor(3);
+    return saved;
+  }
+  void stray(int choice) override {
+    accounting::FormulaEditorWindow* e = editor();
+    const QString before = e->结果编辑框->text();
+    const platform::ui::Grid* grid = window_->资产表;
+    const int row = grid->current_row();
+    const QString cell = grid->text(row, grid->current_column());
+    QComboBox* lists[] = {e->一级科目, e->加减符号框, e->方向框};
+    browse_popup(lists[choice % 3], 1 + choice / 3 % 4);
+    RC_ASSERT(e->结果编辑框->text() == before);
+    RC_ASSERT(grid->current_row() == row);
+    RC_ASSERT(grid->text(row, grid->current_column()) == cell);
+  }
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    accounting::FormulaEditorWindow* e = editor();
+    const platform::ui::Grid* grid = window_->资产表;
+    const int row = grid->current_row();
+    const QString cell = u("第%1行第%2列").arg(row).arg(grid->current_column() + 1);
+    RowMoveOutcome out = answer_leave(platform::ui::pending_typing_question(cell), answer,
+                                      [e] { QTest::mouseClick(e->按钮5, Qt::LeftButton); }, {});
+    if (grid->current_row() == row) return out;  // stayed with the term
+    {
+      platform::ui::DialogScript script;
+      QTest::mouseClick(e->按钮3, Qt::LeftButton);
+      RC_ASSERT(script.shown_texts().isEmpty());
+    }
+    close_editor();
+    const QString title =
+        accounting::statement_section(accounting::StatementKind::kBalanceSheet).template_title;
+    const RowMoveOutcome closed = answer_leave(platform::ui::pending_typing_question(title), answer,
+                                               [this] { window_->close(); }, {accounting::kSaveDoneMessage});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!window_ || !window_->isVisible()) window_ = open_report_items_window();
+    open_editor(row);
+    out.asked = out.asked || closed.asked;
+    out.saved = out.saved && closed.saved;
+    out.message += closed.message;
+    return out;
+  }
+
+ private:
+  accounting::FormulaEditorWindow* editor() const {
+    RC_ASSERT(window_->formula_editor() != nullptr && window_->editing());
+    return window_->formula_editor();
+  }
+  // The result box holds a formula the cell does not hold.
+  bool pending() const {
+    const platform::ui::Grid* grid = window_->资产表;
+    const QString box = editor()->结果编辑框->text();
+    return !box.isEmpty() &&
+           accounting::kSubjectFormula + box != grid->text(grid->current_row(), grid->current_column());
+  }
+  void open_editor(int row) {
+    platform::ui::Grid* grid = window_->资产表;
+    grid->set_current_cell(row, accounting::kLeftFormulaColumn);
+    emit grid->double_clicked(row, accounting::kLeftFormulaColumn);
+    QApplication::processEvents();
+    RC_ASSERT(window_->editing());
+  }
+  void close_editor() {
+    platform::ui::DialogScript script;
+    window_->formula_editor()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RC_ASSERT(script.shown_texts().isEmpty());
+    RC_ASSERT(!window_->editing());
+  }
+  void close_all() {
+    if (window_) {
+      if (window_->formula_editor()) window_->formula_editor()->force_close();
+      window_->force_close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  QPointer<accounting::ReportItemsWindow> window_;
+};
+
+WindowKind formula_pick_kind() {
+  WindowKind k;
+  k.name = "公式编辑 公式列";
+  k.window = "accounting::FormulaEditorWindow";
+  k.whole_table = true;  // the statement is written whole
+  k.moves_rows = true;
+  k.strays = true;
+  k.rereads_on_move = true;  // the statement window closed and opened again
+  std::vector<std::string> formulas;
+  for (const auto& pick : kFormulaPicks) formulas.push_back(pick.first);
+  k.fields = {{"formula3", true, false, formulas, {}}, {"formula4", true, false, formulas, {}}};
+  k.read = [] {
+    const QList<QStringList> rows =
+        accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
+    return Fields{{"formula3", s(rows.value(2).value(accounting::kLeftFormulaColumn))},
+                  {"formula4", s(rows.value(3).value(accounting::kLeftFormulaColumn))}};
+  };
+  k.reset = reset_report_templates;
+  k.make = [] { return std::make_unique<FormulaPickInstance>(); };
+  k.others = [] {
+    return report_digest_but({{3, accounting::kLeftFormulaColumn}, {4, accounting::kLeftFormulaColumn}});
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    write_balance_sheet_cell(formula_row(field), accounting::kLeftFormulaColumn, value);
+  };
+  return k;
+}
+
 class BooksTypingProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(BooksTypingProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
@@ -459,7 +644,8 @@ TEST_P(BooksTypingProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
 INSTANTIATE_TEST_SUITE_P(BooksWindows, BooksTypingProperty,
                          ::testing::Values(WindowEntry{"VoucherDayMonths", voucher_day_months_kind},
                                            WindowEntry{"VoucherDayClosing", voucher_day_close_kind},
-                                           WindowEntry{"AllocationTyping", spread_kind}),
+                                           WindowEntry{"AllocationTyping", spread_kind},
+                                           WindowEntry{"FormulaColumnPicking", formula_pick_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) {
                            return std::string(e.param.name);
                          });
