@@ -472,23 +472,16 @@ std::string shortcut_of(const std::string& formula) {
   return {};
 }
 
-// The formula editor over the balance sheet of "会计报表项目设置", on its left formula
-// column: the editor moved to the cell with its arrow buttons, 重设, the subject's
-// shortcut typed, the subject and then its blank detail taken with Enter in the
-// lists (the term joins the result box); the term pending in the editor, or added
-// (添加) into the grid. A save adds what the box holds, closes the editor and saves
-// the statement. Leaving is the editor's ↓ with a term pending (the cell asks: add,
-// drop, stay), then the statement window closed (it asks for the statement) and
-// opened again. Keys that only move browse the subject, sign and kind lists and leave
-// them with Escape. Another such window saves the balance sheet elsewhere.
-class FormulaPickInstance : public Instance {
+// The formula editor over the balance sheet of "会计报表项目设置" (FormulaEditorCase) on
+// its left formula column: the editor moved to the cell with its arrow buttons, 重设,
+// the subject's shortcut typed, the subject and then its blank detail taken with
+// Enter in the lists (the term joins the result box); the term pending in the
+// editor, or added (添加) into the grid. Keys that only move browse the subject, sign
+// and kind lists and leave them with Escape. Another such window saves the balance
+// sheet elsewhere.
+class FormulaPickInstance : public FormulaEditorCase {
  public:
-  ~FormulaPickInstance() override { close_all(); }
-  void open() override {
-    close_all();
-    window_ = open_report_items_window();
-    open_editor(3);
-  }
+  FormulaPickInstance() : FormulaEditorCase(accounting::kLeftFormulaColumn) {}
   void edit(const std::string& field, const std::string& typed) override {
     accounting::FormulaEditorWindow* e = editor();
     const int row = formula_row(field);
@@ -517,20 +510,6 @@ class FormulaPickInstance : public Instance {
     RC_ASSERT(script.shown_texts().isEmpty());
     RC_ASSERT(accounting::kSubjectFormula + e->结果编辑框->text() == q(typed));
   }
-  bool save(QString* message) override {
-    if (pending()) {
-      platform::ui::DialogScript script;
-      QTest::mouseClick(editor()->按钮1, Qt::LeftButton);
-      RC_ASSERT(script.shown_texts().isEmpty());
-    }
-    close_editor();
-    platform::ui::DialogScript script;
-    script.press(platform::ui::MessageAnswer::kOk);
-    window_->工具条1->button(2)->click();
-    const bool saved = outcome(script, accounting::kSaveDoneMessage, message);
-    open_editor(3);
-    return saved;
-  }
   void stray(int choice) override {
     accounting::FormulaEditorWindow* e = editor();
     const QString before = e->结果编辑框->text();
@@ -543,68 +522,15 @@ class FormulaPickInstance : public Instance {
     RC_ASSERT(grid->current_row() == row);
     RC_ASSERT(grid->text(row, grid->current_column()) == cell);
   }
-  RowMoveOutcome move_row(MoveAnswer answer) override {
-    accounting::FormulaEditorWindow* e = editor();
-    const platform::ui::Grid* grid = window_->资产表;
-    const int row = grid->current_row();
-    const QString cell = u("第%1行第%2列").arg(row).arg(grid->current_column() + 1);
-    RowMoveOutcome out = answer_leave(platform::ui::pending_typing_question(cell), answer,
-                                      [e] { QTest::mouseClick(e->按钮5, Qt::LeftButton); }, {});
-    if (grid->current_row() == row) return out;  // stayed with the term
-    {
-      platform::ui::DialogScript script;
-      QTest::mouseClick(e->按钮3, Qt::LeftButton);
-      RC_ASSERT(script.shown_texts().isEmpty());
-    }
-    close_editor();
-    const QString title =
-        accounting::statement_section(accounting::StatementKind::kBalanceSheet).template_title;
-    const RowMoveOutcome closed = answer_leave(platform::ui::pending_typing_question(title), answer,
-                                               [this] { window_->close(); }, {accounting::kSaveDoneMessage});
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!window_ || !window_->isVisible()) window_ = open_report_items_window();
-    open_editor(row);
-    out.asked = out.asked || closed.asked;
-    out.saved = out.saved && closed.saved;
-    out.message += closed.message;
-    return out;
-  }
 
- private:
-  accounting::FormulaEditorWindow* editor() const {
-    RC_ASSERT(window_->formula_editor() != nullptr && window_->editing());
-    return window_->formula_editor();
-  }
+ protected:
   // The result box holds a formula the cell does not hold.
-  bool pending() const {
+  bool pending() const override {
     const platform::ui::Grid* grid = window_->资产表;
     const QString box = editor()->结果编辑框->text();
     return !box.isEmpty() &&
            accounting::kSubjectFormula + box != grid->text(grid->current_row(), grid->current_column());
   }
-  void open_editor(int row) {
-    platform::ui::Grid* grid = window_->资产表;
-    grid->set_current_cell(row, accounting::kLeftFormulaColumn);
-    emit grid->double_clicked(row, accounting::kLeftFormulaColumn);
-    QApplication::processEvents();
-    RC_ASSERT(window_->editing());
-  }
-  void close_editor() {
-    platform::ui::DialogScript script;
-    window_->formula_editor()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    RC_ASSERT(script.shown_texts().isEmpty());
-    RC_ASSERT(!window_->editing());
-  }
-  void close_all() {
-    if (window_) {
-      if (window_->formula_editor()) window_->formula_editor()->force_close();
-      window_->force_close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
-  QPointer<accounting::ReportItemsWindow> window_;
 };
 
 WindowKind formula_pick_kind() {
