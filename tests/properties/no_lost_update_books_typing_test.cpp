@@ -80,6 +80,9 @@ class VoucherDayInstance : public Instance {
     platform::ui::DialogScript script;
     for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
     window_->press_tool(accounting::kToolModify);
+    // The user is back at the window once its message is answered.
+    QApplication::setActiveWindow(window_.get());
+    QApplication::processEvents();
     return outcome(script, u("保存成功"), message);
   }
   void stray(int choice) override {
