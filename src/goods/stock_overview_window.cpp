@@ -354,11 +354,19 @@ void StockOverviewWindow::open_stock_matrix_editor() {
     platform::ui::message_box(kEmptyGoodsNumberMessage, QStringLiteral("提示"), MessageIcon::kQuestion);
     return;
   }
+  // One editor per overview: it follows the overview's row, asking for its typing
+  // first, and a second one following the same row would show one goods while the
+  // first's 取消 put the row back on another. The one open is raised instead.
+  if (editor_ && editor_->isVisible()) {
+    editor_->raise();
+    editor_->activateWindow();
+    return;
+  }
   // The editor opens for the warehouse the list shows, never for another that
   // took its code.
   if (!take_chosen_warehouse()) return;
-  auto* editor = new StockMatrixWindow(this);
-  editor->open_non_modal(this);
+  editor_ = new StockMatrixWindow(this);
+  editor_->open_non_modal(this);
 }
 
 void StockOverviewWindow::show_saved_goods(int row, const GoodsRecord& record) {

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 
 #include "goods/goods_table.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/units.h"
 
 namespace goods {
+
+class StockMatrixWindow;
 
 inline const QString kStockOverviewTitle = QStringLiteral("仓库总况");
 inline const QString kChooseWarehouseMessage = QStringLiteral("请选择对应仓库");
@@ -84,6 +87,8 @@ class StockOverviewWindow : public platform::ui::FormWindow {
   void class_selected(int index, int cause);
 
   QString selected_class_path_;
+  // The stock matrix editor open over this overview, while it is.
+  QPointer<StockMatrixWindow> editor_;
 };
 
 }  // namespace goods

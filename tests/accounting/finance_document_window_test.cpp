@@ -609,3 +609,43 @@ TEST_F(FinanceWindowTest, TheCounterpartSearchTakesTheShortcutWithoutTheBlanksAr
   QTest::keyClick(w->列表框1, Qt::Key_Return);
   EXPECT_EQ(w->单位名称框->currentText(), u("乙客户"));
 }
+
+namespace {
+
+// An arrow on a closed list is a choice of the list's next item, by the convention of
+// every closed list of the program (Qt's and the platform's: the list's keyboard
+// choice), as Down on the closed type list chooses another type: a counterpart so
+// chosen is the user's, shown in the draft and asked about when the window closes;
+// Escape on the closed list chooses nothing.
+TEST_F(FinanceWindowTest, AnArrowOnAClosedListChoosesItsNextItemAndClosingAsksForIt) {
+  FinanceDocumentWindow* w = open();
+  pick_type(w, kFinanceReceipt);
+  QComboBox* names = w->单位名称框;
+  ASSERT_GE(names->count(), 2);
+  names->setFocus();
+  QTest::keyClick(names, Qt::Key_Escape);
+  EXPECT_EQ(names->currentIndex(), -1);
+  QTest::keyClick(names, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(names->currentIndex(), 0);
+  const QString chosen = names->currentText();
+  EXPECT_FALSE(chosen.isEmpty());
+  QTest::keyClick(names, Qt::Key_Down);
+  EXPECT_EQ(names->currentIndex(), 1);
+  QTest::keyClick(names, Qt::Key_Up);
+  EXPECT_EQ(names->currentText(), chosen);
+  const QString question = u("当前单据有未保存的修改，是否保存？");
+  script_.press(MessageAnswer::kCancel);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts(), QStringList{question});
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(names->currentText(), chosen);
+  script_.press(MessageAnswer::kDiscard);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+}  // namespace

@@ -511,3 +511,53 @@ TEST_F(StockLeaveTest, AGoodsNumberGivenToAnotherGoodsMeanwhileNeverTakesTheTypi
 }
 
 }  // namespace stock_matrix_leave_test
+
+namespace stock_matrix_leave_test {
+
+// 数量修改 pressed again while the overview's editor is open raises that editor: two
+// editors following one row would part when the first's 取消 put the row back after
+// the second had followed. Then, with typing in the editor, Down in the overview
+// answered 取消: the overview and every editor over it stay on 21101, the typing kept.
+TEST_F(StockLeaveTest, ASecondOpenRaisesTheOverviewsEditorWhichKeepsToTheOverviewsRow) {
+  StockMatrixWindow* e = open_21101();
+  ASSERT_NE(e, nullptr);
+  const QPointer<StockMatrixWindow> first(e);
+  Grid* g = overview_->库存总表;
+  const int own = g->current_row();
+  QApplication::setActiveWindow(overview_);
+  QTest::mouseClick(overview_->按钮1, Qt::LeftButton);
+  QApplication::processEvents();
+  const auto editors = [this] {
+    QList<StockMatrixWindow*> shown;
+    for (StockMatrixWindow* w : overview_->findChildren<StockMatrixWindow*>()) {
+      if (w->isVisible()) shown << w;
+    }
+    return shown;
+  };
+  EXPECT_EQ(editors(), QList<StockMatrixWindow*>{e});
+  const QString typed = QString::number(stored_quantity().toInt() + 5);
+  type_cell(e->数量编辑表, 1, 1, typed);
+  script_.press_on(kStockTypingQuestion, MessageAnswer::kCancel);
+  QApplication::setActiveWindow(overview_);
+  g->setFocus();
+  QTest::keyClick(g, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(g->current_row(), own);
+  for (StockMatrixWindow* w : editors()) {
+    EXPECT_EQ(w->商品编号框->text(), u("21101"));
+    EXPECT_EQ(w->state().texts.goods_number, u("21101"));
+  }
+  EXPECT_EQ(e->数量编辑表->text(1, 1), typed);
+  script_.press_on(kStockTypingQuestion, MessageAnswer::kDiscard);
+  EXPECT_TRUE(e->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  // Closed, the next 数量修改 opens an editor again.
+  QTest::mouseClick(overview_->按钮1, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(editors().size(), 1);
+  EXPECT_EQ(editors().front()->商品编号框->text(), u("21101"));
+  close_both(editors().front());
+}
+
+}  // namespace stock_matrix_leave_test

@@ -30,8 +30,6 @@
 #include <vector>
 
 #include "accounting/books/allocation_schemes.h"
-#include "accounting/setup/accounting_module.h"
-#include "accounting/setup/accounting_settings_window.h"
 #include "accounting/books/scheme_window.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/books/voucher_window.h"
@@ -39,9 +37,19 @@
 #include "accounting/finance_docs/finance_documents.h"
 #include "accounting/finance_docs/finance_print_settings.h"
 #include "accounting/finance_docs/finance_print_setup_window.h"
+#include "accounting/reports/formula_editor_window.h"
 #include "accounting/reports/report_items.h"
 #include "accounting/reports/report_items_window.h"
 #include "accounting/reports/report_templates.h"
+#include "accounting/setup/accounting_module.h"
+#include "accounting/setup/accounting_settings_window.h"
+#include "core/commission_rates.h"
+#include "core/commission_rates_window.h"
+#include "core/commission_scheme_window.h"
+#include "core/commission_schemes.h"
+#include "core/commission_tier_table.h"
+#include "core/commission_tiers_window.h"
+#include "core/shared/detail_subjects.h"
 #include "core/shared/matrix_text.h"
 #include "core/shared/print_settings.h"
 #include "core/shared/print_setup_window.h"
@@ -53,45 +61,38 @@
 #include "goods/goods_editor.h"
 #include "goods/goods_editor_window.h"
 #include "goods/goods_table.h"
+#include "goods/goods_test_support.h"
 #include "goods/stock_matrix.h"
 #include "goods/stock_matrix_window.h"
 #include "goods/stock_overview.h"
 #include "goods/stock_overview_window.h"
+#include "goods/warehouse_list_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
-#include "goods/warehouse_list_window.h"
 #include "goods/warehouse_table.h"
-#include "goods/goods_test_support.h"
-#include "core/shared/detail_subjects.h"
+#include "partners/card_top_up_window.h"
 #include "partners/customer_editor_window.h"
 #include "partners/customer_list_window.h"
 #include "partners/customer_module.h"
 #include "partners/customer_table.h"
-#include "partners/card_top_up_window.h"
 #include "partners/customers_state.h"
 #include "partners/level_window.h"
 #include "partners/member_levels.h"
+#include "partners/other_receivables.h"
+#include "partners/other_receivables_window.h"
 #include "partners/points_rule.h"
 #include "partners/points_rule_window.h"
 #include "partners/sales_area_window.h"
 #include "partners/sales_areas.h"
-#include "partners/supplier_class_window.h"
 #include "partners/stored_value_card_window.h"
 #include "partners/stored_value_cards.h"
-#include "core/commission_rates.h"
-#include "core/commission_rates_window.h"
-#include "core/commission_scheme_window.h"
-#include "core/commission_tier_table.h"
-#include "core/commission_tiers_window.h"
-#include "core/commission_schemes.h"
-#include "partners/other_receivables.h"
-#include "partners/other_receivables_window.h"
+#include "partners/supplier_class_window.h"
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
-#include "platform/settings/ini_file.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
 #include "platform/text/number_entry.h"
@@ -102,10 +103,10 @@
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
 #include "properties/property_run.h"
-#include "wages/payroll/wage_posting.h"
-#include "wages/payroll/wage_structures.h"
 #include "support/text_literal.h"
 #include "support/typing.h"
+#include "wages/payroll/wage_posting.h"
+#include "wages/payroll/wage_structures.h"
 #include "wages/payroll/wage_window.h"
 
 namespace lost_update {
@@ -1069,6 +1070,98 @@ inline accounting::ReportItemsWindow* open_report_items_window() {
   QApplication::processEvents();
   return window;
 }
+
+// The formula editor ("当前设置对象：") over the balance sheet of "会计报表项目设置", on
+// the cells of one column: what the kinds that type into it or pick terms in it
+// share. A save adds what the box holds (添加), closes the editor and saves the
+// statement. Leaving is the editor's ↓ with the box pending (the cell asks: add,
+// drop, stay), then, moved on, ↑ back, the editor closed and the statement window
+// closed (it asks for the statement) and opened again on the row.
+class FormulaEditorCase : public Instance {
+ public:
+  explicit FormulaEditorCase(int column) : column_(column) {}
+  ~FormulaEditorCase() override { close_all(); }
+  void open() override {
+    close_all();
+    window_ = open_report_items_window();
+    open_editor(3);
+  }
+  bool save(QString* message) override {
+    if (pending()) {
+      platform::ui::DialogScript script;
+      QTest::mouseClick(editor()->按钮1, Qt::LeftButton);
+      RC_ASSERT(script.shown_texts().isEmpty());
+    }
+    close_editor();
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->工具条1->button(2)->click();
+    const bool saved = outcome(script, accounting::kSaveDoneMessage, message);
+    open_editor(3);
+    return saved;
+  }
+  RowMoveOutcome move_row(MoveAnswer answer) override {
+    accounting::FormulaEditorWindow* e = editor();
+    const platform::ui::Grid* grid = window_->资产表;
+    const int row = grid->current_row();
+    const QString cell = u("第%1行第%2列").arg(row).arg(grid->current_column() + 1);
+    RowMoveOutcome out = answer_leave(platform::ui::pending_typing_question(cell), answer,
+                                      [e] { QTest::mouseClick(e->按钮5, Qt::LeftButton); }, {});
+    if (grid->current_row() == row) return out;  // stayed with the typing
+    {
+      platform::ui::DialogScript script;
+      QTest::mouseClick(e->按钮3, Qt::LeftButton);
+      RC_ASSERT(script.shown_texts().isEmpty());
+    }
+    close_editor();
+    const QString title =
+        accounting::statement_section(accounting::StatementKind::kBalanceSheet).template_title;
+    const RowMoveOutcome closed = answer_leave(platform::ui::pending_typing_question(title), answer,
+                                               [this] { window_->close(); }, {accounting::kSaveDoneMessage});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!window_ || !window_->isVisible()) window_ = open_report_items_window();
+    open_editor(row);
+    out.asked = out.asked || closed.asked;
+    out.saved = out.saved && closed.saved;
+    out.message += closed.message;
+    return out;
+  }
+
+ protected:
+  // The result box holds what the cell does not hold.
+  virtual bool pending() const = 0;
+  accounting::FormulaEditorWindow* editor() const {
+    RC_ASSERT(window_->formula_editor() != nullptr && window_->editing());
+    return window_->formula_editor();
+  }
+  // The editor opened on the cell of `row`, as a double click opens it.
+  void open_editor(int row) {
+    platform::ui::Grid* grid = window_->资产表;
+    grid->set_current_cell(row, column_);
+    emit grid->double_clicked(row, column_);
+    QApplication::processEvents();
+    RC_ASSERT(window_->editing());
+  }
+  void close_editor() {
+    platform::ui::DialogScript script;
+    window_->formula_editor()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RC_ASSERT(script.shown_texts().isEmpty());
+    RC_ASSERT(!window_->editing());
+  }
+  void close_all() {
+    if (window_) {
+      if (window_->formula_editor()) window_->formula_editor()->force_close();
+      window_->force_close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  QPointer<accounting::ReportItemsWindow> window_;
+
+ private:
+  const int column_;
+};
 
 // The other statements' keys and the balance sheet but for `cells` ({row, column}),
 // as a digest: what a report kind's windows must leave as it was.

@@ -243,22 +243,14 @@ WindowKind backup_kind() {
 // The balance sheet's caption cells the kind types: rows 3 and 4 of the first column.
 int caption_row(const std::string& field) { return field == "caption3" ? 3 : 4; }
 
-// The formula editor ("当前设置对象：") over the balance sheet of "会计报表项目设置": the
-// editor moved to a caption cell with its arrow buttons, the caption typed into its
-// result box key by key; the typing pending in the editor, or added (添加, F5) into the
-// grid. A save adds what the box holds, closes the editor and saves the statement.
-// Leaving is the editor's ↓ with the box typed (the cell asks: add, drop, stay), then,
-// moved on, the statement window closed (it asks for the statement) and opened again.
-// Keys that only move walk along the result box. Another such window saves the
-// balance sheet elsewhere.
-class FormulaTypingInstance : public Instance {
+// The formula editor over the balance sheet of "会计报表项目设置" (FormulaEditorCase) on
+// its caption cells: the editor moved to a caption cell with its arrow buttons, the
+// caption typed into its result box key by key; the typing pending in the editor,
+// or added (添加, F5) into the grid. Keys that only move walk along the result box.
+// Another such window saves the balance sheet elsewhere.
+class FormulaTypingInstance : public FormulaEditorCase {
  public:
-  ~FormulaTypingInstance() override { close_all(); }
-  void open() override {
-    close_all();
-    window_ = open_report_items_window();
-    open_editor(3);
-  }
+  FormulaTypingInstance() : FormulaEditorCase(0) {}
   void edit(const std::string& field, const std::string& typed) override {
     accounting::FormulaEditorWindow* e = editor();
     const int row = caption_row(field);
@@ -275,20 +267,6 @@ class FormulaTypingInstance : public Instance {
     tessaro_test::type_keys(e->结果编辑框, q(typed));
     RC_ASSERT(e->结果编辑框->text() == q(typed));
   }
-  bool save(QString* message) override {
-    if (pending()) {
-      platform::ui::DialogScript script;
-      QTest::mouseClick(editor()->按钮1, Qt::LeftButton);
-      RC_ASSERT(script.shown_texts().isEmpty());
-    }
-    close_editor();
-    platform::ui::DialogScript script;
-    script.press(platform::ui::MessageAnswer::kOk);
-    window_->工具条1->button(2)->click();
-    const bool saved = outcome(script, accounting::kSaveDoneMessage, message);
-    open_editor(3);
-    return saved;
-  }
   void stray(int choice) override {
     QLineEdit* box = editor()->结果编辑框;
     const QString before = box->text();
@@ -299,65 +277,12 @@ class FormulaTypingInstance : public Instance {
     RC_ASSERT(box->text() == before);
     RC_ASSERT(window_->资产表->current_row() == row);
   }
-  RowMoveOutcome move_row(MoveAnswer answer) override {
-    accounting::FormulaEditorWindow* e = editor();
-    const platform::ui::Grid* grid = window_->资产表;
-    const int row = grid->current_row();
-    const QString cell = u("第%1行第%2列").arg(row).arg(grid->current_column() + 1);
-    RowMoveOutcome out = answer_leave(platform::ui::pending_typing_question(cell), answer,
-                                      [e] { QTest::mouseClick(e->按钮5, Qt::LeftButton); }, {});
-    if (grid->current_row() == row) return out;  // stayed with the typing
-    {
-      platform::ui::DialogScript script;
-      QTest::mouseClick(e->按钮3, Qt::LeftButton);
-      RC_ASSERT(script.shown_texts().isEmpty());
-    }
-    close_editor();
-    const QString title = accounting::statement_section(accounting::StatementKind::kBalanceSheet).template_title;
-    const RowMoveOutcome closed = answer_leave(platform::ui::pending_typing_question(title), answer,
-                                               [this] { window_->close(); }, {accounting::kSaveDoneMessage});
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!window_ || !window_->isVisible()) window_ = open_report_items_window();
-    open_editor(row);
-    out.asked = out.asked || closed.asked;
-    out.saved = out.saved && closed.saved;
-    out.message += closed.message;
-    return out;
-  }
 
- private:
-  accounting::FormulaEditorWindow* editor() const {
-    RC_ASSERT(window_->formula_editor() != nullptr && window_->editing());
-    return window_->formula_editor();
-  }
-  // The result box holds typing the cell does not hold.
-  bool pending() const {
+ protected:
+  bool pending() const override {
     const platform::ui::Grid* grid = window_->资产表;
     return editor()->结果编辑框->text() != grid->text(grid->current_row(), grid->current_column());
   }
-  void open_editor(int row) {
-    platform::ui::Grid* grid = window_->资产表;
-    grid->set_current_cell(row, 0);
-    emit grid->double_clicked(row, 0);
-    QApplication::processEvents();
-    RC_ASSERT(window_->editing());
-  }
-  void close_editor() {
-    platform::ui::DialogScript script;
-    window_->formula_editor()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    RC_ASSERT(script.shown_texts().isEmpty());
-    RC_ASSERT(!window_->editing());
-  }
-  void close_all() {
-    if (window_) {
-      if (window_->formula_editor()) window_->formula_editor()->force_close();
-      window_->force_close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
-  QPointer<accounting::ReportItemsWindow> window_;
 };
 
 WindowKind formula_typing_kind() {
