@@ -647,6 +647,19 @@ TEST_F(ReportItemsWindowTest, TheEditorLeavingACellWithTypingNotAddedAsks) {
   QApplication::processEvents();
   EXPECT_EQ(script_.shown_texts().size(), before + 1);
   EXPECT_EQ(w->资产表->text(5, 2), u("$") + composed);
+
+  // 重设 empties the cell: the same term composed again is typing, not the cell as found.
+  e = edit(w, w->资产表, 5, 2);
+  ASSERT_NE(e, nullptr);
+  tessaro_test::user_click(e->按钮2);  // 重设
+  EXPECT_EQ(w->资产表->text(5, 2), QString());
+  pick_subject(e, u("xj"), 0);
+  ASSERT_EQ(e->结果编辑框->text(), composed);
+  script_.press(MessageAnswer::kSave);
+  e->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().size(), before + 2);
+  EXPECT_EQ(w->资产表->text(5, 2), u("$") + composed);
   // The window itself now holds typing of its own: closing it is dropped here.
   script_.press(MessageAnswer::kDiscard);
   w->close();

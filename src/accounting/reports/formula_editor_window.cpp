@@ -361,6 +361,9 @@ void FormulaEditorWindow::reset() {
   一级科目->setCurrentIndex(-1);
   结果编辑框->clear();
   state_.result.clear();
+  // The cell is emptied below: what it held when the editor came to it is no longer
+  // what it holds, so the same formula composed again is typing to ask about.
+  loaded_result_.clear();
   {
     // The choices keep their values; only what the lists show is emptied.
     const QSignalBlocker b1(统计形式框), b2(加减符号框);
