@@ -3,11 +3,13 @@
 // set-up window.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTest>
+#include <functional>
 
 #include "accounting/finance_docs/finance_document_window.h"
 #include "accounting/finance_docs/finance_print_setup_window.h"
@@ -52,6 +54,8 @@ TEST_F(FinanceWindowTest, TheBankPanelFollowsTheFundsAccountAndEveryTypeChoiceHi
   pick(w->组合框6, u("现金"));
   EXPECT_TRUE(w->图片框3->isHidden());
   pick(w->组合框6, u("银行存款"));
+  // The funds account chosen is the user's: the new type asks before it lets it go.
+  script_.press(MessageAnswer::kDiscard);
   pick_type(w, kFinancePayment);
   EXPECT_TRUE(w->图片框3->isHidden());
   EXPECT_EQ(w->标签2->text(), u("收款单位"));
@@ -66,7 +70,8 @@ TEST_F(FinanceWindowTest, TheBankPanelFollowsTheFundsAccountAndEveryTypeChoiceHi
   // A separator empties the document and names no type.
   script_.press(MessageAnswer::kOk);
   pick_type(w, 3);
-  EXPECT_EQ(script_.shown_texts(), QStringList{u("请选择类型名称")});
+  EXPECT_EQ(script_.shown_texts(),
+            (QStringList{u("当前单据有未保存的修改，是否保存？"), u("请选择类型名称")}));
   EXPECT_EQ(w->draft().type_index, -1);
 }
 
@@ -645,6 +650,111 @@ TEST_F(FinanceWindowTest, AnArrowOnAClosedListChoosesItsNextItemAndClosingAsksFo
   w->close();
   QApplication::processEvents();
   EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// Takes `text` from the box's list the way the keyboard does: the list opened, the
+// arrows to the item, Enter.
+void choose_by_keys(QComboBox* box, const QString& text) {
+  const int target = box->findText(text, Qt::MatchExactly);
+  ASSERT_GE(target, 0) << text.toStdString();
+  box->setFocus();
+  box->showPopup();
+  QApplication::processEvents();
+  QAbstractItemView* view = box->view();
+  ASSERT_TRUE(view->isVisible());
+  for (int guard = 0; guard <= box->count() && view->currentIndex().row() != target; ++guard)
+    QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+  QTest::keyClick(view, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(box->currentIndex(), target);
+}
+
+// The list opened, its items gone through with the arrows, and left with Escape.
+void browse_and_leave(QComboBox* box) {
+  box->setFocus();
+  box->showPopup();
+  QApplication::processEvents();
+  QTest::keyClick(box->view(), Qt::Key_Down);
+  QTest::keyClick(box->view(), Qt::Key_Down);
+  QTest::keyClick(box->view(), Qt::Key_Escape);
+  QApplication::processEvents();
+}
+
+// A choice made only in a closed list (the handler, cash or bank and the bank
+// account, the balance kind, the expense subject) is the user's document as much as
+// an amount typed: closing or another type asks first, 取消 keeps the choice, 不保存
+// lets it go. A list only looked through and left with Escape, or left as the
+// window showed it, asks nothing.
+TEST_F(FinanceWindowTest, AChoiceMadeOnlyInAClosedListIsAskedAboutBeforeItIsDropped) {
+  const QString question = u("当前单据有未保存的修改，是否保存？");
+  struct Case {
+    const char* what;
+    int type;
+    std::function<QComboBox*(FinanceDocumentWindow*)> box;
+    std::function<void(FinanceDocumentWindow*)> choose;
+  };
+  const std::vector<Case> cases = {
+      {"handler", kFinanceReceipt, [](FinanceDocumentWindow* w) { return w->经手框; },
+       [](FinanceDocumentWindow* w) {
+         ASSERT_GT(w->经手框->count(), 0);
+         choose_by_keys(w->经手框, w->经手框->itemText(w->经手框->count() - 1));
+       }},
+      {"cash", kFinanceReceipt, [](FinanceDocumentWindow* w) { return w->组合框6; },
+       [](FinanceDocumentWindow* w) { choose_by_keys(w->组合框6, u("现金")); }},
+      {"bank", kFinancePayment, [](FinanceDocumentWindow* w) { return w->组合框6; },
+       [](FinanceDocumentWindow* w) {
+         choose_by_keys(w->组合框6, u("银行存款"));
+         ASSERT_FALSE(w->图片框3->isHidden());
+         w->银行账号框->setFocus();
+         w->银行账号框->showPopup();  // the list is read as it drops down
+         w->银行账号框->hidePopup();
+         ASSERT_GT(w->银行账号框->count(), 0);
+         choose_by_keys(w->银行账号框, w->银行账号框->itemText(0));
+       }},
+      {"balance kind", kFinanceSettlement, [](FinanceDocumentWindow* w) { return w->资金平衡框; },
+       [](FinanceDocumentWindow* w) { choose_by_keys(w->资金平衡框, u("还应付给")); }},
+      {"expense subject", kFinanceSettlement, [](FinanceDocumentWindow* w) { return w->费用明细科目框; },
+       [](FinanceDocumentWindow* w) { choose_by_keys(w->费用明细科目框, u("水电")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<FinanceDocumentWindow> w = open();
+    pick_type(w, c.type);
+    QComboBox* box = c.box(w);
+    browse_and_leave(box);
+    EXPECT_EQ(box->currentIndex(), -1);
+    c.choose(w);
+    const QString chosen = box->currentText();
+    ASSERT_FALSE(chosen.isEmpty());
+    const qsizetype before = script_.shown_texts().size();
+    const int other = c.type == kFinanceReceipt ? kFinancePayment : kFinanceReceipt;
+
+    script_.press(MessageAnswer::kCancel);
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(script_.shown_texts().mid(before), QStringList{question});
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(box->currentText(), chosen);
+
+    script_.press(MessageAnswer::kCancel);
+    pick_type(w, other);
+    EXPECT_EQ(script_.shown_texts().mid(before), (QStringList{question, question}));
+    EXPECT_EQ(w->单据类型选择框->currentIndex(), c.type);
+    EXPECT_EQ(box->currentText(), chosen);
+
+    script_.press(MessageAnswer::kDiscard);
+    pick_type(w, other);
+    EXPECT_EQ(script_.shown_texts().size(), before + 3);
+    EXPECT_EQ(w->单据类型选择框->currentIndex(), other);
+
+    // The lists as the new type shows them: nothing to ask.
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(script_.shown_texts().size(), before + 3);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+  }
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 

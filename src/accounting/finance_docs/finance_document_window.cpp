@@ -205,6 +205,7 @@ void FinanceDocumentWindow::on_created() {
   经手框->addItems(handler_names(book_));
   经手框->setCurrentIndex(-1);
   lists_ = load_counterpart_lists(book_);
+  mark_lists_shown();
   单据类型选择框->setToolTip(QStringLiteral("这是操作的第一步，选择其中某一项"));
   按钮2->setToolTip(QStringLiteral("在选择和填列全部数据后进行操作"));
   单据编号框->setToolTip(QStringLiteral("系统自动填写不能手动填写"));
@@ -285,9 +286,11 @@ void FinanceDocumentWindow::select_finance_document_type(int index) {
   show_messages(messages);
   if (d.type_index < 0) {
     单据类型选择框->setCurrentIndex(-1);
+    mark_lists_shown();
     return;
   }
   apply_type(index);
+  mark_lists_shown();
 }
 
 void FinanceDocumentWindow::type_chosen(int index) {
@@ -305,8 +308,13 @@ void FinanceDocumentWindow::type_chosen(int index) {
 }
 
 bool FinanceDocumentWindow::document_typed() const {
-  return !实际发生金额->text().isEmpty() || !单位名称框->currentText().isEmpty() || !备注框->text().isEmpty() ||
-         !费用金额框->text().isEmpty();
+  return !实际发生金额->text().isEmpty() || !单位名称框->currentText().isEmpty() ||
+         !备注框->text().isEmpty() || !费用金额框->text().isEmpty() || list_choices() != lists_shown_;
+}
+
+FinanceDocumentWindow::ListChoices FinanceDocumentWindow::list_choices() const {
+  return {经手框->currentText(), 组合框6->currentIndex(), 资金平衡框->currentIndex(),
+          银行账号框->currentText(), 费用明细科目框->currentText()};
 }
 
 bool FinanceDocumentWindow::settle_document() {
@@ -438,9 +446,14 @@ void FinanceDocumentWindow::make_out() {
 void FinanceDocumentWindow::offer_lists_of_now() {
   lists_ = load_counterpart_lists(book_);
   const int type = draft().type_index;
+  const ListChoices before = list_choices();
   if (finance_type(type)) refill(单位名称框, counterpart_names(book_, lists_, type));
   refill(银行账号框, bank_accounts(book_));
   if (type == kFinanceSettlement) refill(费用明细科目框, expense_subjects(book_));
+  // A choice left as shown and now gone from its list is no choice of the user's.
+  const ListChoices now = list_choices();
+  if (before.bank == lists_shown_.bank) lists_shown_.bank = now.bank;
+  if (before.expense == lists_shown_.expense) lists_shown_.expense = now.expense;
 }
 
 void FinanceDocumentWindow::print_preview() {
@@ -481,6 +494,7 @@ bool FinanceDocumentWindow::store_document() {
   emptied.bank_account = d.bank_account;
   show_draft(emptied);
   资金平衡框->setCurrentIndex(-1);
+  mark_lists_shown();
   return true;
 }
 

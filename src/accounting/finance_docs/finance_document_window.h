@@ -100,8 +100,22 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
   // A type chosen (a click, or a key on the type box): the document in progress is
   // emptied, so typing not saved is settled first; staying keeps the type shown.
   void type_chosen(int index);
-  // The amount, counterpart, note or receipts hold what the user entered.
+  // The amount, counterpart, note or receipts hold what the user entered, or a
+  // closed list (handler, funds, balance, bank, expense subject) holds another
+  // choice than it was shown with.
   bool document_typed() const;
+  // The closed lists' choices as they stand; lists_shown_ is them as the window
+  // last showed a document (opened, a type chosen, a save).
+  struct ListChoices {
+    QString handler;
+    int funds = -1;
+    int balance = -1;
+    QString bank;
+    QString expense;
+    bool operator==(const ListChoices&) const = default;
+  };
+  ListChoices list_choices() const;
+  void mark_lists_shown() { lists_shown_ = list_choices(); }
   // Asks save, drop or stay; false to stay.
   bool settle_document();
   // The save; true when the document was booked.
@@ -120,6 +134,7 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
   FinanceBook book_;
   CounterpartLists lists_;
   int type_shown_ = -1;
+  ListChoices lists_shown_;
   QList<int> search_rows_;
   bool automatic_numbering_ = true;
   std::optional<MadeOutKey> made_out_;
