@@ -2,6 +2,7 @@
 
 #include "core/main_state.h"
 #include "core/operator_table.h"
+#include "core/shared/logged_in_operator.h"
 #include "platform/db/table.h"
 #include "platform/ui/form_window.h"
 
@@ -42,6 +43,7 @@ std::optional<LoginMessage> log_in(const QString& name, const QString& password)
       break;
   }
   login.operator_name = name;
+  note_login(name);
   load_operator_rights();
   return std::nullopt;
 }

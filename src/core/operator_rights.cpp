@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/operator_table.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/messages.h"
 #include "core/shared/operator_password.h"
 #include "core/shared/references.h"
@@ -293,7 +294,11 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
   }
   if (!table_change.commit()) return failed(table_change, table_change.error(), failure);
   // The logged-in operator keeps its rights under the new name.
-  if (selected == operator_rights.operator_name) operator_rights.operator_name = stored;
+  // Windows open under the old name save and post under the new one from now on.
+  if (selected == operator_rights.operator_name) {
+    operator_rights.operator_name = stored;
+    note_logged_in_rename(selected, stored);
+  }
   return succeeded(QStringLiteral("修改成功"), stored);
 }
 

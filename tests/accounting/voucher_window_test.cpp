@@ -17,6 +17,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
+#include "support/operator_rename.h"
 #include "support/sqlite_rows.h"
 #include "support/typing.h"
 #include "voucher_test_support.h"
@@ -480,6 +481,34 @@ TEST_F(VoucherWindowTest, ADayChosenInTheListIsAskedAboutBeforeAnotherVoucherIsS
 
 // The attachment count typed as people type it: full-width digits from the input
 // method are the digits they show; a letter is not taken, and the box says why.
+// The logged-in operator renames himself in 操作员权限设置 while the voucher window
+// he opened stays open: a voucher he modifies after is stored under his new name, and
+// a new voucher shows it as its 制单, never the name he gave up.
+TEST_F(VoucherWindowTest, AVoucherSavedAfterTheOperatorRenamedHimselfNamesTheNewMaker) {
+  const tessaro_test::TemplateOperatorLogin login(dir_);
+  store({{2026, 3, 4, 1, 1, "假", "一", "现金", "现金", "", 5, 0, "真", false, "yyy"},
+         {2026, 3, 4, 1, 2, "假", "一", "应付账款", "应付账款", "", 0, 5, "假", false, "yyy"}});
+  auto w = std::make_unique<VoucherWindow>(files_, QStringLiteral("yyy"));
+  w->show();
+  QApplication::processEvents();
+  w->电子号列表框->setCurrentRow(0);
+  QApplication::processEvents();
+  ASSERT_EQ(w->电子制单框->text(), "yyy");
+
+  DialogScript script;
+  EXPECT_EQ(tessaro_test::rename_logged_in_operator(login.session, "老板", script), "老板");
+  w->附件框->setText("2");
+  script.press_on("保存成功", MessageAnswer::kOk);
+  w->press_tool(accounting::kToolModify);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script)) << script.shown_texts().join("\n").toStdString();
+  EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 制单 FROM data WHERE 号 = 1"),
+            QStringList{"老板"});
+  EXPECT_EQ(w->电子制单框->text(), "老板");
+  w->press_tool(accounting::kToolNew);
+  EXPECT_EQ(w->电子制单框->text(), "老板");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(VoucherWindowTest, TheAttachmentCountTakesFullWidthDigitsAndRefusesALetterAsItIsTyped) {
   store_sample_voucher();
   tessaro_test::RealDialogs script;

@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "core/shared/commission_mode.h"
+#include "core/shared/logged_in_operator.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
 #include "support/grid_rows.h"
+#include "support/operator_rename.h"
 #include "support/sqlite_rows.h"
 #include "support/typing.h"
 #include "wages/payroll/auto_fill_window.h"
@@ -384,6 +386,30 @@ TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {
   choose_structure(u("门店导购"));
   EXPECT_FALSE(w->editable());
   EXPECT_EQ(w->工资表->text(5, 3), u("8100"));
+}
+
+// The logged-in operator renames himself in 操作员权限设置 while the wage window he
+// opened stays open: the month saved after goes into the books under his new name,
+// not the one he gave up, which names no operator any more.
+TEST_F(WageWindowTest, AMonthSavedAfterTheOperatorRenamedHimselfNamesTheNewMaker) {
+  const tessaro_test::TemplateOperatorLogin login(dir_);
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), u("工资")),
+                                     {u("王丽")})
+                  .done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("基本工资")}, {}).done);
+  window_ = std::make_unique<WageWindow>(wage_files_, u("澜禾服饰"), u("yyy"));
+  window_->show();
+  QApplication::processEvents();
+
+  EXPECT_EQ(tessaro_test::rename_logged_in_operator(login.session, u("老板"), script_), u("老板"));
+
+  open_month(u("2026"), u("5"), u("门店导购"));
+  type(window_->current_sheet(), 2, 1, u("3000"));
+  save_month(u("2026年5"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.vouchers,
+                                      "SELECT DISTINCT 制单 FROM data WHERE 备用文本 = '门店导购'"),
+            QStringList{u("老板")});
 }
 
 // The wage window deleted while 表格设计 is open (a parent that goes, the program's

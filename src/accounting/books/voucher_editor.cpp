@@ -5,6 +5,7 @@
 
 #include "accounting/books/subject_files.h"
 #include "core/shared/detail_subjects.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/money_total.h"
 #include "core/shared/voucher_line.h"
 #include "platform/db/atomic_change.h"
@@ -323,6 +324,8 @@ VoucherMessages new_voucher(VoucherEditorState& s, const QDate& today) {
   s.header.attachments.clear();
   s.debit_total.clear();
   s.credit_total.clear();
+  // Under the logged-in operator's name as it is now (he may have renamed himself).
+  s.operator_name = core::operator_name_now(s.operator_name);
   s.header.maker = s.operator_name;
   int number = proposed_voucher_number(s);
   {

@@ -8,6 +8,7 @@
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/subject_files.h"
 #include "core/shared/detail_subjects.h"
+#include "core/shared/logged_in_operator.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
@@ -328,6 +329,11 @@ QString refresh_work_copies(VoucherEditorState& s, bool saved) {
 SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
   SaveOutcome out;
   VoucherMessages* m = &out.messages;
+  // The logged-in operator may have renamed himself since the window opened: the
+  // maker it shows under his old name is him, and the voucher goes under his name now.
+  const QString operator_now = core::operator_name_now(s.operator_name);
+  if (s.header.maker == s.operator_name) s.header.maker = operator_now;
+  s.operator_name = operator_now;
   if (!entry_checks(s, mode, m)) return out;
   const VoucherMessages balance = balance_check(s);
   if (!s.balanced) {

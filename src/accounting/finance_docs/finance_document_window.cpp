@@ -9,6 +9,7 @@
 #include "accounting/finance_docs/finance_print_setup_window.h"
 #include "accounting/finance_docs/finance_posting.h"
 #include "core/shared/general_settings_keys.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/settings_ini.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -240,6 +241,9 @@ FinanceDraft FinanceDocumentWindow::draft() const {
   d.funds_balance = 资金平衡框->currentIndex();
   d.handler = 经手框->currentText();
   d.maker = 制单人框->text();
+  // Shown under the name the window was opened with: the logged-in operator, who may
+  // have renamed himself since.
+  if (d.maker == book_.session.operator_name) d.maker = core::operator_name_now(d.maker);
   d.note = 备注框->text();
   d.statement = statement_;
   d.last_number = 上次单据框->text();

@@ -1,6 +1,7 @@
 #include "accounting/finance_docs/finance_posting.h"
 
 #include "accounting/finance_docs/finance_print_settings.h"
+#include "core/shared/logged_in_operator.h"
 #include "partners/account_postings.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
@@ -210,7 +211,10 @@ FinancePostOutcome post_finance_document(const FinanceDraft& d, const FinanceBoo
     const QDate day = d.date.date();
     const int number = core::next_voucher_number(vouchers, day.year(), day.month());
     const platform::db::FieldList fields = vouchers.fields();
-    for (VoucherLine line : finance_voucher_lines(d, number, book.session.operator_name)) {
+    // The 制单 is the logged-in operator as named now (he may have renamed himself
+    // since the window opened).
+    const QString maker = core::operator_name_now(book.session.operator_name);
+    for (VoucherLine line : finance_voucher_lines(d, number, maker)) {
       core::fit_voucher_texts(fields, line);
       if (!append_finance_voucher_line(vouchers, line)) return fail(vouchers.error());
     }

@@ -4,7 +4,9 @@
 // folders, the passwords, the operator and rights, the captions and the company.
 // The program hands it to a module's open routine by const reference; the module
 // keeps its own copy, so a module goes on with the values it was opened with
-// whatever the main window changes later (a re-login, new captions).
+// whatever the main window changes later (a re-login, new captions). The one
+// exception is the logged-in operator renaming himself: what a window saves under
+// his name takes it from logged_in_operator.h at the saving.
 
 #include <QRect>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/settings_ini.h"
 #include "documents/editor/detail_entry.h"
 #include "documents/editor/document_lists.h"
@@ -242,7 +243,8 @@ VoucherDocument voucher_document(const DocumentsState& s) {
   d.document_amount = to_number(f.bottom[0][3]);
   d.stock_cost = to_number(f.stock_cost);
   d.payment = s.payment;
-  d.operator_name = s.operator_name;
+  // The logged-in operator as named now (he may have renamed himself since the opening).
+  d.operator_name = core::operator_name_now(s.operator_name);
   return d;
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/shared/commission_mode.h"
 #include "core/shared/grid_print.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/print_setup_window.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
@@ -381,7 +382,9 @@ bool WageWindow::save_month_sheet() {
   month.structure = opened_.structure;
   month.year_text = opened_.year_text;
   month.month_text = opened_.month_text;
-  month.operator_name = operator_name_;
+  // The maker is the logged-in operator as named now (he may have renamed himself
+  // since the window opened).
+  month.operator_name = core::operator_name_now(operator_name_);
   Grid* grid = current_;
   SheetOpened opened;
   opened.shown = opened_.shown;

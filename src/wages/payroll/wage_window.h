@@ -102,6 +102,7 @@ class WageWindow : public platform::ui::FormWindow {
 
   const WageFiles files_;
   const QString company_name_;
+  // The operator the window was opened as; a save takes his name as it is now.
   const QString operator_name_;
   QList<WageStructure> structures_;
   // The structure tables' change counts when the sheet's layout was last drawn.
