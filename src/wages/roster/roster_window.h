@@ -180,6 +180,9 @@ class RosterWindow : public platform::ui::FormWindow {
   // A key on the grid's current date cell that starts editing any other cell
   // (F2, Enter, a character): handled here, the date box taking the keys.
   bool date_cell_key(const QKeyEvent* key);
+  // The date box over the date cell (row, column), with its calendar open and the
+  // keys; false when the cell shows no box.
+  bool open_date_cell_calendar(int row, int column, Qt::FocusReason reason);
   // 一级部门, 二级部门 and 三级部门 as the card shows them of its record.
   QStringList card_department_path() const;
   // After a write from the card of navigation row `record`, done or refused: the

@@ -124,14 +124,10 @@ bool RosterWindow::date_cell_key(const QKeyEvent* key) {
   const bool typed = !opens && !key->text().isEmpty() && key->text().at(0).isPrint() &&
                      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   if (!opens && !typed) return false;
-  // The keys that start editing any other cell: the box goes when a date is taken,
-  // and they bring it back over the date stored with its calendar open. The box is
-  // too narrow to show a date typed into it: a key typed goes to the calendar,
-  // which shows what is typed and takes it on Enter.
-  if (!日期框1->isVisible()) edit_cell_entered(row, column);
-  if (!日期框1->isVisible()) return false;
-  日期框1->setFocus(Qt::OtherFocusReason);
-  platform::ui::open_calendar(日期框1);
+  // The keys that start editing any other cell bring the box back. The box is too
+  // narrow to show a date typed into it: a key typed goes to the calendar, which
+  // shows what is typed and takes it on Enter.
+  if (!open_date_cell_calendar(row, column, Qt::OtherFocusReason)) return false;
   if (typed) {
     if (auto* days = 日期框1->calendarWidget()->findChild<QAbstractItemView*>()) {
       QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
@@ -252,11 +248,16 @@ void RosterWindow::edit_cell_clicked(int row, int column) {
       编辑表->current_column() != column) {
     return;
   }
-  // The box goes when a date is taken: a click on its cell brings it back over the
-  // date stored and opens the calendar.
+  open_date_cell_calendar(row, column, Qt::MouseFocusReason);
+}
+
+bool RosterWindow::open_date_cell_calendar(int row, int column, Qt::FocusReason reason) {
+  // The box goes when a date is taken: it comes back over the date stored.
   if (!日期框1->isVisible()) edit_cell_entered(row, column);
-  日期框1->setFocus(Qt::MouseFocusReason);
+  if (!日期框1->isVisible()) return false;
+  日期框1->setFocus(reason);
   platform::ui::open_calendar(日期框1);
+  return true;
 }
 
 void RosterWindow::edit_cell_started(int row, int column, bool* allow) {
