@@ -332,6 +332,24 @@ class RetainedOrderWindowTest : public DocumentWindowTest {
     }
     return w;
   }
+  // The order's header as kept.
+  static RetainedHeader kept_header() {
+    platform::db::Table t(documents::documents.retained_table_path, platform::settings::table_password());
+    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    RetainedHeader h;
+    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    return h;
+  }
+  // The handler chosen as the user does: 经手 and Enter on the name in its list.
+  static void choose_handler(DocumentWindow* w, const QString& person) {
+    QTest::mouseClick(w->经手按钮, Qt::LeftButton);
+    ASSERT_TRUE(w->变动列表选择->isVisible());
+    const auto items = w->变动列表选择->findItems(person, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    w->变动列表选择->setCurrentItem(items[0]);
+    QTest::keyClick(w->变动列表选择, Qt::Key_Return);
+    ASSERT_EQ(w->基本表->text(1, 3), person);
+  }
   // A note typed into the bottom grid and a deposit typed, both with keys, not saved.
   static void type_pending(DocumentWindow* w) {
     platform::ui::Grid* g = w->窗底表;
@@ -559,29 +577,16 @@ TEST_F(RetainedOrderWindowTest, AHandlerRenamedWhileTheWindowIsOpenIsSavedUnderH
         << error.toStdString();
     ASSERT_TRUE(change.commit()) << change.error().toStdString();
   };
-  const auto stored_handler = [&] {
-    platform::db::Table t(documents::documents.retained_table_path, password);
-    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
-    RetainedHeader h;
-    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
-    return h.person;
-  };
   DocumentWindow* w = open_restored();
   ASSERT_NE(w, nullptr);
-  QTest::mouseClick(w->经手按钮, Qt::LeftButton);
-  ASSERT_TRUE(w->变动列表选择->isVisible());
-  const auto items = w->变动列表选择->findItems(u("张晓燕"), Qt::MatchExactly);
-  ASSERT_EQ(items.size(), 1);
-  w->变动列表选择->setCurrentItem(items[0]);
-  QTest::keyClick(w->变动列表选择, Qt::Key_Return);
-  ASSERT_EQ(w->基本表->text(1, 3), u("张晓燕"));
+  choose_handler(w, u("张晓燕"));
 
   rename_on_roster(u("张晓燕"), u("张小燕"));
   script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
   w->close();
   QApplication::processEvents();
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-  EXPECT_EQ(stored_handler(), u("张小燕"));
+  EXPECT_EQ(kept_header().person, u("张小燕"));
 }
 
 // The handler chosen in the window, then taken off the commission and handler
@@ -591,22 +596,9 @@ TEST_F(RetainedOrderWindowTest, AHandlerRenamedWhileTheWindowIsOpenIsSavedUnderH
 TEST_F(RetainedOrderWindowTest, AHandlerDeletedWhileTheWindowIsOpenIsNotKeptUnderHerName) {
   const QString password = platform::settings::table_password();
   const QString person = u("张晓燕");
-  const auto stored_handler = [&] {
-    platform::db::Table t(documents::documents.retained_table_path, password);
-    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
-    RetainedHeader h;
-    EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
-    return h.person;
-  };
   DocumentWindow* w = open_restored();
   ASSERT_NE(w, nullptr);
-  QTest::mouseClick(w->经手按钮, Qt::LeftButton);
-  ASSERT_TRUE(w->变动列表选择->isVisible());
-  const auto items = w->变动列表选择->findItems(person, Qt::MatchExactly);
-  ASSERT_EQ(items.size(), 1);
-  w->变动列表选择->setCurrentItem(items[0]);
-  QTest::keyClick(w->变动列表选择, Qt::Key_Return);
-  ASSERT_EQ(w->基本表->text(1, 3), person);
+  choose_handler(w, person);
   {
     // Off the lists that name her (the commission set-up, the handler filter),
     // then off the roster as its delete does once nothing names her.
@@ -639,7 +631,7 @@ TEST_F(RetainedOrderWindowTest, AHandlerDeletedWhileTheWindowIsOpenIsNotKeptUnde
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   ASSERT_TRUE(w->isVisible());
   EXPECT_EQ(w->基本表->text(1, 3), person);
-  EXPECT_NE(stored_handler(), person);
+  EXPECT_NE(kept_header().person, person);
   {
     // Nor is the order posted under her name, once it has its lines.
     DocumentsState& s = documents::documents;
@@ -661,7 +653,7 @@ TEST_F(RetainedOrderWindowTest, AHandlerDeletedWhileTheWindowIsOpenIsNotKeptUnde
   QApplication::processEvents();
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(stored_handler(), other);
+  EXPECT_EQ(kept_header().person, other);
 }
 
 // A link chosen in the window, then renamed in the commission set-up: the order
