@@ -251,6 +251,31 @@ TEST_F(InitialisationTest, TheInitialisationAndItsUndoKeepTheUsersLinksWithoutFo
   }
 }
 
+// A link inside a data folder whose target is gone holds nothing the
+// initialisation needs: it runs, and the link stays as it was, still leading
+// nowhere. A data folder that is itself a link (the shop's data on another disk)
+// stays that link: the emptied data and, after the undo, the data put back sit
+// where it leads.
+TEST_F(InitialisationTest, BrokenLinksInsideAndALinkedDataFolderStayLinks) {
+  const QString nowhere = outside("gone") + "/nothing";
+  ASSERT_TRUE(QFile::link(nowhere, path("xsk/old-backups")));
+  const QString disk = link_data_folder("spk");
+  const int goods = count("spk/spkc.edb");
+  ASSERT_GT(goods, 0);
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    const maintenance::Outcome outcome =
+        step == 0 ? maintenance::initialise_data(password()) : maintenance::undo_initialisation();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(QFileInfo(path("xsk/old-backups")).symLinkTarget(), nowhere);
+    expect_linked_data_folder("spk", disk);
+    EXPECT_EQ(count("spk/spkc.edb"), step == 1 ? goods : 0);
+    EXPECT_EQ(tessaro_test::sqlite_rows(disk + "/spkc.edb", "SELECT count(*) FROM data").value(0).toInt(),
+              step == 1 ? goods : 0);
+    EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+  }
+}
+
 // The operators are not put back with the data: an undo whose saved kept
 // documents were made by an operator of the initialisation's day renamed or
 // deleted since is refused, naming him, and changes nothing. A maker who was no

@@ -714,6 +714,40 @@ TEST_F(BackupTest, ARestoreAndAnImportKeepTheUsersLinksWithoutFollowingThem) {
   }
 }
 
+// A data folder that is itself a link (the shop's data on another disk) is
+// packed by a backup and an export as the folder it leads to, and stays that
+// link through a restore and an import: the data put back sit where it leads.
+// A broken link inside a data folder is kept as it is.
+TEST_F(BackupTest, ABackupExportRestoreAndImportWorkThroughALinkedDataFolder) {
+  const QString directory = backup_directory();
+  const QString transfer = outside("transfer");
+  const QString nowhere = outside("gone") + "/nothing";
+  ASSERT_TRUE(QFile::link(nowhere, path("xsk/old-backups")));
+  const QString disk = link_data_folder("spk");
+  set_first_goods_number("A");
+  platform::db::close_all_tables();
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  ASSERT_TRUE(maintenance::export_data_set(transfer).ok);
+  struct Step {
+    const char* what;
+    std::function<maintenance::Outcome()> run;
+  };
+  for (const Step& step : {Step{"restore", [this] { return maintenance::restore_backup(files()); }},
+                           Step{"import", [transfer] { return maintenance::import_data_set(transfer); }}}) {
+    SCOPED_TRACE(step.what);
+    set_first_goods_number("B");
+    platform::db::close_all_tables();
+    const maintenance::Outcome outcome = step.run();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    expect_linked_data_folder("spk", disk);
+    EXPECT_EQ(first_goods_number(), "A");
+    EXPECT_EQ(tessaro_test::sqlite_rows(disk + "/spkc.edb", "SELECT 商品编号 FROM data ORDER BY rowid LIMIT 1"),
+              QStringList{"A"});
+    EXPECT_EQ(QFileInfo(path("xsk/old-backups")).symLinkTarget(), nowhere);
+    EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+  }
+}
+
 // Names in the program directory are matched without ASCII case, so a table the
 // archive holds as "SPKC.EDB" is the one the program opens as spk\spkc.edb: the
 // running table of that name is the one replaced, never copied over the

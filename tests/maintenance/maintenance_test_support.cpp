@@ -47,6 +47,21 @@ MaintenanceTest::UserLinks MaintenanceTest::make_user_links(const QStringList& t
   return links;
 }
 
+QString MaintenanceTest::link_data_folder(const QString& folder) const {
+  const QString target = outside("disk") + "/" + folder;
+  EXPECT_TRUE(QDir().rename(path(folder), target)) << folder.toStdString();
+  EXPECT_TRUE(QFile::link(target, path(folder))) << folder.toStdString();
+  return target;
+}
+
+void MaintenanceTest::expect_linked_data_folder(const QString& folder, const QString& target) const {
+  const QFileInfo link(path(folder));
+  EXPECT_TRUE(link.isSymLink()) << folder.toStdString();
+  EXPECT_EQ(link.symLinkTarget(), target) << folder.toStdString();
+  EXPECT_TRUE(QFileInfo(target).isDir()) << target.toStdString();
+  EXPECT_FALSE(QFileInfo(target).isSymLink()) << target.toStdString();
+}
+
 void MaintenanceTest::expect_user_links(const UserLinks& links) const {
   for (auto it = links.targets.cbegin(); it != links.targets.cend(); ++it) {
     const QFileInfo link(path(it.key()));

@@ -36,6 +36,13 @@ class MaintenanceTest : public tessaro_test::ProgramDirTest {
   // Each still a link to its target, and the folder they lead to untouched.
   void expect_user_links(const UserLinks& links) const;
 
+  // Moves the data folder `folder` of the program directory to a folder outside
+  // it and leaves a link to it in its place (a shop keeping its data on another
+  // disk); the folder's path.
+  QString link_data_folder(const QString& folder) const;
+  // `folder` is still that link, and the data sit where it leads.
+  void expect_linked_data_folder(const QString& folder, const QString& target) const;
+
   // Makes the year's five document tables with the fields 单据编号 and 日期; their real paths.
   QStringList make_document_tables(int year) const;
 

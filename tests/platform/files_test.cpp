@@ -142,10 +142,12 @@ TEST_F(ProgramDirTest, CopyFolderTreeDoesNotDescendIntoLinkedFolders) {
   put(path("elsewhere/b.txt"), "b");
   ASSERT_TRUE(QFile::link(path("src"), path("src/up")));  // a link back to its own parent
   ASSERT_TRUE(QFile::link(path("elsewhere"), path("src/other")));
+  ASSERT_TRUE(QFile::link(path("gone"), path("src/nowhere")));  // nothing to copy, no failure either
   EXPECT_TRUE(files::copy_folder_tree("src", "dst"));
   EXPECT_EQ(get(path("dst/a.txt")), "a");
   EXPECT_FALSE(QFileInfo::exists(path("dst/up")));
   EXPECT_FALSE(QFileInfo::exists(path("dst/other")));
+  EXPECT_FALSE(QFileInfo(path("dst/nowhere")).isSymLink());
 }
 
 TEST_F(ProgramDirTest, CopyFolderTreeReportsWhatCouldNotBeCopied) {

@@ -273,6 +273,10 @@ bool copy_tree(const QString& from_real, const QString& to, const QString& targe
   const QStringList files_here = src.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& name : files_here) {
     pump.maybe_pump();
+    // A link leading nowhere holds nothing to copy: those who keep the user's
+    // links keep it as a link.
+    const QFileInfo file(src.filePath(name));
+    if (file.isSymLink() && !file.exists()) continue;
     if (!copy_file(src.filePath(name), to + "/" + name)) ok = false;
   }
   const QStringList folders = list_folders(from_real);

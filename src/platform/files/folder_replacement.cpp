@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QSet>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +49,64 @@ bool sync_tree(const QString& folder, QString* error) {
   return sync_folder(folder) || set_error(error, last_error());
 }
 
+// Where one member is replaced: `current` is what stands in the root's place,
+// `fresh` its new form, `old` where the old form goes. A member that is a link
+// (the shop keeps a data folder on another disk) stays that link: what it leads
+// to is replaced, and the new and old forms wait beside that, on its disk, so
+// that every move is a rename there too.
+struct Place {
+  QString member;
+  QString current;
+  QString fresh;
+  QString old;
+  bool linked = false;
+};
+
+QString beside(const QString& target, const char* what) {
+  const QFileInfo info(target);
+  return QDir(info.path()).filePath(QLatin1Char('.') + info.fileName() + QLatin1String(what));
+}
+
+Place place_of(const QString& root, const QString& member, const QString& target) {
+  const QString work = work_folder(root);
+  if (target.isEmpty())
+    return {member, QDir(root).filePath(member), work + QStringLiteral("/new/") + member,
+            work + QStringLiteral("/old/") + member, false};
+  return {member, target, beside(target, ".replace-new"), beside(target, ".replace-old"), true};
+}
+
+// A name the list may hold: one entry directly in the root, none of the work.
+bool valid_member(const QString& member) {
+  return !member.isEmpty() && !member.contains(QLatin1Char('/')) && !member.contains(QLatin1Char('\t')) &&
+         !member.contains(QLatin1Char('\n')) && !member.startsWith(QLatin1Char('.'));
+}
+
+// The list of members as written: a linked member's line also holds the path it
+// leads to, after a tab, as it led there when the replacement began. A list that
+// names anything else (a damaged file) moves nothing: false.
+bool read_places(const QString& root, const QByteArray& listed, QList<Place>* places) {
+  for (const QString& line : QString::fromUtf8(listed).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QString member = line.section(QLatin1Char('\t'), 0, 0);
+    const QString target = line.section(QLatin1Char('\t'), 1);
+    if (!valid_member(member)) return false;
+    if (!target.isEmpty() &&
+        (!QFileInfo(target).isAbsolute() || !QFileInfo(QDir(root).filePath(member)).isSymLink()))
+      return false;
+    *places << place_of(root, member, target);
+  }
+  return true;
+}
+
+// The folders holding every place's current, fresh and old forms, made durable.
+bool sync_places(const QList<Place>& places, QString* error) {
+  QSet<QString> folders;
+  for (const Place& place : places)
+    for (const QString& path : {place.current, place.fresh, place.old}) folders.insert(QFileInfo(path).path());
+  for (const QString& folder : folders)
+    if (QFileInfo(folder).isDir() && !sync_folder(folder)) return set_error(error, last_error());
+  return true;
+}
+
 // Moves every listed member of the staging folder into place, the old one aside
 // first. Safe to run again after a stop at any point of it.
 //
@@ -55,35 +115,32 @@ bool sync_tree(const QString& folder, QString* error) {
 // member's move in without the move aside of the old one it takes the place of:
 // the old member would stay where it was with the new one gone from staging, and
 // the next start would count that member as in place, old beside new ones.
-bool roll_forward(const QString& root, const QStringList& members, QString* error) {
+bool roll_forward(const QString& root, const QList<Place>& places, QString* error) {
   const QString work = work_folder(root);
   const QString aside = work + QStringLiteral("/old");
-  const QString staged = work + QStringLiteral("/new");
   if (!QFileInfo(aside).isDir()) {
     if (!QDir().mkpath(aside)) return set_error(error, QStringLiteral("无法创建文件夹 %1").arg(aside));
     if (!sync_folder(work)) return set_error(error, last_error());
   }
   platform::db::close_all_tables();
-  for (const QString& member : members) {
-    const QString current = QDir(root).filePath(member);
-    const QString old = aside + QLatin1Char('/') + member;
-    if (!present(staged + QLatin1Char('/') + member) || !present(current)) continue;  // in place, or nothing to replace
-    if (present(old)) return set_error(error, QStringLiteral("无法替换 %1：旧的副本已存在").arg(current));
-    if (!rename_path(current, old, error)) return false;
+  for (const Place& place : places) {
+    if (!present(place.fresh) || !present(place.current)) continue;  // in place, or nothing to replace
+    if (present(place.old)) return set_error(error, QStringLiteral("无法替换 %1：旧的副本已存在").arg(place.current));
+    if (!rename_path(place.current, place.old, error)) return false;
   }
-  if (!sync_folder(root) || !sync_folder(aside)) return set_error(error, last_error());
-  for (const QString& member : members) {
-    const QString fresh = staged + QLatin1Char('/') + member;
-    const QString current = QDir(root).filePath(member);
-    if (!present(fresh)) continue;  // already in place
-    if (present(current)) return set_error(error, QStringLiteral("无法替换 %1：它没有移开").arg(current));
-    if (!rename_path(fresh, current, error)) return false;
+  if (!sync_folder(root) || !sync_places(places, error)) return set_error(error, last_error());
+  for (const Place& place : places) {
+    if (!present(place.fresh)) continue;  // already in place
+    if (present(place.current)) return set_error(error, QStringLiteral("无法替换 %1：它没有移开").arg(place.current));
+    if (!rename_path(place.fresh, place.current, error)) return false;
   }
-  if (!sync_folder(root) || !sync_folder(staged)) return set_error(error, last_error());
+  if (!sync_folder(root) || !sync_places(places, error)) return set_error(error, last_error());
   // Done: the list goes first, so a stop from here on only leaves leftovers to remove.
   if (!QFile::remove(members_file(root)) || !sync_folder(work)) {
     return set_error(error, QStringLiteral("无法删除 %1").arg(members_file(root)));
   }
+  for (const Place& place : places)
+    if (place.linked && !remove_folder(place.old)) return set_error(error, last_error());
   return remove_folder(work) || set_error(error, last_error());
 }
 
@@ -93,22 +150,56 @@ bool roll_forward(const QString& root, const QStringList& members, QString* erro
 // the list, and the next start rolls forward from whatever mix it finds. Without
 // the list the replacement was done, and the old members may be partly removed:
 // nothing is turned back then.
-bool roll_back(const QString& root, const QStringList& members) {
+bool roll_back(const QString& root, const QList<Place>& places) {
   if (!QFileInfo(members_file(root)).isFile()) return false;
   const QString work = work_folder(root);
-  const QString aside = work + QStringLiteral("/old");
-  const QString staged = work + QStringLiteral("/new");
   bool ok = true;
-  for (auto member = members.crbegin(); member != members.crend(); ++member) {
-    const QString current = QDir(root).filePath(*member);
-    const QString fresh = staged + QLatin1Char('/') + *member;
-    const QString old = aside + QLatin1Char('/') + *member;
+  for (auto place = places.crbegin(); place != places.crend(); ++place) {
     // In place and no longer staged: the new member went in.
-    if (present(current) && !present(fresh) && !rename_path(current, fresh, nullptr)) ok = false;
-    if (present(old) && (present(current) || !rename_path(old, current, nullptr))) ok = false;
+    if (present(place->current) && !present(place->fresh) && !rename_path(place->current, place->fresh, nullptr))
+      ok = false;
+    if (present(place->old) && (present(place->current) || !rename_path(place->old, place->current, nullptr)))
+      ok = false;
   }
-  if (!ok || !sync_folder(root) || !sync_folder(staged) || (QFileInfo(aside).isDir() && !sync_folder(aside))) return false;
+  if (!ok || !sync_folder(root) || !sync_places(places, nullptr)) return false;
   return QFile::remove(members_file(root)) && sync_folder(work);
+}
+
+// Copies `from` to `to` as it stands: the user's links in it stay links, never
+// followed (a folder copy would leave out those to folders and read through those
+// to files).
+bool copy_keeping_links(const QString& from, const QString& to) {
+  const QFileInfo info(from);
+  if (info.isSymLink()) return copy_link(from, to);
+  if (!info.isDir()) return copy_file(from, to);
+  if (!make_folder(to)) return false;
+  for (const QFileInfo& item :
+       QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (!copy_keeping_links(item.filePath(), QDir(to).filePath(item.fileName()))) return false;
+  }
+  return true;
+}
+
+// Moves a staged member to `to` beside a link's target, on another disk by a copy.
+bool move_keeping_links(const QString& from, const QString& to, QString* error) {
+  platform::db::close_all_tables();
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  if (errno != EXDEV) return rename_path(from, to, error);
+  if (!copy_keeping_links(from, to)) return set_error(error, last_error());
+  return (QFileInfo(from).isDir() ? remove_folder(from) : QFile::remove(from)) || set_error(error, last_error());
+}
+
+// The new forms staged beside linked members' targets, listed before they are
+// moved there, so that a run stopped before its point of no return leaves none.
+QString beside_file(const QString& root) { return work_folder(root) + QStringLiteral("/beside"); }
+
+bool drop_staged_beside(const QString& root) {
+  QByteArray listed;
+  if (!QFileInfo(beside_file(root)).isFile() || !read_file(beside_file(root), &listed)) return true;
+  bool ok = true;
+  for (const QString& path : QString::fromUtf8(listed).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (!remove_folder(path) && !QFile::remove(path)) ok = false;
+  return ok;
 }
 
 bool finish(const QString& root, QString* error) {
@@ -117,11 +208,14 @@ bool finish(const QString& root, QString* error) {
   QByteArray listed;
   if (!QFileInfo(members_file(root)).isFile()) {
     // Stopped before the point of no return: the root was never touched.
+    if (!drop_staged_beside(root)) return set_error(error, last_error());
     return remove_folder(work) || set_error(error, last_error());
   }
   if (!read_file(members_file(root), &listed)) return set_error(error, last_error());
-  const QStringList members = QString::fromUtf8(listed).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  return roll_forward(root, members, error);
+  QList<Place> places;
+  if (!read_places(root, listed, &places))
+    return set_error(error, QStringLiteral("%1 已损坏，无法完成上次的数据替换").arg(members_file(root)));
+  return roll_forward(root, places, error);
 }
 
 }  // namespace
@@ -132,7 +226,8 @@ FolderReplacement::~FolderReplacement() {
   if (committed_) return;
   // Nothing of the root was touched before the list was written; a staging folder
   // that cannot be removed now goes at the next start.
-  if (!QFileInfo(members_file(root_)).isFile()) std::ignore = remove_folder(work_folder(root_));
+  if (!QFileInfo(members_file(root_)).isFile() && drop_staged_beside(root_))
+    std::ignore = remove_folder(work_folder(root_));
 }
 
 bool FolderReplacement::begin() {
@@ -149,7 +244,7 @@ QString FolderReplacement::scratch() const { return work_folder(root_) + QString
 
 bool FolderReplacement::commit(const QStringList& members) {
   for (const QString& member : members) {
-    if (member.isEmpty() || member.contains(QLatin1Char('/')) || member.startsWith(QLatin1Char('.'))) {
+    if (!valid_member(member)) {
       return set_error(&error_, QStringLiteral("无效的名称：%1").arg(member));
     }
     if (!present(staging() + QLatin1Char('/') + member)) {
@@ -157,15 +252,46 @@ bool FolderReplacement::commit(const QStringList& members) {
     }
   }
   platform::db::close_all_tables();
+  // A member that is a link is replaced where it leads: its new form moves beside
+  // that first (across disks, by a copy), listed so that a stop drops it.
+  QStringList lines;
+  QStringList staged_beside;
+  QList<Place> places;
+  for (const QString& member : members) {
+    const QFileInfo link(QDir(root_).filePath(member));
+    QString target;
+    if (link.isSymLink()) {
+      target = link.canonicalFilePath();
+      if (target.isEmpty())
+        return set_error(&error_, QStringLiteral("%1 是链接，它指向的 %2 不存在，请先接上它所在的磁盘")
+                                      .arg(link.filePath(), link.symLinkTarget()));
+    }
+    places << place_of(root_, member, target);
+    lines << (target.isEmpty() ? member : member + QLatin1Char('\t') + target);
+    if (!target.isEmpty()) staged_beside << places.last().fresh;
+  }
+  if (!staged_beside.isEmpty() &&
+      !write_file(beside_file(root_), staged_beside.join(QLatin1Char('\n')).toUtf8()))
+    return set_error(&error_, last_error());
+  for (const Place& place : places) {
+    if (!place.linked) continue;
+    // What a run stopped after its point of no return left beside the target.
+    for (const QString& left : {place.fresh, place.old})
+      if (present(left) && !remove_folder(left) && !QFile::remove(left)) return set_error(&error_, last_error());
+    if (!move_keeping_links(staging() + QLatin1Char('/') + place.member, place.fresh, &error_)) return false;
+    const bool synced = QFileInfo(place.fresh).isDir() ? sync_tree(place.fresh, &error_)
+                                                       : sync_file(place.fresh) || set_error(&error_, last_error());
+    if (!synced || !sync_folder(QFileInfo(place.fresh).path())) return set_error(&error_, last_error());
+  }
   if (!sync_tree(staging(), &error_)) return false;
-  if (!write_file(members_file(root_), members.join(QLatin1Char('\n')).toUtf8())) {
+  if (!write_file(members_file(root_), lines.join(QLatin1Char('\n')).toUtf8())) {
     return set_error(&error_, last_error());
   }
   committed_ = true;  // from here on the next start finishes what this leaves
-  if (roll_forward(root_, members, &error_)) return true;
+  if (roll_forward(root_, places, &error_)) return true;
   // The root is part old, part new now: the program runs on until the next start,
   // and that start may fail the same way. Everything goes back instead.
-  if (roll_back(root_, members)) committed_ = false;
+  if (roll_back(root_, places)) committed_ = false;
   return false;
 }
 
