@@ -32,7 +32,9 @@ std::optional<LoginMessage> log_in(const QString& name, const QString& password)
   if (name.isEmpty()) return LoginMessage{"请填写用户名称", MessageIcon::kWarning};
   if (password.isEmpty()) return LoginMessage{"请填写密码", MessageIcon::kWarning};
   QString error;
-  switch (check_operator_password(login.operator_table_path, login.table_password(), name, password, &error)) {
+  QString stored;
+  switch (check_operator_password(login.operator_table_path, login.table_password(), name, password, &error,
+                                  &stored)) {
     case PasswordCheck::kTableUnreadable:
       return LoginMessage{kOperatorTableUnreadable + error, MessageIcon::kError};
     case PasswordCheck::kNoSuchOperator:
@@ -42,8 +44,9 @@ std::optional<LoginMessage> log_in(const QString& name, const QString& password)
     case PasswordCheck::kMatches:
       break;
   }
-  login.operator_name = name;
-  note_login(name);
+  // The rights and every record he makes name him as stored, not as typed.
+  login.operator_name = stored;
+  note_login(stored);
   load_operator_rights();
   return std::nullopt;
 }

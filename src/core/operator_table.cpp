@@ -4,12 +4,37 @@
 #include "core/shared/operator_password.h"
 #include "platform/db/table.h"
 #include "platform/text/distinct_set.h"
+#include "platform/text/gbk_text.h"
 
 namespace core {
 
 using platform::db::eq;
 using platform::db::FieldType;
 using platform::db::Table;
+
+namespace {
+
+// The stored name that a name typed at the login means: the name itself, else
+// the one it is with the blanks around it aside (a name pasted with a space),
+// else with the input method's full-width letters and digits read as the plain
+// ones. The rights window refuses a name another one is but for its blanks, so
+// one operator at most is met so. Empty when none is.
+QString login_name(Table& table, const QString& typed) {
+  const QString trimmed = platform::text::trim_blanks(typed);
+  const QString key = platform::text::typed_key(typed);
+  QString by_blanks;
+  QString by_key;
+  for (table.first(); !table.eof(); table.next()) {
+    const QString stored = table.text("姓名");
+    if (stored == typed) return stored;
+    if (trimmed.isEmpty()) continue;
+    if (by_blanks.isEmpty() && platform::text::trim_blanks(stored) == trimmed) by_blanks = stored;
+    if (by_key.isEmpty() && platform::text::typed_key(stored) == key) by_key = stored;
+  }
+  return by_blanks.isEmpty() ? by_key : by_blanks;
+}
+
+}  // namespace
 
 platform::db::FieldList operator_table_fields() {
   return {{"姓名", FieldType::kText, 12},
@@ -65,14 +90,16 @@ QStringList read_operator_names(const QString& path, const QString& table_passwo
 }
 
 PasswordCheck check_operator_password(const QString& path, const QString& table_password, const QString& name,
-                                      const QString& typed, QString* error) {
+                                      const QString& typed, QString* error, QString* stored_name) {
   Table table;
   if (!table.open(path, table_password)) {
     if (error) *error = table.error();
     return PasswordCheck::kTableUnreadable;
   }
+  const QString stored_as = login_name(table, name);
   table.first();
-  if (!table.find(eq("姓名", name))) return PasswordCheck::kNoSuchOperator;
+  if (stored_as.isEmpty() || !table.find(eq("姓名", stored_as))) return PasswordCheck::kNoSuchOperator;
+  if (stored_name) *stored_name = stored_as;
   const QString stored = table.text("密码");
   table.close();
   return verify_operator_password(stored, typed) ? PasswordCheck::kMatches : PasswordCheck::kWrongPassword;
@@ -89,8 +116,10 @@ bool set_operator_password(const QString& path, const QString& table_password, c
   if (hash.isEmpty()) return fail("不能计算密码");
   Table table;
   if (!table.open(path, table_password)) return fail(table.error());
+  const QString stored_as = login_name(table, name);
+  if (stored_as.isEmpty()) return fail(QStringLiteral("用户不存在"));
   // Committed here: the caller tells the user to log in with the new password.
-  if (!table.replace(eq("姓名", name), "密码", hash)) return fail(table.error());
+  if (!table.replace(eq("姓名", stored_as), "密码", hash)) return fail(table.error());
   if (!table.close()) return fail(table.error());
   return true;
 }

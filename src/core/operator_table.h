@@ -34,12 +34,16 @@ QStringList read_operator_names(const QString& path, const QString& table_passwo
 // A table that cannot be read is said as such, not as an unknown operator.
 enum class PasswordCheck { kMatches, kNoSuchOperator, kWrongPassword, kTableUnreadable };
 inline const QString kOperatorTableUnreadable = QStringLiteral("无法读取操作员表：");
-// Checks `typed` against the first record of `name`; kTableUnreadable with the
-// table's error in `error` when the table cannot be read.
+// Checks `typed` against the first record of the operator `name` means (as it is
+// stored, or with the blanks around it or the full-width letters of an input
+// method aside), whose name as stored goes to `stored_name`; kTableUnreadable
+// with the table's error in `error` when the table cannot be read.
 PasswordCheck check_operator_password(const QString& path, const QString& table_password, const QString& name,
-                                      const QString& typed, QString* error = nullptr);
+                                      const QString& typed, QString* error = nullptr,
+                                      QString* stored_name = nullptr);
 
-// Stores the hash of `new_password` in every record of `name` and commits it.
+// Stores the hash of `new_password` in every record of the operator `name` means
+// (read as check_operator_password reads it) and commits it.
 // Refuses an empty password: nobody could log in with it again. False with the
 // reason in `error` when nothing was changed.
 [[nodiscard]] bool set_operator_password(const QString& path, const QString& table_password, const QString& name,

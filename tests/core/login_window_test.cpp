@@ -132,7 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MessageCase{"", "529", false, "请填写用户名称", MessageIcon::kWarning},
                       MessageCase{"yyy", "", false, "请填写密码", MessageIcon::kWarning},
                       MessageCase{"张三", "529", false, "用户不存在", MessageIcon::kError},
-                      MessageCase{"yyy ", "529", false, "用户不存在", MessageIcon::kError},
                       MessageCase{"YYY", "529", false, "用户不存在", MessageIcon::kError},
                       MessageCase{"yyy", "528", false, "密码错误", MessageIcon::kWarning},
                       MessageCase{"", "529", true, "请填写用户名称", MessageIcon::kWarning},
@@ -140,6 +139,35 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"张三", "529", true, "用户不存在", MessageIcon::kError},
                       MessageCase{"yyy", "528", true, "密码错误", MessageIcon::kError}),
     tessaro_test::CaseByIndex());
+
+// A name typed or pasted with blanks around it, or with the input method's
+// full-width letters, is the operator it shows: the login and the password
+// change find him, and he is logged in under his name as stored (the rights and
+// every document he makes name that one). Another letter case is another name.
+TEST_F(LoginWindowTest, ANameTypedWithBlanksOrFullWidthLettersIsTheOperatorItShows) {
+  const char* typed_names[] = {"yyy ", " yyy", "\xe3\x80\x80yyy", "\xef\xbd\x99\xef\xbd\x99\xef\xbd\x99"};
+  for (const char* typed : typed_names) {
+    SCOPED_TRACE(typed);
+    state_.operator_name.clear();
+    state_.rights.clear();
+    DialogScript script;
+    script.enter("530").press(MessageAnswer::kOk);
+    open_login(script, [typed](core::LoginWindow& w) {
+      w.组合框1->lineEdit()->insert(QString::fromUtf8(typed));  // pasted, or an input method's commit
+      QTest::keyClick(w.组合框1->lineEdit(), Qt::Key_Return);
+      QTest::keyClicks(w.编辑框2, "529");
+      w.登录修改按钮->click();  // the password change finds him too
+      w.编辑框2->setText("530");
+      QTest::keyClick(w.编辑框2, Qt::Key_Return);
+    });
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    ASSERT_EQ(messages(script).size(), 1u);
+    EXPECT_EQ(messages(script)[0].text.toStdString(), "修改成功,请用新密码登陆");
+    EXPECT_EQ(state_.operator_name, "yyy");
+    EXPECT_EQ(state_.rights.names.size(), 46);
+    ASSERT_TRUE(core::set_operator_password(state_.operator_table_path, state_.table_password(), "yyy", "529"));
+  }
+}
 
 // An operator table that is missing or damaged is said as such, with its error:
 // not as "用户不存在" for every name typed.
