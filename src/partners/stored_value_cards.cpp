@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/voucher_line.h"
 #include "core/shared/year_letters.h"
 #include "partners/account_postings.h"
@@ -150,6 +151,9 @@ int next_day_number(Table& journal, const QDate& date) {
 // The whole booking in one atomic change: nothing of it stays unless every write
 // succeeded and the change committed.
 CardOutcome book_card_money(const CardTables& tables, const Booking& booking, const CardClerk& clerk) {
+  // The card window may have been opened before the logged-in operator renamed
+  // himself: what is booked names him as he is now.
+  const QString maker = core::operator_name_now(clerk.operator_name);
   const QString not_done = booking.opening ? kOpeningFailedMessage : kTopUpFailedMessage;
   const QString journal_path = card_journal_path(tables.goods_folder, booking.date.year());
   const QString statement_path = card_statement_path(tables.goods_folder);
@@ -219,12 +223,12 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
   if (!journal.open(journal_path, tables.password)) return failed(journal.error(), not_done);
   const CardSerial serial = card_serial(booking.number, booking.date, next_day_number(journal, booking.date));
   if (!journal.error().isEmpty() ||
-      !journal.append(journal_values(booking.date, serial, holder, number, booking.amount, clerk.operator_name)))
+      !journal.append(journal_values(booking.date, serial, holder, number, booking.amount, maker)))
     return failed(journal.error(), not_done);
 
   Table statement;
   if (!statement.open(statement_path, tables.password) ||
-      !statement.append(statement_values(booking.date, serial, holder, booking.amount, clerk.operator_name)))
+      !statement.append(statement_values(booking.date, serial, holder, booking.amount, maker)))
     return failed(statement.error(), not_done);
 
   // A card opened without money moves none: it books no voucher of zeros, which
@@ -232,7 +236,7 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
   if (!platform::text::is_zero(booking.amount)) {
     Table vouchers;
     if (!vouchers.open(tables.voucher_table, tables.password)) return failed(vouchers.error(), not_done);
-    if (!append_card_voucher(vouchers, booking, holder, serial.text, clerk.operator_name))
+    if (!append_card_voucher(vouchers, booking, holder, serial.text, maker))
       return failed(vouchers.error(), not_done);
   }
 
@@ -413,7 +417,7 @@ QStringList opening_receipt_lines(const CardOpening& opening, const QString& hol
           QStringLiteral("开户人：") + holder,
           QStringLiteral("卡号：") + opening.card,
           QStringLiteral("当前余额：") + opening.balance,
-          QStringLiteral("收款人：") + clerk.operator_name,
+          QStringLiteral("收款人：") + core::operator_name_now(clerk.operator_name),
           QStringLiteral("收款单位：") + clerk.company_name};
 }
 
@@ -425,7 +429,7 @@ QStringList top_up_receipt_lines(const QDate& date, const QString& holder, const
           QStringLiteral("卡号：") + card,
           QStringLiteral("充值金额：") + amount + QStringLiteral("元"),
           QStringLiteral("当前余额：") + balance + QStringLiteral("元"),
-          QStringLiteral("收款人：") + clerk.operator_name,
+          QStringLiteral("收款人：") + core::operator_name_now(clerk.operator_name),
           QStringLiteral("收款单位：") + clerk.company_name};
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -42,6 +43,7 @@
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
+#include "support/operator_rename.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
 
@@ -407,6 +409,45 @@ TEST_F(SideBySideTest, ATopUpAfterTheHoldersRenameIsBookedUnderHisNameOfNow) {
   EXPECT_TRUE(card_details.contains(u("王丽花")));
   EXPECT_FALSE(card_details.contains(u("王丽华")));
   EXPECT_EQ(cards->储值卡表->text(1, 2), u("王丽花"));
+}
+
+// The logged-in operator renames himself in the rights window while the card
+// window stays open: a top-up then books under his name of now, in the card
+// journal's 制单人, the statement's 收款人 and the voucher's 制单 alike, never
+// under the name he gave up, which names no operator.
+TEST_F(SideBySideTest, ATopUpAfterTheOperatorRenamedHimselfIsBookedUnderHisNameOfNow) {
+  tessaro_test::TemplateOperatorLogin login(dir_);
+  customers.operator_name = login.session.operator_name;
+  const CardWindowInputs inputs{card_tables(), path("khk/fqsz.edb"), path("khk/khjb.edb"), card_clerk(),
+                                customers.rights};
+  auto* cards = keep(new StoredValueCardWindow(inputs));
+  ASSERT_EQ(tessaro_test::rename_logged_in_operator(login.session, u("张三"), script_), u("张三"));
+  const int vouchers_before = Table(card_tables().voucher_table, password()).count();
+
+  cards->储值卡表->set_current_cell(1, 0);
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    QTest::keyClicks(top_up.编辑框5, u("50"));
+    top_up.按钮1->click();
+  });
+  script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kNo);
+  cards->按钮2->click();
+  ASSERT_TRUE(script_.shown_texts().contains(u("充值成功"))) << script_.shown_texts().join("|").toStdString();
+  const QDate today = platform::text::today();
+  const auto last = [this](const QString& table, const char* field) {
+    Table t(table, password());
+    t.last();
+    return t.text(u(field));
+  };
+  EXPECT_EQ(last(card_journal_path(card_tables().goods_folder, today.year()), "制单人"), u("张三"));
+  EXPECT_EQ(last(card_statement_path(card_tables().goods_folder), "收款人"), u("张三"));
+  QStringList makers;
+  {
+    Table vouchers(card_tables().voucher_table, password());
+    for (vouchers.first(); !vouchers.eof(); vouchers.next()) makers << vouchers.text(u("制单"));
+  }
+  ASSERT_GT(makers.size(), vouchers_before);
+  EXPECT_EQ(QSet<QString>(makers.begin() + vouchers_before, makers.end()), QSet<QString>{u("张三")})
+      << makers.join(",").toStdString();
 }
 
 TEST_F(SideBySideTest, TwoCardWindows) {
