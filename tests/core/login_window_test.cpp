@@ -165,7 +165,8 @@ TEST_F(LoginWindowTest, ANameTypedWithBlanksOrFullWidthLettersIsTheOperatorItSho
     EXPECT_EQ(messages(script)[0].text.toStdString(), "修改成功,请用新密码登陆");
     EXPECT_EQ(state_.operator_name, "yyy");
     EXPECT_EQ(state_.rights.names.size(), 46);
-    ASSERT_TRUE(core::set_operator_password(state_.operator_table_path, state_.table_password(), "yyy", "529"));
+    ASSERT_TRUE(
+        core::set_operator_password(state_.operator_table_path, state_.table_password(), "yyy", "529"));
   }
 }
 

@@ -741,8 +741,9 @@ TEST_F(BackupTest, ABackupExportRestoreAndImportWorkThroughALinkedDataFolder) {
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
     expect_linked_data_folder("spk", disk);
     EXPECT_EQ(first_goods_number(), "A");
-    EXPECT_EQ(tessaro_test::sqlite_rows(disk + "/spkc.edb", "SELECT 商品编号 FROM data ORDER BY rowid LIMIT 1"),
-              QStringList{"A"});
+    EXPECT_EQ(
+        tessaro_test::sqlite_rows(disk + "/spkc.edb", "SELECT 商品编号 FROM data ORDER BY rowid LIMIT 1"),
+        QStringList{"A"});
     EXPECT_EQ(QFileInfo(path("xsk/old-backups")).symLinkTarget(), nowhere);
     EXPECT_FALSE(QFileInfo::exists(path(".replace")));
   }

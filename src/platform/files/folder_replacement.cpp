@@ -101,7 +101,8 @@ bool read_places(const QString& root, const QByteArray& listed, QList<Place>* pl
 bool sync_places(const QList<Place>& places, QString* error) {
   QSet<QString> folders;
   for (const Place& place : places)
-    for (const QString& path : {place.current, place.fresh, place.old}) folders.insert(QFileInfo(path).path());
+    for (const QString& path : {place.current, place.fresh, place.old})
+      folders.insert(QFileInfo(path).path());
   for (const QString& folder : folders)
     if (QFileInfo(folder).isDir() && !sync_folder(folder)) return set_error(error, last_error());
   return true;
@@ -125,13 +126,15 @@ bool roll_forward(const QString& root, const QList<Place>& places, QString* erro
   platform::db::close_all_tables();
   for (const Place& place : places) {
     if (!present(place.fresh) || !present(place.current)) continue;  // in place, or nothing to replace
-    if (present(place.old)) return set_error(error, QStringLiteral("无法替换 %1：旧的副本已存在").arg(place.current));
+    if (present(place.old))
+      return set_error(error, QStringLiteral("无法替换 %1：旧的副本已存在").arg(place.current));
     if (!rename_path(place.current, place.old, error)) return false;
   }
   if (!sync_folder(root) || !sync_places(places, error)) return set_error(error, last_error());
   for (const Place& place : places) {
     if (!present(place.fresh)) continue;  // already in place
-    if (present(place.current)) return set_error(error, QStringLiteral("无法替换 %1：它没有移开").arg(place.current));
+    if (present(place.current))
+      return set_error(error, QStringLiteral("无法替换 %1：它没有移开").arg(place.current));
     if (!rename_path(place.fresh, place.current, error)) return false;
   }
   if (!sync_folder(root) || !sync_places(places, error)) return set_error(error, last_error());
@@ -156,7 +159,8 @@ bool roll_back(const QString& root, const QList<Place>& places) {
   bool ok = true;
   for (auto place = places.crbegin(); place != places.crend(); ++place) {
     // In place and no longer staged: the new member went in.
-    if (present(place->current) && !present(place->fresh) && !rename_path(place->current, place->fresh, nullptr))
+    if (present(place->current) && !present(place->fresh) &&
+        !rename_path(place->current, place->fresh, nullptr))
       ok = false;
     if (present(place->old) && (present(place->current) || !rename_path(place->old, place->current, nullptr)))
       ok = false;
@@ -173,8 +177,8 @@ bool copy_keeping_links(const QString& from, const QString& to) {
   if (info.isSymLink()) return copy_link(from, to);
   if (!info.isDir()) return copy_file(from, to);
   if (!make_folder(to)) return false;
-  for (const QFileInfo& item :
-       QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+  for (const QFileInfo& item : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot)) {
     if (!copy_keeping_links(item.filePath(), QDir(to).filePath(item.fileName()))) return false;
   }
   return true;
@@ -186,7 +190,8 @@ bool move_keeping_links(const QString& from, const QString& to, QString* error) 
   if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
   if (errno != EXDEV) return rename_path(from, to, error);
   if (!copy_keeping_links(from, to)) return set_error(error, last_error());
-  return (QFileInfo(from).isDir() ? remove_folder(from) : QFile::remove(from)) || set_error(error, last_error());
+  return (QFileInfo(from).isDir() ? remove_folder(from) : QFile::remove(from)) ||
+         set_error(error, last_error());
 }
 
 // The new forms staged beside linked members' targets, listed before they are
@@ -277,10 +282,12 @@ bool FolderReplacement::commit(const QStringList& members) {
     if (!place.linked) continue;
     // What a run stopped after its point of no return left beside the target.
     for (const QString& left : {place.fresh, place.old})
-      if (present(left) && !remove_folder(left) && !QFile::remove(left)) return set_error(&error_, last_error());
+      if (present(left) && !remove_folder(left) && !QFile::remove(left))
+        return set_error(&error_, last_error());
     if (!move_keeping_links(staging() + QLatin1Char('/') + place.member, place.fresh, &error_)) return false;
-    const bool synced = QFileInfo(place.fresh).isDir() ? sync_tree(place.fresh, &error_)
-                                                       : sync_file(place.fresh) || set_error(&error_, last_error());
+    const bool synced = QFileInfo(place.fresh).isDir()
+                            ? sync_tree(place.fresh, &error_)
+                            : sync_file(place.fresh) || set_error(&error_, last_error());
     if (!synced || !sync_folder(QFileInfo(place.fresh).path())) return set_error(&error_, last_error());
   }
   if (!sync_tree(staging(), &error_)) return false;
