@@ -900,6 +900,28 @@ TEST_F(BackupTest, AFolderThatWillNotMoveLeavesEveryFolderInPlace) {
   }
 }
 
+// The list of a replacement the start finishes is read from the disk: one that
+// names anything but a member directly in the program directory (a damaged
+// file), or a link's target for a member that is no link, moves nothing and says
+// the replacement could not be finished.
+TEST_F(BackupTest, ADamagedReplacementListMovesNothing) {
+  const auto before = snapshot(dir_);
+  for (const QByteArray& listed : {QByteArray("spk\n../outside\n"), QByteArray("spk\t/tmp/elsewhere\n"),
+                                   QByteArray(".replace\n"), QByteArray("xsk\t\xff\xfe\n")}) {
+    SCOPED_TRACE(listed.toStdString());
+    ASSERT_TRUE(QDir().mkpath(path(".replace/new/spk")));
+    ASSERT_TRUE(QDir().mkpath(path(".replace/old")));
+    QFile list(path(".replace/members"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    ASSERT_EQ(list.write(listed), listed.size());
+    list.close();
+    EXPECT_FALSE(platform::files::finish_interrupted_replacement(dir_));
+    EXPECT_TRUE(snapshot(dir_) == before);
+    EXPECT_TRUE(QFileInfo(path(".replace/new/spk")).isDir());
+    ASSERT_TRUE(QDir(path(".replace")).removeRecursively());
+  }
+}
+
 TEST_F(BackupTest, ARestoreThatRunsOutOfDiskChangesNothing) {
   const QString directory = backup_directory();
   ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);

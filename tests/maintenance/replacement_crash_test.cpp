@@ -66,10 +66,20 @@ class ReplacementCrashTest : public maintenance_test::MaintenanceTest {
     }
   }
 
+  // Restores killed at random moments, with the data folder `linked` (when
+  // given) behind a link to a folder outside the program directory.
+  void killed_restores(const QString& linked);
+
   QProcessEnvironment env_ = QProcessEnvironment::systemEnvironment();
 };
 
-TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
+void ReplacementCrashTest::killed_restores(const QString& linked) {
+  QString disk;
+  if (!linked.isEmpty()) {
+    disk = outside("disk") + "/" + linked;
+    ASSERT_TRUE(QDir().rename(path(linked), disk));
+    ASSERT_TRUE(QFile::link(disk, path(linked)));
+  }
   const QString archives = outside("archives");
   QString error;
   mark_all("A");
@@ -98,6 +108,12 @@ TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
     // What the program's start does before any table opens.
     ASSERT_TRUE(platform::files::finish_interrupted_replacement(dir_));
     ASSERT_FALSE(QFileInfo::exists(path(".replace")));
+    if (!linked.isEmpty()) {
+      ASSERT_EQ(QFileInfo(path(linked)).symLinkTarget(), disk);
+      // What the next replacement would clear: none left once the start has run.
+      const QStringList beside = QDir(QFileInfo(disk).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+      ASSERT_EQ(beside, QStringList{linked}) << beside.join(",").toStdString();
+    }
     expect_tables_whole();
     const QStringList now = marks();
     ASSERT_TRUE(now == all_a || now == all_b) << now.join(",").toStdString();
@@ -117,6 +133,16 @@ TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
   }
   std::printf("%d kills, %d inside a restore (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
   EXPECT_TRUE(rounds.landed());
+}
+
+
+TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) { killed_restores({}); }
+
+// A data folder kept on another disk behind a link: a restore killed at any
+// moment leaves the link in place and one whole data set where it leads, and
+// nothing of the replacement beside that folder once the start has finished.
+TEST_F(ReplacementCrashTest, AKilledRestoreThroughALinkedDataFolderLeavesTheLinkAndOneWholeDataSet) {
+  killed_restores(QStringLiteral("xsk"));
 }
 
 // A data initialisation and its undo each put the data folders, the copy in qlk

@@ -194,16 +194,23 @@ bool move_keeping_links(const QString& from, const QString& to, QString* error) 
          set_error(error, last_error());
 }
 
-// The new forms staged beside linked members' targets, listed before they are
-// moved there, so that a run stopped before its point of no return leaves none.
+// The new and old forms beside linked members' targets, listed before the new
+// ones move there, so that a run stopped before its point of no return (or after
+// the list went, before the old forms did) leaves none. Only names of that form
+// are removed: a damaged list removes nothing else.
 QString beside_file(const QString& root) { return work_folder(root) + QStringLiteral("/beside"); }
 
 bool drop_staged_beside(const QString& root) {
   QByteArray listed;
   if (!QFileInfo(beside_file(root)).isFile() || !read_file(beside_file(root), &listed)) return true;
   bool ok = true;
-  for (const QString& path : QString::fromUtf8(listed).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+  for (const QString& path : QString::fromUtf8(listed).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QString name = QFileInfo(path).fileName();
+    if (!QFileInfo(path).isAbsolute() || !name.startsWith(QLatin1Char('.')) ||
+        !(name.endsWith(QLatin1String(".replace-new")) || name.endsWith(QLatin1String(".replace-old"))))
+      continue;
     if (!remove_folder(path) && !QFile::remove(path)) ok = false;
+  }
   return ok;
 }
 
@@ -273,7 +280,7 @@ bool FolderReplacement::commit(const QStringList& members) {
     }
     places << place_of(root_, member, target);
     lines << (target.isEmpty() ? member : member + QLatin1Char('\t') + target);
-    if (!target.isEmpty()) staged_beside << places.last().fresh;
+    if (!target.isEmpty()) staged_beside << places.last().fresh << places.last().old;
   }
   if (!staged_beside.isEmpty() &&
       !write_file(beside_file(root_), staged_beside.join(QLatin1Char('\n')).toUtf8()))
