@@ -5,6 +5,7 @@
 #include "core/shared/logged_in_operator.h"
 #include "core/shared/settings_ini.h"
 #include "documents/editor/detail_entry.h"
+#include "documents/editor/document_editor.h"
 #include "documents/editor/document_lists.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
@@ -130,7 +131,7 @@ PostedDocument posted_document(const DocumentsState& s) {
   d.commission_link = f.header[2][3];
   d.amount_text = f.bottom[0][3];
   d.discount_text = f.bottom[1][3];
-  d.preparer = f.bottom[1][5];
+  d.preparer = document_maker(f);
   d.comment = f.bottom[3][1];
   d.area = f.panel.area;
   d.phone = f.panel.phone;
@@ -314,7 +315,7 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
       if (!account.ok) return failed(account.error, kPartnerStepFailed);
       if (const std::optional<StatementRecord> record =
               posting_statement_record(type, document_date(s), s.form.header[0][3], s.form.header[1][1],
-                                       s.form.bottom[1][5], s.payment)) {
+                                       document_maker(s.form), s.payment)) {
         const partners::SaveResult written = write_statement_record(s.statement_table_path, s.table_password, *record);
         if (!written.ok) return failed(written.error, kStatementStepFailed);
       }
