@@ -174,6 +174,71 @@ TEST_F(DocumentNumberHolders, ANumberSomethingStillHoldsIsNeitherTypedNorHandedO
   }
 }
 
+// A number held as stored before typed numbers were read plain, with full-width
+// digits or a blank at its end, is the number it shows: the plain number typed at
+// the detail entry, at 修改 or at 结账, and the automatic number of the day, pass
+// it by as they pass the plain one by.
+TEST_F(DocumentNumberHolders, ANumberHeldInAnotherFormIsTheNumberItShows) {
+  const Holder holders[] = {{"retained document", &DocumentNumberHolders::put_retained},
+                            {"statement entry", &DocumentNumberHolders::put_statement_entry},
+                            {"handed-over statement entry", &DocumentNumberHolders::put_archive_entry},
+                            {"posted header", &DocumentNumberHolders::put_posted_header},
+                            {"voucher source number", &DocumentNumberHolders::put_voucher_source}};
+  // The stored form of a plain number.
+  const std::pair<const char*, std::function<QString(const QString&)>> forms[] = {
+      {"full-width digits",
+       [](const QString& plain) {
+         QString wide = plain;
+         for (QChar& c : wide)
+           if (c.isDigit()) c = QChar(c.unicode() - u'0' + 0xFF10);
+         return wide;
+       }},
+      {"blank at the end", [](const QString& plain) { return plain + u' '; }}};
+  DocumentsState& s = documents::documents;
+  int serial = 0;
+  for (const Holder& h : holders) {
+    for (const auto& [form, stored] : forms) {
+      SCOPED_TRACE(std::string(h.what) + ", " + form);
+      start(2);
+      const QString typed = u("PF88%1").arg(10 + serial);
+      ++serial;
+      const QString automatic = new_document_number(s);
+      (this->*h.put)(stored(typed));
+      (this->*h.put)(stored(automatic));
+      if (HasFatalFailure()) return;
+      start(2);
+      EXPECT_TRUE(document_number_taken(s, typed));
+
+      s.form.header[0][3] = typed;
+      EXPECT_FALSE(allocate_document_number(s));
+      EXPECT_TRUE(s.form.editing_number.isEmpty());
+      s.form.header[0][3] = typed.mid(2);
+      EXPECT_FALSE(make_document_number(s));
+      s.form.header[0][3].clear();
+      ASSERT_TRUE(make_document_number(s));
+      EXPECT_NE(s.form.header[0][3], automatic);
+
+      start(2);
+      const QString own = u("PF7700%1").arg(serial);
+      s.form.header[0][3] = own;
+      ASSERT_TRUE(allocate_document_number(s));
+      s.form.lines = {documents_test::line("A001", 1, 10, 1)};
+      s.form.header[0][3] = typed;
+      const Notices notices = modify_retained_document(s, {});
+      EXPECT_FALSE(s.step_ok);
+      EXPECT_EQ(notices.value(0).text, u("单据编号重复，请修改"));
+      EXPECT_EQ(s.form.editing_number, own);
+    }
+  }
+  // The document's own number as kept in another form stays its own, typed plain.
+  start(2);
+  put_retained(u("PF７７１"));
+  s.form.editing_number = u("PF７７１");
+  EXPECT_FALSE(document_number_taken(s, u("PF771")));
+  s.form.editing_number.clear();
+  EXPECT_TRUE(document_number_taken(s, u("PF771")));
+}
+
 // A number typed without the type's prefix is posted with it, as the detail entry
 // and the save read it: the lists and statistics tell the type by the prefix.
 TEST_F(DocumentNumberHolders, ANumberRetypedBeforeTheCheckoutTakesTheTypePrefix) {
