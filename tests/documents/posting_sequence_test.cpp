@@ -674,6 +674,18 @@ TEST_F(PostingSequence, NothingIsPostedWithoutLinesNumberOrWithAPostedNumber) {
       {"no lines", [](DocumentsState& s) { s.form.lines.clear(); }, kIncompleteRowMessage},
       {"no number", [](DocumentsState& s) { s.form.header[0][3].clear(); }, kNoNumberMessage},
       {"posted number", [&](DocumentsState& s) { s.form.header[0][3] = posted_number; }, kNoNumberMessage},
+      // The posted number as a document numbered before typed numbers were read
+      // plain holds it: the same number in another form.
+      {"posted number with a blank at its end",
+       [&](DocumentsState& s) { s.form.header[0][3] = posted_number + u' '; }, kNoNumberMessage},
+      {"posted number in full-width digits",
+       [&](DocumentsState& s) {
+         QString wide = posted_number;
+         for (QChar& c : wide)
+           if (c.isDigit()) c = QChar(c.unicode() - u'0' + 0xFF10);
+         s.form.header[0][3] = wide;
+       },
+       kNoNumberMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

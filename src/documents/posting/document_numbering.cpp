@@ -51,16 +51,10 @@ class NumberHolders {
   bool holds(const QString& number) const { return taken_.contains(platform::text::typed_key(number)); }
 
  private:
+  // A table that cannot be read holds nothing here: the posting's own check of
+  // the year's headers refuses then.
   void read(const QString& path, const QString& field) {
-    if (path.isEmpty() || !platform::db::table_file_exists(path)) return;
-    platform::db::Table table(path, password_);
-    if (!table.is_open() || !table.has_field(field)) return;
-    std::ignore =
-        table.for_each_group({}, {{field, QString()}}, {field}, {}, {}, [&](const platform::db::Record& r) {
-          const QString stored = r.text(field);
-          if (stored != own_) taken_.insert(platform::text::typed_key(stored));
-          return true;
-        });
+    std::ignore = read_held_numbers(path, password_, field, own_, &taken_);
   }
   const QString password_;
   const QString own_;
@@ -68,6 +62,25 @@ class NumberHolders {
 };
 
 }  // namespace
+
+bool read_held_numbers(const QString& path, const QString& password, const QString& field, const QString& own,
+                       QSet<QString>* held, QString* error) {
+  if (path.isEmpty() || !platform::db::table_file_exists(path)) return true;
+  platform::db::Table table(path, password);
+  if (!table.is_open()) {
+    if (error) *error = table.error();
+    return false;
+  }
+  if (!table.has_field(field)) return true;
+  const bool read =
+      table.for_each_group({}, {{field, QString()}}, {field}, {}, {}, [&](const platform::db::Record& r) {
+        const QString stored = r.text(field);
+        if (stored != own) held->insert(platform::text::typed_key(stored));
+        return true;
+      });
+  if (!read && error) *error = table.error();
+  return read;
+}
 
 QString new_document_number(const DocumentsState& s) {
   const DocumentForm& f = s.form;

@@ -9,6 +9,7 @@
 #include "documents/editor/document_lists.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "documents/posting/document_numbering.h"
 #include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
 #include "partners/points_rule.h"
@@ -17,6 +18,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -105,17 +107,13 @@ QString posting_refusal(const DocumentsState& s, const QString& header_table) {
   const QString number = s.form.header[0][3];
   if (number.isEmpty()) return kNoNumberMessage;
   if (const QString gone = gone_choice_refusal(s); !gone.isEmpty()) return gone;
-  // A number of the year's posted documents is never posted a second time.
-  if (platform::db::table_file_exists(header_table)) {
-    platform::db::Table headers;
-    if (!headers.open(header_table, s.table_password)) return headers.error();
-    headers.first();
-    const bool posted = headers.find(platform::db::eq(QStringLiteral("单据号"), number));
-    const QString error = headers.error();
-    headers.close();
-    if (posted) return kNoNumberMessage;
-    if (!error.isEmpty()) return error;
-  }
+  // A number of the year's posted documents is never posted a second time, in
+  // whatever form it was posted or is held now.
+  QSet<QString> posted;
+  QString error;
+  if (!read_held_numbers(header_table, s.table_password, QStringLiteral("单据号"), {}, &posted, &error))
+    return error.isEmpty() ? kNoNumberMessage : error;
+  if (posted.contains(platform::text::typed_key(number))) return kNoNumberMessage;
   return QString();
 }
 
