@@ -123,69 +123,18 @@ struct Holder {
 };
 
 // Whatever holds a number keeps it from every way a document gets one: typed at
-// the detail entry, typed at 修改, typed at 结账, or handed out automatically.
+// the detail entry, typed at 修改, typed at 结账, or handed out automatically. A
+// number held as stored before typed numbers were read plain, with full-width
+// digits or a blank at its end, is the number it shows and holds it the same.
 TEST_F(DocumentNumberHolders, ANumberSomethingStillHoldsIsNeitherTypedNorHandedOut) {
   const Holder holders[] = {{"retained document", &DocumentNumberHolders::put_retained},
                             {"statement entry", &DocumentNumberHolders::put_statement_entry},
                             {"handed-over statement entry", &DocumentNumberHolders::put_archive_entry},
                             {"posted header", &DocumentNumberHolders::put_posted_header},
                             {"voucher source number", &DocumentNumberHolders::put_voucher_source}};
-  DocumentsState& s = documents::documents;
-  int serial = 0;
-  for (const Holder& h : holders) {
-    SCOPED_TRACE(h.what);
-    start(2);
-    // PF8813 typed as "8813", and the day's next automatic number, both held.
-    const QString typed = u("PF88%1").arg(10 + serial);
-    ++serial;
-    const QString automatic = new_document_number(s);
-    (this->*h.put)(typed);
-    (this->*h.put)(automatic);
-    if (HasFatalFailure()) return;
-    start(2);
-
-    // The detail entry's numbering.
-    s.form.header[0][3] = typed.mid(2);
-    EXPECT_FALSE(allocate_document_number(s));
-    EXPECT_TRUE(s.form.editing_number.isEmpty());
-
-    // 结账 of a document never saved.
-    s.form.header[0][3] = typed.mid(2);
-    EXPECT_FALSE(make_document_number(s));
-
-    // An automatic number passes it by.
-    s.form.header[0][3].clear();
-    ASSERT_TRUE(make_document_number(s));
-    EXPECT_NE(s.form.header[0][3], automatic);
-    EXPECT_FALSE(document_number_taken(s, s.form.header[0][3])) << s.form.header[0][3].toStdString();
-
-    // 修改 of a saved document renumbered to it.
-    start(2);
-    const QString own = u("PF7700%1").arg(serial);
-    s.form.header[0][3] = own;
-    ASSERT_TRUE(allocate_document_number(s));
-    s.form.lines = {documents_test::line("A001", 1, 10, 1)};
-    s.form.header[0][3] = typed;
-    const Notices notices = modify_retained_document(s, {});
-    EXPECT_FALSE(s.step_ok);
-    EXPECT_EQ(notices.value(0).text, u("单据编号重复，请修改"));
-    EXPECT_EQ(s.form.editing_number, own);
-    EXPECT_TRUE(retained_number_exists(s, own));
-  }
-}
-
-// A number held as stored before typed numbers were read plain, with full-width
-// digits or a blank at its end, is the number it shows: the plain number typed at
-// the detail entry, at 修改 or at 结账, and the automatic number of the day, pass
-// it by as they pass the plain one by.
-TEST_F(DocumentNumberHolders, ANumberHeldInAnotherFormIsTheNumberItShows) {
-  const Holder holders[] = {{"retained document", &DocumentNumberHolders::put_retained},
-                            {"statement entry", &DocumentNumberHolders::put_statement_entry},
-                            {"handed-over statement entry", &DocumentNumberHolders::put_archive_entry},
-                            {"posted header", &DocumentNumberHolders::put_posted_header},
-                            {"voucher source number", &DocumentNumberHolders::put_voucher_source}};
-  // The stored form of a plain number.
+  // The form a holder stores a plain number in.
   const std::pair<const char*, std::function<QString(const QString&)>> forms[] = {
+      {"as typed", [](const QString& plain) { return plain; }},
       {"full-width digits",
        [](const QString& plain) {
          QString wide = plain;
@@ -200,6 +149,7 @@ TEST_F(DocumentNumberHolders, ANumberHeldInAnotherFormIsTheNumberItShows) {
     for (const auto& [form, stored] : forms) {
       SCOPED_TRACE(std::string(h.what) + ", " + form);
       start(2);
+      // PF8813 typed as "8813", and the day's next automatic number, both held.
       const QString typed = u("PF88%1").arg(10 + serial);
       ++serial;
       const QString automatic = new_document_number(s);
@@ -209,15 +159,22 @@ TEST_F(DocumentNumberHolders, ANumberHeldInAnotherFormIsTheNumberItShows) {
       start(2);
       EXPECT_TRUE(document_number_taken(s, typed));
 
-      s.form.header[0][3] = typed;
+      // The detail entry's numbering.
+      s.form.header[0][3] = typed.mid(2);
       EXPECT_FALSE(allocate_document_number(s));
       EXPECT_TRUE(s.form.editing_number.isEmpty());
+
+      // 结账 of a document never saved.
       s.form.header[0][3] = typed.mid(2);
       EXPECT_FALSE(make_document_number(s));
+
+      // An automatic number passes it by.
       s.form.header[0][3].clear();
       ASSERT_TRUE(make_document_number(s));
       EXPECT_NE(s.form.header[0][3], automatic);
+      EXPECT_FALSE(document_number_taken(s, s.form.header[0][3])) << s.form.header[0][3].toStdString();
 
+      // 修改 of a saved document renumbered to it.
       start(2);
       const QString own = u("PF7700%1").arg(serial);
       s.form.header[0][3] = own;
@@ -228,9 +185,15 @@ TEST_F(DocumentNumberHolders, ANumberHeldInAnotherFormIsTheNumberItShows) {
       EXPECT_FALSE(s.step_ok);
       EXPECT_EQ(notices.value(0).text, u("单据编号重复，请修改"));
       EXPECT_EQ(s.form.editing_number, own);
+      EXPECT_TRUE(retained_number_exists(s, own));
     }
   }
-  // The document's own number as kept in another form stays its own, typed plain.
+}
+
+// The document's own number, kept in another form, stays its own when typed plain;
+// another document's it is not.
+TEST_F(DocumentNumberHolders, TheDocumentsOwnNumberKeptInAnotherFormStaysItsOwn) {
+  DocumentsState& s = documents::documents;
   start(2);
   put_retained(u("PF７７１"));
   s.form.editing_number = u("PF７７１");
