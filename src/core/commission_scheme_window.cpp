@@ -445,6 +445,11 @@ bool CommissionSchemeWindow::save_commission_staff() {
     platform::ui::message_box(unknown, QString(), MessageIcon::kWarning);
     return false;
   }
+  // A person a business link names stays on the staff until the link names another.
+  if (const QString held = staff_removal_refusal(s.table_password, rows, loaded_staff_); !held.isEmpty()) {
+    platform::ui::message_box(held, QString(), MessageIcon::kWarning);
+    return false;
+  }
   bool moved = false;
   const bool ok = save_commission_staff_rows(s.table_password, rows, &loaded_staff_, &moved);
   if (moved) {

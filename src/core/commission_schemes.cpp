@@ -262,6 +262,29 @@ QString commission_staff_name_refusal(QList<QStringList>& rows, const QList<QStr
   return QString();
 }
 
+QString staff_removal_refusal(const QString& table_password, const QList<QStringList>& rows,
+                              const QList<QStringList>& loaded) {
+  // The business links choose their person among the commissioned staff: the map's
+  // holder of the staff in the links table is the one a removal must not leave behind.
+  QString links;
+  for (const ReferenceHolder& h : holders_of(RecordKind::kStaff)) {
+    if (h.file.endsWith(QStringLiteral("\\") + kCommissionLinksTable)) links = h.caption;
+  }
+  if (links.isEmpty()) return QString();
+  QStringList kept;
+  for (const QStringList& row : rows) kept << platform::text::trim_blanks(row.value(0));
+  for (const QStringList& held : loaded) {
+    const QString name = platform::text::trim_blanks(held.value(0));
+    if (name.isEmpty() || kept.contains(name)) continue;
+    const QStringList holders = holders_naming(RecordKind::kStaff, {.name = name}, {table_password, {}});
+    // A links table that cannot be read counts as naming him, as every delete takes it.
+    for (const QString& holder : holders) {
+      if (holder.startsWith(links)) return still_named_message(RecordKind::kStaff, name, {holder});
+    }
+  }
+  return QString();
+}
+
 QString overlong_value_refusal(const QString& path, const QString& table_password,
                                const QList<QStringList>& rows) {
   Table table;

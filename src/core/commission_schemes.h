@@ -121,6 +121,13 @@ QString unknown_person_refusal(const QList<QStringList>& rows, int column, const
 inline const QString kStaffListedTwiceMessage = QStringLiteral("提成人“%1”已经在提成人表中，不能重复添加");
 QString commission_staff_name_refusal(QList<QStringList>& rows, const QList<QStringList>& shown);
 
+// The refusal of a save of the commissioned staff `rows` that takes off a person of
+// `loaded` (the table as the window read it) whom a business link still names: the
+// link's share would go to nobody of the staff ("职员“王丽”仍被附加提成使用，不能
+// 删除"). Blanks at the ends not counted; empty when nothing holds a person taken off.
+QString staff_removal_refusal(const QString& table_password, const QList<QStringList>& rows,
+                              const QList<QStringList>& loaded);
+
 // The commissioned staff as the grid shows them: (name, scheme text).
 bool read_commission_staff(const QString& table_password, QList<QStringList>* rows);
 // Stores (name, scheme text) rows, the scheme as its code.

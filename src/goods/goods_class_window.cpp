@@ -288,26 +288,25 @@ void GoodsClassWindow::delete_class() {
   const ClassTables& tables = class_tables();
   const QString path = selected_path();
   std::function<bool(const ClassTables&)> carry;
-  if (goods_exist_under(tables.goods, tables.password, path)) {
-    const int parent = 分类设置框->parent_index(selected);
-    if (parent < 0) {
-      // Goods a kept document names stay, and so does their class.
-      if (const QString refusal = goods_delete_refusal(tables, path); !refusal.isEmpty()) {
-        platform::ui::message_box(refusal, QString(), MessageIcon::kError);
-        return;
-      }
-      if (platform::ui::message_box(QStringLiteral("分类中有商品，删除分类将删除分类中的商品，继续删除吗？"),
-                                    QString(), MessageIcon::kWarning,
-                                    MessageButtons::kYesNo) != MessageAnswer::kYes) {
-        return;
-      }
-      carry = [path](const ClassTables& t) { return delete_class_goods(t, path); };
-    } else {
-      const QString parent_path = class_path_at(class_items(), parent, kGoodsPathSeparator);
-      // The sub-classes go with the class: their goods move up to the parent too,
-      // never under a path that no class has any more.
-      carry = [path, parent_path](const ClassTables& t) { return lift_class_goods(t, path, parent_path); };
+  const int parent = 分类设置框->parent_index(selected);
+  if (parent >= 0) {
+    const QString parent_path = class_path_at(class_items(), parent, kGoodsPathSeparator);
+    // The sub-classes go with the class: their goods, and the kept lines filed
+    // under them (with goods or without), move up to the parent, never under a
+    // path that no class has any more.
+    carry = [path, parent_path](const ClassTables& t) { return lift_class_goods(t, path, parent_path); };
+  } else if (goods_exist_under(tables.goods, tables.password, path)) {
+    // Goods a kept document names stay, and so does their class.
+    if (const QString refusal = goods_delete_refusal(tables, path); !refusal.isEmpty()) {
+      platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+      return;
     }
+    if (platform::ui::message_box(QStringLiteral("分类中有商品，删除分类将删除分类中的商品，继续删除吗？"),
+                                  QString(), MessageIcon::kWarning,
+                                  MessageButtons::kYesNo) != MessageAnswer::kYes) {
+      return;
+    }
+    carry = [path](const ClassTables& t) { return delete_class_goods(t, path); };
   }
   const QList<ClassItem> items = class_items();
   const int removed = subtree_end(items, selected) - selected;

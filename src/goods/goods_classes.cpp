@@ -383,7 +383,17 @@ bool lift_class_goods(const ClassTables& tables, const QString& class_path, cons
     return table.open(table_path, tables.password) &&
            table.replace(goods_under(class_path), kFieldClassPath, QVariant(parent_path));
   };
-  return lift(tables.goods) && (!platform::db::table_file_exists(tables.rates) || lift(tables.rates));
+  if (!lift(tables.goods) || (platform::db::table_file_exists(tables.rates) && !lift(tables.rates)))
+    return false;
+  // Whatever else files things by class path (the kept documents' lines) moves up
+  // with the goods, in the caller's change: no path of a class gone stays behind.
+  QString why;
+  return core::carry_names(
+      core::RecordKind::kGoodsClass,
+      [&](const QString& stored) {
+        return lies_under_class(stored, class_path, kGoodsPathSeparator) ? parent_path : stored;
+      },
+      tables.password, &why);
 }
 
 QStringList class_paths(const QList<ClassItem>& items, QChar separator) {

@@ -197,9 +197,11 @@ QString goods_delete_refusal_of(const ClassTables& tables, const QString& number
                       const QString& new_path);
 // The goods of the class and their commission rates take the new class path.
 [[nodiscard]] bool carry_class_path(const ClassTables& tables, const QString& old_path, const QString& new_path);
-// Every goods lying under the class, in it or in a class inside it, and its
-// commission rates, filed in `parent_path` itself: a deleted class goes with its
-// sub-classes, and what they held moves up to the class that stays.
+// Every goods lying under the class, in it or in a class inside it, its commission
+// rates and every other holder of the path (the kept documents' lines), filed in
+// `parent_path` itself: a deleted class goes with its sub-classes, and what they
+// held moves up to the class that stays. Inside the caller's change over the
+// class's reference files.
 [[nodiscard]] bool lift_class_goods(const ClassTables& tables, const QString& class_path,
                                     const QString& parent_path);
 // The goods filed directly in `parent_path` go into its new sub-class.

@@ -22,6 +22,7 @@
 #include "platform/ui/dialogs.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
+#include "support/operator_rename.h"
 #include "support/typing.h"
 #include "support/user_click.h"
 
@@ -149,6 +150,33 @@ TEST_F(FinanceWindowTest, AMadeOutReceiptSavesPrintsAtOnceAndEmptiesTheWindow) {
     EXPECT_TRUE(text.contains(u("澜禾服饰销售收款单"))) << text.toStdString();
   }
   platform::print::set_fallback_pdf_folder(QString());
+}
+
+// The logged-in operator renames himself in 操作员权限设置 while the finance
+// document window he opened stays open: the receipt made out and saved after is
+// stored, stated and booked under his new name as its 制单人, and the box shows it,
+// never the name he gave up (it names nobody now).
+TEST_F(FinanceWindowTest, AReceiptSavedAfterTheOperatorRenamedHimselfNamesTheNewMaker) {
+  const tessaro_test::TemplateOperatorLogin login(dir_);
+  FinanceDocumentWindow* w = open();
+  ASSERT_EQ(w->制单人框->text(), u("yyy"));
+  EXPECT_EQ(tessaro_test::rename_logged_in_operator(login.session, u("老板"), script_), u("老板"));
+  w->日期框->setDate(QDate(2026, 3, 5));
+  pick_type(w, kFinanceReceipt);
+  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+  pick(w->组合框6, u("现金"));
+  w->实际发生金额->setText(u("560"));
+  w->make_out();
+  EXPECT_EQ(w->制单人框->text(), u("老板"));
+  script_.press_on(u("保存成功"), MessageAnswer::kOk);
+  w->save();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join(u("\n")).toStdString();
+  EXPECT_EQ(rows(year_table(), u("SELECT 综合 FROM data")), QStringList{u("$老板$$0")});
+  EXPECT_EQ(rows(path("spk/spdzd.edb"), u("SELECT DISTINCT 收款人 FROM data WHERE 流水号 = 'SH260305t1'")),
+            QStringList{u("老板")});
+  EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT DISTINCT 制单 FROM data WHERE 来源单号 = 'SH260305t1'")),
+            QStringList{u("老板")});
+  EXPECT_EQ(w->制单人框->text(), u("老板"));
 }
 
 // The printed document states the counterpart and figures its statement was made

@@ -364,6 +364,45 @@ TEST_F(CommissionSchemesTest, APersonRenamedSinceTheWindowOpenedIsNotStoredUnder
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A person taken off the commissioned staff (删除 on his row, then 保存) while a
+// business link still names him would leave the link's share with nobody of the
+// staff: refused with what holds him, nothing written. Once the link names another
+// person of the staff, he may go.
+TEST_F(CommissionSchemesTest, APersonABusinessLinkNamesIsNotTakenOffTheStaff) {
+  DialogScript script;
+  core::CommissionSchemeWindow w;
+  w.show();
+  const QStringList staff = column("rsk/tcyg.edb", "提成人");
+  const QStringList links = column("tck/glyg.edb", "提成人");
+  ASSERT_FALSE(links.isEmpty());
+  const QString person = links.first();
+  const int row = static_cast<int>(staff.indexOf(person)) + 1;
+  ASSERT_GE(row, 1) << person.toStdString();
+  ASSERT_EQ(w.提成人表->text(row, 0), person);
+  w.提成人表->set_current_cell(row, 0);
+  w.工具条3->button(1)->click();
+  ASSERT_NE(w.提成人表->text(row, 0), person);
+  script.press(MessageAnswer::kOk);
+  w.工具条3->button(2)->click();
+  EXPECT_EQ(messages(script), QStringList{QStringLiteral("职员“%1”仍被附加提成使用，不能删除").arg(person)});
+  EXPECT_EQ(script.shown().back().icon, MessageIcon::kWarning);
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff);
+
+  // The links moved to another person of the staff first: the removal saves.
+  QStringList others = staff;
+  others.removeAll(person);
+  ASSERT_FALSE(others.isEmpty());
+  for (int r = 1; r < w.关联表->row_count(); ++r) {
+    if (w.关联表->text(r, 1) == person) w.关联表->set_text(r, 1, others.first());
+  }
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w.工具条1->button(2)->click();
+  w.工具条3->button(2)->click();
+  EXPECT_FALSE(column("rsk/tcyg.edb", "提成人").contains(person));
+  EXPECT_FALSE(column("tck/glyg.edb", "提成人").contains(person));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 // A person typed into a second row of the commissioned staff would follow
 // whichever row a reader takes (the documents the first, the wages the last):
 // refused, naming him, with blanks at the ends not counted. A name typed is
@@ -579,14 +618,14 @@ TEST_F(CommissionSchemesTest, AGridSavedElsewhereSinceItWasReadIsNotWrittenOver)
   struct Case {
     const char* table;
     int bar;      // the grid's tool bar: 1 links, 2 ratios, 3 staff
-    int row;      // the row changed in each window
+    int row;      // the row changed in each window (the staff's: a person no business link names)
     int column;
     const char* mine;
     const char* theirs;
   };
   for (const Case& c :
        {Case{"tck/glyg.edb", 1, 1, 0, "团购甲", "团购乙"}, Case{"tck/fcbl.edb", 2, 2, 4, "0.25", "0.35"},
-        Case{"rsk/tcyg.edb", 3, 1, 0, "孙伟", "李建国"}}) {
+        Case{"rsk/tcyg.edb", 3, 4, 0, "孙伟", "李建国"}}) {
     SCOPED_TRACE(c.table);
     core::CommissionSchemeWindow early;
     early.show();

@@ -34,7 +34,9 @@ class DocumentListsTest : public documents_test::TodayDocumentTest {
     ASSERT_TRUE(t.commit());
   }
   // A posted header of <Y>spltt.edb in the document folder.
-  void post(const QString& number, const QDate& date, const QString& settlement = QStringLiteral("120$100$20$0$0$0")) {
+  void post(const QString& number, const QDate& date,
+            const QString& settlement = QStringLiteral("120$100$20$0$0$0"),
+            const QString& preparer = QStringLiteral("管理员")) {
     DocumentsState& s = documents::documents;
     const DocumentFilePaths paths = document_file_paths(s.document_folder, date, s.table_password);
     ASSERT_TRUE(prepare_document_files(paths).isEmpty());
@@ -54,8 +56,8 @@ class DocumentListsTest : public documents_test::TodayDocumentTest {
     cells[7] = u("1");
     cells[8] = u("120");
     h.content = join_lines_text({cells});
-    h.general = join_general({u("张晓燕"), u("管理员"), u("送货"), u("对账"), u("13800000000"), u("1"), u("800002"),
-                              u("401")});
+    h.general = join_general(
+        {u("张晓燕"), preparer, u("送货"), u("对账"), u("13800000000"), u("1"), u("800002"), u("401")});
     h.settlement = settlement;
     h.commission_link = u("团购客户维护");
     Table t(paths.header, s.table_password);
@@ -211,6 +213,26 @@ TEST_F(DocumentListsTest, ATickedPostedDocumentIsShownReadOnly) {
   EXPECT_EQ(f.warehouse_stamp, Stamp::kWarehouseChecked);
   EXPECT_EQ(f.execution_stamp, Stamp::kExecuted);
   EXPECT_TRUE(f.editing_number.isEmpty());
+}
+
+// A posted document another operator made, shown, names him as its 制单人; the
+// next document, started by a type chosen or after the view, is made by the one
+// logged in, never under the maker of the document shown before.
+TEST_F(DocumentListsTest, TheDocumentAfterAPostedOneShownIsMadeByTheOperator) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  post(u("PF260305t1"), QDate(2026, 3, 5), QStringLiteral("120$100$20$0$0$0"), u("李会计"));
+  s.queries.from = QDate(2026, 3, 1);
+  s.queries.to = QDate(2026, 3, 31);
+  ASSERT_TRUE(list_posted_by_type(s, 1, true));
+  s.queries.posted_current = 0;
+  s.queries.posted_numbers[0].ticked = true;
+  ASSERT_TRUE(open_posted_document(s));
+  EXPECT_EQ(document_maker(s.form), u("李会计"));
+  s.form.type_position = 0;
+  apply_document_type(s);
+  EXPECT_EQ(document_maker(s.form), u("管理员"));
+  EXPECT_EQ(s.form.bottom[1][5], u("管理员"));
 }
 
 // The receipt of a posted document shown in the window prints the six parts of

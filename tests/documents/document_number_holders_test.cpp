@@ -123,55 +123,83 @@ struct Holder {
 };
 
 // Whatever holds a number keeps it from every way a document gets one: typed at
-// the detail entry, typed at 修改, typed at 结账, or handed out automatically.
+// the detail entry, typed at 修改, typed at 结账, or handed out automatically. A
+// number held as stored before typed numbers were read plain, with full-width
+// digits or a blank at its end, is the number it shows and holds it the same.
 TEST_F(DocumentNumberHolders, ANumberSomethingStillHoldsIsNeitherTypedNorHandedOut) {
   const Holder holders[] = {{"retained document", &DocumentNumberHolders::put_retained},
                             {"statement entry", &DocumentNumberHolders::put_statement_entry},
                             {"handed-over statement entry", &DocumentNumberHolders::put_archive_entry},
                             {"posted header", &DocumentNumberHolders::put_posted_header},
                             {"voucher source number", &DocumentNumberHolders::put_voucher_source}};
+  // The form a holder stores a plain number in.
+  const std::pair<const char*, std::function<QString(const QString&)>> forms[] = {
+      {"as typed", [](const QString& plain) { return plain; }},
+      {"full-width digits",
+       [](const QString& plain) {
+         QString wide = plain;
+         for (QChar& c : wide)
+           if (c.isDigit()) c = QChar(c.unicode() - u'0' + 0xFF10);
+         return wide;
+       }},
+      {"blank at the end", [](const QString& plain) { return plain + u' '; }}};
   DocumentsState& s = documents::documents;
   int serial = 0;
   for (const Holder& h : holders) {
-    SCOPED_TRACE(h.what);
-    start(2);
-    // PF8813 typed as "8813", and the day's next automatic number, both held.
-    const QString typed = u("PF88%1").arg(10 + serial);
-    ++serial;
-    const QString automatic = new_document_number(s);
-    (this->*h.put)(typed);
-    (this->*h.put)(automatic);
-    if (HasFatalFailure()) return;
-    start(2);
+    for (const auto& [form, stored] : forms) {
+      SCOPED_TRACE(std::string(h.what) + ", " + form);
+      start(2);
+      // PF8813 typed as "8813", and the day's next automatic number, both held.
+      const QString typed = u("PF88%1").arg(10 + serial);
+      ++serial;
+      const QString automatic = new_document_number(s);
+      (this->*h.put)(stored(typed));
+      (this->*h.put)(stored(automatic));
+      if (HasFatalFailure()) return;
+      start(2);
+      EXPECT_TRUE(document_number_taken(s, typed));
 
-    // The detail entry's numbering.
-    s.form.header[0][3] = typed.mid(2);
-    EXPECT_FALSE(allocate_document_number(s));
-    EXPECT_TRUE(s.form.editing_number.isEmpty());
+      // The detail entry's numbering.
+      s.form.header[0][3] = typed.mid(2);
+      EXPECT_FALSE(allocate_document_number(s));
+      EXPECT_TRUE(s.form.editing_number.isEmpty());
 
-    // 结账 of a document never saved.
-    s.form.header[0][3] = typed.mid(2);
-    EXPECT_FALSE(make_document_number(s));
+      // 结账 of a document never saved.
+      s.form.header[0][3] = typed.mid(2);
+      EXPECT_FALSE(make_document_number(s));
 
-    // An automatic number passes it by.
-    s.form.header[0][3].clear();
-    ASSERT_TRUE(make_document_number(s));
-    EXPECT_NE(s.form.header[0][3], automatic);
-    EXPECT_FALSE(document_number_taken(s, s.form.header[0][3])) << s.form.header[0][3].toStdString();
+      // An automatic number passes it by.
+      s.form.header[0][3].clear();
+      ASSERT_TRUE(make_document_number(s));
+      EXPECT_NE(s.form.header[0][3], automatic);
+      EXPECT_FALSE(document_number_taken(s, s.form.header[0][3])) << s.form.header[0][3].toStdString();
 
-    // 修改 of a saved document renumbered to it.
-    start(2);
-    const QString own = u("PF7700%1").arg(serial);
-    s.form.header[0][3] = own;
-    ASSERT_TRUE(allocate_document_number(s));
-    s.form.lines = {documents_test::line("A001", 1, 10, 1)};
-    s.form.header[0][3] = typed;
-    const Notices notices = modify_retained_document(s, {});
-    EXPECT_FALSE(s.step_ok);
-    EXPECT_EQ(notices.value(0).text, u("单据编号重复，请修改"));
-    EXPECT_EQ(s.form.editing_number, own);
-    EXPECT_TRUE(retained_number_exists(s, own));
+      // 修改 of a saved document renumbered to it.
+      start(2);
+      const QString own = u("PF7700%1").arg(serial);
+      s.form.header[0][3] = own;
+      ASSERT_TRUE(allocate_document_number(s));
+      s.form.lines = {documents_test::line("A001", 1, 10, 1)};
+      s.form.header[0][3] = typed;
+      const Notices notices = modify_retained_document(s, {});
+      EXPECT_FALSE(s.step_ok);
+      EXPECT_EQ(notices.value(0).text, u("单据编号重复，请修改"));
+      EXPECT_EQ(s.form.editing_number, own);
+      EXPECT_TRUE(retained_number_exists(s, own));
+    }
   }
+}
+
+// The document's own number, kept in another form, stays its own when typed plain;
+// another document's it is not.
+TEST_F(DocumentNumberHolders, TheDocumentsOwnNumberKeptInAnotherFormStaysItsOwn) {
+  DocumentsState& s = documents::documents;
+  start(2);
+  put_retained(u("PF７７１"));
+  s.form.editing_number = u("PF７７１");
+  EXPECT_FALSE(document_number_taken(s, u("PF771")));
+  s.form.editing_number.clear();
+  EXPECT_TRUE(document_number_taken(s, u("PF771")));
 }
 
 // A number typed without the type's prefix is posted with it, as the detail entry

@@ -46,6 +46,7 @@
 #include "posting_fixture.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
+#include "support/operator_rename.h"
 #include "support/text_literal.h"
 #include "support/typing.h"
 
@@ -587,6 +588,33 @@ TEST_F(RetainedOrderWindowTest, AHandlerRenamedWhileTheWindowIsOpenIsSavedUnderH
   QApplication::processEvents();
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   EXPECT_EQ(kept_header().person, u("张小燕"));
+}
+
+// The logged-in operator renames himself in 操作员权限设置 while the sales window he
+// opened stays open on a kept order: the box shows his new name, and the order
+// modified after is kept, and its deposit entry written, under it, never under the
+// name he gave up.
+TEST_F(RetainedOrderWindowTest, AnOrderSavedAfterTheOperatorRenamedHimselfNamesTheNewMaker) {
+  const tessaro_test::TemplateOperatorLogin login(dir_);
+  core::Session as_logged_in = session();
+  as_logged_in.operator_name = login.session.operator_name;
+  script_.press_on(kRestoredDocumentMessage.arg(u("XD260310t1")), MessageAnswer::kOk);
+  open_goods_document_window(as_logged_in, {}, {DocumentFamily::kSales, true});
+  DocumentWindow* w = documents_test::visible_document_window();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->窗底表->text(1, 5), u("yyy"));
+
+  EXPECT_EQ(tessaro_test::rename_logged_in_operator(login.session, u("老板"), script_), u("老板"));
+  documents::documents.form.deposit_box = u("150");
+  script_.press_on(u("修改成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join("\n").toStdString();
+  EXPECT_EQ(kept_header().maker, u("老板"));
+  EXPECT_EQ(w->窗底表->text(1, 5), u("老板"));
+  QStringList payees;
+  platform::db::Table t(documents::documents.statement_table_path, documents::documents.table_password);
+  for (t.first(); !t.eof(); t.next()) payees << t.text(u("收款人"));
+  EXPECT_EQ(payees, QStringList({u("老板")}));
 }
 
 // The handler chosen in the window, then taken off the commission and handler

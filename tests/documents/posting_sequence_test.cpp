@@ -19,6 +19,7 @@
 #include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
 #include "core/shared/detail_subjects.h"
+#include "core/shared/logged_in_operator.h"
 #include "partners/account_postings.h"
 #include "partners/customer_records.h"
 #include "partners/supplier_records.h"
@@ -501,6 +502,40 @@ TEST_F(PostingSequence, WarehousesRenamedWhileTheDocumentWasOpenAreBookedUnderTh
   EXPECT_EQ(header.text(u("仓库名")), u("北仓"));
 }
 
+// The logged-in operator renamed himself in the rights window while the sale he
+// made stayed open: the posted document, its statement record and its vouchers
+// name him as he is called now, never the name he gave up (nobody's now). A
+// maker that is another operator's stays his.
+TEST_F(PostingSequence, ADocumentPostedAfterTheOperatorRenamedHimselfNamesHisNewName) {
+  struct Case {
+    const char* maker;
+    const char* posted_maker;
+  };
+  for (const Case& c : {Case{"管理员", "老板"}, Case{"李会计", "李会计"}}) {
+    SCOPED_TRACE(c.maker);
+    open(core::DocumentFamily::kSales);
+    DocumentsState& s = state();
+    core::note_login(u("管理员"));
+    start(2, {goods_line("A001", 1, 100, 40)});
+    s.form.bottom[1][5] = u(c.maker);
+    pay(100);
+    core::note_logged_in_rename(u("管理员"), u("老板"));
+    const QString number = s.form.header[0][3];
+    const PostingOutcome outcome = post_goods_document(s);
+    core::note_login(QString());
+    ASSERT_TRUE(outcome.ok) << notice_texts(outcome).join(u" / ").toStdString();
+    Table header(year_file("xsk", "spltt.edb"), password());
+    ASSERT_TRUE(header.find(platform::db::eq(u("单据号"), number)));
+    EXPECT_EQ(split_general(header.text(u("综合"))).preparer, u(c.posted_maker));
+    Table statement(s.statement_table_path, password());
+    ASSERT_TRUE(statement.find(platform::db::eq(u("单据编号"), number)));
+    EXPECT_EQ(statement.text(u("收款人")), u(c.posted_maker));
+    Table vouchers(s.voucher_table_path, password());
+    ASSERT_TRUE(vouchers.find(platform::db::eq(u("来源单号"), number)));
+    EXPECT_EQ(vouchers.text(u("制单")), u("老板"));
+  }
+}
+
 // A goods renamed, and moved to another class, while a sale naming it was open (or
 // kept): the posted line carries the goods' name and class of now, which the class
 // statistics file it under, never a class the goods left.
@@ -639,6 +674,18 @@ TEST_F(PostingSequence, NothingIsPostedWithoutLinesNumberOrWithAPostedNumber) {
       {"no lines", [](DocumentsState& s) { s.form.lines.clear(); }, kIncompleteRowMessage},
       {"no number", [](DocumentsState& s) { s.form.header[0][3].clear(); }, kNoNumberMessage},
       {"posted number", [&](DocumentsState& s) { s.form.header[0][3] = posted_number; }, kNoNumberMessage},
+      // The posted number as a document numbered before typed numbers were read
+      // plain holds it: the same number in another form.
+      {"posted number with a blank at its end",
+       [&](DocumentsState& s) { s.form.header[0][3] = posted_number + u' '; }, kNoNumberMessage},
+      {"posted number in full-width digits",
+       [&](DocumentsState& s) {
+         QString wide = posted_number;
+         for (QChar& c : wide)
+           if (c.isDigit()) c = QChar(c.unicode() - u'0' + 0xFF10);
+         s.form.header[0][3] = wide;
+       },
+       kNoNumberMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -697,51 +697,75 @@ TEST_F(ClassReferencesTest, ARestoreWhoseWindowIsClosedUnderItsBoxTouchesNothing
   }
 }
 
-// A kept sale's lines hold their goods' class path (大类名称), which the posting
-// files them under for the class statistics: a class renamed in the window carries
-// them with the goods, the paths under it too, and no other class's.
-TEST_F(ClassReferencesTest, AClassRenamedCarriesTheClassOfTheKeptLines) {
+// A kept sale at xsk\lszdt.edb whose lines hold the class paths given in cell 10
+// (大类名称), which the posting files them under for the class statistics.
+void keep_sale_with_line_classes(const QString& password, const QStringList& class_paths) {
   const platform::db::FieldList fields = {{u("日期"), platform::db::FieldType::kDateTime, 0},
                                           {u("单据号"), platform::db::FieldType::kText, 20},
                                           {u("基本"), platform::db::FieldType::kMemo, 0},
                                           {u("内容"), platform::db::FieldType::kMemo, 0},
                                           {u("单位名"), platform::db::FieldType::kText, 30}};
   const QString kept_path = platform::files::resolve_path(u("xsk\\lszdt.edb"));
-  ASSERT_TRUE(platform::db::make_table_if_missing(kept_path, fields, class_tables().password));
-  const auto line = [](const QString& number, const QString& class_path) {
+  ASSERT_TRUE(platform::db::make_table_if_missing(kept_path, fields, password));
+  QStringList rows;
+  for (const QString& class_path : class_paths) {
     QStringList cells(31);
-    cells[0] = number;
+    cells[0] = u("21101");
     cells[1] = u("男士衬衫");
     cells[2] = u("黑色");
     cells[3] = u("M");
     cells[4] = u("1");
     cells[5] = u("件");
     cells[10] = class_path;
-    return cells.join(u("￥"));
-  };
+    rows << cells.join(u("￥"));
+  }
+  Table kept(kept_path, password);
+  ASSERT_TRUE(kept.append(
+      {QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(), rows.join(u("$")), u("王丽")}));
+}
+
+// The class paths the kept sale's lines hold now.
+QStringList kept_line_classes(const QString& password) {
+  Table kept(platform::files::resolve_path(u("xsk\\lszdt.edb")), password);
+  kept.first();
+  QStringList classes;
+  for (const QString& row : kept.text(u("内容")).split(u("$"))) classes << row.split(u("￥")).value(10);
+  return classes;
+}
+
+// A kept sale's lines hold their goods' class path: a class renamed in the window
+// carries them with the goods, the paths under it too, and no other class's.
+TEST_F(ClassReferencesTest, AClassRenamedCarriesTheClassOfTheKeptLines) {
   const QString class_path = goods_field("21101", "分类");
   ASSERT_TRUE(class_path.startsWith(u("服装\\男士服装"))) << class_path.toStdString();
-  {
-    Table kept(kept_path, class_tables().password);
-    ASSERT_TRUE(
-        kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
-                     QStringList{line(u("21101"), class_path), line(u("21101"), u("服装\\男士服装鞋")),
-                                 line(u("21101"), u("服装\\男士服装\\衬衫"))}
-                         .join(u("$")),
-                     u("王丽")}));
-  }
-  const auto kept_classes = [&] {
-    Table kept(kept_path, class_tables().password);
-    kept.first();
-    QStringList classes;
-    for (const QString& row : kept.text(u("内容")).split(u("$"))) classes << row.split(u("￥")).value(10);
-    return classes;
-  };
+  keep_sale_with_line_classes(class_tables().password,
+                              {class_path, u("服装\\男士服装鞋"), u("服装\\男士服装\\衬衫")});
+  if (HasFatalFailure()) return;
   goods_classes();
   rename_goods_class(u("男士服装"), u("男装"));
   const QString renamed = goods_field("21101", "分类");
   ASSERT_TRUE(renamed.startsWith(u("服装\\男装"))) << renamed.toStdString();
-  EXPECT_EQ(kept_classes(), QStringList({renamed, u("服装\\男士服装鞋"), u("服装\\男装\\衬衫")}));
+  EXPECT_EQ(kept_line_classes(class_tables().password),
+            QStringList({renamed, u("服装\\男士服装鞋"), u("服装\\男装\\衬衫")}));
+}
+
+// A class deleted with its sub-classes under a class that stays: its goods move up
+// to that class, and the kept lines filed under it or under its sub-classes move
+// with them in the same change, never left under a path no class has; a class
+// whose name only begins with its name keeps its lines.
+TEST_F(ClassReferencesTest, AClassDeletedUnderItsParentMovesTheKeptLinesUpWithItsGoods) {
+  const QString class_path = goods_field("21101", "分类");
+  ASSERT_TRUE(class_path.startsWith(u("服装\\男士服装"))) << class_path.toStdString();
+  keep_sale_with_line_classes(class_tables().password,
+                              {class_path, u("服装\\男士服装鞋"), u("服装\\男士服装\\衬衫")});
+  if (HasFatalFailure()) return;
+  GoodsClassWindow& w = goods_classes();
+  click_item(w.分类设置框, u("男士服装"));
+  QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+  EXPECT_EQ(goods_field("21101", "分类"), u("服装"));
+  EXPECT_EQ(kept_line_classes(class_tables().password),
+            QStringList({u("服装"), u("服装\\男士服装鞋"), u("服装")}));
 }
 
 // The goods a class window would delete with their classes (a top-level class's

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "documents/editor/document_editor.h"
 #include "documents/posting/statement_records.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -85,7 +86,7 @@ DepositEntry capture_deposit_entry(const DocumentsState& s) {
   entry.date = platform::text::to_date(s.form.header[0][5]).date();
   entry.number = s.form.editing_number;
   entry.partner = s.form.header[1][1];
-  entry.maker = s.form.bottom[1][5];
+  entry.maker = document_maker(s.form);
   const double deposit = platform::text::to_number(s.form.deposit_box);
   entry.amount = s.document_type == 6 ? -deposit : deposit;
   return entry;

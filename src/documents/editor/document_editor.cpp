@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/shared/general_settings_keys.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/money_total.h"
 #include "core/shared/year_letters.h"
 #include "documents/editor/detail_entry.h"
@@ -201,6 +202,10 @@ void name_year_tables(DocumentsState& s) {
   s.retained_table_path = in_folder(s.document_folder, kRetainedTableName);
 }
 
+QString document_maker(const DocumentForm& f) {
+  return f.posted_view ? f.bottom[1][5] : core::operator_name_now(f.bottom[1][5]);
+}
+
 void reset_document_form(DocumentsState& s, bool keep_type) {
   DocumentForm& f = s.form;
   MemberPanel& p = f.panel;
@@ -223,6 +228,9 @@ void reset_document_form(DocumentsState& s, bool keep_type) {
     for (int c = 1; c < 12; c += 2) row[c].clear();
   for (auto [r, c] : {std::pair{0, 1}, {0, 3}, {0, 5}, {1, 1}, {1, 3}, {2, 1}, {2, 3}, {2, 5}, {3, 1}})
     f.bottom[r][c].clear();
+  // The next document is the logged-in operator's: a posted document shown, or a
+  // kept one another operator made, leaves no maker of its own behind.
+  f.bottom[1][5] = core::operator_name_now(s.operator_name);
   f.lines.clear();
   f.posted_view = false;
   p.discount_ratio = QStringLiteral("1");
@@ -756,7 +764,7 @@ DocumentPrintSnapshot print_snapshot(const DocumentsState& s) {
   d.day = f.day_box;
   d.total_after_discount = f.bottom[0][3];
   d.deposit = f.bottom[1][1];
-  d.preparer = f.bottom[1][5];
+  d.preparer = document_maker(f);
   d.statement_hint = f.bottom[2][1];
   d.comment = f.bottom[3][1];
   d.card_number = f.member_grid[1][1];

@@ -54,6 +54,12 @@ bool open_document_state(DocumentsState& s, const QDate& date, Notices* notices)
 void set_year_table_paths(DocumentsState& s);
 // The per-year table paths of the document folder from the year box.
 void name_year_tables(DocumentsState& s);
+// The 制单人 a document being made is saved, posted, printed and shown under: the
+// logged-in operator's name as it is now when the box holds a name he bore since
+// his login (he may have renamed himself while the window stayed open), else the
+// box as it is (a kept document resumed under another operator's name keeps it).
+// A posted document shown keeps the name it was posted under.
+QString document_maker(const DocumentForm& f);
 // Empties the form for a new document; keep_type keeps the type cell.
 void reset_document_form(DocumentsState& s, bool keep_type);
 // Starts a new document of the type at form.type_position.

@@ -529,6 +529,8 @@ void DocumentWindow::draw_form() {
     for (int c = 0; c < 6; ++c) 基本表->set_text(r, c, f.header[r][c]);
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 6; ++c) 窗底表->set_text(r, c, f.bottom[r][c]);
+  // The maker as the document will be saved under (the operator may have renamed himself).
+  窗底表->set_text(1, 5, document_maker(f));
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 12; ++c) 查询表->set_text(r, c, f.member_grid[r][c]);
   const MemberPanel& p = f.panel;

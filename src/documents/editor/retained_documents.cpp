@@ -85,7 +85,7 @@ QString compose_retained_header(const DocumentsState& s) {
   h.partner_number = f.panel.partner_number;
   h.warehouse_name = f.header[2][1];
   h.person = f.header[1][3];
-  h.maker = f.bottom[1][5];
+  h.maker = document_maker(f);
   h.note = f.bottom[3][1];
   h.discount = f.bottom[1][3];
   h.warehouse_code = s.warehouse_code;

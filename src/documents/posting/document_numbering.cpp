@@ -1,9 +1,8 @@
 #include "documents/posting/document_numbering.h"
 
 #include <QDate>
-
-#include <memory>
-#include <vector>
+#include <QSet>
+#include <tuple>
 
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/document_editor.h"
@@ -26,48 +25,62 @@ Notice question(const QString& text) { return Notice{text, QString(), true}; }
 
 using platform::text::to_number;
 
-// The tables a number lives on in after its document: the family's statement and
-// its handover archive (a cleanup removes documents but keeps both, and a new
-// document under a cleaned or deleted one's number would take over its deposit and
-// statement entries), the posted headers of the document's year and the vouchers'
-// source numbers (kept after a cleanup too). Each is opened once for all the
-// numbers tried.
+// The tables a number lives on in after its document: the family's retained
+// documents, its statement and the statement's handover archive (a cleanup removes
+// documents but keeps both, and a new document under a cleaned or deleted one's
+// number would take over its deposit and statement entries), the posted headers of
+// the document's year and the vouchers' source numbers (kept after a cleanup too).
+// Numbers are compared as a typed one is read (typed_key): one stored with
+// full-width digits or blanks at its ends ("PF８８１３", "PF8813 ", kept or posted
+// before typed numbers were read plain) is the number it shows, and takes it. Each
+// table is read once, its distinct numbers only, for all the numbers tried; the
+// open document's own number as stored is its own, not another's.
 class NumberHolders {
  public:
-  explicit NumberHolders(const DocumentsState& s) : s_(s) {
+  explicit NumberHolders(const DocumentsState& s) : password_(s.table_password), own_(s.form.editing_number) {
+    read(s.retained_table_path, kNumberField);
     // The statement and, once a cashier handed its records over, the archive beside it.
-    for (const QString& statement : deposit_entry_tables(s)) open(statement, QStringLiteral("单据编号"));
+    for (const QString& statement : deposit_entry_tables(s)) read(statement, QStringLiteral("单据编号"));
     const QDate day = platform::text::to_date(s.form.header[0][5]).date();
     const QString day_headers = in_folder(s.document_folder, document_header_table_name(day));
-    open(day_headers, kNumberField);
-    if (s.header_table_path != day_headers) open(s.header_table_path, kNumberField);
-    open(s.voucher_table_path, QStringLiteral("来源单号"));
+    read(day_headers, kNumberField);
+    if (s.header_table_path != day_headers) read(s.header_table_path, kNumberField);
+    read(s.voucher_table_path, QStringLiteral("来源单号"));
   }
 
-  bool holds(const QString& number) {
-    if (retained_number_exists(s_, number)) return true;
-    for (Holder& h : holders_) {
-      h.table->first();
-      if (h.table->find(platform::db::eq(h.field, number))) return true;
-    }
-    return false;
-  }
+  bool holds(const QString& number) const { return taken_.contains(platform::text::typed_key(number)); }
 
  private:
-  struct Holder {
-    std::unique_ptr<platform::db::Table> table;
-    QString field;
-  };
-  void open(const QString& path, const QString& field) {
-    if (path.isEmpty() || !platform::db::table_file_exists(path)) return;
-    auto table = std::make_unique<platform::db::Table>(path, s_.table_password);
-    if (table->is_open() && table->has_field(field)) holders_.push_back(Holder{std::move(table), field});
+  // A table that cannot be read holds nothing here: the posting's own check of
+  // the year's headers refuses then.
+  void read(const QString& path, const QString& field) {
+    std::ignore = read_held_numbers(path, password_, field, own_, &taken_);
   }
-  const DocumentsState& s_;
-  std::vector<Holder> holders_;
+  const QString password_;
+  const QString own_;
+  QSet<QString> taken_;
 };
 
 }  // namespace
+
+bool read_held_numbers(const QString& path, const QString& password, const QString& field, const QString& own,
+                       QSet<QString>* held, QString* error) {
+  if (path.isEmpty() || !platform::db::table_file_exists(path)) return true;
+  platform::db::Table table(path, password);
+  if (!table.is_open()) {
+    if (error) *error = table.error();
+    return false;
+  }
+  if (!table.has_field(field)) return true;
+  const bool read =
+      table.for_each_group({}, {{field, QString()}}, {field}, {}, {}, [&](const platform::db::Record& r) {
+        const QString stored = r.text(field);
+        if (stored != own) held->insert(platform::text::typed_key(stored));
+        return true;
+      });
+  if (!read && error) *error = table.error();
+  return read;
+}
 
 QString new_document_number(const DocumentsState& s) {
   const DocumentForm& f = s.form;

@@ -6,6 +6,7 @@
 // of one day share one sequence in the sales folder; purchase and storage
 // documents share one in the purchase folder.
 
+#include <QSet>
 #include <QString>
 
 #include "documents/editor/document_editor.h"
@@ -36,6 +37,14 @@ bool make_document_number(DocumentsState& s);
 // the statement, the posted headers of the document's year or the vouchers' source
 // numbers hold it. Typed and automatic numbers alike are refused when taken.
 bool document_number_taken(const DocumentsState& s, const QString& number);
+
+// Adds to `held` every number the text field `field` of the table at `path`
+// holds, as typed_key reads a typed one ("PF８８１３" and "PF8813 " stored are
+// PF8813), but `own` as stored; one read of the distinct values. True when the
+// table is missing, lacks the field, or was read; false, with the reason in
+// `error`, when it cannot be opened or read.
+bool read_held_numbers(const QString& path, const QString& password, const QString& field, const QString& own,
+                       QSet<QString>* held, QString* error = nullptr);
 
 // Every line row complete: colour row and size column chosen, colour, size and
 // unit named. False for the first incomplete row (its grid row, from 1, in

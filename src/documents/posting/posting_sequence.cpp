@@ -5,9 +5,11 @@
 #include "core/shared/logged_in_operator.h"
 #include "core/shared/settings_ini.h"
 #include "documents/editor/detail_entry.h"
+#include "documents/editor/document_editor.h"
 #include "documents/editor/document_lists.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "documents/posting/document_numbering.h"
 #include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
 #include "partners/points_rule.h"
@@ -16,6 +18,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -104,17 +107,13 @@ QString posting_refusal(const DocumentsState& s, const QString& header_table) {
   const QString number = s.form.header[0][3];
   if (number.isEmpty()) return kNoNumberMessage;
   if (const QString gone = gone_choice_refusal(s); !gone.isEmpty()) return gone;
-  // A number of the year's posted documents is never posted a second time.
-  if (platform::db::table_file_exists(header_table)) {
-    platform::db::Table headers;
-    if (!headers.open(header_table, s.table_password)) return headers.error();
-    headers.first();
-    const bool posted = headers.find(platform::db::eq(QStringLiteral("单据号"), number));
-    const QString error = headers.error();
-    headers.close();
-    if (posted) return kNoNumberMessage;
-    if (!error.isEmpty()) return error;
-  }
+  // A number of the year's posted documents is never posted a second time, in
+  // whatever form it was posted or is held now.
+  QSet<QString> posted;
+  QString error;
+  if (!read_held_numbers(header_table, s.table_password, QStringLiteral("单据号"), {}, &posted, &error))
+    return error.isEmpty() ? kNoNumberMessage : error;
+  if (posted.contains(platform::text::typed_key(number))) return kNoNumberMessage;
   return QString();
 }
 
@@ -130,7 +129,7 @@ PostedDocument posted_document(const DocumentsState& s) {
   d.commission_link = f.header[2][3];
   d.amount_text = f.bottom[0][3];
   d.discount_text = f.bottom[1][3];
-  d.preparer = f.bottom[1][5];
+  d.preparer = document_maker(f);
   d.comment = f.bottom[3][1];
   d.area = f.panel.area;
   d.phone = f.panel.phone;
@@ -314,7 +313,7 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
       if (!account.ok) return failed(account.error, kPartnerStepFailed);
       if (const std::optional<StatementRecord> record =
               posting_statement_record(type, document_date(s), s.form.header[0][3], s.form.header[1][1],
-                                       s.form.bottom[1][5], s.payment)) {
+                                       document_maker(s.form), s.payment)) {
         const partners::SaveResult written = write_statement_record(s.statement_table_path, s.table_password, *record);
         if (!written.ok) return failed(written.error, kStatementStepFailed);
       }
