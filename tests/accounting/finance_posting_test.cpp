@@ -266,10 +266,25 @@ TEST_F(FinanceDocsTest, RefusedSavesWriteNothing) {
          return d;
        },
        "经手员工中不能有字符“$”"},
+      {"handler no longer listed",
+       [&] {
+         FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+         d.handler = u("已离职的人");
+         return d;
+       },
+       "经手员工“已离职的人”已不在名单中，请重新选择"},
       {"duplicate number",
        [&] {
          FinanceDraft d = made_out(kFinanceExpense, u("房租"), u("10"));
          d.number = saved.number;
+         d.made_out = d.key();
+         return d;
+       },
+       "编号重复，不能保存"},
+      {"duplicate number typed with blanks around it",
+       [&] {
+         FinanceDraft d = made_out(kFinanceExpense, u("房租"), u("10"));
+         d.number = u(" ") + saved.number + u("\u3000");
          d.made_out = d.key();
          return d;
        },

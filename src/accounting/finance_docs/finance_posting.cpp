@@ -8,6 +8,7 @@
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -137,7 +138,11 @@ bool finance_statement_amount(const FinanceDraft& d, double* amount) {
   }
 }
 
-FinancePostOutcome post_finance_document(const FinanceDraft& d, const FinanceBook& book) {
+FinancePostOutcome post_finance_document(const FinanceDraft& typed, const FinanceBook& book) {
+  // A number typed by hand is kept without the blanks around it: " FH1" would pass
+  // the duplicate check beside "FH1" and stand for the same document.
+  FinanceDraft d = typed;
+  d.number = platform::text::trim_blanks(d.number);
   FinancePostOutcome out;
   auto refuse = [&out](const QString& text, FinanceIcon icon = FinanceIcon::kNone) {
     out.messages = {{text, icon}};
@@ -168,6 +173,7 @@ FinancePostOutcome post_finance_document(const FinanceDraft& d, const FinanceBoo
   // A bank account or expense subject renamed or deleted since 开单 would be booked
   // under a name the chart no longer holds.
   if (const QString gone = gone_detail_refusal(d, book); !gone.isEmpty()) return refuse(gone);
+  if (const QString gone = gone_handler_refusal(d, book); !gone.isEmpty()) return refuse(gone);
 
   const QString document_table = book.document_table(d.date.date().year());
   QString error;
