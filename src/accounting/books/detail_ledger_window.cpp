@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QPushButton>
 
 #include "platform/files/program_dir.h"
@@ -125,14 +124,6 @@ void DetailLedgerWindow::build_detail_ledger() {
     return;
   }
   show_page(*page, false);
-}
-
-void DetailLedgerWindow::subject_gone(const QString& name) {
-  platform::ui::message_box(gone_ledger_subject_message(name), QString(),
-                            platform::ui::MessageIcon::kWarning);
-  // Not inside the list's own current-row event, which asked for the page.
-  QMetaObject::invokeMethod(
-      this, [this] { reread_subjects(); }, Qt::QueuedConnection);
 }
 
 void DetailLedgerWindow::reread_subjects() {

@@ -40,9 +40,7 @@ class DetailLedgerWindow : public LedgerWindow {
   void choose_first_level(int index);
   void choose_detail();
   void build_detail_ledger();
-  // The subject or detail chosen is no longer in slkm: said, and the lists read again.
-  void subject_gone(const QString& name);
-  void reread_subjects();
+  void reread_subjects() override;
   void print_detail_ledger();
 
   QList<LedgerSubject> subjects_;

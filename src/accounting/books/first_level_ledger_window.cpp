@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QPushButton>
 
 #include "platform/files/program_dir.h"
@@ -174,7 +173,9 @@ void FirstLevelLedgerWindow::build_first_level_ledger() {
   const std::optional<LedgerSubject> now =
       first_level_subject_of_now(files().books_folder, files().password, subjects_[chosen_row_].name);
   if (!now) {
-    subject_gone(subjects_[chosen_row_].name);
+    const QString gone = subjects_[chosen_row_].name;
+    chosen_row_ = -1;
+    subject_gone(gone);
     return;
   }
   const LedgerSubject& subject = *now;
@@ -188,15 +189,6 @@ void FirstLevelLedgerWindow::build_first_level_ledger() {
   }
   show_page(*page, true);
   set_page_year(period->year);
-}
-
-void FirstLevelLedgerWindow::subject_gone(const QString& name) {
-  chosen_row_ = -1;
-  platform::ui::message_box(gone_ledger_subject_message(name), QString(),
-                            platform::ui::MessageIcon::kWarning);
-  // Not inside the list's own current-item event, which asked for the page.
-  QMetaObject::invokeMethod(
-      this, [this] { reread_subjects(); }, Qt::QueuedConnection);
 }
 
 void FirstLevelLedgerWindow::reread_subjects() {

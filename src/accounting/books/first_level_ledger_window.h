@@ -46,9 +46,7 @@ class FirstLevelLedgerWindow : public LedgerWindow {
   void list_all_subjects();
   void list_subjects(const QList<int>& rows);
   void build_first_level_ledger();
-  // The subject chosen is no longer in the chart: said, and the lists read again.
-  void subject_gone(const QString& name);
-  void reread_subjects();
+  void reread_subjects() override;
   void reset_ledger_column_widths();
   void apply_ledger_print_flags();
   void print_first_level_ledger();

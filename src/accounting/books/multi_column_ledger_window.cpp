@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QPushButton>
 
 #include "platform/files/program_dir.h"
@@ -80,6 +79,8 @@ void MultiColumnLedgerWindow::build_multi_column_ledger() {
   const std::optional<LedgerSubject> now =
       multi_column_subject_of_now(files().books_folder, files().password, subject);
   if (!now) {
+    clear_page();
+    page_subject_.clear();
     subject_gone(subject);
     return;
   }
@@ -126,16 +127,6 @@ void MultiColumnLedgerWindow::build_multi_column_ledger() {
   page_subject_ = subject;
   set_page_year(period->year);
   restore_ledger_column_widths();
-}
-
-void MultiColumnLedgerWindow::subject_gone(const QString& name) {
-  clear_page();
-  page_subject_.clear();
-  platform::ui::message_box(gone_ledger_subject_message(name), QString(),
-                            platform::ui::MessageIcon::kWarning);
-  // Not inside the list's own activation, which asked for the page.
-  QMetaObject::invokeMethod(
-      this, [this] { reread_subjects(); }, Qt::QueuedConnection);
 }
 
 void MultiColumnLedgerWindow::reread_subjects() {

@@ -34,9 +34,7 @@ class MultiColumnLedgerWindow : public LedgerWindow {
  private:
   void choose_ledger_subject(int index);
   void build_multi_column_ledger();
-  // The subject chosen is no longer in dlkm: said, and the list read again.
-  void subject_gone(const QString& name);
-  void reread_subjects();
+  void reread_subjects() override;
   void apply_ledger_print_flags();
   void restore_ledger_column_widths();
   void print_multi_column_ledger();

@@ -2,6 +2,7 @@
 
 #include "accounting/finance_docs/finance_print_settings.h"
 #include "core/shared/logged_in_operator.h"
+#include "core/shared/money_total.h"
 #include "partners/account_postings.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
@@ -61,7 +62,9 @@ QList<Entry> entries_of(const FinanceDraft& d) {
       const bool returned = d.funds_balance == kBalanceReturned;
       QList<Entry> lines = {{kLoanSummary + n, kExpenseSubjectParent, d.expense_subject, f, 0}};
       if (!platform::text::is_zero(a)) lines.append({n, kCashAccount, {}, returned ? a : 0, returned ? 0 : a});
-      lines.append({n, kOtherReceivable, c, 0, returned ? f + a : f - a});
+      // In cents: as doubles 0.3 - 0.1 is 0.19999999999999998, which the voucher
+      // would book beside the 0.3 and 0.1 of the other lines.
+      lines.append({n, kOtherReceivable, c, 0, core::money_total(returned ? f + a : f - a)});
       return lines;
     }
     default:
