@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <cmath>
 
 #include "accounting/books/balance_sums.h"
 #include "accounting/books/ledger_pages.h"
@@ -114,6 +115,43 @@ TEST_F(CarryForwardTest, TheFirstYearHoldsItsLinesOnly) {
   EXPECT_EQ(first_level_rows(2026, 3), (QStringList{"现金 500 3200 -2700 真", "主营业务收入 0 500 500 假",
                                                     "应付账款 1200 0 -1200 假", "银行存款 2000 0 2000 真"}));
   EXPECT_EQ(detail_rows(2026, 3), QStringList{"银行存款 工商银行 2000 0 2000 真"});
+}
+
+// Amounts in cents summed as doubles leave residues (10.1 + 20.2 is 30.299999999999997):
+// the rows written hold the cents, and a balance that cancels is 0, not a residue
+// near -3.5e-15 that a report would print.
+TEST_F(CarryForwardTest, TheRowsHoldTheSumsOnTheCent) {
+  {
+    Table pz(files_.voucher_table(), password_), bb(balances_path(files_), password_),
+        mxbb(detail_balances_path(files_), password_);
+    ASSERT_TRUE(pz.zap() && bb.zap() && mxbb.zap() && pz.close() && bb.close() && mxbb.close());
+  }
+  {
+    Table bb(balances_path(files_), password_), mxbb(detail_balances_path(files_), password_);
+    ASSERT_TRUE(bb.append({2025, 12, 31, QStringLiteral("现金"), 10.1, 0, 10.1, QStringLiteral("真")}));
+    ASSERT_TRUE(mxbb.append({2025, 12, 31, QStringLiteral("银行存款"), QStringLiteral("工商银行"), 10.1, 0,
+                             10.1, QStringLiteral("真")}));
+    ASSERT_TRUE(bb.close() && mxbb.close());
+  }
+  store({{2026, 1, 6, 2, 1, "假", "收款", "现金", "现金", "", 20.2, 0, "真"},
+         {2026, 1, 7, 3, 1, "假", "付款", "现金", "现金", "", 0, 30.3, "真"},
+         {2026, 1, 6, 5, 1, "假", "存入", "", "银行存款", "工商银行", 20.2, 0, "真", true},
+         {2026, 1, 7, 6, 1, "假", "取出", "", "银行存款", "工商银行", 0, 30.3, "真", true}});
+  expect_done(2026, 1);
+  for (const QString& table : {balances_path(files_), detail_balances_path(files_)}) {
+    SCOPED_TRACE(table.toStdString());
+    Table t(table, password_);
+    int rows = 0;
+    t.for_each(platform::db::eq("年", 2026) && platform::db::eq("月", 1), [&](const platform::db::Record& r) {
+      ++rows;
+      EXPECT_EQ(r.number("借方金额"), 30.3);
+      EXPECT_EQ(r.number("贷方金额"), 30.3);
+      EXPECT_EQ(r.number("余额"), 0.0);
+      EXPECT_FALSE(std::signbit(r.number("余额")));
+      return true;
+    });
+    EXPECT_EQ(rows, 1);
+  }
 }
 
 TEST(CarryForwardPeriodTest, TheBoxesTakeAWholeYearAndMonthInRange) {

@@ -431,7 +431,7 @@ TEST_F(FinanceWindowTest, StoredOddValuesDoNotBlockASaveOfAnotherBox) {
 
 }  // namespace
 
-// A bank account, an expense subject or a customer renamed or deleted by another
+// A bank account, an expense subject, a customer or a staff payer renamed or deleted by another
 // window after the finance window offered it: the document is not booked under a
 // name the chart or the customer table no longer holds (the refusal names it and
 // nothing is written), and the window's lists then offer the names of now, so
@@ -455,6 +455,10 @@ TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChose
        "费用科目“房租”已不在管理费用的明细科目中，请重新选择"},
       {kFinanceReceipt, "杭州悦衣服饰有限公司", "khk/khsz.edb", "单位名称", "悦衣新名", true,
        "单位名称不在往来单位中，请重新选择"},
+      {kFinanceOtherIncome, "王丽", "rsk/hmc.edb", "姓名", "王丽丽", false,
+       "付款人“王丽”已不在人事档案中，请重新选择"},
+      {kFinanceOtherIncome, "赵敏", "rsk/hmc.edb", "姓名", "", true,
+       "付款人“赵敏”已不在人事档案中，请重新选择"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
@@ -506,6 +510,45 @@ TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChose
     }
     w->close();
   }
+}
+
+// The handler chosen, then renamed in the roster (or taken off the handlers' list)
+// by another window before the save: the document is not kept under a name that is
+// nobody's now; the refusal names him, nothing is written, and the list offers the
+// names of now.
+TEST_F(FinanceWindowTest, AHandlerRenamedSinceHeWasChosenIsChosenAgain) {
+  FinanceDocumentWindow* w = open();
+  w->日期框->setDate(QDate(2026, 3, 5));
+  pick_type(w, kFinanceReceipt);
+  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+  pick(w->组合框6, u("现金"));
+  w->实际发生金额->setText(u("100"));
+  pick(w->经手框, u("李建国"));
+  const qsizetype shown = script_.shown_texts().size();
+  tessaro_test::user_click(w->按钮2);
+  ASSERT_EQ(script_.shown_texts().size(), shown);
+  for (const char* table : {"rsk/hmc.edb", "rsk/jsyg.edb"}) {
+    platform::db::Table t(path(table), password_);
+    ASSERT_TRUE(t.replace(platform::db::eq(u("姓名"), u("李建国")), u("姓名"), u("李建军")));
+    ASSERT_TRUE(t.close());
+  }
+  const QStringList vouchers_before = rows(path("hsk/pz.edb"), u("SELECT * FROM data"));
+  script_.press(MessageAnswer::kOk);
+  tessaro_test::user_click(w->按钮4);
+  ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+  EXPECT_EQ(script_.shown_texts().last(), u("经手员工“李建国”已不在名单中，请重新选择"));
+  EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT * FROM data")), vouchers_before);
+  EXPECT_EQ(rows(year_table(), u("SELECT 综合 FROM data")), QStringList());
+  EXPECT_EQ(w->经手框->findText(u("李建国")), -1);
+
+  pick(w->经手框, u("李建军"));
+  script_.press(MessageAnswer::kOk);
+  tessaro_test::user_click(w->按钮4);
+  EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+  const QStringList kept = rows(year_table(), u("SELECT 综合 FROM data"));
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(kept[0].startsWith(u("李建军$"))) << kept[0].toStdString();
+  w->close();
 }
 
 // A document filled in, then a stray Down on the type box (or a click on another

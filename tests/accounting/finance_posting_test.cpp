@@ -162,6 +162,30 @@ TEST_F(FinanceDocsTest, TheVoucherNumberFollowsTheDocumentsYearAndMonth) {
             (QStringList{u("TX260305t1"), u("TX260305t2"), u("TX260305t3")}));
 }
 
+// The debtor's line of a settlement is the difference of two amounts in cents: as
+// doubles 0.3 - 0.1 is 0.19999999999999998, and 10.1 + 20.2 is 30.299999999999997.
+// The voucher books the cents, so its debits and credits agree to the fen.
+TEST_F(FinanceDocsTest, ASettlementsDebtorLineIsBookedOnTheCent) {
+  add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 1000);
+  struct Case {
+    int kind;
+    const char* receipts;
+    const char* cash;
+    double debtor;
+  } cases[] = {{kBalanceOwed, "0.3", "0.1", 0.2}, {kBalanceReturned, "10.1", "20.2", 30.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.receipts);
+    const FinanceDraft d = made_out(kFinanceSettlement, u("王丽"), u(c.cash),
+                                    [&](FinanceDraft& draft) { settle(draft, c.kind, c.receipts); });
+    ASSERT_TRUE(post_finance_document(d, book_).saved);
+    Table pz(path("hsk/pz.edb"), password_);
+    ASSERT_TRUE(pz.find(platform::db::eq(u("来源单号"), d.number) &&
+                        platform::db::eq(u("总账科目"), u("其他应收款"))));
+    EXPECT_EQ(pz.number(u("贷方金额")), c.debtor);
+    ASSERT_TRUE(pz.close());
+  }
+}
+
 // Every field of the voucher lines as the save stores them: 颜色 empty, 系统生成
 // set, the other fields at their empty values.
 TEST_F(FinanceDocsTest, TheVoucherRecordsHoldEveryFieldAsStored) {
@@ -266,10 +290,25 @@ TEST_F(FinanceDocsTest, RefusedSavesWriteNothing) {
          return d;
        },
        "经手员工中不能有字符“$”"},
+      {"handler no longer listed",
+       [&] {
+         FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+         d.handler = u("已离职的人");
+         return d;
+       },
+       "经手员工“已离职的人”已不在名单中，请重新选择"},
       {"duplicate number",
        [&] {
          FinanceDraft d = made_out(kFinanceExpense, u("房租"), u("10"));
          d.number = saved.number;
+         d.made_out = d.key();
+         return d;
+       },
+       "编号重复，不能保存"},
+      {"duplicate number typed with blanks around it",
+       [&] {
+         FinanceDraft d = made_out(kFinanceExpense, u("房租"), u("10"));
+         d.number = u(" ") + saved.number + u("\u3000");
          d.made_out = d.key();
          return d;
        },

@@ -311,6 +311,66 @@ TEST_F(LedgerWindowTest, DetailLedgerShowsTheDetailsMonth) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A subject or detail renamed by another window while a ledger lists it: its
+// page is not shown empty under the old name. The window says the subject is gone,
+// reads its lists again and offers the name of now, whose page holds the figures.
+TEST_F(LedgerWindowTest, ASubjectRenamedSinceTheWindowListedItIsChosenAgain) {
+  const auto rename = [&](const char* table, const char* field, const char* from, const char* to) {
+    platform::db::Table t(path(table), password_);
+    const QString name = QString::fromUtf8(field);
+    ASSERT_TRUE(t.replace(platform::db::eq(name, QString::fromUtf8(from)), name, QString::fromUtf8(to)));
+    ASSERT_TRUE(t.close());
+  };
+  const QString gone_first = "科目“现金”已不在科目表中（可能已被改名或删除），科目列表已重新读取，请重新选择";
+  {
+    DialogScript script;
+    auto w = open<FirstLevelLedgerWindow>("一级科目账");
+    ASSERT_EQ(w->总账标题->text(), "现金明细账");
+    w->名称列表->setFocus();
+    QTest::keyClick(w->名称列表, Qt::Key_Down);
+    for (const auto& [table, field] :
+         {std::pair{"hsk/zzkm.edb", "总账科目"}, std::pair{"hsk/pz.edb", "总账科目"},
+          std::pair{"hsk/pz.edb", "核算科目"}, std::pair{"hsk/bb.edb", "总账科目"}})
+      rename(table, field, "现金", "库存现金");
+    script.press(MessageAnswer::kOk);
+    click_item(w->名称列表, "现金");
+    QApplication::processEvents();
+    EXPECT_EQ(script.shown_texts(), QStringList{gone_first});
+    EXPECT_EQ(column(w->总账高级表, 3), QStringList());
+    EXPECT_EQ(listed_row(w->名称列表, "现金"), -1);
+    EXPECT_EQ(w->组合框1->findText("现金"), -1);
+    click_item(w->名称列表, "库存现金");
+    EXPECT_EQ(w->总账标题->text(), "库存现金明细账");
+    EXPECT_EQ(column(w->总账高级表, 6), (QStringList{"3000", "", "", "300.00", "300.00"}));
+    EXPECT_EQ(script.shown_texts().size(), 1);
+  }
+  {
+    DialogScript script;
+    auto w = open<DetailLedgerWindow>("二级科目账");
+    choose(w->组合框1, 0);
+    ASSERT_EQ(w->名称列表->count(), 2);
+    for (const auto& [table, field] :
+         {std::pair{"hsk/slkm.edb", "明细科目"}, std::pair{"hsk/pz.edb", "明细科目"},
+          std::pair{"hsk/mxbb.edb", "明细科目"}})
+      rename(table, field, "工商银行", "工行");
+    script.press(MessageAnswer::kOk);
+    w->名称列表->setCurrentRow(listed_row(w->名称列表, "工商银行"));
+    QApplication::processEvents();
+    EXPECT_EQ(
+        script.shown_texts(),
+        QStringList{
+            "科目“银行存款/工商银行”已不在科目表中（可能已被改名或删除），科目列表已重新读取，请重新选择"});
+    EXPECT_EQ(column(w->三栏表, 6), QStringList());
+    EXPECT_EQ(listed_row(w->名称列表, "工商银行"), -1);
+    choose(w->组合框1, w->组合框1->findText("银行存款"));
+    w->名称列表->setCurrentRow(listed_row(w->名称列表, "工行"));
+    QApplication::processEvents();
+    EXPECT_EQ(w->透明标签1->text(), "明细科目：工行");
+    EXPECT_EQ(column(w->三栏表, 6), (QStringList{"8000", "", "10,000.00", "10,000.00"}));
+    EXPECT_EQ(script.shown_texts().size(), 1);
+  }
+}
+
 TEST_F(LedgerWindowTest, TwoLedgerWindowsKeepTheirOwnYears) {
   DialogScript script;
   auto first = open<FirstLevelLedgerWindow>("一级科目账");

@@ -179,6 +179,49 @@ TEST_F(MultiColumnLedgerTest, TheWindowBuildsAndHidesWhatThePrintFlagsHide) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A subject renamed by another window (its details, its book and its lines carried)
+// while the window lists it: not "no book yet", but the subject gone; the list is read
+// again and the name of now builds the page.
+TEST_F(MultiColumnLedgerTest, ASubjectRenamedSinceTheWindowListedItIsChosenAgain) {
+  platform::text::set_clock_for_tests(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+  store({{2026, 3, 9, 2, 1, "假", "水费", "", "管理费用", "水电", 200, 0, "真"}});
+  DialogScript script;
+  accounting::MultiColumnLedgerWindow w(accounting::ledger_files(path("hsk"), password_, "多栏科目账"),
+                                        "澜禾服饰");
+  w.show();
+  QApplication::processEvents();
+  const auto choose = [&w](int index) {
+    w.组合框1->setCurrentIndex(index);
+    emit w.组合框1->activated(index);
+    QApplication::processEvents();
+  };
+  ASSERT_EQ(w.组合框1->itemText(0), "管理费用");
+  for (const auto& [table, field] :
+       {std::pair{"hsk/dlkm.edb", "总账科目"}, std::pair{"hsk/pz.edb", "核算科目"}}) {
+    Table t(path(table), password_);
+    ASSERT_TRUE(t.replace(platform::db::eq(QString::fromUtf8(field), QStringLiteral("管理费用")),
+                          QString::fromUtf8(field), QStringLiteral("办公管理费")));
+    ASSERT_TRUE(t.close());
+  }
+  platform::db::close_all_tables();
+  for (const char* suffix : {"fzpz.edb", "fzpzmb.edb"})
+    ASSERT_TRUE(
+        platform::db::table_file_move(path("hsk/管理费用") + suffix, path("hsk/办公管理费") + suffix));
+  script.press(platform::ui::MessageAnswer::kOk);
+  choose(0);
+  EXPECT_EQ(
+      script.shown_texts(),
+      QStringList{"科目“管理费用”已不在科目表中（可能已被改名或删除），科目列表已重新读取，请重新选择"});
+  EXPECT_EQ(w.多栏高级表->row_count(), 1);
+  EXPECT_EQ(w.组合框1->findText("管理费用"), -1);
+  choose(w.组合框1->findText("办公管理费"));
+  EXPECT_EQ(w.多栏标题->text(), "办公管理费多栏明细账");
+  ASSERT_EQ(w.多栏高级表->row_count(), 4);
+  EXPECT_EQ(w.多栏高级表->text(1, 11), "200.00");
+  EXPECT_EQ(script.shown_texts().size(), 1);
+  platform::text::set_clock_for_tests(QDateTime());
+}
+
 // A subject without its book chosen after one with a page: its title must not
 // stand over the other subject's figures, on screen or on paper. And the printed
 // heading names the year of the page shown, not one typed into the box since.

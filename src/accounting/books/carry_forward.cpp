@@ -8,11 +8,12 @@
 #include "accounting/books/subject_files.h"
 #include "accounting/books/subject_lists.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "core/shared/money_total.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
-#include "platform/text/numbers.h"
 #include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
 
 namespace accounting {
 
@@ -113,14 +114,20 @@ bool write_rows(Table& table, const CarryForwardPeriod& period, const QList<Bala
   auto put = [&values](int i, const QVariant& v) {
     if (i >= 0) values[i] = v;
   };
+  // Sums of amounts in cents as doubles leave residues (10.1 + 20.2 is
+  // 30.299999999999997, a balance that cancels -3.5e-15): the rows hold the cents,
+  // as the books do, and never a "-0".
+  const auto cents = [](double amount) { return core::money_total(amount) + 0.0; };
   for (const BalanceRow& r : rows) {
+    const double debits = cents(r.debit);
+    const double credits = cents(r.credit);
     put(year, period.year);
     put(month, period.month);
     put(subject, r.subject);
     if (detail) put(detail_at, r.detail);
-    put(debit, r.debit);
-    put(credit, r.credit);
-    put(balance, r.direction == kAssetDirection ? r.debit - r.credit : r.credit - r.debit);
+    put(debit, debits);
+    put(credit, credits);
+    put(balance, cents(r.direction == kAssetDirection ? debits - credits : credits - debits));
     put(direction, r.direction);
     if (!table.append(values)) return false;
   }

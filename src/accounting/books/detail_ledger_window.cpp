@@ -107,6 +107,15 @@ void DetailLedgerWindow::build_detail_ledger() {
     platform::ui::message_box(kNoSubjectRefusal, QString(), platform::ui::MessageIcon::kWarning);
     return;
   }
+  // The subject and detail as slkm holds them now: renamed or deleted by another
+  // window since the lists were read, the page would be empty under the old names.
+  const std::optional<QString> direction =
+      three_column_direction_of_now(files().books_folder, files().password, subject, chosen_detail_);
+  if (!direction) {
+    subject_gone(chosen_detail_.isEmpty() ? subject : subject + u'/' + chosen_detail_);
+    return;
+  }
+  chosen_direction_ = *direction;
   std::optional<LedgerPage> page;
   QString error;
   run_busy([&] { page = build_detail_page(files(), subject, chosen_detail_, chosen_direction_, *period, &error, held_sources()); });
@@ -115,6 +124,18 @@ void DetailLedgerWindow::build_detail_ledger() {
     return;
   }
   show_page(*page, false);
+}
+
+void DetailLedgerWindow::reread_subjects() {
+  subjects_ =
+      read_three_column_subjects(files().books_folder, files().password).value_or(QList<LedgerSubject>());
+  filling_ = true;
+  组合框1->clear();
+  for (const LedgerSubject& s : subjects_) 组合框1->addItem(s.name);
+  组合框1->setCurrentIndex(-1);
+  名称列表->clear();
+  filling_ = false;
+  chosen_detail_.clear();
 }
 
 void DetailLedgerWindow::print_detail_ledger() {

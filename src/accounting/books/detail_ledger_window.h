@@ -40,6 +40,7 @@ class DetailLedgerWindow : public LedgerWindow {
   void choose_first_level(int index);
   void choose_detail();
   void build_detail_ledger();
+  void reread_subjects() override;
   void print_detail_ledger();
 
   QList<LedgerSubject> subjects_;

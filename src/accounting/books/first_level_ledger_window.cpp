@@ -168,7 +168,17 @@ void FirstLevelLedgerWindow::build_first_level_ledger() {
   clear_page();
   const std::optional<LedgerPeriod> period = period_or_refusal(kFirstLevelPeriodRefusal);
   if (!period || chosen_row_ < 0) return;
-  const LedgerSubject& subject = subjects_[chosen_row_];
+  // The subject as the chart holds it now: renamed or deleted by another window
+  // since the list was read, its page would be empty under the old name.
+  const std::optional<LedgerSubject> now =
+      first_level_subject_of_now(files().books_folder, files().password, subjects_[chosen_row_].name);
+  if (!now) {
+    const QString gone = subjects_[chosen_row_].name;
+    chosen_row_ = -1;
+    subject_gone(gone);
+    return;
+  }
+  const LedgerSubject& subject = *now;
   总账标题->setText(subject.name + QStringLiteral("明细账"));
   std::optional<LedgerPage> page;
   QString error;
@@ -179,6 +189,16 @@ void FirstLevelLedgerWindow::build_first_level_ledger() {
   }
   show_page(*page, true);
   set_page_year(period->year);
+}
+
+void FirstLevelLedgerWindow::reread_subjects() {
+  subjects_ = read_first_level_subjects(files().books_folder, files().password);
+  filling_ = true;
+  组合框1->clear();
+  for (const LedgerSubject& s : subjects_) 组合框1->addItem(s.name);
+  组合框1->setCurrentIndex(-1);
+  filling_ = false;
+  list_all_subjects();
 }
 
 void FirstLevelLedgerWindow::reset_ledger_column_widths() { set_column_widths(kFirstLevelColumnPercents); }

@@ -46,6 +46,7 @@ class FirstLevelLedgerWindow : public LedgerWindow {
   void list_all_subjects();
   void list_subjects(const QList<int>& rows);
   void build_first_level_ledger();
+  void reread_subjects() override;
   void reset_ledger_column_widths();
   void apply_ledger_print_flags();
   void print_first_level_ledger();

@@ -294,6 +294,32 @@ QStringList read_three_column_details(const QString& books_folder, const QString
   return details;
 }
 
+std::optional<LedgerSubject> first_level_subject_of_now(const QString& books_folder, const QString& password,
+                                                        const QString& name) {
+  for (const LedgerSubject& s : read_first_level_subjects(books_folder, password)) {
+    if (s.name == name) return s;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> three_column_direction_of_now(const QString& books_folder, const QString& password,
+                                                     const QString& subject, const QString& detail) {
+  std::optional<QString> direction;
+  bool detail_held = detail.isEmpty();
+  for (const SubjectRecord& r : read_subject_records(books_folder + QStringLiteral("/slkm.edb"), password)) {
+    if (r.subject != subject) continue;
+    if (!direction) direction = r.direction;
+    if (r.detail == detail) detail_held = true;
+  }
+  if (!detail_held) return std::nullopt;
+  return direction;
+}
+
+QString gone_ledger_subject_message(const QString& name) {
+  return QStringLiteral("科目“%1”已不在科目表中（可能已被改名或删除），科目列表已重新读取，请重新选择")
+      .arg(name);
+}
+
 std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month) {
   // The whole numbers the boxes show: "2.026e3" is no year. Digits typed in an
   // input method's full-width mode ("２０２６") are the digits they show.

@@ -63,6 +63,19 @@ std::optional<QList<LedgerSubject>> read_three_column_subjects(const QString& bo
 // The 明细科目 of `subject` in slkm.edb, in record order.
 QStringList read_three_column_details(const QString& books_folder, const QString& password, const QString& subject);
 
+// A subject a ledger window listed, as the chart holds it now: renamed or deleted by
+// another window since, its page would show empty under the old name. The
+// first-level subject of zzkm.edb with its direction of now, or nullopt; the
+// direction of now of `subject` in slkm.edb (its first record's) when slkm.edb
+// still holds it with `detail` (any detail when empty), or nullopt.
+std::optional<LedgerSubject> first_level_subject_of_now(const QString& books_folder, const QString& password,
+                                                        const QString& name);
+std::optional<QString> three_column_direction_of_now(const QString& books_folder, const QString& password,
+                                                     const QString& subject, const QString& detail);
+// What the window says then, naming the subject ("银行存款" or "银行存款/工商银行"),
+// before it reads its lists again.
+QString gone_ledger_subject_message(const QString& name);
+
 // A year and month of a ledger page; nullopt when the year is not a whole number
 // or the month not a whole number from 1 to 12 (empty boxes included).
 struct LedgerPeriod {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
 
@@ -247,6 +248,14 @@ void LedgerWindow::open_print_setup(const QString& caption, const QString& secti
   job.apply_flag = 1;
   job.title_lock = 1;
   core::print_setup_launcher(job, this);
+}
+
+void LedgerWindow::subject_gone(const QString& name) {
+  platform::ui::message_box(gone_ledger_subject_message(name), QString(),
+                            platform::ui::MessageIcon::kWarning);
+  // Not inside the list's own event (current item, activation), which asked for the page.
+  QMetaObject::invokeMethod(
+      this, [this] { reread_subjects(); }, Qt::QueuedConnection);
 }
 
 void LedgerWindow::show_error(const QString& text) {

@@ -96,6 +96,11 @@ class LedgerWindow : public platform::ui::FormWindow {
 
   // After a year switch the user chooses again.
   virtual void year_switched() {}
+  // A subject the window listed is no longer in the chart (renamed or deleted by
+  // another window since): said (gone_ledger_subject_message), then the lists read
+  // again through reread_subjects, after the event that asked for the page.
+  void subject_gone(const QString& name);
+  virtual void reread_subjects() {}
 
   // The busy window over a step of the window's own; false when one runs already.
   bool run_busy(const std::function<void()>& work);

@@ -138,6 +138,14 @@ QList<LedgerSubject> read_multi_column_subjects(const QString& books_folder, con
   return subjects;
 }
 
+std::optional<LedgerSubject> multi_column_subject_of_now(const QString& books_folder, const QString& password,
+                                                         const QString& name) {
+  for (const LedgerSubject& s : read_multi_column_subjects(books_folder, password)) {
+    if (s.name == name) return s;
+  }
+  return std::nullopt;
+}
+
 platform::db::HeldTables hold_multi_column_book(const LedgerFiles& files, const QString& subject) {
   const std::optional<QString> book = subject_file_path(files.books_folder, subject, kBookSuffix);
   return platform::db::HeldTables(book ? QStringList{*book} : QStringList(), files.password);

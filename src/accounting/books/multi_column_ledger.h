@@ -18,6 +18,10 @@ namespace accounting {
 // The first-level subjects of dlkm.edb, each once in the order of its first
 // record, with the 方向 of that record (none when dlkm.edb is missing).
 QList<LedgerSubject> read_multi_column_subjects(const QString& books_folder, const QString& password);
+// The subject as dlkm.edb holds it now (with its direction of now); nullopt when
+// it was renamed or deleted since the window listed it (gone_ledger_subject_message).
+std::optional<LedgerSubject> multi_column_subject_of_now(const QString& books_folder, const QString& password,
+                                                         const QString& name);
 
 struct MultiColumnPage {
   QStringList captions;             // the book's field names: 年 … 方向, then the details

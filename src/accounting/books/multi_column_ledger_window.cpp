@@ -74,6 +74,17 @@ void MultiColumnLedgerWindow::build_multi_column_ledger() {
     platform::ui::message_box(QStringLiteral("请填写科目名称"), QString(), platform::ui::MessageIcon::kWarning);
     return;
   }
+  // The subject as dlkm holds it now: renamed or deleted by another window since the
+  // list was read, it has no book under the old name.
+  const std::optional<LedgerSubject> now =
+      multi_column_subject_of_now(files().books_folder, files().password, subject);
+  if (!now) {
+    clear_page();
+    page_subject_.clear();
+    subject_gone(subject);
+    return;
+  }
+  chosen_direction_ = now->direction;
   多栏标题->setText(subject + QStringLiteral("多栏明细账"));
   if (subject != held_book_subject_) {
     held_book_ = hold_multi_column_book(files(), subject);
@@ -116,6 +127,13 @@ void MultiColumnLedgerWindow::build_multi_column_ledger() {
   page_subject_ = subject;
   set_page_year(period->year);
   restore_ledger_column_widths();
+}
+
+void MultiColumnLedgerWindow::reread_subjects() {
+  subjects_ = read_multi_column_subjects(files().books_folder, files().password);
+  组合框1->clear();
+  for (const LedgerSubject& s : subjects_) 组合框1->addItem(s.name);
+  组合框1->setCurrentIndex(-1);
 }
 
 void MultiColumnLedgerWindow::restore_ledger_column_widths() {

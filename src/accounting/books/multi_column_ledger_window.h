@@ -34,6 +34,7 @@ class MultiColumnLedgerWindow : public LedgerWindow {
  private:
   void choose_ledger_subject(int index);
   void build_multi_column_ledger();
+  void reread_subjects() override;
   void apply_ledger_print_flags();
   void restore_ledger_column_widths();
   void print_multi_column_ledger();

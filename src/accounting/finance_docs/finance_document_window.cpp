@@ -454,10 +454,12 @@ void FinanceDocumentWindow::offer_lists_of_now() {
   if (finance_type(type)) refill(单位名称框, counterpart_names(book_, lists_, type));
   refill(银行账号框, bank_accounts(book_));
   if (type == kFinanceSettlement) refill(费用明细科目框, expense_subjects(book_));
+  refill(经手框, handler_names(book_));
   // A choice left as shown and now gone from its list is no choice of the user's.
   const ListChoices now = list_choices();
   if (before.bank == lists_shown_.bank) lists_shown_.bank = now.bank;
   if (before.expense == lists_shown_.expense) lists_shown_.expense = now.expense;
+  if (before.handler == lists_shown_.handler) lists_shown_.handler = now.handler;
 }
 
 void FinanceDocumentWindow::print_preview() {

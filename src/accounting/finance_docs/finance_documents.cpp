@@ -273,7 +273,17 @@ QString gone_detail_refusal(const FinanceDraft& draft, const FinanceBook& book) 
     return gone(QStringLiteral("银行账号"), bank, kBankAccount);
   if (!expense.isEmpty() && !expense_subjects(book).contains(expense))
     return gone(QStringLiteral("费用科目"), expense, kExpenseSubjectParent);
+  // A payer of 其他收入 is a roster person by name alone (his number is the fixed
+  // 610): renamed or deleted since, the statement would name nobody's name.
+  if (draft.type_index == kFinanceOtherIncome && !draft.counterpart_name.isEmpty() &&
+      !names_of(book.roster_table(), book.session.table_password).contains(draft.counterpart_name))
+    return QStringLiteral("付款人“%1”已不在人事档案中，请重新选择").arg(draft.counterpart_name);
   return QString();
+}
+
+QString gone_handler_refusal(const FinanceDraft& draft, const FinanceBook& book) {
+  if (draft.handler.isEmpty() || handler_names(book).contains(draft.handler)) return QString();
+  return QStringLiteral("经手员工“%1”已不在名单中，请重新选择").arg(draft.handler);
 }
 
 QStringList handler_names(const FinanceBook& book) {

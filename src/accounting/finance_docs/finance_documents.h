@@ -209,10 +209,17 @@ struct FinanceDraft {
 };
 
 // The refusal of a draft that books a bank account or an expense subject the
-// chart no longer holds (renamed or deleted elsewhere since the window offered
-// it): "银行账号“工商银行”已不在银行存款的明细科目中，请重新选择"; empty when
-// every detail the draft books is held. The window then offers the lists of now.
+// chart no longer holds, or names a payer of 其他收入 the roster no longer holds
+// (renamed or deleted elsewhere since the window offered it):
+// "银行账号“工商银行”已不在银行存款的明细科目中，请重新选择",
+// "付款人“王丽”已不在人事档案中，请重新选择"; empty when every name the draft
+// books is held. The window then offers the lists of now.
 QString gone_detail_refusal(const FinanceDraft& draft, const FinanceBook& book);
+// The refusal of a draft whose handler the handlers' list (经手人名单, else the
+// roster) no longer holds, renamed or deleted elsewhere since the window offered
+// him: the document would be kept under a name that is nobody's now.
+// "经手员工“李建国”已不在名单中，请重新选择"; empty for no handler or one held.
+QString gone_handler_refusal(const FinanceDraft& draft, const FinanceBook& book);
 
 // A type chosen: the document emptied (date, maker, counterpart number, funds
 // account and bank account stay) and the type set; a separator leaves no type and

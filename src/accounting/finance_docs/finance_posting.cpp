@@ -2,12 +2,14 @@
 
 #include "accounting/finance_docs/finance_print_settings.h"
 #include "core/shared/logged_in_operator.h"
+#include "core/shared/money_total.h"
 #include "partners/account_postings.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -60,7 +62,9 @@ QList<Entry> entries_of(const FinanceDraft& d) {
       const bool returned = d.funds_balance == kBalanceReturned;
       QList<Entry> lines = {{kLoanSummary + n, kExpenseSubjectParent, d.expense_subject, f, 0}};
       if (!platform::text::is_zero(a)) lines.append({n, kCashAccount, {}, returned ? a : 0, returned ? 0 : a});
-      lines.append({n, kOtherReceivable, c, 0, returned ? f + a : f - a});
+      // In cents: as doubles 0.3 - 0.1 is 0.19999999999999998, which the voucher
+      // would book beside the 0.3 and 0.1 of the other lines.
+      lines.append({n, kOtherReceivable, c, 0, core::money_total(returned ? f + a : f - a)});
       return lines;
     }
     default:
@@ -137,7 +141,11 @@ bool finance_statement_amount(const FinanceDraft& d, double* amount) {
   }
 }
 
-FinancePostOutcome post_finance_document(const FinanceDraft& d, const FinanceBook& book) {
+FinancePostOutcome post_finance_document(const FinanceDraft& typed, const FinanceBook& book) {
+  // A number typed by hand is kept without the blanks around it: " FH1" would pass
+  // the duplicate check beside "FH1" and stand for the same document.
+  FinanceDraft d = typed;
+  d.number = platform::text::trim_blanks(d.number);
   FinancePostOutcome out;
   auto refuse = [&out](const QString& text, FinanceIcon icon = FinanceIcon::kNone) {
     out.messages = {{text, icon}};
@@ -168,6 +176,7 @@ FinancePostOutcome post_finance_document(const FinanceDraft& d, const FinanceBoo
   // A bank account or expense subject renamed or deleted since 开单 would be booked
   // under a name the chart no longer holds.
   if (const QString gone = gone_detail_refusal(d, book); !gone.isEmpty()) return refuse(gone);
+  if (const QString gone = gone_handler_refusal(d, book); !gone.isEmpty()) return refuse(gone);
 
   const QString document_table = book.document_table(d.date.date().year());
   QString error;

@@ -41,8 +41,11 @@ struct FinancePostOutcome {
   FinanceMessages messages;
 };
 
-// 保存: the checks, then the one change. The draft is not changed; on success the
-// window empties it (and prints it first when 立即打印 is "是").
+// 保存: the checks, then the one change. The draft is not changed (its number is
+// judged and kept without the blanks typed around it); on success the window
+// empties it (and prints it first when 立即打印 is "是"). A bank account, expense
+// subject or handler the lists no longer hold is refused (gone_detail_refusal,
+// gone_handler_refusal).
 FinancePostOutcome post_finance_document(const FinanceDraft& draft, const FinanceBook& book);
 
 // Whether the print set-up asks for the document to print right after its save.
