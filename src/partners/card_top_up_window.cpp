@@ -82,10 +82,11 @@ bool CardTopUpWindow::may_close() {
 
 void CardTopUpWindow::show_balance_after() {
   // Nothing to show for a typed amount that is no amount of money: 存入 says why.
-  const platform::text::MoneyEntry now = platform::text::read_money(充值当前余额->text(), kOpeningAmountCaption);
+  // The balance is the one stored, whatever its form, not judged as typed.
+  const std::optional<double> now = platform::text::parse_number(充值当前余额->text());
   const platform::text::MoneyEntry typed = platform::text::read_money(编辑框5->text(), kTopUpAmountCaption);
-  充值后金额->setText(now.amount && typed.amount ? to_text(platform::text::round_to(*now.amount + *typed.amount, 2))
-                                              : QString());
+  充值后金额->setText(now && typed.amount ? to_text(platform::text::round_to(*now + *typed.amount, 2))
+                                          : QString());
 }
 
 void CardTopUpWindow::post_top_up() {
