@@ -395,7 +395,13 @@ void SupplierHubWindow::open_class_window() {
   供应选择夹->hide();
   SupplierClassWindow window(supplier_class_table_path(), supplier_tables().partner_table, customers.table_password);
   connect(&window, &SupplierClassWindow::saved, this, [this, &window] {
-    customers.supplier_class_path = carried_class_path(window.last_moves(), customers.supplier_class_path);
+    const QList<ClassMove> moves = window.last_moves();
+    customers.supplier_class_path = carried_class_path(moves, customers.supplier_class_path);
+    // The class of the record page (one picked for the supplier being typed among
+    // them) follows a rename too: the supplier is saved into the class as it is
+    // called now, neither under a title gone nor refused for it.
+    编辑框1->setText(carried_class_path(moves, 编辑框1->text()));
+    if (picked_class_) picked_class_ = carried_class_path(moves, *picked_class_);
     load_class_trees();
     open_all();
   });

@@ -16,16 +16,17 @@
 #include "partners/hub_rights.h"
 #include "partners/other_receivables.h"
 #include "partners/other_receivables_window.h"
+#include "partners/pending_typing.h"
 #include "partners/supplier_class_window.h"
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
 #include "partners_test_support.h"
-#include "shop_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
+#include "shop_windows_fixture.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
@@ -910,6 +911,61 @@ TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
   window->按钮7->click();
   EXPECT_EQ(tree->text(4), u("男装"));
   EXPECT_TRUE(window->save_classes());
+}
+
+}  // namespace
+
+namespace {
+
+// The staff pickers store the member taken (his file number and name into the
+// boxes) the moment one is taken: a key over the closed picker that only moves
+// takes nobody, so the name the user typed stays.
+TEST_F(SupplierWindowsTest, AKeyThatOnlyMovesOverAStaffPickerTakesNobody) {
+  OtherReceivablesWindow* debtors = open<OtherReceivablesWindow>();
+  for (platform::ui::ComboBox* picker : {debtors->编号框, debtors->姓名框}) {
+    // Its list once dropped down holds the staff.
+    picker->showPopup();
+    picker->hidePopup();
+    ASSERT_GT(picker->count(), 0);
+  }
+  debtors->应收新增按钮->click();
+  const QString number = debtors->编号编辑框11->text();
+  ASSERT_FALSE(number.isEmpty());
+  tessaro_test::type_text(debtors->名称编辑框11, u("押金王"));
+  for (platform::ui::ComboBox* picker : {debtors->编号框, debtors->姓名框}) {
+    picker->setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageUp}) {
+      QTest::keyClick(picker, key);
+      picker->hidePopup();
+      EXPECT_EQ(debtors->编号编辑框11->text(), number) << picker->objectName().toStdString() << " " << key;
+      EXPECT_EQ(debtors->名称编辑框11->text(), u("押金王"))
+          << picker->objectName().toStdString() << " " << key;
+    }
+  }
+}
+
+// A class picked for a supplier being typed, renamed in the class window before the
+// supplier is saved: the record page and the save follow it under its new title,
+// and the supplier goes into it, neither under the old title nor refused.
+TEST_F(SupplierWindowsTest, AClassPickedAndRenamedBeforeTheSaveTakesTheSupplierUnderItsNewTitle) {
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
+  hub->显示分类框->select(3);  // 鞋帽
+  ASSERT_EQ(hub->编辑框1->text(), u("鞋帽"));
+  tessaro_test::type_text(hub->名称编辑框11, u("石狮鞋厂"));
+  script_.drive_modal_as<SupplierClassWindow>([](SupplierClassWindow& classes) {
+    classes.供应分类树型框->select(3);
+    ASSERT_EQ(classes.供应分类树型框->text(3), u("鞋帽"));
+    classes.供应分类树型框->set_text(3, u("鞋帽配饰"));
+    classes.按钮1->click();
+    classes.close();
+  });
+  // The list is read again after the save: the supplier typed is asked for, and saved.
+  script_.press_on(save_typing_question(hub->windowTitle()), MessageAnswer::kSave);
+  hub->供应工具条->button(SupplierHubWindow::kClassesButton)->click();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(stored_class("石狮鞋厂"), u("鞋帽配饰"));
+  EXPECT_EQ(customers.supplier_class_path, u("鞋帽配饰"));
 }
 
 }  // namespace
