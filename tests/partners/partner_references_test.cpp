@@ -9,20 +9,22 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "core/shared/detail_subjects.h"
 #include "partners/customer_module.h"
 #include "partners/customer_queries.h"
 #include "partners/customer_records.h"
 #include "partners/customers_state.h"
 #include "partners/other_receivables.h"
 #include "partners/sales_areas.h"
+#include "partners/stored_value_cards.h"
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
 #include "partners_test_support.h"
-#include "shop_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/dialog_script.h"
+#include "shop_windows_fixture.h"
 #include "support/dialog_script_check.h"
 #include "support/kept_document_fields.h"
 #include "support/sqlite_rows.h"
@@ -274,6 +276,32 @@ TEST_F(PartnerReferencesTest, ARenameCarriesTheReportFormulasThatNameHisSubAccou
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.messages.value(0).text, u("供应商“义乌帽饰行”仍被报表模板使用，不能删除"));
   EXPECT_EQ(rows_of("gyk/gysz.edb"), suppliers);
+}
+
+}  // namespace
+
+namespace {
+
+// A card opened without money books no voucher, so its holder may be deleted; the
+// card journal still names his number, and a number freed so is neither proposed
+// nor taken again: the next customer given it would take over his card bookings.
+TEST_F(PartnerReferencesTest, AFreedNumberTheCardJournalNamesIsNotGivenAgain) {
+  ASSERT_FALSE(partner_number_still_named(PartnerKind::kCustomer, "800003", password()));
+  const CardTables cards{customers_table_path(), path("spk"), path("hsk/pz.edb"), password(),
+                         core::detail_subject_table_path(path("hsk"))};
+  const CardOutcome opened =
+      open_card(cards, {"800003", "C9", u("陈志远"), "1234", "0"}, {"yyy", u("澜禾")}, QDate(2026, 3, 5));
+  ASSERT_TRUE(opened.ok) << opened.messages.value(0).text.toStdString();
+  ASSERT_TRUE(delete_customer(customer_tables(), {"800003", u("陈志远")}).ok);
+
+  EXPECT_TRUE(partner_number_still_named(PartnerKind::kCustomer, "800003", password()));
+  CustomerForm form;
+  form.number = "800003";
+  form.name = u("赵敏");
+  form.level = u("普通会员");
+  const CustomerOutcome out = save_new_customer(customer_tables(), form);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.messages.value(0).text, u("编号800003仍被储值卡流水使用，请换一个编号"));
 }
 
 }  // namespace
