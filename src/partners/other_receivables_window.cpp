@@ -272,6 +272,11 @@ void OtherReceivablesWindow::delete_selected_receivable() {
     platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kWarning);
     return;
   }
+  // Typing for another record (a new one begun with 新建) would be cleared with the
+  // boxes: it is settled first, and a save of it that moved the grid deletes nothing.
+  if (row_leave_->pending() && row_leave_->shown_row() != row &&
+      (!row_leave_->settle() || selected_row() != row))
+    return;
   QStringList shown;
   for (int column = 0; column < 应收高级表->column_count(); ++column) shown << 应收高级表->text(row, column);
   const PartnerOutcome deleted =

@@ -363,6 +363,11 @@ void SupplierHubWindow::delete_selected_supplier() {
     platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kWarning);
     return;
   }
+  // Typing for another record (a new one begun with 新建) would be cleared with the
+  // boxes: it is settled first, and a save of it that moved the grid deletes nothing.
+  if (row_leave_->pending() && row_leave_->shown_row() != row &&
+      (!row_leave_->settle() || selected_row() != row))
+    return;
   const PartnerOutcome deleted = delete_supplier(supplier_tables(), row_key(row), rows_[row - 1]);
   if (!deleted.ok) {
     say_partner_outcome(deleted);

@@ -968,4 +968,52 @@ TEST_F(SupplierWindowsTest, AClassPickedAndRenamedBeforeTheSaveTakesTheSupplierU
   EXPECT_EQ(customers.supplier_class_path, u("鞋帽配饰"));
 }
 
+// 删除 acts on the grid's current row. A new partner begun with 新建 or 新增 and
+// typed, not saved, is asked about first, as any move off it is: 取消 keeps it and
+// deletes nothing; 不保存 lets it go, and the row is deleted.
+TEST_F(SupplierWindowsTest, ADeleteWhileANewPartnerIsTypedAsksAboutItFirst) {
+  ASSERT_TRUE(add_receivable(receivable_tables(), ReceivableForm{"700002", u("押金"), "", "YJ", "0"}).ok);
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  OtherReceivablesWindow* debtors = open<OtherReceivablesWindow>();
+  struct Case {
+    const char* table;
+    const char* name;
+    platform::ui::Grid* grid;
+    QWidget* window;
+    std::function<void()> begin_new;
+    QLineEdit* name_box;
+    std::function<void()> remove;
+  };
+  const Case cases[] = {
+      {"gyk/gysz.edb", "温州鹿城鞋业有限公司", hub->供应高级表, hub,
+       [hub] { hub->供应工具条->button(SupplierHubWindow::kNewButton)->click(); }, hub->名称编辑框11,
+       [hub] { hub->供应工具条1->button(SupplierHubWindow::kDeleteButton)->click(); }},
+      {"gyk/yssz.edb", "押金", debtors->应收高级表, debtors, [debtors] { debtors->应收新增按钮->click(); },
+       debtors->名称编辑框11, [debtors] { debtors->应收删除按钮->click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto stored = [&] {
+      Table t(path(c.table), password());
+      return t.find(platform::db::eq("单位名称", u(c.name)));
+    };
+    const int row = static_cast<int>(column(c.grid, 1).indexOf(u(c.name))) + 1;
+    ASSERT_GE(row, 1);
+    c.grid->set_current_cell(row, 0);
+    c.begin_new();
+    tessaro_test::type_text(c.name_box, u("新来的单位"));
+    script_.press_on(save_typing_question(c.window->windowTitle()), MessageAnswer::kCancel);
+    c.remove();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_TRUE(stored());
+    EXPECT_EQ(c.name_box->text(), u("新来的单位"));
+
+    script_.press_on(save_typing_question(c.window->windowTitle()), MessageAnswer::kDiscard);
+    c.remove();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_FALSE(stored());
+    EXPECT_FALSE(column(c.grid, 1).contains(u(c.name)));
+  }
+}
+
 }  // namespace
