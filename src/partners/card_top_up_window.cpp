@@ -7,6 +7,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/units.h"
@@ -36,7 +37,9 @@ CardTopUpWindow::CardTopUpWindow(const CardTables& tables, const CardClerk& cler
   日期框1 = with_caption<QDateEdit>(this, "日期框1", "标签1", QStringLiteral("充值时间"), 16);
   日期框1->setCalendarPopup(true);
   日期框1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  日期框1->setDate(platform::text::today());
+  // The booking's day is the one picked: the calendar's arrows only move over the
+  // days, and Escape or a calendar closed without a pick puts the day back.
+  platform::ui::show_stored_date(日期框1, platform::text::today());
   充值编号 = with_caption<QLineEdit>(this, "充值编号", "标签2", QStringLiteral("编号"), 48);
   充值卡号 = with_caption<QLineEdit>(this, "充值卡号", "标签3", QStringLiteral("卡号"), 80);
   充值卡人 = with_caption<QLineEdit>(this, "充值卡人", "标签4", QStringLiteral("持卡人"), 112);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 
@@ -710,6 +713,34 @@ TEST_F(CardWindowTest, ABalanceStoredInAnOddFormShowsTheBalanceAfterTheAmountTyp
   });
   w->按钮2->click();
   EXPECT_EQ(after, u("170"));
+}
+
+// The top-up's date is the user's pick: arrow keys in its calendar only move over
+// the days, and the calendar closed with Escape leaves the date it showed, the day
+// the top-up is booked on.
+TEST_F(CardWindowTest, TheTopUpDateIsNotMovedByArrowsInItsCalendar) {
+  StoredValueCardWindow* w = open_window();
+  w->储值卡表->set_current_cell(1, 0);
+  QDate escaped;
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    QDateEdit* box = top_up.日期框1;
+    ASSERT_EQ(box->date(), QDate(2026, 3, 5));
+    QApplication::setActiveWindow(&top_up);
+    box->setFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QApplication::processEvents();
+    QWidget* view = box->calendarWidget()->findChild<QTableView*>();
+    ASSERT_TRUE(view && box->calendarWidget()->isVisible());
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape}) {
+      QTest::keyClick(view, key);
+      QApplication::processEvents();
+    }
+    escaped = box->date();
+    top_up.close();
+  });
+  w->按钮2->click();
+  EXPECT_EQ(escaped, QDate(2026, 3, 5));
 }
 
 }  // namespace
