@@ -66,6 +66,15 @@ class PartnerReferencesTest : public partners_test::ShopWindowsTest {
   QStringList rows_of(const char* table) const {
     return tessaro_test::sqlite_rows(path(table), "SELECT * FROM data ORDER BY rowid");
   }
+  // Why a new customer 赵敏 of the number is refused; empty when saved.
+  static QString new_customer_refusal(const char* number) {
+    CustomerForm form;
+    form.number = u(number);
+    form.name = u("赵敏");
+    form.level = u("普通会员");
+    const CustomerOutcome out = save_new_customer(customer_tables(), form);
+    return out.ok ? QString() : out.messages.value(0).text;
+  }
   CustomerForm stored_customer(const char* number) const {
     const std::optional<QStringList> row = read_customer_row(customers_table_path(), password(), u(number));
     EXPECT_TRUE(row.has_value());
@@ -207,13 +216,7 @@ TEST_F(PartnerReferencesTest, AFreedNumberDocumentsStillNameIsNeitherProposedNor
     ASSERT_TRUE(customers.remove(platform::db::eq(u("单位编号"), 800008.0)));
   }
   EXPECT_TRUE(partner_number_still_named(PartnerKind::kCustomer, "800008", password()));
-  CustomerForm form;
-  form.number = "800008";
-  form.name = u("赵敏");
-  form.level = u("普通会员");
-  const CustomerOutcome out = save_new_customer(customer_tables(), form);
-  EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.messages.value(0).text, u("编号800008仍被保留的销售单据使用，请换一个编号"));
+  EXPECT_EQ(new_customer_refusal("800008"), u("编号800008仍被保留的销售单据使用，请换一个编号"));
 }
 
 // The statements' line formulas name a partner's sub-account as a detail term
@@ -295,13 +298,7 @@ TEST_F(PartnerReferencesTest, AFreedNumberTheCardJournalNamesIsNotGivenAgain) {
   ASSERT_TRUE(delete_customer(customer_tables(), {"800003", u("陈志远")}).ok);
 
   EXPECT_TRUE(partner_number_still_named(PartnerKind::kCustomer, "800003", password()));
-  CustomerForm form;
-  form.number = "800003";
-  form.name = u("赵敏");
-  form.level = u("普通会员");
-  const CustomerOutcome out = save_new_customer(customer_tables(), form);
-  EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.messages.value(0).text, u("编号800003仍被储值卡流水使用，请换一个编号"));
+  EXPECT_EQ(new_customer_refusal("800003"), u("编号800003仍被储值卡流水使用，请换一个编号"));
 }
 
 }  // namespace
