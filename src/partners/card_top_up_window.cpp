@@ -86,7 +86,7 @@ bool CardTopUpWindow::may_close() {
 void CardTopUpWindow::show_balance_after() {
   // Nothing to show for a typed amount that is no amount of money: 存入 says why.
   // The balance is the one stored, whatever its form, not judged as typed.
-  const std::optional<double> now = platform::text::parse_number(充值当前余额->text());
+  const std::optional<double> now = platform::text::parse_number(card_.balance);
   const platform::text::MoneyEntry typed = platform::text::read_money(编辑框5->text(), kTopUpAmountCaption);
   充值后金额->setText(now && typed.amount ? to_text(platform::text::round_to(*now + *typed.amount, 2))
                                           : QString());
@@ -105,7 +105,8 @@ void CardTopUpWindow::post_top_up() {
   if (!outcome.ok) return;
   按钮1->setEnabled(false);
   // The stored balance, which a checkout may have changed since the list was read.
-  充值当前余额->setText(to_text(outcome.balance));
+  card_.balance = to_text(outcome.balance);
+  充值当前余额->setText(card_.balance);
   充值后金额->setText(to_text(outcome.balance));
   emit topped_up();
   platform::ui::message_box(kTopUpDoneMessage, QString(), MessageIcon::kInformation);
