@@ -7,6 +7,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/units.h"
@@ -36,7 +37,9 @@ CardTopUpWindow::CardTopUpWindow(const CardTables& tables, const CardClerk& cler
   日期框1 = with_caption<QDateEdit>(this, "日期框1", "标签1", QStringLiteral("充值时间"), 16);
   日期框1->setCalendarPopup(true);
   日期框1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  日期框1->setDate(platform::text::today());
+  // The booking's day is the one picked: the calendar's arrows only move over the
+  // days, and Escape or a calendar closed without a pick puts the day back.
+  platform::ui::show_stored_date(日期框1, platform::text::today());
   充值编号 = with_caption<QLineEdit>(this, "充值编号", "标签2", QStringLiteral("编号"), 48);
   充值卡号 = with_caption<QLineEdit>(this, "充值卡号", "标签3", QStringLiteral("卡号"), 80);
   充值卡人 = with_caption<QLineEdit>(this, "充值卡人", "标签4", QStringLiteral("持卡人"), 112);
@@ -82,10 +85,11 @@ bool CardTopUpWindow::may_close() {
 
 void CardTopUpWindow::show_balance_after() {
   // Nothing to show for a typed amount that is no amount of money: 存入 says why.
-  const platform::text::MoneyEntry now = platform::text::read_money(充值当前余额->text(), kOpeningAmountCaption);
+  // The balance is the one stored, whatever its form, not judged as typed.
+  const std::optional<double> now = platform::text::parse_number(card_.balance);
   const platform::text::MoneyEntry typed = platform::text::read_money(编辑框5->text(), kTopUpAmountCaption);
-  充值后金额->setText(now.amount && typed.amount ? to_text(platform::text::round_to(*now.amount + *typed.amount, 2))
-                                              : QString());
+  充值后金额->setText(now && typed.amount ? to_text(platform::text::round_to(*now + *typed.amount, 2))
+                                          : QString());
 }
 
 void CardTopUpWindow::post_top_up() {
@@ -101,7 +105,8 @@ void CardTopUpWindow::post_top_up() {
   if (!outcome.ok) return;
   按钮1->setEnabled(false);
   // The stored balance, which a checkout may have changed since the list was read.
-  充值当前余额->setText(to_text(outcome.balance));
+  card_.balance = to_text(outcome.balance);
+  充值当前余额->setText(card_.balance);
   充值后金额->setText(to_text(outcome.balance));
   emit topped_up();
   platform::ui::message_box(kTopUpDoneMessage, QString(), MessageIcon::kInformation);

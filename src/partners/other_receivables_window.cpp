@@ -52,6 +52,9 @@ OtherReceivablesWindow::OtherReceivablesWindow(QWidget* parent)
   快捷编辑框11 = unit<QLineEdit>(图片框1, "快捷编辑框11", QRect(92, 76, 144, 22));
   电话编辑框11 = unit<QLineEdit>(图片框1, "电话编辑框11", QRect(92, 108, 144, 22));
   账款编辑框11 = unit<QLineEdit>(图片框1, "账款编辑框11", QRect(92, 140, 144, 22));
+  // A choice writes the member into both boxes: only one taken from the list does.
+  编号框->take_choices_only_from_list();
+  姓名框->take_choices_only_from_list();
   platform::ui::take_whole_numbers_only(编号编辑框11, QStringLiteral("编号"));
   编号编辑框11->setToolTip(QStringLiteral("系统自动填列，不能修改"));
   platform::ui::take_money_only(账款编辑框11, kPartnerBalanceCaption);
@@ -269,6 +272,11 @@ void OtherReceivablesWindow::delete_selected_receivable() {
     platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kWarning);
     return;
   }
+  // Typing for another record (a new one begun with 新建) would be cleared with the
+  // boxes: it is settled first, and a save of it that moved the grid deletes nothing.
+  if (row_leave_->pending() && row_leave_->shown_row() != row &&
+      (!row_leave_->settle() || selected_row() != row))
+    return;
   QStringList shown;
   for (int column = 0; column < 应收高级表->column_count(); ++column) shown << 应收高级表->text(row, column);
   const PartnerOutcome deleted =

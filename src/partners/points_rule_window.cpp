@@ -83,6 +83,8 @@ void PointsRuleWindow::on_created() {
   before.rely_on_rows(points_table_path_, password_);
   const PointsRuleLoad load = load_points_rule(points_table_path_, password_);
   if (!load.ok) {
+    // Empty boxes are no typing: closing asks only once something is typed.
+    shown_texts_ = box_texts();
     platform::ui::message_box(load.error, QString(), MessageIcon::kError);
     return;
   }

@@ -141,9 +141,10 @@ void SalesAreaWindow::delete_selected_area() {
     platform::ui::message_box(kChooseDeleteMessage);
     return;
   }
-  // An area its customers still name is refused with what to do, not as a failure.
-  if (const int held = customers_in_area(tables_, area->name); held > 0) {
-    platform::ui::message_box(area_held_message(area->name, held), QString(), MessageIcon::kWarning);
+  // An area its customers or a kept sale still name is refused with what to do, not as a failure.
+  QString error;
+  if (const QString refusal = area_delete_refusal(tables_, *area, &error); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
     return;
   }
   const SaveResult deleted = delete_area(tables_, *area);

@@ -86,6 +86,17 @@ int customers_in_area(const SalesAreaTables& tables, const QString& name) {
   return customers.count(eq(customer_field::kArea, name));
 }
 
+QString area_delete_refusal(const SalesAreaTables& tables, const SalesArea& selected, QString* error) {
+  // Its customers would name an area no list holds, nor any commission rate.
+  Table customers;
+  if (!customers.open(tables.customer_table, tables.password)) return (*error = customers.error(), QString());
+  if (const int held = customers.count(eq(customer_field::kArea, selected.name)); held > 0)
+    return area_held_message(selected.name, held);
+  // Nor may a kept sales document name an area that is gone: it would resume under it.
+  return core::delete_refusal(core::RecordKind::kSalesArea, {selected.number, selected.name, {}},
+                              {tables.password, {}});
+}
+
 SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected) {
   const bool has_rates = platform::db::table_file_exists(tables.rate_table);
   QStringList files{tables.area_table, tables.customer_table};
@@ -97,18 +108,10 @@ SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected)
   areas.first();
   if (!areas.find(area_is(selected)) || areas.eof())
     return SaveResult::failure(areas.error().isEmpty() ? kAreaMissingMessage : areas.error());
-  // Its customers would name an area no list holds, nor any commission rate.
-  {
-    Table customers;
-    if (!customers.open(tables.customer_table, tables.password)) return SaveResult::failure(customers.error());
-    if (const int held = customers.count(eq(customer_field::kArea, selected.name)); held > 0)
-      return SaveResult::failure(area_held_message(selected.name, held));
-  }
-  // Nor may a kept sales document name an area that is gone: it would resume under it.
-  if (const QString named = core::delete_refusal(core::RecordKind::kSalesArea, {selected.number, selected.name, {}},
-                                                 {tables.password, {}});
-      !named.isEmpty())
-    return SaveResult::failure(named);
+  QString error;
+  if (const QString refusal = area_delete_refusal(tables, selected, &error); !refusal.isEmpty())
+    return SaveResult::failure(refusal);
+  if (!error.isEmpty()) return SaveResult::failure(error);
   // The area's place in record order is its element in every rate list.
   const int position = areas.recno();
   if (!areas.remove() || !areas.pack()) return SaveResult::failure(areas.error());

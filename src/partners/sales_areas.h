@@ -51,11 +51,16 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
 // Deletes the area (number and name of the selected row) and, in the same change,
 // its element from every commission rate list (a missing rate table is skipped).
 // Refused, nothing written, while customers name the area in 所属区域
-// (area_held_message).
+// (area_held_message) or a kept sales document names it (area_delete_refusal).
 SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected);
 QString area_held_message(const QString& name, int customers);
 // How many customers name the area `name` (0 when the customer table cannot be
 // read: the delete checks again).
 int customers_in_area(const SalesAreaTables& tables, const QString& name);
+// Why the area may not be deleted: customers still name it (area_held_message), or a
+// kept sales document does (core::delete_refusal). Empty when it may go, and when the
+// customer table cannot be read (its error in `error`). delete_area asks it inside
+// its change; the window asks it first, to say a refusal as one.
+QString area_delete_refusal(const SalesAreaTables& tables, const SalesArea& selected, QString* error);
 
 }  // namespace partners

@@ -50,7 +50,9 @@ StoredValueCardWindow::StoredValueCardWindow(const CardWindowInputs& inputs, QWi
   储值编号框 = box_with_caption(this, "储值编号框", "标签1", QStringLiteral("*编号"), QRect(72, 252, 130, 22));
   储值卡号框 = box_with_caption(this, "储值卡号框", "标签2", QStringLiteral("*卡号"), QRect(282, 252, 130, 22));
   储值卡人框 = box_with_caption(this, "储值卡人框", "标签3", QStringLiteral("*持卡人"), QRect(72, 282, 110, 22));
-  组合框1 = unit<QComboBox>(this, "组合框1", QRect(182, 282, 20, 22));
+  组合框1 = unit<platform::ui::ComboBox>(this, "组合框1", QRect(182, 282, 20, 22));
+  // A choice stores the holder into the boxes: only one taken from the list does.
+  组合框1->take_choices_only_from_list();
   组合框1->view()->setMinimumWidth(160);
   列表框1 = unit<QListWidget>(this, "列表框1", QRect(0, 0, 10, 10));
   列表框1->hide();
@@ -183,13 +185,15 @@ bool StoredValueCardWindow::open_card_from_boxes() {
   show_messages(outcome.messages);
   if (!outcome.ok) return false;
   row_leave_->settled();
-  // The card as stored: its number without the blanks typed around it.
+  // The card as stored: its numbers without the blanks typed around them, in plain digits and letters.
   CardOpening booked = opening;
-  booked.card = opening.card.trimmed();
+  booked.number = outcome.number;
+  booked.card = outcome.card;
+  储值编号框->setText(booked.number);
   储值卡号框->setText(booked.card);
   储值卡人框->setText(outcome.holder);
-  loaded_passwords_.insert(opening.number, outcome.password);
-  append_card_row({opening.number, booked.card, outcome.holder, shown_card_password(opening.password),
+  loaded_passwords_.insert(booked.number, outcome.password);
+  append_card_row({booked.number, booked.card, outcome.holder, shown_card_password(opening.password),
                    platform::text::to_text(outcome.balance)});
   booked.balance = platform::text::to_text(outcome.balance);
   if (platform::ui::message_box(kPrintReceiptQuestion, windowTitle(), MessageIcon::kQuestion,

@@ -10,8 +10,9 @@
 #include "core/shared/rights.h"
 #include "partners/stored_value_cards.h"
 #include "platform/ui/form_window.h"
-#include "platform/ui/row_leave.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/row_leave.h"
+#include "platform/ui/units.h"
 
 namespace partners {
 
@@ -42,7 +43,7 @@ class StoredValueCardWindow : public platform::ui::FormWindow {
   QLineEdit* 储值卡人框;
   QLineEdit* 密码框;
   QLineEdit* 储值当前余额框;
-  QComboBox* 组合框1;
+  platform::ui::ComboBox* 组合框1;
   QListWidget* 列表框1;  // hidden: the customer numbers beside 组合框1's names
   QComboBox* 组合框2;
   QListWidget* 列表框2;

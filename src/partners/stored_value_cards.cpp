@@ -17,6 +17,7 @@
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
@@ -37,7 +38,7 @@ constexpr int kJournalFieldCount = 28;
 constexpr int kStatementFieldCount = 14;
 const QString kCashSubject = QStringLiteral("现金");
 
-CardOutcome refused(const QString& text) { return {false, {{text, false}}, {}, 0, 0, {}, {}}; }
+CardOutcome refused(const QString& text) { return {false, {{text, false}}, {}, 0, 0, {}, {}, {}, {}}; }
 
 // A typed amount of card money (platform::text::read_money): the amount, or nullopt.
 std::optional<double> card_amount(const QString& text, const QString& box, bool empty_is_zero) {
@@ -50,7 +51,7 @@ std::optional<double> card_amount(const QString& text, const QString& box, bool 
 CardOutcome amount_refused(const QString& text, const QString& box, const QString& message, bool empty_is_zero) {
   const platform::text::MoneyEntry typed = platform::text::read_money(text, box, empty_is_zero);
   const bool no_number = typed.amount || typed.refusal == platform::text::number_entry_refusal(box);
-  return {false, {{no_number ? message : typed.refusal, false, true}}, {}, 0, 0, {}, {}};
+  return {false, {{no_number ? message : typed.refusal, false, true}}, {}, 0, 0, {}, {}, {}, {}};
 }
 // A write that failed: the table's reason, then what was not done.
 CardOutcome failed(const QString& error, const QString& not_done) {
@@ -190,10 +191,12 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
     if (holder.trimmed() != booking.card.holder.trimmed() &&
         !partner_renamed(PartnerKind::kCustomer, booking.number, booking.card.holder, holder))
       return refused(kCardHolderDiffersMessage.arg(booking.number.trimmed(), holder, booking.card.holder.trimmed()));
-    // A card number is the card it shows: blanks around it make no second card.
-    const QString card = booking.card.card.trimmed();
-    const platform::db::Condition holds_card =
-        platform::db::where([&card](const platform::db::Record& r) { return r.text(f::kCardNumber).trimmed() == card; });
+    // A card number is the card it shows: blanks around it, or full-width letters
+    // and digits from an input method, make no second card.
+    const QString card = platform::text::typed_key(booking.card.card);
+    const platform::db::Condition holds_card = platform::db::where([&card](const platform::db::Record& r) {
+      return platform::text::typed_key(r.text(f::kCardNumber)) == card;
+    });
     if (!blank(customers.text(f::kCardNumber))) return refused(kCardExistsMessage);
     const int holders = customers.count(holds_card);
     if (!customers.error().isEmpty()) return failed(customers.error(), not_done);
@@ -254,6 +257,8 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
   outcome.balance = balance;
   outcome.holder = holder;
   outcome.password = opened_password;
+  outcome.number = booking.number;
+  if (booking.opening) outcome.card = platform::text::typed_key(booking.card.card);
   return outcome;
 }
 
@@ -359,7 +364,9 @@ CardOutcome open_card(const CardTables& tables, const CardOpening& opening, cons
     return amount_refused(opening.balance, kOpeningAmountCaption, kOpeningAmountMessage, true);
   Booking booking;
   booking.opening = true;
-  booking.number = opening.number;
+  // The number its box shows: "８０００１２" from an input method in full-width mode
+  // is customer 800012, and the serial names him so.
+  booking.number = platform::text::typed_key(opening.number);
   booking.amount = *amount;
   booking.date = date;
   booking.card = opening;
@@ -387,7 +394,8 @@ SaveResult change_card_password(const QString& customer_table, const QString& pa
   Table customer_file;
   if (!customer_file.open(customer_table, password)) return SaveResult::failure(customer_file.error());
   customer_file.first();
-  if (!customer_file.find(eq(f::kNumber, to_number(number))) || customer_file.eof())
+  if (!customer_file.find(eq(f::kNumber, to_number(platform::text::typed_key(number)))) ||
+      customer_file.eof())
     return SaveResult::failure(customer_file.error().isEmpty() ? kCardCustomerMissingMessage : customer_file.error());
   if (customer_file.text(f::kCardNumber).trimmed() != card.trimmed()) return SaveResult::failure(kCardChangedMessage);
   // A password another window saved since this one read the card is not typed over

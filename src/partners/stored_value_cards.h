@@ -117,6 +117,8 @@ struct CardOutcome {
   double balance = 0;
   QString holder;               // the holder's name as the customer table holds it
   QString password;             // of a card opened: its password as stored (hashed)
+  QString number;               // the customer number as the serial names it
+  QString card;                 // of a card opened: its number as stored
 };
 
 // Who books: the operator, and the company the receipt names.

@@ -363,6 +363,11 @@ void SupplierHubWindow::delete_selected_supplier() {
     platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kWarning);
     return;
   }
+  // Typing for another record (a new one begun with 新建) would be cleared with the
+  // boxes: it is settled first, and a save of it that moved the grid deletes nothing.
+  if (row_leave_->pending() && row_leave_->shown_row() != row &&
+      (!row_leave_->settle() || selected_row() != row))
+    return;
   const PartnerOutcome deleted = delete_supplier(supplier_tables(), row_key(row), rows_[row - 1]);
   if (!deleted.ok) {
     say_partner_outcome(deleted);
@@ -395,7 +400,13 @@ void SupplierHubWindow::open_class_window() {
   供应选择夹->hide();
   SupplierClassWindow window(supplier_class_table_path(), supplier_tables().partner_table, customers.table_password);
   connect(&window, &SupplierClassWindow::saved, this, [this, &window] {
-    customers.supplier_class_path = carried_class_path(window.last_moves(), customers.supplier_class_path);
+    const QList<ClassMove> moves = window.last_moves();
+    customers.supplier_class_path = carried_class_path(moves, customers.supplier_class_path);
+    // The class of the record page (one picked for the supplier being typed among
+    // them) follows a rename too: the supplier is saved into the class as it is
+    // called now, neither under a title gone nor refused for it.
+    编辑框1->setText(carried_class_path(moves, 编辑框1->text()));
+    if (picked_class_) picked_class_ = carried_class_path(moves, *picked_class_);
     load_class_trees();
     open_all();
   });

@@ -9,20 +9,22 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "core/shared/detail_subjects.h"
 #include "partners/customer_module.h"
 #include "partners/customer_queries.h"
 #include "partners/customer_records.h"
 #include "partners/customers_state.h"
 #include "partners/other_receivables.h"
 #include "partners/sales_areas.h"
+#include "partners/stored_value_cards.h"
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
 #include "partners_test_support.h"
-#include "shop_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/dialog_script.h"
+#include "shop_windows_fixture.h"
 #include "support/dialog_script_check.h"
 #include "support/kept_document_fields.h"
 #include "support/sqlite_rows.h"
@@ -63,6 +65,15 @@ class PartnerReferencesTest : public partners_test::ShopWindowsTest {
   }
   QStringList rows_of(const char* table) const {
     return tessaro_test::sqlite_rows(path(table), "SELECT * FROM data ORDER BY rowid");
+  }
+  // Why a new customer 赵敏 of the number is refused; empty when saved.
+  static QString new_customer_refusal(const char* number) {
+    CustomerForm form;
+    form.number = u(number);
+    form.name = u("赵敏");
+    form.level = u("普通会员");
+    const CustomerOutcome out = save_new_customer(customer_tables(), form);
+    return out.ok ? QString() : out.messages.value(0).text;
   }
   CustomerForm stored_customer(const char* number) const {
     const std::optional<QStringList> row = read_customer_row(customers_table_path(), password(), u(number));
@@ -205,13 +216,7 @@ TEST_F(PartnerReferencesTest, AFreedNumberDocumentsStillNameIsNeitherProposedNor
     ASSERT_TRUE(customers.remove(platform::db::eq(u("单位编号"), 800008.0)));
   }
   EXPECT_TRUE(partner_number_still_named(PartnerKind::kCustomer, "800008", password()));
-  CustomerForm form;
-  form.number = "800008";
-  form.name = u("赵敏");
-  form.level = u("普通会员");
-  const CustomerOutcome out = save_new_customer(customer_tables(), form);
-  EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.messages.value(0).text, u("编号800008仍被保留的销售单据使用，请换一个编号"));
+  EXPECT_EQ(new_customer_refusal("800008"), u("编号800008仍被保留的销售单据使用，请换一个编号"));
 }
 
 // The statements' line formulas name a partner's sub-account as a detail term
@@ -274,6 +279,26 @@ TEST_F(PartnerReferencesTest, ARenameCarriesTheReportFormulasThatNameHisSubAccou
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.messages.value(0).text, u("供应商“义乌帽饰行”仍被报表模板使用，不能删除"));
   EXPECT_EQ(rows_of("gyk/gysz.edb"), suppliers);
+}
+
+}  // namespace
+
+namespace {
+
+// A card opened without money books no voucher, so its holder may be deleted; the
+// card journal still names his number, and a number freed so is neither proposed
+// nor taken again: the next customer given it would take over his card bookings.
+TEST_F(PartnerReferencesTest, AFreedNumberTheCardJournalNamesIsNotGivenAgain) {
+  ASSERT_FALSE(partner_number_still_named(PartnerKind::kCustomer, "800003", password()));
+  const CardTables cards{customers_table_path(), path("spk"), path("hsk/pz.edb"), password(),
+                         core::detail_subject_table_path(path("hsk"))};
+  const CardOutcome opened =
+      open_card(cards, {"800003", "C9", u("陈志远"), "1234", "0"}, {"yyy", u("澜禾")}, QDate(2026, 3, 5));
+  ASSERT_TRUE(opened.ok) << opened.messages.value(0).text.toStdString();
+  ASSERT_TRUE(delete_customer(customer_tables(), {"800003", u("陈志远")}).ok);
+
+  EXPECT_TRUE(partner_number_still_named(PartnerKind::kCustomer, "800003", password()));
+  EXPECT_EQ(new_customer_refusal("800003"), u("编号800003仍被储值卡流水使用，请换一个编号"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "partners_test_support.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/ui/dialog_script.h"
 #include "support/case_names.h"
 #include "support/held_file.h"
@@ -187,6 +188,21 @@ TEST_F(PointsRuleTest, TypedPointsAreNumbersNotBelowZero) {
       EXPECT_EQ(typed.box, 1);
     }
   }
+}
+
+// A rule that could not be read shows nothing to keep: closing, with nothing typed,
+// asks nothing.
+TEST_F(PointsRuleTest, AWindowThatCouldNotReadTheRuleClosesWithoutAskingWhenNothingIsTyped) {
+  ASSERT_TRUE(platform::db::table_file_delete(table_));
+  platform::ui::DialogScript script;
+  script.press(platform::ui::MessageAnswer::kOk);
+  partners::PointsRuleWindow window(table_, kPassword);
+  window.open_non_modal(nullptr);
+  ASSERT_EQ(script.shown().size(), 1);
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(script.shown().size(), 1);
+  window.force_close();
 }
 
 }  // namespace

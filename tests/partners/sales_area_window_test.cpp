@@ -7,12 +7,14 @@
 #include <QTest>
 
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
-#include "support/typing.h"
+#include "support/kept_document_fields.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -167,6 +169,30 @@ TEST_F(SalesAreaWindowTest, DeletingTheSecondAreaShortensEveryRateList) {
     const QStringList parts = before[i].split('&');
     EXPECT_EQ(after[i], parts.value(0) + "&" + (parts.value(2).isEmpty() ? u(" ") : parts.value(2))) << i;
   }
+}
+
+// An area a kept sale still names is refused as its customers refuse it: saying what
+// holds it, with the warning icon, not as a delete that failed.
+TEST_F(SalesAreaWindowTest, AnAreaAKeptSaleNamesIsRefusedSayingWhy) {
+  const QString password = platform::settings::table_password();
+  ASSERT_TRUE(Table(path("khk/khsz.edb"), password)
+                  .replace(platform::db::eq(u("所属区域"), u("城西片区")), u("所属区域"), u("城东片区")));
+  const QString kept = path("xsk/lszdt.edb");
+  ASSERT_TRUE(platform::db::make_table_if_missing(kept, tessaro_test::kept_document_fields(), password));
+  ASSERT_TRUE(
+      Table(kept, password)
+          .append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"),
+                   u("0$周晓敏$800006$主仓库$张晓燕$yyy$ $1$401$城西片区$ "), QString(), u("周晓敏")}));
+  platform::ui::Grid* grid = window_->区域设置高级表;
+  grid->set_current_cell(2, 0);
+  ASSERT_EQ(grid->text(2, 1), u("城西片区"));
+  script_.press(MessageAnswer::kOk);
+  window_->按钮4->click();
+  ASSERT_EQ(script_.shown().size(), 1);
+  EXPECT_EQ(script_.shown()[0].text, u("销售区域“城西片区”仍被保留的销售单据使用，不能删除"));
+  EXPECT_EQ(script_.shown()[0].icon, platform::ui::MessageIcon::kWarning);
+  EXPECT_EQ(grid->row_count(), 4);
+  EXPECT_TRUE(area_names().contains(u("城西片区")));
 }
 
 }  // namespace

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 
+#include "partners/account_postings.h"
 #include "partners/card_passwords.h"
 #include "partners/card_top_up_window.h"
-#include "partners/account_postings.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
@@ -24,6 +27,7 @@
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -633,6 +637,110 @@ TEST_F(CardWindowTest, TheTopUpReceiptPrintsTheAmountBooked) {
   EXPECT_TRUE(text.contains(u("充值金额：50元"))) << text.toStdString();
   EXPECT_TRUE(text.contains(u("当前余额：550元"))) << text.toStdString();
   EXPECT_EQ(stored_balance(800002), 550);
+}
+
+}  // namespace
+
+namespace {
+
+// The holder choice stores the holder the moment one is taken: a key over the
+// closed list that only moves (an arrow, Home/End, a letter) takes nobody, so the
+// number and the name the clerk typed stay.
+TEST_F(CardWindowTest, AKeyThatOnlyMovesOverTheHolderChoiceTakesNoHolder) {
+  StoredValueCardWindow* w = open_window();
+  w->按钮1->click();
+  tessaro_test::type_text(w->储值编号框, u("800003"));
+  tessaro_test::type_text(w->储值卡人框, u("陈志远"));
+  ASSERT_GT(w->组合框1->count(), 0);
+  w->组合框1->setFocus();
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Up}) {
+    QTest::keyClick(w->组合框1, key);
+    w->组合框1->hidePopup();
+    EXPECT_EQ(w->储值编号框->text(), u("800003")) << key;
+    EXPECT_EQ(w->储值卡人框->text(), u("陈志远")) << key;
+  }
+  QTest::keyClick(w->组合框1, 'w');
+  EXPECT_EQ(w->储值卡人框->text(), u("陈志远"));
+}
+
+// A customer number and a card number typed with the input method in full-width
+// mode are the ones they show: the customer is found, and the card number is the
+// plain one, the same card as one stored so.
+TEST_F(CardWindowTest, NumbersTypedInFullWidthOpenTheCardTheyShow) {
+  StoredValueCardWindow* w = open_window();
+  w->按钮1->click();
+  tessaro_test::type_text(w->储值编号框, u("８００００３"));
+  tessaro_test::type_text(w->储值卡人框, u("陈志远"));
+  tessaro_test::type_text(w->储值卡号框, u("ＶＩＰ０００１"));  // 800002's card
+  tessaro_test::type_text(w->密码框, u("1234"));
+  tessaro_test::type_text(w->储值当前余额框, u("100"));
+  script_.press_on(u("用户信息存在，请使用充值按钮"), MessageAnswer::kOk);
+  w->按钮3->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("用户信息存在，请使用充值按钮")});
+  EXPECT_EQ(journal_records(), 0);
+
+  w->储值卡号框->clear();
+  tessaro_test::type_text(w->储值卡号框, u("Ａ１"));
+  script_.press_on(u("是否打印收据"), MessageAnswer::kCancel);
+  w->按钮3->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("是否打印收据"));
+  EXPECT_EQ(stored_balance(800003), 100);
+  Table t(path("khk/khsz.edb"), platform::settings::table_password());
+  ASSERT_TRUE(t.find(eq(u("单位编号"), 800003)));
+  EXPECT_EQ(t.text(u("储值卡号")), u("A1"));
+  EXPECT_EQ(column(0).last(), u("800003"));
+  EXPECT_EQ(column(1).last(), u("A1"));
+}
+
+// The balance shown is the stored one, whatever its form (a fraction of a fen an
+// older program left): it is not judged as if typed, and the balance after the
+// amount typed is shown as the top-up books it.
+TEST_F(CardWindowTest, ABalanceStoredInAnOddFormShowsTheBalanceAfterTheAmountTyped) {
+  {
+    Table t(path("khk/khsz.edb"), platform::settings::table_password());
+    ASSERT_TRUE(t.find(eq(u("单位编号"), 800002)));
+    ASSERT_TRUE(t.set(u("储值金额"), 120.001));
+  }
+  StoredValueCardWindow* w = open_window();
+  w->储值卡表->set_current_cell(1, 0);
+  QString after;
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    ASSERT_EQ(top_up.充值当前余额->text(), u("120.001"));
+    tessaro_test::type_text(top_up.编辑框5, u("50"));
+    top_up.show_balance_after();
+    after = top_up.充值后金额->text();
+    close_letting_the_amount_go(top_up);
+  });
+  w->按钮2->click();
+  EXPECT_EQ(after, u("170"));
+}
+
+// The top-up's date is the user's pick: arrow keys in its calendar only move over
+// the days, and the calendar closed with Escape leaves the date it showed, the day
+// the top-up is booked on.
+TEST_F(CardWindowTest, TheTopUpDateIsNotMovedByArrowsInItsCalendar) {
+  StoredValueCardWindow* w = open_window();
+  w->储值卡表->set_current_cell(1, 0);
+  QDate escaped;
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    QDateEdit* box = top_up.日期框1;
+    ASSERT_EQ(box->date(), QDate(2026, 3, 5));
+    QApplication::setActiveWindow(&top_up);
+    box->setFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QApplication::processEvents();
+    QWidget* view = box->calendarWidget()->findChild<QTableView*>();
+    ASSERT_TRUE(view && box->calendarWidget()->isVisible());
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape}) {
+      QTest::keyClick(view, key);
+      QApplication::processEvents();
+    }
+    escaped = box->date();
+    top_up.close();
+  });
+  w->按钮2->click();
+  EXPECT_EQ(escaped, QDate(2026, 3, 5));
 }
 
 }  // namespace

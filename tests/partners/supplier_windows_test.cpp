@@ -16,16 +16,17 @@
 #include "partners/hub_rights.h"
 #include "partners/other_receivables.h"
 #include "partners/other_receivables_window.h"
+#include "partners/pending_typing.h"
 #include "partners/supplier_class_window.h"
 #include "partners/supplier_hub_window.h"
 #include "partners/supplier_records.h"
 #include "partners_test_support.h"
-#include "shop_windows_fixture.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
+#include "shop_windows_fixture.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
@@ -910,6 +911,109 @@ TEST_F(SupplierWindowsTest, AClassCannotTakeASiblingsTitle) {
   window->按钮7->click();
   EXPECT_EQ(tree->text(4), u("男装"));
   EXPECT_TRUE(window->save_classes());
+}
+
+}  // namespace
+
+namespace {
+
+// The staff pickers store the member taken (his file number and name into the
+// boxes) the moment one is taken: a key over the closed picker that only moves
+// takes nobody, so the name the user typed stays.
+TEST_F(SupplierWindowsTest, AKeyThatOnlyMovesOverAStaffPickerTakesNobody) {
+  OtherReceivablesWindow* debtors = open<OtherReceivablesWindow>();
+  for (platform::ui::ComboBox* picker : {debtors->编号框, debtors->姓名框}) {
+    // Its list once dropped down holds the staff.
+    picker->showPopup();
+    picker->hidePopup();
+    ASSERT_GT(picker->count(), 0);
+  }
+  debtors->应收新增按钮->click();
+  const QString number = debtors->编号编辑框11->text();
+  ASSERT_FALSE(number.isEmpty());
+  tessaro_test::type_text(debtors->名称编辑框11, u("押金王"));
+  for (platform::ui::ComboBox* picker : {debtors->编号框, debtors->姓名框}) {
+    picker->setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageUp}) {
+      QTest::keyClick(picker, key);
+      picker->hidePopup();
+      EXPECT_EQ(debtors->编号编辑框11->text(), number) << picker->objectName().toStdString() << " " << key;
+      EXPECT_EQ(debtors->名称编辑框11->text(), u("押金王"))
+          << picker->objectName().toStdString() << " " << key;
+    }
+  }
+}
+
+// A class picked for a supplier being typed, renamed in the class window before the
+// supplier is saved: the record page and the save follow it under its new title,
+// and the supplier goes into it, neither under the old title nor refused.
+TEST_F(SupplierWindowsTest, AClassPickedAndRenamedBeforeTheSaveTakesTheSupplierUnderItsNewTitle) {
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
+  hub->显示分类框->select(3);  // 鞋帽
+  ASSERT_EQ(hub->编辑框1->text(), u("鞋帽"));
+  tessaro_test::type_text(hub->名称编辑框11, u("石狮鞋厂"));
+  script_.drive_modal_as<SupplierClassWindow>([](SupplierClassWindow& classes) {
+    classes.供应分类树型框->select(3);
+    ASSERT_EQ(classes.供应分类树型框->text(3), u("鞋帽"));
+    classes.供应分类树型框->set_text(3, u("鞋帽配饰"));
+    classes.按钮1->click();
+    classes.close();
+  });
+  // The list is read again after the save: the supplier typed is asked for, and saved.
+  script_.press_on(save_typing_question(hub->windowTitle()), MessageAnswer::kSave);
+  hub->供应工具条->button(SupplierHubWindow::kClassesButton)->click();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(stored_class("石狮鞋厂"), u("鞋帽配饰"));
+  EXPECT_EQ(customers.supplier_class_path, u("鞋帽配饰"));
+}
+
+// 删除 acts on the grid's current row. A new partner begun with 新建 or 新增 and
+// typed, not saved, is asked about first, as any move off it is: 取消 keeps it and
+// deletes nothing; 不保存 lets it go, and the row is deleted.
+TEST_F(SupplierWindowsTest, ADeleteWhileANewPartnerIsTypedAsksAboutItFirst) {
+  ASSERT_TRUE(add_receivable(receivable_tables(), ReceivableForm{"700002", u("押金"), "", "YJ", "0"}).ok);
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  OtherReceivablesWindow* debtors = open<OtherReceivablesWindow>();
+  struct Case {
+    const char* table;
+    const char* name;
+    platform::ui::Grid* grid;
+    QWidget* window;
+    std::function<void()> begin_new;
+    QLineEdit* name_box;
+    std::function<void()> remove;
+  };
+  const Case cases[] = {
+      {"gyk/gysz.edb", "温州鹿城鞋业有限公司", hub->供应高级表, hub,
+       [hub] { hub->供应工具条->button(SupplierHubWindow::kNewButton)->click(); }, hub->名称编辑框11,
+       [hub] { hub->供应工具条1->button(SupplierHubWindow::kDeleteButton)->click(); }},
+      {"gyk/yssz.edb", "押金", debtors->应收高级表, debtors, [debtors] { debtors->应收新增按钮->click(); },
+       debtors->名称编辑框11, [debtors] { debtors->应收删除按钮->click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto stored = [&] {
+      Table t(path(c.table), password());
+      return t.find(platform::db::eq("单位名称", u(c.name)));
+    };
+    const int row = static_cast<int>(column(c.grid, 1).indexOf(u(c.name))) + 1;
+    ASSERT_GE(row, 1);
+    c.grid->set_current_cell(row, 0);
+    c.begin_new();
+    tessaro_test::type_text(c.name_box, u("新来的单位"));
+    script_.press_on(save_typing_question(c.window->windowTitle()), MessageAnswer::kCancel);
+    c.remove();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_TRUE(stored());
+    EXPECT_EQ(c.name_box->text(), u("新来的单位"));
+
+    script_.press_on(save_typing_question(c.window->windowTitle()), MessageAnswer::kDiscard);
+    c.remove();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_FALSE(stored());
+    EXPECT_FALSE(column(c.grid, 1).contains(u(c.name)));
+  }
 }
 
 }  // namespace

@@ -339,6 +339,11 @@ QList<ReferenceHolder> make_holders() {
   h << held({K::kCustomer, QStringLiteral("spk\\spdzd.edb"), QStringLiteral("单位名"), B::kName,
              QStringLiteral("储值卡对账单")},
             H::kHistory);
+  // The card journal of each year names the holder by number: a number freed
+  // keeps its card bookings, never passes them to the next customer given it.
+  h << held({K::kCustomer, QStringLiteral("spk\\*spltt.edb"), QStringLiteral("单位编号"), B::kCode,
+             QStringLiteral("储值卡流水")},
+            H::kHistory);
   // The finance documents (收货款 … 借款报销) are posted as they are saved: their
   // counterpart by name (a customer, a supplier or another partner, by type), and
   // in 综合 ("handler$maker$note$type") the handler and the maker, kept as written.
