@@ -16,6 +16,7 @@
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/opening_balances.h"
 #include "accounting/setup/partner_information.h"
+#include "core/shared/references.h"
 #include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -45,6 +46,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
 
  public:
   explicit AccountingSettingsWindow(QWidget* parent = nullptr);
+  ~AccountingSettingsWindow() override;
 
   // What the window may do and protects, as set when it opened.
   const SettingsRights& rights() const { return rights_; }
@@ -285,8 +287,10 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void multi_column_settled();
   platform::ui::RowLeave* partner_leave_ = nullptr;
   int partner_subject_row_ = -1;
-  // The units 列表框13 lists, row by row.
-  QList<PartnerUnit> partner_units_;
+  // A rename the run carried: the units 列表框13 lists and the record a query
+  // found take the name it gives them.
+  void follow_partner_rename(core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after);
+  int rename_listener_ = 0;
   // The record a query put into the boxes, until a unit chosen in the lists shows
   // its own: a save stores the boxes only under the pair they were read from.
   std::optional<PartnerRecord> partner_found_;
