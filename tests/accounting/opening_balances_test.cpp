@@ -26,6 +26,8 @@
 #include "platform/print/report.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "support/dialog_script_check.h"
 #include "support/typing.h"
 
 namespace {
@@ -519,6 +521,60 @@ TEST_F(OpeningBalancesTest, DetailSubjectsStartAtZeroAndSaveTheirFigures) {
   EXPECT_EQ(multi.rows[0].detail, u("保险费"));
   Table mxbb(book("mxbb.edb"), state.table_password);
   EXPECT_EQ(mxbb.count(eq(u("总账科目"), u("待摊费用"))), 1);
+}
+
+// A figure typed for one detail is the user's until he settles it: a key in the
+// detail list or in the subject list, or closing the window, asks save, discard or
+// stay. Stay keeps the typing on its detail, save stores it first, discard shows
+// the other detail as stored.
+TEST_F(OpeningBalancesTest, LeavingADetailWithTypedFiguresAsks) {
+  AccountingSettingsWindow* w = open_bank_details();
+  const QString question = platform::ui::pending_typing_question(u("明细科目余额结转"));
+  ASSERT_GE(w->明细列表框->count(), 3);
+  w->明细列表框->setCurrentRow(0);
+  const QString second_debit = w->借方列表框->item(1)->text();
+  const auto type_debit = [w](const char* text) {
+    w->编辑框51->setFocus();
+    w->编辑框51->selectAll();
+    tessaro_test::type_text(w->编辑框51, u(text));
+  };
+  type_debit("460000");
+
+  script_.press_on(question, MessageAnswer::kCancel);
+  QTest::keyClick(w->明细列表框, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(w->明细列表框->currentRow(), 0);
+  EXPECT_EQ(w->编辑框51->text(), u("460000"));
+  script_.press_on(question, MessageAnswer::kCancel);
+  QTest::keyClick(w->总账列表框, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(w->总账列表框->currentItem()->text(), u("银行存款"));
+  EXPECT_EQ(w->明细列表框->currentRow(), 0);
+  EXPECT_EQ(w->编辑框51->text(), u("460000"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+
+  script_.press_on(question, MessageAnswer::kSave);
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  QTest::keyClick(w->明细列表框, Qt::Key_Down);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w->余额列表框->item(0)->text(), u("44000"));
+  EXPECT_EQ(w->明细列表框->currentRow(), 1);
+  EXPECT_EQ(w->编辑框51->text(), second_debit);
+
+  type_debit("1");
+  script_.press_on(question, MessageAnswer::kDiscard);
+  QTest::keyClick(w->明细列表框, Qt::Key_Up);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w->明细列表框->currentRow(), 0);
+  EXPECT_EQ(w->编辑框51->text(), u("460000"));
+  EXPECT_EQ(w->借方列表框->item(1)->text(), second_debit);
+
+  type_debit("470000");
+  script_.press_on(question, MessageAnswer::kCancel);
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w->编辑框51->text(), u("470000"));
+  w->force_close();
 }
 
 TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {

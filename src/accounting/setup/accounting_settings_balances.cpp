@@ -3,6 +3,7 @@
 // keeps the period it opened (opened_first_level_, opened_detail_) and writes
 // into that one.
 #include <QLabel>
+#include <QSignalBlocker>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
@@ -21,6 +22,7 @@
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
+#include "platform/ui/row_leave.h"
 
 namespace accounting {
 
@@ -373,9 +375,34 @@ void AccountingSettingsWindow::connect_detail_balance_units() {
   connect(按钮15, &QPushButton::clicked, this, [this] { list_detail_subjects(); });
   // The detail rows are always the current subject's, however the row moved: 添加修改
   // writes under that subject.
-  connect(总账列表框, &platform::ui::List::current_item_changed, this, [this] { load_detail_subject(); });
-  for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框})
-    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { sync_detail_balance_rows(row); });
+  // Figures typed for a detail are settled before another detail or subject is shown,
+  // the lists on the detail typed for while asking: 保存 is the page's 添加修改.
+  detail_balance_leave_ = new platform::ui::RowLeave(
+      明细列表框, platform::ui::pending_typing_question(QStringLiteral("明细科目余额结转")),
+      [this](int) { return save_detail_row(); }, this);
+  detail_balance_leave_->hold_on_record([this](int row) { place_detail_balance_rows(row); });
+  for (QLineEdit* box : {编辑框51, 编辑框52, 编辑框53}) {
+    connect(box, &QLineEdit::textEdited, this, [this] {
+      if (明细列表框->currentRow() >= 0) detail_balance_leave_->typed();
+    });
+  }
+  connect(总账列表框, &platform::ui::List::current_item_changed, this, [this](int row) {
+    const auto list_on = [this](int on) {
+      const QSignalBlocker quiet(总账列表框);
+      总账列表框->setCurrentRow(on);
+    };
+    const int previous = detail_subject_row_;
+    if (!detail_balance_leave_->may_leave_over([list_on, previous] { list_on(previous); }, [list_on, row] { list_on(row); }))
+      return;
+    detail_subject_row_ = row;
+    load_detail_subject();
+  });
+  for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框}) {
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+      if (syncing_detail_rows_ || !detail_balance_leave_->may_move(row, detail_balance_leave_->shown_row())) return;
+      sync_detail_balance_rows(row);
+    });
+  }
   connect(按钮19, &QPushButton::clicked, this, [this] { save_detail_row(); });
   connect(按钮13, &QPushButton::clicked, this, [this] { total_detail_balances(); });
   connect(单选框3, &QRadioButton::clicked, this, [this] { detail_balance_direction_ = kAssetDirection; });
@@ -402,6 +429,12 @@ void AccountingSettingsWindow::clear_detail_lists(bool with_subjects) {
 }
 
 void AccountingSettingsWindow::choose_detail_period(BalancePeriodKind kind) {
+  // The figures typed go with the lists: settled first, the period kept on 取消.
+  if (!detail_balance_leave_->settle()) {
+    if (detail_balance_mode_ != BalancePeriodKind::kNone)
+      (detail_balance_mode_ == BalancePeriodKind::kLastYear ? 上明单选框 : 本明单选框)->setChecked(true);
+    return;
+  }
   hold_balance_files();
   clear_detail_lists(true);
   const PeriodBoxes boxes = proposed_period(kind, platform::text::today());
@@ -414,6 +447,7 @@ void AccountingSettingsWindow::choose_detail_period(BalancePeriodKind kind) {
 void AccountingSettingsWindow::list_detail_subjects() {
   if (detail_page_refused()) return;
   if (detail_balance_mode_ == BalancePeriodKind::kNone) return say(QStringLiteral("请选择设置数据类型"));
+  if (!detail_balance_leave_->settle()) return;
   clear_detail_lists(true);
   detail_subjects_loaded_ = detail_balance_subjects_loaded();
   const DetailBalanceSubjects list = list_detail_balance_subjects();
@@ -451,11 +485,16 @@ void AccountingSettingsWindow::load_detail_subject() {
   show_level_check(明细核对标签, opened_detail_);
 }
 
-void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
-  if (syncing_detail_rows_) return;
+void AccountingSettingsWindow::place_detail_balance_rows(int row) {
   syncing_detail_rows_ = true;
   for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框}) list->setCurrentRow(row);
   syncing_detail_rows_ = false;
+}
+
+void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
+  if (syncing_detail_rows_) return;
+  place_detail_balance_rows(row);
+  detail_balance_leave_->shown(row);
   const auto text = [row](QListWidget* list) { return row >= 0 && list->item(row) ? list->item(row)->text() : QString(); };
   标签35->setText(text(明细列表框));
   fill_figure_box(编辑框51, text(借方列表框));
@@ -469,21 +508,39 @@ void AccountingSettingsWindow::compute_detail_balance() {
   if (detail_balance_direction_ == kLiabilityDirection) fill_figure_box(编辑框53, sum_text(credit - debit));
 }
 
-void AccountingSettingsWindow::save_detail_row() {
-  if (detail_page_refused()) return;
+bool AccountingSettingsWindow::save_detail_row() {
+  if (detail_page_refused()) return false;
   // Neither or both fund types: the save stops rather than write a stale direction.
-  if (单选框3->isChecked() == 单选框4->isChecked()) return say(QStringLiteral("请选择科目方向"));
+  if (单选框3->isChecked() == 单选框4->isChecked()) {
+    say(QStringLiteral("请选择科目方向"));
+    return false;
+  }
   detail_balance_direction_ = 单选框3->isChecked() ? kAssetDirection : kLiabilityDirection;
-  if (const QString refusal = figure_refusal(编辑框51, 编辑框52); !refusal.isEmpty()) return say(refusal);
+  if (const QString refusal = figure_refusal(编辑框51, 编辑框52); !refusal.isEmpty()) {
+    say(refusal);
+    return false;
+  }
   compute_detail_balance();
-  if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) return say(QStringLiteral("请填写上年（月）余额时间"));
-  if (总账列表框->currentRow() < 0 || !opened_detail_) return say(QStringLiteral("请选择总账科目名称"));
+  if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) {
+    say(QStringLiteral("请填写上年（月）余额时间"));
+    return false;
+  }
+  if (总账列表框->currentRow() < 0 || !opened_detail_) {
+    say(QStringLiteral("请选择总账科目名称"));
+    return false;
+  }
   const int row = 明细列表框->currentRow();
-  if (row < 0) return say(QStringLiteral("请选择明细科目名称"));
+  if (row < 0) {
+    say(QStringLiteral("请选择明细科目名称"));
+    return false;
+  }
   const Figures figures{figure_of(编辑框51), figure_of(编辑框52), figure_of(编辑框53)};
   const double expected = detail_balance_direction_ == kAssetDirection ? figures.debit - figures.credit
                                                                       : figures.credit - figures.debit;
-  if (!platform::text::num_equal(expected, figures.balance)) return say(QStringLiteral("数据填列错误"));
+  if (!platform::text::num_equal(expected, figures.balance)) {
+    say(QStringLiteral("数据填列错误"));
+    return false;
+  }
   // The row's figures as the page shows them: what the save relies on.
   Figures written = figures;
   const Figures shown{platform::text::to_number(借方列表框->item(row)->text()), platform::text::to_number(贷方列表框->item(row)->text()),
@@ -491,7 +548,10 @@ void AccountingSettingsWindow::save_detail_row() {
   const BalanceOutcome outcome = save_detail_balance(*opened_detail_, 总账列表框->currentItem()->text(),
                                                      明细列表框->item(row)->text(), detail_balance_direction_, figures,
                                                      &detail_subjects_loaded_, shown, &written);
-  if (!outcome.done) return say(outcome.notice);
+  if (!outcome.done) {
+    say(outcome.notice);
+    return false;
+  }
   借方列表框->item(row)->setText(sum_text(written.debit));
   贷方列表框->item(row)->setText(sum_text(written.credit));
   余额列表框->item(row)->setText(sum_text(written.balance));
@@ -501,6 +561,7 @@ void AccountingSettingsWindow::save_detail_row() {
   show_level_check(明细核对标签, opened_detail_);
   show_level_check(一级核对标签, opened_first_level_);
   say(outcome.notice);
+  return true;
 }
 
 void AccountingSettingsWindow::total_detail_balances() {

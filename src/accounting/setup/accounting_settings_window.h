@@ -227,8 +227,11 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void list_detail_subjects();
   void load_detail_subject();
   void sync_detail_balance_rows(int row);
+  // The four lists on `row` without their events.
+  void place_detail_balance_rows(int row);
   void compute_detail_balance();
-  void save_detail_row();
+  // 添加修改: true when the figures were stored (else said why).
+  bool save_detail_row();
   void total_detail_balances();
 
   // The tab's page change: a page without its right returns to page 0.
@@ -245,7 +248,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // asks; false when the user stays.
   bool settle_typing() {
     return subject_leave_->settle() && detail_leave_->settle() && multi_column_leave_->settle() &&
-           partner_leave_->settle();
+           partner_leave_->settle() && detail_balance_leave_->settle();
   }
   // The subject typed over `row` (< 1: a new one) stored, `current` the row made
   // current after; false when refused (said why).
@@ -334,6 +337,9 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // is not written under a pair renamed or deleted since.
   platform::db::LoadedCounts detail_subjects_loaded_;
   bool syncing_detail_rows_ = false;
+  // Figures typed in 编辑框51…53 for the detail of 明细列表框 the boxes show.
+  platform::ui::RowLeave* detail_balance_leave_ = nullptr;
+  int detail_subject_row_ = -1;  // 总账列表框's row the details are listed for
   // The text each figure box was last filled with by the page.
   QHash<const QLineEdit*, QString> filled_figures_;
 };
