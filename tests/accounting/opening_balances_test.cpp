@@ -577,6 +577,67 @@ TEST_F(OpeningBalancesTest, LeavingADetailWithTypedFiguresAsks) {
   w->force_close();
 }
 
+// The same on page 一级科目余额结转: figures typed on a row of the grid (either
+// side) are asked about before a key, ↓ or another period drops them; a click
+// on another cell of the row keeps them.
+TEST_F(OpeningBalancesTest, LeavingAFirstLevelRowWithTypedFiguresAsks) {
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->上总单选框->click();
+  w->按钮9->click();
+  platform::ui::Grid* g = w->上年借方表;
+  const QString question = platform::ui::pending_typing_question(u("一级科目余额结转"));
+  const int cash = row_of(g, 0, u("现金"));
+  ASSERT_GE(cash, 1);
+  g->set_current_cell(cash, 0);
+  const QString next_debit = g->text(cash + 1, 1);
+  const auto type_over = [](QLineEdit* box, const char* text) {
+    box->setFocus();
+    box->selectAll();
+    tessaro_test::type_text(box, u(text));
+  };
+  type_over(w->编辑框31, "190000");
+  g->set_current_cell(cash, 2);
+  EXPECT_EQ(w->编辑框31->text(), u("190000"));
+
+  script_.press_on(question, MessageAnswer::kCancel);
+  g->setFocus();
+  QTest::keyClick(g, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(g->current_row(), cash);
+  EXPECT_EQ(w->编辑框31->text(), u("190000"));
+  script_.press_on(question, MessageAnswer::kCancel);
+  w->按钮24->click();
+  QApplication::processEvents();
+  EXPECT_EQ(g->current_row(), cash);
+  EXPECT_EQ(w->编辑框31->text(), u("190000"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+
+  type_over(w->编辑框32, "178300");
+  script_.press_on(question, MessageAnswer::kSave);
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  QTest::keyClick(g, Qt::Key_Down);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(g->text(cash, 1), u("190000"));
+  EXPECT_EQ(g->text(cash, 3), u("11700"));
+  EXPECT_EQ(g->current_row(), cash + 1);
+  EXPECT_EQ(w->编辑框31->text(), next_debit);
+
+  type_over(w->编辑框34, "5");
+  script_.press_on(question, MessageAnswer::kDiscard);
+  QTest::keyClick(g, Qt::Key_Up);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(g->current_row(), cash);
+  EXPECT_EQ(w->编辑框31->text(), u("190000"));
+
+  type_over(w->编辑框31, "1");
+  script_.press_on(question, MessageAnswer::kCancel);
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w->编辑框31->text(), u("1"));
+  w->force_close();
+}
+
 TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {
   AccountingSettingsWindow* w = open_bank_details();
   // The two stored rows, then 农业银行, a detail without last year's figures.

@@ -214,7 +214,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void balance_row_up();
   void balance_row_down();
   void compute_balance_box(BalanceSide side);
-  void add_first_level_balance(BalanceSide side);
+  // 添加 of a side: true when its figures were stored (else said why).
+  bool add_first_level_balance(BalanceSide side);
   void reset_first_level_period();
   void show_level_check(QLabel* label, const std::optional<BalancePeriod>& period);
   void print_first_level_balances();
@@ -248,7 +249,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // asks; false when the user stays.
   bool settle_typing() {
     return subject_leave_->settle() && detail_leave_->settle() && multi_column_leave_->settle() &&
-           partner_leave_->settle() && detail_balance_leave_->settle();
+           partner_leave_->settle() && first_level_balance_leave_->settle() && detail_balance_leave_->settle();
   }
   // The subject typed over `row` (< 1: a new one) stored, `current` the row made
   // current after; false when refused (said why).
@@ -337,6 +338,10 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // is not written under a pair renamed or deleted since.
   platform::db::LoadedCounts detail_subjects_loaded_;
   bool syncing_detail_rows_ = false;
+  // Figures typed in either side's boxes for the row of 上年借方表 they show.
+  platform::ui::RowLeave* first_level_balance_leave_ = nullptr;
+  bool asset_figures_typed_ = false;
+  bool liability_figures_typed_ = false;
   // Figures typed in 编辑框51…53 for the detail of 明细列表框 the boxes show.
   platform::ui::RowLeave* detail_balance_leave_ = nullptr;
   int detail_subject_row_ = -1;  // 总账列表框's row the details are listed for
