@@ -106,7 +106,8 @@ TEST_F(DetailSubjectsTest, ANameOfBlanksOnlyIsRefusedLikeAnEmptyOne) {
               u("请填写明细科目名称"));
     EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "工商银行")), 1);
     EXPECT_EQ(text_of(add_multi_column_detail(rights_, u("营业外支出"), blank)), u("请填写明细科目名称"));
-    EXPECT_EQ(count(u("slkm.edb"), eq(u("明细科目"), blank)) + count(u("dlkm.edb"), eq(u("明细科目"), blank)), 0);
+    EXPECT_EQ(count(u("slkm.edb"), eq(u("明细科目"), blank)) + count(u("dlkm.edb"), eq(u("明细科目"), blank)),
+              0);
   }
 }
 

@@ -70,13 +70,15 @@ class PartnerInformationTest : public accounting_test::AccountingTest {
   void rename_unit(core::RecordKind kind, const char* subject, const char* from, const char* to) {
     {
       Table details(path("hsk/slkm.edb"), state.table_password);
-      ASSERT_TRUE(details.replace(platform::db::eq(u("总账科目"), u(subject)) && platform::db::eq(u("明细科目"), u(from)),
-                                  u("明细科目"), u(to)));
+      ASSERT_TRUE(details.replace(
+          platform::db::eq(u("总账科目"), u(subject)) && platform::db::eq(u("明细科目"), u(from)),
+          u("明细科目"), u(to)));
     }
     platform::db::close_all_tables();
     const QString scope = kind == core::RecordKind::kDetailSubject ? u(subject) : QString();
     QString error;
-    ASSERT_TRUE(core::carry_formula_renames(kind, {{}, u(from), scope}, {{}, u(to), scope}, &error)) << error.toStdString();
+    ASSERT_TRUE(core::carry_formula_renames(kind, {{}, u(from), scope}, {{}, u(to), scope}, &error))
+        << error.toStdString();
   }
   static void fill(AccountingSettingsWindow* w, const QString& code, const QString& contact) {
     w->编辑框15->setText(code);

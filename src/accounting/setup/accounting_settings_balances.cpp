@@ -268,9 +268,8 @@ void AccountingSettingsWindow::compute_balance_box(BalanceSide side) {
 bool AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   if (first_level_page_refused()) return false;
   if (const QString refusal = side == BalanceSide::kAsset ? figure_refusal(编辑框31, 编辑框32)
-                                                           : figure_refusal(编辑框34, 编辑框35);
-      !refusal.isEmpty())
-    {
+                                                          : figure_refusal(编辑框34, 编辑框35);
+      !refusal.isEmpty()) {
     say(refusal);
     return false;
   }
@@ -294,8 +293,7 @@ bool AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   QLineEdit* boxes[] = {side == BalanceSide::kAsset ? 编辑框31 : 编辑框34, side == BalanceSide::kAsset ? 编辑框32 : 编辑框35,
                         side == BalanceSide::kAsset ? 编辑框6 : 编辑框7};
   const Figures figures{figure_of(boxes[0]), figure_of(boxes[1]), figure_of(boxes[2])};
-  if (!platform::text::num_equal(side_balance(side, figures.debit, figures.credit), figures.balance))
-    {
+  if (!platform::text::num_equal(side_balance(side, figures.debit, figures.credit), figures.balance)) {
     say(QStringLiteral("借贷余不相等，请修改"));
     return false;
   }
@@ -449,14 +447,16 @@ void AccountingSettingsWindow::connect_detail_balance_units() {
       总账列表框->setCurrentRow(on);
     };
     const int previous = detail_subject_row_;
-    if (!detail_balance_leave_->may_leave_over([list_on, previous] { list_on(previous); }, [list_on, row] { list_on(row); }))
+    if (!detail_balance_leave_->may_leave_over([list_on, previous] { list_on(previous); },
+                                               [list_on, row] { list_on(row); }))
       return;
     detail_subject_row_ = row;
     load_detail_subject();
   });
   for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框}) {
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
-      if (syncing_detail_rows_ || !detail_balance_leave_->may_move(row, detail_balance_leave_->shown_row())) return;
+      if (syncing_detail_rows_ || !detail_balance_leave_->may_move(row, detail_balance_leave_->shown_row()))
+        return;
       sync_detail_balance_rows(row);
     });
   }

@@ -321,7 +321,9 @@ void AccountingSettingsWindow::build_partner_page(QWidget* page) {
       });
 }
 
-AccountingSettingsWindow::~AccountingSettingsWindow() { core::stop_listening_to_formula_renames(rename_listener_); }
+AccountingSettingsWindow::~AccountingSettingsWindow() {
+  core::stop_listening_to_formula_renames(rename_listener_);
+}
 
 void AccountingSettingsWindow::on_created() {
   set_help(platform::files::resolve_path(kHelpFile), QStringLiteral("711"));
@@ -785,14 +787,16 @@ void AccountingSettingsWindow::follow_partner_rename(core::RecordKind kind, cons
   if (!subject) return;
   for (int row = 0; row < 列表框13->count(); ++row) {
     QListWidgetItem* item = 列表框13->item(row);
-    if (const std::optional<QString> now = partner_unit_renamed(*subject, item->text(), kind, before, after)) {
+    if (const std::optional<QString> now =
+            partner_unit_renamed(*subject, item->text(), kind, before, after)) {
       const QSignalBlocker quiet(列表框13);
       item->setText(*now);
     }
   }
   // The record a query put into the boxes is the renamed unit's still.
   if (partner_found_ && partner_found_->value(0) == *subject) {
-    if (const std::optional<QString> now = partner_unit_renamed(*subject, partner_found_->value(2), kind, before, after))
+    if (const std::optional<QString> now =
+            partner_unit_renamed(*subject, partner_found_->value(2), kind, before, after))
       (*partner_found_)[2] = *now;
   }
 }
@@ -817,8 +821,7 @@ bool AccountingSettingsWindow::save_partner_unit() {
   // A query shows the record found and leaves the lists where they were: its
   // values are another unit's unless the pair is the one chosen.
   if (partner_found_) {
-    if (const std::optional<Notice> refusal =
-            partner_shown_refusal(*partner_found_, *subject, {*unit})) {
+    if (const std::optional<Notice> refusal = partner_shown_refusal(*partner_found_, *subject, {*unit})) {
       show_settings_notice(*refusal);
       return false;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QHash>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -249,7 +249,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // asks; false when the user stays.
   bool settle_typing() {
     return subject_leave_->settle() && detail_leave_->settle() && multi_column_leave_->settle() &&
-           partner_leave_->settle() && first_level_balance_leave_->settle() && detail_balance_leave_->settle();
+           partner_leave_->settle() && first_level_balance_leave_->settle() &&
+           detail_balance_leave_->settle();
   }
   // The subject typed over `row` (< 1: a new one) stored, `current` the row made
   // current after; false when refused (said why).
@@ -293,7 +294,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   int partner_subject_row_ = -1;
   // A rename the run carried: the units 列表框13 lists and the record a query
   // found take the name it gives them.
-  void follow_partner_rename(core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after);
+  void follow_partner_rename(core::RecordKind kind, const core::RecordKey& before,
+                             const core::RecordKey& after);
   int rename_listener_ = 0;
   // The record a query put into the boxes, until a unit chosen in the lists shows
   // its own: a save stores the boxes only under the pair they were read from.

@@ -73,8 +73,9 @@ QStringList read_partner_units(const QString& subject) {
   return read_detail_names(core::kDetailSubjectTableName, subject);
 }
 
-std::optional<QString> partner_unit_renamed(const QString& subject, const QString& unit, core::RecordKind kind,
-                                            const core::RecordKey& before, const core::RecordKey& after) {
+std::optional<QString> partner_unit_renamed(const QString& subject, const QString& unit,
+                                            core::RecordKind kind, const core::RecordKey& before,
+                                            const core::RecordKey& after) {
   if (before.name != unit || after.name == unit) return std::nullopt;
   if (kind == core::RecordKind::kDetailSubject) {
     if (before.scope != subject) return std::nullopt;

@@ -52,8 +52,9 @@ QStringList read_partner_units(const QString& subject);
 // not hear renamed and the chart no longer holds by its name (deleted, renamed by
 // another program, dropped by an import rebuilding the chart) is gone: a record
 // of the chart that holds another name in its place is never taken for it.
-std::optional<QString> partner_unit_renamed(const QString& subject, const QString& unit, core::RecordKind kind,
-                                            const core::RecordKey& before, const core::RecordKey& after);
+std::optional<QString> partner_unit_renamed(const QString& subject, const QString& unit,
+                                            core::RecordKind kind, const core::RecordKey& before,
+                                            const core::RecordKey& after);
 
 // The boxes show the record a query found (`found`: its 总账科目 and 单位名称) while
 // the lists choose another unit, the query leaving them as they were: a save would

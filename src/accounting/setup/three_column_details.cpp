@@ -65,7 +65,8 @@ DetailOutcome add_three_column_detail(const SettingsRights& rights, const Detail
   if (own && own->isEmpty()) return detail_refused({kNoFundTypeDetailMessage});
   const QString direction = own.value_or(entry.direction);
   // Blanks alone are no name: the list would show an empty row to file under.
-  if (platform::text::trim_blanks(entry.name).isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
+  if (platform::text::trim_blanks(entry.name).isEmpty())
+    return detail_refused(plain_notice("请填写明细科目名称"));
   const QString path = book_file(core::kDetailSubjectTableName);
   const Notice failed = plain_notice("添加失败");
   Table details;
@@ -93,7 +94,8 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
   if (own && own->isEmpty()) return detail_refused({kNoFundTypeDetailMessage});
   const QString direction = own.value_or(entry.direction);
   // Blanks alone are no name: the list would show an empty row to file under.
-  if (platform::text::trim_blanks(entry.name).isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
+  if (platform::text::trim_blanks(entry.name).isEmpty())
+    return detail_refused(plain_notice("请填写明细科目名称"));
   if (is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
   const QString subject = *entry.subject;
   const QString details_path = book_file(core::kDetailSubjectTableName);
