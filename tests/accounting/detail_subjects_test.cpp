@@ -45,6 +45,7 @@ class DetailSubjectsTest : public accounting_test::AccountingTest {
   }
   static QString text_of(const DetailOutcome& o) { return o.notice ? o.notice->text : QString(); }
   static QString text_of(const BookOutcome& o) { return o.notices.isEmpty() ? QString() : o.notices[0].text; }
+  static QString text_of(const SubjectOutcome& o) { return o.notice ? o.notice->text : QString(); }
 
   SettingsRights rights_;
   QString direction_ = u("真");  // the fund type page 科目设置 shows
@@ -87,6 +88,27 @@ TEST_F(DetailSubjectsTest, ANameASiblingHoldsWithBlanksAroundIsRefused) {
   EXPECT_EQ(count(u("slkm.edb"), eq(u("总账科目"), u("银行存款"))), details);
   EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "工商银行")), 1);
   EXPECT_TRUE(rename_three_column_detail(rights_, {u("银行存款"), u("招商银行"), u("招商银行"), direction_}).done);
+}
+
+// A name of blanks only (half or full width, a tab) is no name: a list would show an
+// empty row that vouchers, books and balances could be filed under, and a
+// multi-column book would get a column no one can read.
+TEST_F(DetailSubjectsTest, ANameOfBlanksOnlyIsRefusedLikeAnEmptyOne) {
+  rights_.mode_flag = 1;  // the banks are built in otherwise
+  const QString wide(QChar(0x3000));
+  for (const QString& blank : {u("  "), wide, u("\t") + wide}) {
+    SCOPED_TRACE(blank.toStdString());
+    EXPECT_EQ(text_of(add_first_level_subject(rights_, {blank, u("kb"), true, false})), u("请填写科目名称"));
+    EXPECT_EQ(count(u("zzkm.edb"), eq(u("总账科目"), blank)), 0);
+    EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, blank, direction_})),
+              u("请填写明细科目名称"));
+    EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("银行存款"), u("工商银行"), blank, direction_})),
+              u("请填写明细科目名称"));
+    EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "工商银行")), 1);
+    EXPECT_EQ(text_of(add_multi_column_detail(rights_, u("营业外支出"), blank)), u("请填写明细科目名称"));
+    EXPECT_EQ(count(u("slkm.edb"), eq(u("明细科目"), blank)) + count(u("dlkm.edb"), eq(u("明细科目"), blank)),
+              0);
+  }
 }
 
 // A detail takes its own subject's fund type: under a subject without one it

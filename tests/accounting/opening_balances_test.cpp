@@ -26,6 +26,8 @@
 #include "platform/print/report.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "support/dialog_script_check.h"
 #include "support/typing.h"
 
 namespace {
@@ -519,6 +521,121 @@ TEST_F(OpeningBalancesTest, DetailSubjectsStartAtZeroAndSaveTheirFigures) {
   EXPECT_EQ(multi.rows[0].detail, u("保险费"));
   Table mxbb(book("mxbb.edb"), state.table_password);
   EXPECT_EQ(mxbb.count(eq(u("总账科目"), u("待摊费用"))), 1);
+}
+
+// A figure typed for one detail is the user's until he settles it: a key in the
+// detail list or in the subject list, or closing the window, asks save, discard or
+// stay. Stay keeps the typing on its detail, save stores it first, discard shows
+// the other detail as stored.
+TEST_F(OpeningBalancesTest, LeavingADetailWithTypedFiguresAsks) {
+  AccountingSettingsWindow* w = open_bank_details();
+  const QString question = platform::ui::pending_typing_question(u("明细科目余额结转"));
+  ASSERT_GE(w->明细列表框->count(), 3);
+  w->明细列表框->setCurrentRow(0);
+  const QString second_debit = w->借方列表框->item(1)->text();
+  const auto type_debit = [w](const char* text) {
+    w->编辑框51->setFocus();
+    w->编辑框51->selectAll();
+    tessaro_test::type_text(w->编辑框51, u(text));
+  };
+  type_debit("460000");
+
+  script_.press_on(question, MessageAnswer::kCancel);
+  QTest::keyClick(w->明细列表框, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(w->明细列表框->currentRow(), 0);
+  EXPECT_EQ(w->编辑框51->text(), u("460000"));
+  script_.press_on(question, MessageAnswer::kCancel);
+  QTest::keyClick(w->总账列表框, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(w->总账列表框->currentItem()->text(), u("银行存款"));
+  EXPECT_EQ(w->明细列表框->currentRow(), 0);
+  EXPECT_EQ(w->编辑框51->text(), u("460000"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+
+  script_.press_on(question, MessageAnswer::kSave);
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  QTest::keyClick(w->明细列表框, Qt::Key_Down);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w->余额列表框->item(0)->text(), u("44000"));
+  EXPECT_EQ(w->明细列表框->currentRow(), 1);
+  EXPECT_EQ(w->编辑框51->text(), second_debit);
+
+  type_debit("1");
+  script_.press_on(question, MessageAnswer::kDiscard);
+  QTest::keyClick(w->明细列表框, Qt::Key_Up);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w->明细列表框->currentRow(), 0);
+  EXPECT_EQ(w->编辑框51->text(), u("460000"));
+  EXPECT_EQ(w->借方列表框->item(1)->text(), second_debit);
+
+  type_debit("470000");
+  script_.press_on(question, MessageAnswer::kCancel);
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w->编辑框51->text(), u("470000"));
+  w->force_close();
+}
+
+// The same on page 一级科目余额结转: figures typed on a row of the grid (either
+// side) are asked about before a key, ↓ or another period drops them; a click
+// on another cell of the row keeps them.
+TEST_F(OpeningBalancesTest, LeavingAFirstLevelRowWithTypedFiguresAsks) {
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->上总单选框->click();
+  w->按钮9->click();
+  platform::ui::Grid* g = w->上年借方表;
+  const QString question = platform::ui::pending_typing_question(u("一级科目余额结转"));
+  const int cash = row_of(g, 0, u("现金"));
+  ASSERT_GE(cash, 1);
+  g->set_current_cell(cash, 0);
+  const QString next_debit = g->text(cash + 1, 1);
+  const auto type_over = [](QLineEdit* box, const char* text) {
+    box->setFocus();
+    box->selectAll();
+    tessaro_test::type_text(box, u(text));
+  };
+  type_over(w->编辑框31, "190000");
+  g->set_current_cell(cash, 2);
+  EXPECT_EQ(w->编辑框31->text(), u("190000"));
+
+  script_.press_on(question, MessageAnswer::kCancel);
+  g->setFocus();
+  QTest::keyClick(g, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(g->current_row(), cash);
+  EXPECT_EQ(w->编辑框31->text(), u("190000"));
+  script_.press_on(question, MessageAnswer::kCancel);
+  w->按钮24->click();
+  QApplication::processEvents();
+  EXPECT_EQ(g->current_row(), cash);
+  EXPECT_EQ(w->编辑框31->text(), u("190000"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+
+  type_over(w->编辑框32, "178300");
+  script_.press_on(question, MessageAnswer::kSave);
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  QTest::keyClick(g, Qt::Key_Down);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(g->text(cash, 1), u("190000"));
+  EXPECT_EQ(g->text(cash, 3), u("11700"));
+  EXPECT_EQ(g->current_row(), cash + 1);
+  EXPECT_EQ(w->编辑框31->text(), next_debit);
+
+  type_over(w->编辑框34, "5");
+  script_.press_on(question, MessageAnswer::kDiscard);
+  QTest::keyClick(g, Qt::Key_Up);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(g->current_row(), cash);
+  EXPECT_EQ(w->编辑框31->text(), u("190000"));
+
+  type_over(w->编辑框31, "1");
+  script_.press_on(question, MessageAnswer::kCancel);
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w->编辑框31->text(), u("1"));
+  w->force_close();
 }
 
 TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {

@@ -10,6 +10,7 @@
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting_test_support.h"
+#include "core/shared/references.h"
 #include "platform/db/condition.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
@@ -63,6 +64,21 @@ class PartnerInformationTest : public accounting_test::AccountingTest {
                            w->编辑框23, w->编辑框24, w->编辑框25})
       texts << box->text();
     return texts;
+  }
+  // A rename as the partner windows and the detail page make it: the chart's
+  // record takes the name, then the run hears of it (as the report templates do).
+  void rename_unit(core::RecordKind kind, const char* subject, const char* from, const char* to) {
+    {
+      Table details(path("hsk/slkm.edb"), state.table_password);
+      ASSERT_TRUE(details.replace(
+          platform::db::eq(u("总账科目"), u(subject)) && platform::db::eq(u("明细科目"), u(from)),
+          u("明细科目"), u(to)));
+    }
+    platform::db::close_all_tables();
+    const QString scope = kind == core::RecordKind::kDetailSubject ? u(subject) : QString();
+    QString error;
+    ASSERT_TRUE(core::carry_formula_renames(kind, {{}, u(from), scope}, {{}, u(to), scope}, &error))
+        << error.toStdString();
   }
   static void fill(AccountingSettingsWindow* w, const QString& code, const QString& contact) {
     w->编辑框15->setText(code);
@@ -146,12 +162,12 @@ TEST_F(PartnerInformationTest, AUnitRenamedSinceTheListWasShownTakesTheTypingUnd
     tessaro_test::type_text(w->编辑框15, u("K05"));
     w->编辑框19->setFocus();
     tessaro_test::type_text(w->编辑框19, u("钱七"));
-    {
+    if (c.renamed_to) {
+      rename_unit(core::RecordKind::kCustomer, "应收账款", c.unit, c.renamed_to);
+    } else {
       Table details(path("hsk/slkm.edb"), state.table_password);
-      const platform::db::Condition pair =
-          platform::db::eq(u("总账科目"), u("应收账款")) && platform::db::eq(u("明细科目"), u(c.unit));
-      ASSERT_TRUE(c.renamed_to ? details.replace(pair, u("明细科目"), u(c.renamed_to))
-                               : details.remove(pair));
+      ASSERT_TRUE(details.remove(platform::db::eq(u("总账科目"), u("应收账款")) &&
+                                 platform::db::eq(u("明细科目"), u(c.unit))));
     }
     platform::db::close_all_tables();
     if (!c.renamed_to) {
@@ -197,8 +213,8 @@ TEST_F(PartnerInformationTest, AUnitRenamedSinceTheListWasShownTakesTheTypingUnd
 // The page listed 星光 under 应付账款, the chart's last detail, and the user typed
 // his details; the supplier window then deleted him and added 新源, whose detail
 // the chart stores in the place 星光's had. The typing is 星光's: refused naming
-// him, nothing under 新源, the typing still in its boxes. A detail renamed while
-// another listed after it stays has no such double: the rename is followed.
+// him, nothing under 新源, the typing still in its boxes. A detail the customer
+// window renames is followed.
 TEST_F(PartnerInformationTest, TypingForAUnitDeletedSinceIsNeverSavedUnderAUnitAddedInItsPlace) {
   AccountingSettingsWindow* w = open_window();
   choose(w, "应付账款", "星光");
@@ -221,20 +237,60 @@ TEST_F(PartnerInformationTest, TypingForAUnitDeletedSinceIsNeverSavedUnderAUnitA
   EXPECT_EQ(w->编辑框19->text(), u("孙八"));
   w->force_close();
 
-  // 明月 renamed while 星光 of 应付账款, listed after him, is still there.
+  // 明月 renamed by the customer window.
   w = open_window();
   choose(w, "应收账款", "明月");
   w->编辑框19->setFocus();
   tessaro_test::type_text(w->编辑框19, u("周九"));
-  {
-    Table details(path("hsk/slkm.edb"), state.table_password);
-    ASSERT_TRUE(details.replace(platform::db::eq(u("明细科目"), u("明月")), u("明细科目"), u("明月商行")));
-  }
-  platform::db::close_all_tables();
+  rename_unit(core::RecordKind::kCustomer, "应收账款", "明月", "明月商行");
   script_.press_on(u("保存完成"), MessageAnswer::kOk);
   QTest::mouseClick(w->按钮16, Qt::LeftButton);
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   EXPECT_EQ(find_partner_record(u("应收账款"), u("明月商行")).value_or(PartnerRecord{}).value(5), u("周九"));
+  w->force_close();
+}
+
+// The supplier window renames 星光, the chart's very last detail, while the page
+// lists him and the user types his details: they go under his new name. Then an
+// import rebuilds the chart with 华联 in 明月's place, so that 明月's record is
+// 华联's now, the last one as it was: the typing is 明月's, refused as gone,
+// nothing under 华联, the typing still in its boxes.
+TEST_F(PartnerInformationTest, TheUnitIsJudgedByItsRecordAndByTheRenamesHeard) {
+  AccountingSettingsWindow* w = open_window();
+  choose(w, "应付账款", "星光");
+  w->编辑框19->setFocus();
+  tessaro_test::type_text(w->编辑框19, u("孙八"));
+  rename_unit(core::RecordKind::kSupplier, "应付账款", "星光", "星光商贸");
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮16, Qt::LeftButton);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(find_partner_record(u("应付账款"), u("星光商贸")).value_or(PartnerRecord{}).value(5), u("孙八"));
+  EXPECT_EQ(w->列表框13->currentItem()->text(), u("星光商贸"));
+
+  choose(w, "应收账款", "明月");
+  w->编辑框19->setFocus();
+  tessaro_test::type_text(w->编辑框19, u("周九"));
+  {
+    // What the import does to the chart: every record taken out and the source's added.
+    Table details(path("hsk/slkm.edb"), state.table_password);
+    QList<QVariantList> rows;
+    ASSERT_TRUE(details.for_each({}, [&](const platform::db::Record& r) {
+      QVariantList row;
+      for (int i = 1; i <= 6; ++i) row << r.value(i);
+      if (row[3].toString() == u("明月")) row[3] = u("华联");
+      rows << row;
+      return true;
+    }));
+    ASSERT_TRUE(details.zap());
+    for (const QVariantList& row : rows) ASSERT_TRUE(details.append(row));
+  }
+  platform::db::close_all_tables();
+  script_.press_on(kPartnerUnitGoneMessage.arg(u("应收账款\\明月")), MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮16, Qt::LeftButton);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_FALSE(find_partner_record(u("应收账款"), u("华联")).has_value());
+  EXPECT_FALSE(find_partner_record(u("应收账款"), u("明月")).has_value());
+  EXPECT_EQ(w->编辑框19->text(), u("周九"));
   w->force_close();
 }
 

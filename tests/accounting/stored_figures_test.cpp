@@ -105,7 +105,8 @@ TEST_F(StoredFiguresTest, AFirstLevelFigureStoredWithThreeDecimalsPassesAsStored
     QTest::mouseClick(w->按钮6, Qt::LeftButton);
     EXPECT_EQ(script_.shown_texts().last(), u(t.said));
     EXPECT_EQ(stored("bb.edb", cash), u(t.figures));
-    w->close();
+    // Typing a refused save left would be asked about on closing.
+    w->force_close();
   }
 }
 
@@ -131,7 +132,8 @@ TEST_F(StoredFiguresTest, ADetailFigureStoredWithThreeDecimalsPassesAsStored) {
     QTest::mouseClick(w->按钮19, Qt::LeftButton);
     EXPECT_EQ(script_.shown_texts().last(), u(t.said));
     EXPECT_EQ(stored("mxbb.edb", bank), u(t.figures));
-    w->close();
+    // Typing a refused save left would be asked about on closing.
+    w->force_close();
   }
 }
 

@@ -3,6 +3,7 @@
 // keeps the period it opened (opened_first_level_, opened_detail_) and writes
 // into that one.
 #include <QLabel>
+#include <QSignalBlocker>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
@@ -21,6 +22,7 @@
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
+#include "platform/ui/row_leave.h"
 
 namespace accounting {
 
@@ -99,7 +101,34 @@ void AccountingSettingsWindow::build_balance_entry_units(QWidget* page) {
   connect(按钮12, &QPushButton::clicked, this, [this] { reset_first_level_period(); });
   connect(按钮20, &QPushButton::clicked, this, [this] { print_first_level_balances(); });
   connect(按钮21, &QPushButton::clicked, this, [this] { first_level_balance_print_setup(); });
-  connect(上年借方表, &platform::ui::Grid::current_cell_changed, this, [this] { show_balance_row(); });
+  // Figures typed on a row (either side) are settled before another row is shown,
+  // the grid on the row typed for while asking: 保存 is each typed side's 添加.
+  first_level_balance_leave_ = new platform::ui::RowLeave(
+      上年借方表, platform::ui::pending_typing_question(QStringLiteral("一级科目余额结转")),
+      [this](int) {
+        for (const BalanceSide side : {BalanceSide::kAsset, BalanceSide::kLiability}) {
+          bool& typed = side == BalanceSide::kAsset ? asset_figures_typed_ : liability_figures_typed_;
+          if (typed && !add_first_level_balance(side)) return false;
+        }
+        return true;
+      },
+      this);
+  first_level_balance_leave_->hold_on_record();
+  for (int s = 0; s < 2; ++s) {
+    for (int b = 0; b < 3; ++b) {
+      connect(*boxes[s][b], &QLineEdit::textEdited, this, [this, s] {
+        if (上年借方表->current_row() < 1) return;
+        (s == 0 ? asset_figures_typed_ : liability_figures_typed_) = true;
+        first_level_balance_leave_->typed();
+      });
+    }
+  }
+  connect(上年借方表, &platform::ui::Grid::current_cell_changed, this, [this](int row) {
+    // Another cell of the row shown keeps what was typed for it.
+    if (row == first_level_balance_leave_->shown_row() && first_level_balance_leave_->pending()) return;
+    if (!first_level_balance_leave_->may_move(row, first_level_balance_leave_->shown_row())) return;
+    show_balance_row();
+  });
   connect(按钮23, &QPushButton::clicked, this, [this] { balance_row_up(); });
   connect(按钮25, &QPushButton::clicked, this, [this] { balance_row_up(); });
   connect(按钮24, &QPushButton::clicked, this, [this] { balance_row_down(); });
@@ -145,6 +174,12 @@ void AccountingSettingsWindow::hold_balance_files() {
 }
 
 void AccountingSettingsWindow::choose_first_level_period(BalancePeriodKind kind) {
+  // The figures typed go with the grid: settled first, the period kept on 取消.
+  if (!first_level_balance_leave_->settle()) {
+    if (first_level_balance_mode_ != BalancePeriodKind::kNone)
+      (first_level_balance_mode_ == BalancePeriodKind::kLastYear ? 上总单选框 : 本总单选框)->setChecked(true);
+    return;
+  }
   hold_balance_files();
   const PeriodBoxes boxes = proposed_period(kind, platform::text::today());
   first_level_balance_mode_ = kind;
@@ -155,7 +190,7 @@ void AccountingSettingsWindow::choose_first_level_period(BalancePeriodKind kind)
 }
 
 void AccountingSettingsWindow::open_first_level_period() {
-  if (first_level_page_refused()) return;
+  if (first_level_page_refused() || !first_level_balance_leave_->settle()) return;
   上年借方表->set_row_count(1);
   opened_first_level_ = {};
   if (first_level_balance_mode_ == BalancePeriodKind::kNone) return say(QStringLiteral("请选择会计时间"));
@@ -207,20 +242,20 @@ void AccountingSettingsWindow::show_balance_row() {
   for (int i = 0; i < 6; ++i) fill_figure_box(boxes[i], 上年借方表->text(row, columns[i]));
   标签6->setText(上年借方表->text(row, kAssetColumn));
   标签7->setText(上年借方表->text(row, kLiabilityColumn));
+  first_level_balance_leave_->shown(row);
+  asset_figures_typed_ = liability_figures_typed_ = false;
 }
 
 void AccountingSettingsWindow::balance_row_up() {
   const int row = 上年借方表->current_row();
   if (row <= 1) return;
   上年借方表->set_current_cell(row - 1, 0);
-  show_balance_row();
 }
 
 void AccountingSettingsWindow::balance_row_down() {
   const int row = 上年借方表->current_row();
   if (row < 0 || row >= 上年借方表->row_count() - 1) return;
   上年借方表->set_current_cell(row + 1, 0);
-  show_balance_row();
 }
 
 void AccountingSettingsWindow::compute_balance_box(BalanceSide side) {
@@ -230,32 +265,48 @@ void AccountingSettingsWindow::compute_balance_box(BalanceSide side) {
   fill_figure_box(balance, sum_text(side_balance(side, figure_of(debit), figure_of(credit))));
 }
 
-void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
-  if (first_level_page_refused()) return;
+bool AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
+  if (first_level_page_refused()) return false;
   if (const QString refusal = side == BalanceSide::kAsset ? figure_refusal(编辑框31, 编辑框32)
-                                                           : figure_refusal(编辑框34, 编辑框35);
-      !refusal.isEmpty())
-    return say(refusal);
+                                                          : figure_refusal(编辑框34, 编辑框35);
+      !refusal.isEmpty()) {
+    say(refusal);
+    return false;
+  }
   compute_balance_box(side);
-  if (!opened_first_level_) return say(QStringLiteral("请选择会计时间"));
-  if (编辑框4->text().isEmpty() || 编辑框5->text().isEmpty()) return say(QStringLiteral("请填写上年12月余额时间"));
+  if (!opened_first_level_) {
+    say(QStringLiteral("请选择会计时间"));
+    return false;
+  }
+  if (编辑框4->text().isEmpty() || 编辑框5->text().isEmpty()) {
+    say(QStringLiteral("请填写上年12月余额时间"));
+    return false;
+  }
   const int row = 上年借方表->current_row();
   const int column = side == BalanceSide::kAsset ? kAssetColumn : kLiabilityColumn;
   const int last = 上年借方表->row_count() - 1;
   // The totals row and an empty cell of the shorter side name no subject.
-  if (row < 1 || row >= last || 上年借方表->text(row, column).isEmpty()) return say(QStringLiteral("请选择科目名称"));
+  if (row < 1 || row >= last || 上年借方表->text(row, column).isEmpty()) {
+    say(QStringLiteral("请选择科目名称"));
+    return false;
+  }
   QLineEdit* boxes[] = {side == BalanceSide::kAsset ? 编辑框31 : 编辑框34, side == BalanceSide::kAsset ? 编辑框32 : 编辑框35,
                         side == BalanceSide::kAsset ? 编辑框6 : 编辑框7};
   const Figures figures{figure_of(boxes[0]), figure_of(boxes[1]), figure_of(boxes[2])};
-  if (!platform::text::num_equal(side_balance(side, figures.debit, figures.credit), figures.balance))
-    return say(QStringLiteral("借贷余不相等，请修改"));
+  if (!platform::text::num_equal(side_balance(side, figures.debit, figures.credit), figures.balance)) {
+    say(QStringLiteral("借贷余不相等，请修改"));
+    return false;
+  }
   // The row's figures as the page shows them: what the user typed over.
   const Figures shown{上年借方表->number(row, column + 1), 上年借方表->number(row, column + 2),
                       上年借方表->number(row, column + 3)};
   Figures written = figures;
   const BalanceOutcome outcome = write_first_level_balance(*opened_first_level_, side, 上年借方表->text(row, column), figures,
                                                              &first_level_subjects_loaded_, shown, &written);
-  if (!outcome.done) return say(outcome.notice);
+  if (!outcome.done) {
+    say(outcome.notice);
+    return false;
+  }
   // What was written shows, with what another window stored: the totals move by
   // the difference.
   const double stored[] = {written.debit, written.credit, written.balance};
@@ -266,11 +317,14 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
     上年借方表->set_text(row, cell, to_text(stored[b]));
   }
   for (QLineEdit* box : boxes) fill_figure_box(box, QString());
+  (side == BalanceSide::kAsset ? asset_figures_typed_ : liability_figures_typed_) = false;
+  if (!asset_figures_typed_ && !liability_figures_typed_) first_level_balance_leave_->settled();
   boxes[0]->setFocus();
   // Either level's save changes what both pages compare.
   show_level_check(一级核对标签, opened_first_level_);
   show_level_check(明细核对标签, opened_detail_);
   say(outcome.notice);
+  return true;
 }
 
 void AccountingSettingsWindow::reset_first_level_period() {
@@ -280,6 +334,9 @@ void AccountingSettingsWindow::reset_first_level_period() {
   if (platform::ui::message_box(QStringLiteral("真的要删除当前余额并重新设置吗？"), QString(), platform::ui::MessageIcon::kNone,
                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
     return;
+  // The figures typed go with the period's.
+  first_level_balance_leave_->settled();
+  detail_balance_leave_->settled();
   const BalancePeriod period = *opened_first_level_;
   // Both levels go: a detail figure left behind would no longer add up to anything.
   const BalanceOutcome outcome = reset_opening_balances(period);
@@ -373,9 +430,36 @@ void AccountingSettingsWindow::connect_detail_balance_units() {
   connect(按钮15, &QPushButton::clicked, this, [this] { list_detail_subjects(); });
   // The detail rows are always the current subject's, however the row moved: 添加修改
   // writes under that subject.
-  connect(总账列表框, &platform::ui::List::current_item_changed, this, [this] { load_detail_subject(); });
-  for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框})
-    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { sync_detail_balance_rows(row); });
+  // Figures typed for a detail are settled before another detail or subject is shown,
+  // the lists on the detail typed for while asking: 保存 is the page's 添加修改.
+  detail_balance_leave_ = new platform::ui::RowLeave(
+      明细列表框, platform::ui::pending_typing_question(QStringLiteral("明细科目余额结转")),
+      [this](int) { return save_detail_row(); }, this);
+  detail_balance_leave_->hold_on_record([this](int row) { place_detail_balance_rows(row); });
+  for (QLineEdit* box : {编辑框51, 编辑框52, 编辑框53}) {
+    connect(box, &QLineEdit::textEdited, this, [this] {
+      if (明细列表框->currentRow() >= 0) detail_balance_leave_->typed();
+    });
+  }
+  connect(总账列表框, &platform::ui::List::current_item_changed, this, [this](int row) {
+    const auto list_on = [this](int on) {
+      const QSignalBlocker quiet(总账列表框);
+      总账列表框->setCurrentRow(on);
+    };
+    const int previous = detail_subject_row_;
+    if (!detail_balance_leave_->may_leave_over([list_on, previous] { list_on(previous); },
+                                               [list_on, row] { list_on(row); }))
+      return;
+    detail_subject_row_ = row;
+    load_detail_subject();
+  });
+  for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框}) {
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+      if (syncing_detail_rows_ || !detail_balance_leave_->may_move(row, detail_balance_leave_->shown_row()))
+        return;
+      sync_detail_balance_rows(row);
+    });
+  }
   connect(按钮19, &QPushButton::clicked, this, [this] { save_detail_row(); });
   connect(按钮13, &QPushButton::clicked, this, [this] { total_detail_balances(); });
   connect(单选框3, &QRadioButton::clicked, this, [this] { detail_balance_direction_ = kAssetDirection; });
@@ -402,6 +486,12 @@ void AccountingSettingsWindow::clear_detail_lists(bool with_subjects) {
 }
 
 void AccountingSettingsWindow::choose_detail_period(BalancePeriodKind kind) {
+  // The figures typed go with the lists: settled first, the period kept on 取消.
+  if (!detail_balance_leave_->settle()) {
+    if (detail_balance_mode_ != BalancePeriodKind::kNone)
+      (detail_balance_mode_ == BalancePeriodKind::kLastYear ? 上明单选框 : 本明单选框)->setChecked(true);
+    return;
+  }
   hold_balance_files();
   clear_detail_lists(true);
   const PeriodBoxes boxes = proposed_period(kind, platform::text::today());
@@ -414,6 +504,7 @@ void AccountingSettingsWindow::choose_detail_period(BalancePeriodKind kind) {
 void AccountingSettingsWindow::list_detail_subjects() {
   if (detail_page_refused()) return;
   if (detail_balance_mode_ == BalancePeriodKind::kNone) return say(QStringLiteral("请选择设置数据类型"));
+  if (!detail_balance_leave_->settle()) return;
   clear_detail_lists(true);
   detail_subjects_loaded_ = detail_balance_subjects_loaded();
   const DetailBalanceSubjects list = list_detail_balance_subjects();
@@ -451,11 +542,16 @@ void AccountingSettingsWindow::load_detail_subject() {
   show_level_check(明细核对标签, opened_detail_);
 }
 
-void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
-  if (syncing_detail_rows_) return;
+void AccountingSettingsWindow::place_detail_balance_rows(int row) {
   syncing_detail_rows_ = true;
   for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框}) list->setCurrentRow(row);
   syncing_detail_rows_ = false;
+}
+
+void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
+  if (syncing_detail_rows_) return;
+  place_detail_balance_rows(row);
+  detail_balance_leave_->shown(row);
   const auto text = [row](QListWidget* list) { return row >= 0 && list->item(row) ? list->item(row)->text() : QString(); };
   标签35->setText(text(明细列表框));
   fill_figure_box(编辑框51, text(借方列表框));
@@ -469,21 +565,39 @@ void AccountingSettingsWindow::compute_detail_balance() {
   if (detail_balance_direction_ == kLiabilityDirection) fill_figure_box(编辑框53, sum_text(credit - debit));
 }
 
-void AccountingSettingsWindow::save_detail_row() {
-  if (detail_page_refused()) return;
+bool AccountingSettingsWindow::save_detail_row() {
+  if (detail_page_refused()) return false;
   // Neither or both fund types: the save stops rather than write a stale direction.
-  if (单选框3->isChecked() == 单选框4->isChecked()) return say(QStringLiteral("请选择科目方向"));
+  if (单选框3->isChecked() == 单选框4->isChecked()) {
+    say(QStringLiteral("请选择科目方向"));
+    return false;
+  }
   detail_balance_direction_ = 单选框3->isChecked() ? kAssetDirection : kLiabilityDirection;
-  if (const QString refusal = figure_refusal(编辑框51, 编辑框52); !refusal.isEmpty()) return say(refusal);
+  if (const QString refusal = figure_refusal(编辑框51, 编辑框52); !refusal.isEmpty()) {
+    say(refusal);
+    return false;
+  }
   compute_detail_balance();
-  if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) return say(QStringLiteral("请填写上年（月）余额时间"));
-  if (总账列表框->currentRow() < 0 || !opened_detail_) return say(QStringLiteral("请选择总账科目名称"));
+  if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) {
+    say(QStringLiteral("请填写上年（月）余额时间"));
+    return false;
+  }
+  if (总账列表框->currentRow() < 0 || !opened_detail_) {
+    say(QStringLiteral("请选择总账科目名称"));
+    return false;
+  }
   const int row = 明细列表框->currentRow();
-  if (row < 0) return say(QStringLiteral("请选择明细科目名称"));
+  if (row < 0) {
+    say(QStringLiteral("请选择明细科目名称"));
+    return false;
+  }
   const Figures figures{figure_of(编辑框51), figure_of(编辑框52), figure_of(编辑框53)};
   const double expected = detail_balance_direction_ == kAssetDirection ? figures.debit - figures.credit
                                                                       : figures.credit - figures.debit;
-  if (!platform::text::num_equal(expected, figures.balance)) return say(QStringLiteral("数据填列错误"));
+  if (!platform::text::num_equal(expected, figures.balance)) {
+    say(QStringLiteral("数据填列错误"));
+    return false;
+  }
   // The row's figures as the page shows them: what the save relies on.
   Figures written = figures;
   const Figures shown{platform::text::to_number(借方列表框->item(row)->text()), platform::text::to_number(贷方列表框->item(row)->text()),
@@ -491,7 +605,10 @@ void AccountingSettingsWindow::save_detail_row() {
   const BalanceOutcome outcome = save_detail_balance(*opened_detail_, 总账列表框->currentItem()->text(),
                                                      明细列表框->item(row)->text(), detail_balance_direction_, figures,
                                                      &detail_subjects_loaded_, shown, &written);
-  if (!outcome.done) return say(outcome.notice);
+  if (!outcome.done) {
+    say(outcome.notice);
+    return false;
+  }
   借方列表框->item(row)->setText(sum_text(written.debit));
   贷方列表框->item(row)->setText(sum_text(written.credit));
   余额列表框->item(row)->setText(sum_text(written.balance));
@@ -501,6 +618,7 @@ void AccountingSettingsWindow::save_detail_row() {
   show_level_check(明细核对标签, opened_detail_);
   show_level_check(一级核对标签, opened_first_level_);
   say(outcome.notice);
+  return true;
 }
 
 void AccountingSettingsWindow::total_detail_balances() {

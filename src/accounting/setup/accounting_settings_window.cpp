@@ -315,6 +315,14 @@ void AccountingSettingsWindow::build_partner_page(QWidget* page) {
   });
   connect(按钮16, &QPushButton::clicked, this, [this] { save_partner_unit(); });
   connect(按钮17, &QPushButton::clicked, this, [this] { query_partner_unit(); });
+  rename_listener_ = core::listen_to_formula_renames(
+      [this](core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after) {
+        follow_partner_rename(kind, before, after);
+      });
+}
+
+AccountingSettingsWindow::~AccountingSettingsWindow() {
+  core::stop_listening_to_formula_renames(rename_listener_);
 }
 
 void AccountingSettingsWindow::on_created() {
@@ -745,7 +753,6 @@ bool AccountingSettingsWindow::save_multi_column_structure() {
 void AccountingSettingsWindow::fill_partner_subject_list() {
   列表框12->clear();
   列表框13->clear();
-  partner_units_.clear();
   列表框12->addItems(partner_subject_list(state.books_folder, state.table_password));
 }
 
@@ -771,8 +778,27 @@ void AccountingSettingsWindow::choose_partner_subject() {
   列表框13->clear();
   const std::optional<QString> subject = current_text(列表框12);
   if (!subject) return;
-  partner_units_ = read_partner_units(*subject);
-  for (const PartnerUnit& unit : partner_units_) 列表框13->addItem(unit.name);
+  列表框13->addItems(read_partner_units(*subject));
+}
+
+void AccountingSettingsWindow::follow_partner_rename(core::RecordKind kind, const core::RecordKey& before,
+                                                     const core::RecordKey& after) {
+  const std::optional<QString> subject = current_text(列表框12);
+  if (!subject) return;
+  for (int row = 0; row < 列表框13->count(); ++row) {
+    QListWidgetItem* item = 列表框13->item(row);
+    if (const std::optional<QString> now =
+            partner_unit_renamed(*subject, item->text(), kind, before, after)) {
+      const QSignalBlocker quiet(列表框13);
+      item->setText(*now);
+    }
+  }
+  // The record a query put into the boxes is the renamed unit's still.
+  if (partner_found_ && partner_found_->value(0) == *subject) {
+    if (const std::optional<QString> now =
+            partner_unit_renamed(*subject, partner_found_->value(2), kind, before, after))
+      (*partner_found_)[2] = *now;
+  }
 }
 
 void AccountingSettingsWindow::show_partner_unit() {
@@ -785,19 +811,8 @@ void AccountingSettingsWindow::show_partner_unit() {
 
 bool AccountingSettingsWindow::save_partner_unit() {
   const std::optional<QString> subject = selected_text(列表框12);
-  std::optional<QString> unit = selected_text(列表框13);
-  const QString listed_name = unit.value_or(QString());
-  // The unit listed is taken by its record: renamed elsewhere since, the typing goes
-  // under the name of now, which the list then shows.
-  if (QListWidgetItem* item = 列表框13->currentItem(); subject && unit && item) {
-    const PartnerUnit listed = partner_units_.value(列表框13->row(item));
-    if (const std::optional<QString> now = partner_unit_name_of_now(*subject, listed); now && *now != *unit) {
-      const QSignalBlocker quiet(列表框13);
-      item->setText(*now);
-      partner_units_[列表框13->row(item)].name = *now;
-      unit = now;
-    }
-  }
+  // The unit by the name the list shows, which follows the renames the run carried.
+  const std::optional<QString> unit = selected_text(列表框13);
   const PartnerSaveCheck check = check_partner_save(rights_, subject, unit);
   if (check.refusal) {
     show_settings_notice(*check.refusal);
@@ -806,8 +821,7 @@ bool AccountingSettingsWindow::save_partner_unit() {
   // A query shows the record found and leaves the lists where they were: its
   // values are another unit's unless the pair is the one chosen.
   if (partner_found_) {
-    if (const std::optional<Notice> refusal =
-            partner_shown_refusal(*partner_found_, *subject, {*unit, listed_name})) {
+    if (const std::optional<Notice> refusal = partner_shown_refusal(*partner_found_, *subject, {*unit})) {
       show_settings_notice(*refusal);
       return false;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QHash>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +16,7 @@
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/opening_balances.h"
 #include "accounting/setup/partner_information.h"
+#include "core/shared/references.h"
 #include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -45,6 +46,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
 
  public:
   explicit AccountingSettingsWindow(QWidget* parent = nullptr);
+  ~AccountingSettingsWindow() override;
 
   // What the window may do and protects, as set when it opened.
   const SettingsRights& rights() const { return rights_; }
@@ -212,7 +214,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void balance_row_up();
   void balance_row_down();
   void compute_balance_box(BalanceSide side);
-  void add_first_level_balance(BalanceSide side);
+  // 添加 of a side: true when its figures were stored (else said why).
+  bool add_first_level_balance(BalanceSide side);
   void reset_first_level_period();
   void show_level_check(QLabel* label, const std::optional<BalancePeriod>& period);
   void print_first_level_balances();
@@ -225,8 +228,11 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void list_detail_subjects();
   void load_detail_subject();
   void sync_detail_balance_rows(int row);
+  // The four lists on `row` without their events.
+  void place_detail_balance_rows(int row);
   void compute_detail_balance();
-  void save_detail_row();
+  // 添加修改: true when the figures were stored (else said why).
+  bool save_detail_row();
   void total_detail_balances();
 
   // The tab's page change: a page without its right returns to page 0.
@@ -243,7 +249,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // asks; false when the user stays.
   bool settle_typing() {
     return subject_leave_->settle() && detail_leave_->settle() && multi_column_leave_->settle() &&
-           partner_leave_->settle();
+           partner_leave_->settle() && first_level_balance_leave_->settle() &&
+           detail_balance_leave_->settle();
   }
   // The subject typed over `row` (< 1: a new one) stored, `current` the row made
   // current after; false when refused (said why).
@@ -285,8 +292,11 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void multi_column_settled();
   platform::ui::RowLeave* partner_leave_ = nullptr;
   int partner_subject_row_ = -1;
-  // The units 列表框13 lists, row by row.
-  QList<PartnerUnit> partner_units_;
+  // A rename the run carried: the units 列表框13 lists and the record a query
+  // found take the name it gives them.
+  void follow_partner_rename(core::RecordKind kind, const core::RecordKey& before,
+                             const core::RecordKey& after);
+  int rename_listener_ = 0;
   // The record a query put into the boxes, until a unit chosen in the lists shows
   // its own: a save stores the boxes only under the pair they were read from.
   std::optional<PartnerRecord> partner_found_;
@@ -330,6 +340,13 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // is not written under a pair renamed or deleted since.
   platform::db::LoadedCounts detail_subjects_loaded_;
   bool syncing_detail_rows_ = false;
+  // Figures typed in either side's boxes for the row of 上年借方表 they show.
+  platform::ui::RowLeave* first_level_balance_leave_ = nullptr;
+  bool asset_figures_typed_ = false;
+  bool liability_figures_typed_ = false;
+  // Figures typed in 编辑框51…53 for the detail of 明细列表框 the boxes show.
+  platform::ui::RowLeave* detail_balance_leave_ = nullptr;
+  int detail_subject_row_ = -1;  // 总账列表框's row the details are listed for
   // The text each figure box was last filled with by the page.
   QHash<const QLineEdit*, QString> filled_figures_;
 };

@@ -33,7 +33,8 @@ SubjectOutcome refused(const Notice& notice) { return {false, notice, {}, {}}; }
 std::optional<Notice> entry_refusal(const SubjectEntry& entry, const FirstLevelSubject* stored = nullptr) {
   const bool name_typed = !stored || entry.name != stored->name;
   const bool shortcut_typed = !stored || entry.shortcut != stored->shortcut;
-  if (name_typed && entry.name.isEmpty()) return plain_notice("请填写科目名称");
+  // Blanks alone are no name: every list would show an empty row to book under.
+  if (name_typed && platform::text::trim_blanks(entry.name).isEmpty()) return plain_notice("请填写科目名称");
   if (!entry.asset && !entry.liability) return plain_notice("请选择资金类型");
   if (shortcut_typed && entry.shortcut.isEmpty()) return plain_notice("请输入快捷方式");
   if (QString refusal = name_typed ? subject_name_refusal(entry.name) : QString(); !refusal.isEmpty())

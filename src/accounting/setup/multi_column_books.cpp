@@ -72,7 +72,9 @@ BookOutcome add_multi_column_detail(const SettingsRights& rights, const std::opt
   if (!details.open(path, state.table_password)) return book_refused({details.error(), NoticeIcon::kError});
   if (details.count(eq(field::kSubject, *subject) && eq(field::kDetail, name)) > 0)
     return book_refused(plain(QStringLiteral("名称重复，请修改")));
-  if (name.isEmpty()) return book_refused(plain(QStringLiteral("请填写明细科目名称")));
+  // Blanks alone are no name: the book would get a column no one can read.
+  if (platform::text::trim_blanks(name).isEmpty())
+    return book_refused(plain(QStringLiteral("请填写明细科目名称")));
   // A detail becomes a column of the book: it cannot take a fixed field's name, nor
   // another detail's (column names ignore ASCII case; blanks at the ends aside, as
   // every list of the chart compares names, " 房租" would show as a second 房租).

@@ -69,38 +69,24 @@ bool partner_page_refused(const SettingsRights& rights) {
   return rights.may_edit_partner_information == 0 && rights.mode_flag == 1;
 }
 
-QList<PartnerUnit> read_partner_units(const QString& subject) {
-  namespace field = core::detail_subject_field;
-  QList<PartnerUnit> units;
-  Table table;
-  if (!table.open(book_file(core::kDetailSubjectTableName), state.table_password)) return units;
-  table.first();
-  while (table.find(eq(field::kSubject, subject))) {
-    units.append({table.text(field::kDetail), table.bookmark(), {}});
-    table.next();
-  }
-  if (table.last()) {
-    for (PartnerUnit& unit : units)
-      unit.last = {table.bookmark(), table.text(field::kSubject), table.text(field::kDetail)};
-  }
-  return units;
+QStringList read_partner_units(const QString& subject) {
+  return read_detail_names(core::kDetailSubjectTableName, subject);
 }
 
-std::optional<QString> partner_unit_name_of_now(const QString& subject, const PartnerUnit& listed) {
-  namespace field = core::detail_subject_field;
-  Table table;
-  if (listed.key == 0 || !table.open(book_file(core::kDetailSubjectTableName), state.table_password) ||
-      !table.go_bookmark(listed.key) || table.text(field::kSubject) != subject)
-    return std::nullopt;
-  const QString now = table.text(field::kDetail);
-  if (now == listed.name) return now;
-  // Renamed, or deleted and another detail added in its place: the table adds a
-  // record after its last one, so while the last record of the listing stays, the
-  // place was never given again.
-  if (listed.last.key <= listed.key || !table.go_bookmark(listed.last.key) ||
-      table.text(field::kSubject) != listed.last.subject || table.text(field::kDetail) != listed.last.name)
-    return std::nullopt;
-  return now;
+std::optional<QString> partner_unit_renamed(const QString& subject, const QString& unit,
+                                            core::RecordKind kind, const core::RecordKey& before,
+                                            const core::RecordKey& after) {
+  if (before.name != unit || after.name == unit) return std::nullopt;
+  if (kind == core::RecordKind::kDetailSubject) {
+    if (before.scope != subject) return std::nullopt;
+    return after.name;
+  }
+  // A partner's sub-accounts stand under the subjects the map fixes for his kind.
+  const QString details = QStringLiteral("hsk\\") + core::kDetailSubjectTableName;
+  for (const core::ReferenceHolder& h : core::holders_of(kind)) {
+    if (h.file == details && !h.scope_value.isEmpty() && h.scope_value == subject) return after.name;
+  }
+  return std::nullopt;
 }
 
 std::optional<PartnerRecord> find_partner_record(const QString& subject, const QString& unit) {

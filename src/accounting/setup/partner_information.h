@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "accounting/setup/settings_frame.h"
+#include "core/shared/references.h"
 #include "platform/db/field.h"
 
 namespace accounting {
@@ -42,29 +43,18 @@ std::optional<PartnerRecord> find_partner_record(const QString& subject, const Q
 inline const QString kPartnerUnitGoneMessage =
     QStringLiteral("明细科目“%1”已不在科目设置中，请重新选择单位名称");
 
-// A unit as the page lists it: its name and the identity of its detail record in
-// the chart, which a rename elsewhere keeps while the name moves on. The table
-// may give that identity again to a detail added after this one was deleted, the
-// more so when it was the last record: `last` is the chart's last record as the
-// list was read (its identity, subject and name), whose staying shows that no
-// record was added in this one's place.
-struct PartnerUnit {
-  QString name;
-  qint64 key = 0;
-  struct {
-    qint64 key = 0;
-    QString subject;
-    QString name;
-  } last;
-};
 // The units the chart holds under `subject`, in the chart's order.
-QList<PartnerUnit> read_partner_units(const QString& subject);
-// The name of now of the unit listed as `listed` under `subject`: a save takes the
-// unit so, and stores the typing under the name the chart holds now. None when
-// the record is gone or no longer under the subject, and when it holds another
-// name while a record may have been added in its place (the unit is then gone,
-// never another unit's).
-std::optional<QString> partner_unit_name_of_now(const QString& subject, const PartnerUnit& listed);
+QStringList read_partner_units(const QString& subject);
+// The page judges the unit it lists by its name, which follows the renames the
+// run carries (core::listen_to_formula_renames hears every rename of a detail and
+// of a partner's sub-accounts): the name a rename gives the unit listed as `unit`
+// under `subject`, none when the rename is not of that unit. A unit the page did
+// not hear renamed and the chart no longer holds by its name (deleted, renamed by
+// another program, dropped by an import rebuilding the chart) is gone: a record
+// of the chart that holds another name in its place is never taken for it.
+std::optional<QString> partner_unit_renamed(const QString& subject, const QString& unit,
+                                            core::RecordKind kind, const core::RecordKey& before,
+                                            const core::RecordKey& after);
 
 // The boxes show the record a query found (`found`: its 总账科目 and 单位名称) while
 // the lists choose another unit, the query leaving them as they were: a save would

@@ -7,6 +7,7 @@
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/gbk_text.h"
 
 namespace accounting {
 
@@ -63,7 +64,9 @@ DetailOutcome add_three_column_detail(const SettingsRights& rights, const Detail
   const std::optional<QString> own = subject_fund_direction(*entry.subject);
   if (own && own->isEmpty()) return detail_refused({kNoFundTypeDetailMessage});
   const QString direction = own.value_or(entry.direction);
-  if (entry.name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
+  // Blanks alone are no name: the list would show an empty row to file under.
+  if (platform::text::trim_blanks(entry.name).isEmpty())
+    return detail_refused(plain_notice("请填写明细科目名称"));
   const QString path = book_file(core::kDetailSubjectTableName);
   const Notice failed = plain_notice("添加失败");
   Table details;
@@ -90,7 +93,9 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
   const std::optional<QString> own = subject_fund_direction(*entry.subject);
   if (own && own->isEmpty()) return detail_refused({kNoFundTypeDetailMessage});
   const QString direction = own.value_or(entry.direction);
-  if (entry.name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
+  // Blanks alone are no name: the list would show an empty row to file under.
+  if (platform::text::trim_blanks(entry.name).isEmpty())
+    return detail_refused(plain_notice("请填写明细科目名称"));
   if (is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
   const QString subject = *entry.subject;
   const QString details_path = book_file(core::kDetailSubjectTableName);
