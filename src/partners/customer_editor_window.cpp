@@ -101,6 +101,10 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   // The choice lists lie over the right end of their boxes, which show the choice.
   区域列表框 = unit<platform::ui::ComboBox>(this, "区域列表框", QRect(区域编辑框->geometry().right() - 18, 区域编辑框->y(), 20, 22));
   级别列表框 = unit<platform::ui::ComboBox>(this, "级别列表框", QRect(级别框->geometry().right() - 18, 级别框->y(), 20, 22));
+  // A choice is the customer's area or level the moment it is taken: a key that
+  // only moves over the closed list takes none.
+  区域列表框->take_choices_only_from_list();
+  级别列表框->take_choices_only_from_list();
   区域编辑框->setReadOnly(true);
   级别框->setReadOnly(true);
   for (QLineEdit* level_box : {折扣比例编辑框, 免单编辑框, 折扣编辑框, 挂账编辑框, 挂账限额编辑框, 积分编辑框,

@@ -530,6 +530,61 @@ TEST_F(CustomerListWindowTest, ChangesSavedOnLeavingGoToTheCustomerShown) {
   EXPECT_EQ(grid->current_row(), 3);
 }
 
+// The level and area lists store their choice into the customer's boxes the
+// moment one is taken: a key that only moves over the closed list (an arrow, Page
+// Down, End) or the wheel takes nothing. The arrows open the list instead, where
+// only Enter takes the item under the cursor.
+TEST_F(CustomerListWindowTest, AKeyThatOnlyMovesOverTheLevelOrAreaListTakesNoChoice) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  grid->set_current_cell(2, 0);
+  list_->open_editor(false);
+  CustomerEditorWindow* editor = list_->editor();
+  ASSERT_TRUE(editor);
+  QApplication::setActiveWindow(editor);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  const QString level = editor->级别框->text();
+  const QString area = editor->区域编辑框->text();
+  ASSERT_EQ(level, u("金卡会员"));
+  for (platform::ui::ComboBox* list : {editor->级别列表框, editor->区域列表框}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    // Dropped once and closed with Escape: the list is filled, nothing taken.
+    list->setFocus();
+    list->showPopup();
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_GT(list->count(), 1);
+    const auto nothing_taken = [&](const char* what) {
+      EXPECT_EQ(editor->级别框->text(), level) << what;
+      EXPECT_EQ(editor->区域编辑框->text(), area) << what;
+      EXPECT_FALSE(editor->has_unsaved_typing()) << what;
+    };
+    for (const auto& [key, what] : {std::pair{Qt::Key_Down, "Down"}, std::pair{Qt::Key_End, "End"},
+                                    std::pair{Qt::Key_PageDown, "Page Down"}, std::pair{Qt::Key_Up, "Up"}}) {
+      QTest::keyClick(list, key);
+      QApplication::processEvents();
+      if (list->view()->isVisible()) {
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        QApplication::processEvents();
+      }
+      nothing_taken(what);
+    }
+    QWheelEvent wheel(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+    nothing_taken("the wheel");
+  }
+  // In the open list the arrows move and Enter takes the item.
+  editor->级别列表框->setFocus();
+  QTest::keyClick(editor->级别列表框, Qt::Key_Down);
+  ASSERT_TRUE(editor->级别列表框->view()->isVisible());
+  const int at = editor->级别列表框->view()->currentIndex().row();
+  const int to = at + 1 < editor->级别列表框->count() ? at + 1 : at - 1;
+  QTest::keyClick(editor->级别列表框->view(), to > at ? Qt::Key_Down : Qt::Key_Up);
+  QTest::keyClick(editor->级别列表框->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(editor->级别框->text(), editor->级别列表框->itemText(to));
+}
+
 // The query's results are its own table: the stock windows' work copy in lsk
 // (lssjk.edb) is left as it was.
 TEST_F(CustomerListWindowTest, TheQueryWritesItsOwnResultTable) {
