@@ -249,8 +249,12 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   form.number = platform::text::typed_key(form.number);
   if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
   if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  // A name kept as stored passes as stored (one stored before names were held to
+  // the separators): only a name typed is judged.
   if (const QString refusal =
-          core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
+          form.name == selected.name
+              ? QString()
+              : core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
       !refusal.isEmpty())
     return partner_refused(refusal);
   // The report formulas that name his sub-account take the new name.

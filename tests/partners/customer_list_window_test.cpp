@@ -585,6 +585,49 @@ TEST_F(CustomerListWindowTest, AKeyThatOnlyMovesOverTheLevelOrAreaListTakesNoCho
   EXPECT_EQ(editor->级别框->text(), editor->级别列表框->itemText(to));
 }
 
+// A customer's name stored before names were held to the documents' separators
+// ("$" and "￥" split a document's line texts) is his name as stored: a change of
+// his telephone is stored, the name left as it is; a new name typed with one is
+// refused naming the box.
+TEST_F(CustomerListWindowTest, ANameStoredWithASeparatorDoesNotRefuseAChangeOfAnotherBox) {
+  const QString password = platform::settings::table_password();
+  const QString old_name = u("华联$商厦");
+  {
+    Table khsz(path("khk/khsz.edb"), password);
+    ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), u("王丽华"))));
+    ASSERT_TRUE(khsz.set(u("单位名称"), old_name));
+    Table slkm(core::detail_subject_table_path(path("hsk")), password);
+    ASSERT_TRUE(slkm.find(platform::db::eq(u("明细科目"), u("王丽华"))));
+    ASSERT_TRUE(slkm.set(u("明细科目"), old_name));
+  }
+  list_->fill_customer_grid(customers_table_path(), true);
+  platform::ui::Grid* grid = list_->客户高级表;
+  grid->set_current_cell(2, 0);
+  ASSERT_EQ(grid->text(2, 1), old_name);
+  list_->open_editor(false);
+  CustomerEditorWindow* editor = list_->editor();
+  ASSERT_TRUE(editor);
+  editor->电话编辑框->selectAll();
+  tessaro_test::type_text(editor->电话编辑框, "0571-3333");
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+  {
+    Table khsz(path("khk/khsz.edb"), password);
+    ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), old_name)));
+    EXPECT_EQ(khsz.text(u("联系电话")), "0571-3333");
+  }
+  EXPECT_EQ(grid->text(2, 4), "0571-3333");
+  // Another name with a separator is refused, naming the box.
+  editor->名称编辑框->selectAll();
+  tessaro_test::type_text(editor->名称编辑框, u("华联￥商厦"));
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  ASSERT_EQ(script_.shown_texts().size(), 1);
+  EXPECT_EQ(script_.shown_texts().last(), u("客户名称中不能含有“￥”，请修改"));
+  Table khsz(path("khk/khsz.edb"), password);
+  EXPECT_EQ(khsz.count(platform::db::eq(u("单位名称"), old_name)), 1);
+}
+
 // The query's results are its own table: the stock windows' work copy in lsk
 // (lssjk.edb) is left as it was.
 TEST_F(CustomerListWindowTest, TheQueryWritesItsOwnResultTable) {
