@@ -17,6 +17,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/windows.h"
@@ -95,7 +96,10 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   // The zero date is shown empty: a customer without an opening date keeps none.
   日期框1->setMinimumDate(platform::text::zero_date().date());
   日期框1->setSpecialValueText(QStringLiteral(" "));
-  日期框1->setDate(platform::text::today());
+  // Arrows in the calendar only move, and Escape or a calendar closed without a
+  // pick puts back the date shown: a day walked past is never stored with a change
+  // of another box.
+  platform::ui::show_stored_date(日期框1, platform::text::today());
   (new QLabel(QStringLiteral("元"), this))->setGeometry(期末余额编辑框->geometry().right() + 4, 期末余额编辑框->y(), 20, 22);
 
   // The choice lists lie over the right end of their boxes, which show the choice.
@@ -222,8 +226,9 @@ void CustomerEditorWindow::show_form(const CustomerForm& f) {
   储值金额编辑框->setText(f.card_balance);
   上次单据编辑框->setText(f.last_document);
   期末余额编辑框->setText(f.balance);
-  日期框1->setDate(f.opened.isValid() && !platform::text::is_empty_date(f.opened) ? f.opened.date()
-                                                                                 : 日期框1->minimumDate());
+  platform::ui::show_stored_date(日期框1, f.opened.isValid() && !platform::text::is_empty_date(f.opened)
+                                              ? f.opened.date()
+                                              : 日期框1->minimumDate());
   证件编辑框->setText(f.id_number);
   备注编辑框->setText(f.note);
 }

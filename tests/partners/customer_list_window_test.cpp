@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -22,6 +25,7 @@
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
@@ -626,6 +630,52 @@ TEST_F(CustomerListWindowTest, ANameStoredWithASeparatorDoesNotRefuseAChangeOfAn
   EXPECT_EQ(script_.shown_texts().last(), u("客户名称中不能含有“￥”，请修改"));
   Table khsz(path("khk/khsz.edb"), password);
   EXPECT_EQ(khsz.count(platform::db::eq(u("单位名称"), old_name)), 1);
+}
+
+// The opening date is the customer's on the user's pick (Enter or a click on a
+// day): arrows in the calendar only move, and Escape puts back the date shown as
+// stored, so a later 修改 of another box never stores a day walked past.
+TEST_F(CustomerListWindowTest, ArrowsInTheOpeningDatesCalendarTakeNoDay) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  grid->set_current_cell(2, 0);
+  list_->open_editor(false);
+  CustomerEditorWindow* editor = list_->editor();
+  ASSERT_TRUE(editor);
+  QApplication::setActiveWindow(editor);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  QDateEdit* opened = editor->日期框1;
+  const QDate shown = opened->date();
+  ASSERT_NE(shown, opened->minimumDate());
+  opened->setFocus();
+  const auto open_calendar = [opened] {
+    QTest::mouseClick(opened, Qt::LeftButton, {}, QPoint(opened->width() - 6, opened->height() / 2));
+    QApplication::processEvents();
+    return opened->calendarWidget()->findChild<QTableView*>();
+  };
+  const auto in_calendar = [](QWidget* view, Qt::Key key) {
+    QTest::keyClick(view, key);
+    QApplication::processEvents();
+  };
+  QWidget* view = open_calendar();
+  ASSERT_TRUE(view && opened->calendarWidget()->isVisible());
+  in_calendar(view, Qt::Key_Right);
+  in_calendar(view, Qt::Key_Down);
+  in_calendar(view, Qt::Key_Escape);
+  EXPECT_EQ(opened->date(), shown);
+  EXPECT_FALSE(editor->has_unsaved_typing());
+  // A change of another box stores the day as it was.
+  editor->电话编辑框->selectAll();
+  tessaro_test::type_text(editor->电话编辑框, "0571-4444");
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(grid->text(2, 4), "0571-4444");
+  EXPECT_EQ(platform::text::to_date(grid->text(2, 15)).date(), shown);
+  // A day picked with Enter is the customer's.
+  view = open_calendar();
+  ASSERT_TRUE(view);
+  in_calendar(view, Qt::Key_Right);
+  in_calendar(view, Qt::Key_Return);
+  EXPECT_EQ(opened->date(), shown.addDays(1));
+  EXPECT_TRUE(editor->has_unsaved_typing());
 }
 
 // The query's results are its own table: the stock windows' work copy in lsk
