@@ -181,19 +181,8 @@ void CustomerEditorWindow::remember_loaded() {
 
 bool CustomerEditorWindow::settle_typing() {
   if (!has_unsaved_typing()) return true;
-  return settle_pending_typing(kCustomerEditorTyping, [this] {
-    if (!loaded_) return save_customer();
-    // The customer the boxes show, wherever the list's selection went since.
-    platform::ui::Grid* grid = list_->客户高级表;
-    for (int row = 1; shown_key_ && row < grid->row_count(); ++row) {
-      const CustomerKey key = list_->row_key(row);
-      if (key.number == shown_key_->number && key.name == shown_key_->name) {
-        grid->set_current_cell(row, 0);
-        break;
-      }
-    }
-    return modify_selected_customer();
-  });
+  return settle_pending_typing(kCustomerEditorTyping,
+                               [this] { return loaded_ ? modify_selected_customer() : save_customer(); });
 }
 
 void CustomerEditorWindow::numbering_mode_clicked() {
@@ -373,7 +362,25 @@ bool CustomerEditorWindow::save_customer() {
   return true;
 }
 
+void CustomerEditorWindow::select_shown_customer() {
+  if (!shown_key_) return;
+  platform::ui::Grid* grid = list_->客户高级表;
+  const auto shown_there = [this](int row) {
+    const CustomerKey key = list_->row_key(row);
+    return key.number == shown_key_->number && key.name == shown_key_->name;
+  };
+  if (list_->selected_row() >= 1 && shown_there(list_->selected_row())) return;
+  for (int row = 1; row < grid->row_count(); ++row) {
+    if (!shown_there(row)) continue;
+    grid->set_current_cell(row, 0);
+    return;
+  }
+}
+
 bool CustomerEditorWindow::modify_selected_customer() {
+  // The customer the boxes show, wherever the list's selection went since (a click
+  // on another row, a query): the editor does not follow the list.
+  select_shown_customer();
   const int row = list_->selected_row();
   if (row < 1) {
     platform::ui::message_box(kChooseModifyMessage, QString(), MessageIcon::kWarning);

@@ -678,6 +678,38 @@ TEST_F(CustomerListWindowTest, ArrowsInTheOpeningDatesCalendarTakeNoDay) {
   EXPECT_TRUE(editor->has_unsaved_typing());
 }
 
+// The editor does not follow a click on another row of the list: its 修改 stores
+// the changes on the customer its boxes show, and the list's selection comes back
+// to his row. A customer typed anew (新增) is still told to use 保存.
+TEST_F(CustomerListWindowTest, ModifyActsOnTheCustomerShownWhereverTheListsSelectionWent) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  grid->set_current_cell(2, 0);
+  list_->open_editor(false);
+  CustomerEditorWindow* editor = list_->editor();
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->名称编辑框->text(), u("王丽华"));
+  const QString other_phone = grid->text(3, 4);
+  editor->电话编辑框->selectAll();
+  tessaro_test::type_text(editor->电话编辑框, "0571-5555");
+  const QPoint at = grid->visualRect(grid->model()->index(3, 1)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(grid->current_row(), 3);
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+  EXPECT_EQ(grid->current_row(), 2);
+  EXPECT_EQ(grid->text(2, 4), "0571-5555");
+  EXPECT_EQ(grid->text(3, 4), other_phone);
+  Table khsz(path("khk/khsz.edb"), platform::settings::table_password());
+  ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), u("王丽华"))));
+  EXPECT_EQ(khsz.text(u("联系电话")), "0571-5555");
+
+  CustomerEditorWindow* fresh = editor_on_new_customer("钱芳");
+  ASSERT_TRUE(fresh);
+  script_.press(MessageAnswer::kOk);
+  fresh->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{kNumberDiffersMessage});
+}
+
 // The query's results are its own table: the stock windows' work copy in lsk
 // (lssjk.edb) is left as it was.
 TEST_F(CustomerListWindowTest, TheQueryWritesItsOwnResultTable) {
