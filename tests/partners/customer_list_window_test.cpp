@@ -373,6 +373,37 @@ TEST_F(CustomerListWindowTest, QuickSearchAndChosenMatchNarrowTheList) {
   EXPECT_TRUE(screenshot(query, "customer_query.png"));
 }
 
+// A shortcut is typed into the editor as into the quick search: in full-width
+// letters from an input method or with blanks around it. It is stored in the one
+// plain form the quick search reads, so the customer is found whichever way the
+// code is typed there.
+TEST_F(CustomerListWindowTest, AShortcutTypedInFullWidthOrWithBlanksIsFoundByTheQuickSearch) {
+  const struct {
+    const char* name;
+    const char* typed;   // into 快捷编辑框
+    const char* search;  // into the quick search
+  } cases[] = {{"吴丽华", "ｗｌｈ", "wlh"}, {"郑明", " zm", "zm"}, {"孙悦", "\u3000SY", "SY"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CustomerEditorWindow* editor = editor_on_new_customer(c.name);
+    ASSERT_TRUE(editor);
+    editor->快捷编辑框->setFocus();
+    tessaro_test::type_text(editor->快捷编辑框, u(c.typed));
+    script_.press_on(kCustomerSavedMessage, MessageAnswer::kOk);
+    editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+    ASSERT_EQ(script_.shown_texts().last(), kCustomerSavedMessage);
+    list_->open_query();
+    auto* query = list_->findChild<CustomerQueryWindow*>();
+    ASSERT_TRUE(query);
+    query->客户查询编辑框->clear();
+    query->客户查询编辑框->setFocus();
+    tessaro_test::type_text(query->客户查询编辑框, u(c.search));
+    ASSERT_EQ(query->客户查询表->row_count(), 2);
+    EXPECT_EQ(query->客户查询表->text(1, 1), u(c.name));
+    query->force_close();
+  }
+}
+
 // The quick search typed key by key: blanks around the code (the input method's
 // full-width one too) are no part of it, full-width letters are the plain ones;
 // blanks alone list nothing.
