@@ -152,6 +152,8 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   // full-width mode is 800012, not a box left empty.
   form.number = platform::text::typed_key(form.number);
   form.shortcut = stored_shortcut(form.shortcut);
+  // Names are found and compared without the blanks at their ends: stored so.
+  form.name = core::name_to_store(form.name);
   form.card_number.clear();
   form.card_password.clear();
   form.card_balance.clear();
@@ -256,6 +258,8 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   if (!loaded || form.shortcut != loaded->shortcut) form.shortcut = stored_shortcut(form.shortcut);
   if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
   if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  // Without the blanks typed at its ends; his own name typed so is no rename.
+  form.name = core::name_to_store(form.name, selected.name);
   // A name kept as stored passes as stored (one stored before names were held to
   // the separators): only a name typed is judged.
   if (const QString refusal =

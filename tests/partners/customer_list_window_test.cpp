@@ -741,6 +741,45 @@ TEST_F(CustomerListWindowTest, ModifyActsOnTheCustomerShownWhereverTheListsSelec
   EXPECT_EQ(script_.shown_texts(), QStringList{kNumberDiffersMessage});
 }
 
+// A name typed with blanks around it is the name it shows: a new customer and
+// his sub-account are stored without them, so that what finds customers by name
+// finds him; his own name typed so is no rename.
+TEST_F(CustomerListWindowTest, ANameTypedWithBlanksAroundItIsStoredWithoutThem) {
+  const QString password = platform::settings::table_password();
+  CustomerEditorWindow* editor = editor_on_new_customer("");
+  ASSERT_TRUE(editor);
+  editor->名称编辑框->setFocus();
+  tessaro_test::type_text(editor->名称编辑框, u(" 赵敏\u3000"));
+  script_.press_on(kCustomerSavedMessage, MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts().last(), kCustomerSavedMessage);
+  {
+    Table khsz(path("khk/khsz.edb"), password);
+    EXPECT_EQ(khsz.count(platform::db::eq(u("单位名称"), u("赵敏"))), 1);
+    Table slkm(core::detail_subject_table_path(path("hsk")), password);
+    EXPECT_EQ(slkm.count(platform::db::eq(u("明细科目"), u("赵敏"))), 1);
+  }
+  // 王丽华 with a blank typed after her name: her phone changes, her name stays.
+  platform::ui::Grid* grid = list_->客户高级表;
+  grid->set_current_cell(2, 0);
+  list_->open_editor(false);
+  editor = list_->editor();
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->名称编辑框->text(), u("王丽华"));
+  editor->名称编辑框->end(false);
+  tessaro_test::type_text(editor->名称编辑框, " ");
+  editor->电话编辑框->selectAll();
+  tessaro_test::type_text(editor->电话编辑框, "0571-6666");
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  Table khsz(path("khk/khsz.edb"), password);
+  ASSERT_TRUE(khsz.find(platform::db::eq(u("单位编号"), grid->text(2, 0).toInt())));
+  EXPECT_EQ(khsz.text(u("单位名称")), u("王丽华"));
+  EXPECT_EQ(khsz.text(u("联系电话")), "0571-6666");
+  EXPECT_EQ(grid->text(2, 1), u("王丽华"));
+  Table slkm(core::detail_subject_table_path(path("hsk")), password);
+  EXPECT_EQ(slkm.count(platform::db::eq(u("明细科目"), u("王丽华"))), 1);
+}
+
 // The query's results are its own table: the stock windows' work copy in lsk
 // (lssjk.edb) is left as it was.
 TEST_F(CustomerListWindowTest, TheQueryWritesItsOwnResultTable) {
