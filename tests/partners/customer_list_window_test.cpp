@@ -86,6 +86,17 @@ class CustomerListWindowTest : public tessaro_test::ProgramDirTest {
     return editor;
   }
 
+  // This list's editor on the customer of `row`, its window active for the keys.
+  CustomerEditorWindow* active_editor_on_row(int row) {
+    list_->客户高级表->set_current_cell(row, 0);
+    list_->open_editor(false);
+    CustomerEditorWindow* editor = list_->editor();
+    if (!editor) return nullptr;
+    QApplication::setActiveWindow(editor);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+    return editor;
+  }
+
   platform::ui::DialogScript script_;
   QPointer<CustomerListWindow> list_;
 };
@@ -570,13 +581,8 @@ TEST_F(CustomerListWindowTest, ChangesSavedOnLeavingGoToTheCustomerShown) {
 // Down, End) or the wheel takes nothing. The arrows open the list instead, where
 // only Enter takes the item under the cursor.
 TEST_F(CustomerListWindowTest, AKeyThatOnlyMovesOverTheLevelOrAreaListTakesNoChoice) {
-  platform::ui::Grid* grid = list_->客户高级表;
-  grid->set_current_cell(2, 0);
-  list_->open_editor(false);
-  CustomerEditorWindow* editor = list_->editor();
+  CustomerEditorWindow* editor = active_editor_on_row(2);
   ASSERT_TRUE(editor);
-  QApplication::setActiveWindow(editor);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
   const QString level = editor->级别框->text();
   const QString area = editor->区域编辑框->text();
   ASSERT_EQ(level, u("金卡会员"));
@@ -637,10 +643,8 @@ TEST_F(CustomerListWindowTest, ANameStoredWithASeparatorDoesNotRefuseAChangeOfAn
   }
   list_->fill_customer_grid(customers_table_path(), true);
   platform::ui::Grid* grid = list_->客户高级表;
-  grid->set_current_cell(2, 0);
   ASSERT_EQ(grid->text(2, 1), old_name);
-  list_->open_editor(false);
-  CustomerEditorWindow* editor = list_->editor();
+  CustomerEditorWindow* editor = active_editor_on_row(2);
   ASSERT_TRUE(editor);
   editor->电话编辑框->selectAll();
   tessaro_test::type_text(editor->电话编辑框, "0571-3333");
@@ -668,12 +672,8 @@ TEST_F(CustomerListWindowTest, ANameStoredWithASeparatorDoesNotRefuseAChangeOfAn
 // stored, so a later 修改 of another box never stores a day walked past.
 TEST_F(CustomerListWindowTest, ArrowsInTheOpeningDatesCalendarTakeNoDay) {
   platform::ui::Grid* grid = list_->客户高级表;
-  grid->set_current_cell(2, 0);
-  list_->open_editor(false);
-  CustomerEditorWindow* editor = list_->editor();
+  CustomerEditorWindow* editor = active_editor_on_row(2);
   ASSERT_TRUE(editor);
-  QApplication::setActiveWindow(editor);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
   QDateEdit* opened = editor->日期框1;
   const QDate shown = opened->date();
   ASSERT_NE(shown, opened->minimumDate());
@@ -714,9 +714,7 @@ TEST_F(CustomerListWindowTest, ArrowsInTheOpeningDatesCalendarTakeNoDay) {
 // to his row. A customer typed anew (新增) is still told to use 保存.
 TEST_F(CustomerListWindowTest, ModifyActsOnTheCustomerShownWhereverTheListsSelectionWent) {
   platform::ui::Grid* grid = list_->客户高级表;
-  grid->set_current_cell(2, 0);
-  list_->open_editor(false);
-  CustomerEditorWindow* editor = list_->editor();
+  CustomerEditorWindow* editor = active_editor_on_row(2);
   ASSERT_TRUE(editor);
   ASSERT_EQ(editor->名称编辑框->text(), u("王丽华"));
   const QString other_phone = grid->text(3, 4);
@@ -761,9 +759,7 @@ TEST_F(CustomerListWindowTest, ANameTypedWithBlanksAroundItIsStoredWithoutThem) 
   }
   // 王丽华 with a blank typed after her name: her phone changes, her name stays.
   platform::ui::Grid* grid = list_->客户高级表;
-  grid->set_current_cell(2, 0);
-  list_->open_editor(false);
-  editor = list_->editor();
+  editor = active_editor_on_row(2);
   ASSERT_TRUE(editor);
   ASSERT_EQ(editor->名称编辑框->text(), u("王丽华"));
   editor->名称编辑框->end(false);
