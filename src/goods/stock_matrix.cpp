@@ -523,6 +523,8 @@ StockEdit stock_edit(const StockMatrixState& state, const QString& number, const
   edit.flags = flags;
   edit.loaded_flags_text = state.texts.flags_text;
   edit.loaded_row_col = state.texts.row_col;
+  edit.loaded_total_quantities = state.texts.total_quantities;
+  edit.loaded_total_amounts = state.texts.total_amounts;
   MatrixText quantities = state.matrices[kStockQuantities];
   MatrixText amounts = state.matrices[kStockAmounts];
   recompute_matrix_totals(&quantities);
@@ -600,6 +602,18 @@ QString rebuild_total(const GoodsRecord& record, const QString& code, const QStr
 
 namespace {
 
+// The size names (header row) and colour names (first column) of a matrix text,
+// its corner and the 合计 / 累计 captions left out; none for a single value.
+QStringList colour_and_size_names(const QString& text) {
+  const MatrixText m = MatrixText::parse(text);
+  QStringList names;
+  if (!has_value_area(m)) return names;
+  for (int c = 1; c < m.column_count() - 1; ++c) names << m.value(0, c);
+  names << QString();  // between the sizes and the colours
+  for (int r = 1; r < m.row_count() - 1; ++r) names << m.value(r, 0);
+  return names;
+}
+
 bool find_goods(Table& table, const QString& number) {
   return table.first() && table.find(platform::db::eq(kFieldGoodsNumber, number));
 }
@@ -650,7 +664,12 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
     return result;
   }
   const GoodsRecord fresh = read_goods_record(goods_table);
-  if (fresh.extension_flags != edit.loaded_flags_text || fresh.row_col != edit.loaded_row_col) {
+  // A warehouse without a matrix of its own was laid out from the totals: a colour
+  // or size taken out and another put in its place since keeps 行列, and the typing
+  // would be stored, and the totals made over again, under the name gone.
+  if (fresh.extension_flags != edit.loaded_flags_text || fresh.row_col != edit.loaded_row_col ||
+      colour_and_size_names(fresh.total_quantity) != colour_and_size_names(edit.loaded_total_quantities) ||
+      colour_and_size_names(fresh.total_amount) != colour_and_size_names(edit.loaded_total_amounts)) {
     result.goods_changed = true;
     result.error = kStockGoodsChangedMessage;
     return result;

@@ -41,8 +41,9 @@ inline const QString kStockWarehouseGoneMessage = QStringLiteral("该仓库已�
 inline const QString kGoodsChangedElsewhereMessage = QStringLiteral("商品已在别处修改，请关闭本窗口后重新打开");
 // The goods was deleted or renumbered elsewhere since the editor read it.
 inline const QString kStockGoodsGoneMessage = QStringLiteral("该商品已在别处删除或改号，未保存，请关闭本窗口后重新打开");
+// Its 扩展方式, or its colours or sizes (their number or names), changed since it was read.
 inline const QString kStockGoodsChangedMessage =
-    QStringLiteral("该商品的扩展方式或行列已被修改，未保存，请重新录入");
+    QStringLiteral("该商品的扩展方式或颜色、尺码已被修改，未保存，请重新录入");
 
 // The extension flags as every reader of stored goods takes them: split at "|"
 // (empty parts kept), a text of exactly five parts gives its flags (a part is on
@@ -269,6 +270,10 @@ struct StockEdit {
   // built are only right for a goods still laid out so.
   QString loaded_flags_text;
   QString loaded_row_col;
+  // The totals over all warehouses as read: a warehouse without a matrix of its
+  // own was laid out from their colours and sizes.
+  QString loaded_total_quantities;
+  QString loaded_total_amounts;
   QString quantities;
   QString amounts;
   QString label_prices;
@@ -329,7 +334,8 @@ QString rebuild_total(const GoodsRecord& record, const QString& warehouse_code, 
                       const QString& warehouse_text, bool matrix, const QString& title);
 
 // Stores the edit: re-reads the goods from the goods table by its number, refuses
-// (goods_changed) when its 扩展方式 or 行列 differ from the loaded ones. Only what
+// (goods_changed) when its 扩展方式 or 行列, or the colour and size names of its
+// totals, differ from the loaded ones. Only what
 // the user changed over what was shown is written onto the stored record: the
 // quantities and amounts as counts moved by what was typed over what was shown
 // (a sale posted meanwhile stays), label prices and barcodes cell by cell, a

@@ -17,6 +17,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/date_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/windows.h"
@@ -95,12 +96,19 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   // The zero date is shown empty: a customer without an opening date keeps none.
   日期框1->setMinimumDate(platform::text::zero_date().date());
   日期框1->setSpecialValueText(QStringLiteral(" "));
-  日期框1->setDate(platform::text::today());
+  // Arrows in the calendar only move, and Escape or a calendar closed without a
+  // pick puts back the date shown: a day walked past is never stored with a change
+  // of another box.
+  platform::ui::show_stored_date(日期框1, platform::text::today());
   (new QLabel(QStringLiteral("元"), this))->setGeometry(期末余额编辑框->geometry().right() + 4, 期末余额编辑框->y(), 20, 22);
 
   // The choice lists lie over the right end of their boxes, which show the choice.
   区域列表框 = unit<platform::ui::ComboBox>(this, "区域列表框", QRect(区域编辑框->geometry().right() - 18, 区域编辑框->y(), 20, 22));
   级别列表框 = unit<platform::ui::ComboBox>(this, "级别列表框", QRect(级别框->geometry().right() - 18, 级别框->y(), 20, 22));
+  // A choice is the customer's area or level the moment it is taken: a key that
+  // only moves over the closed list takes none.
+  区域列表框->take_choices_only_from_list();
+  级别列表框->take_choices_only_from_list();
   区域编辑框->setReadOnly(true);
   级别框->setReadOnly(true);
   for (QLineEdit* level_box : {折扣比例编辑框, 免单编辑框, 折扣编辑框, 挂账编辑框, 挂账限额编辑框, 积分编辑框,
@@ -173,19 +181,8 @@ void CustomerEditorWindow::remember_loaded() {
 
 bool CustomerEditorWindow::settle_typing() {
   if (!has_unsaved_typing()) return true;
-  return settle_pending_typing(kCustomerEditorTyping, [this] {
-    if (!loaded_) return save_customer();
-    // The customer the boxes show, wherever the list's selection went since.
-    platform::ui::Grid* grid = list_->客户高级表;
-    for (int row = 1; shown_key_ && row < grid->row_count(); ++row) {
-      const CustomerKey key = list_->row_key(row);
-      if (key.number == shown_key_->number && key.name == shown_key_->name) {
-        grid->set_current_cell(row, 0);
-        break;
-      }
-    }
-    return modify_selected_customer();
-  });
+  return settle_pending_typing(kCustomerEditorTyping,
+                               [this] { return loaded_ ? modify_selected_customer() : save_customer(); });
 }
 
 void CustomerEditorWindow::numbering_mode_clicked() {
@@ -218,8 +215,9 @@ void CustomerEditorWindow::show_form(const CustomerForm& f) {
   储值金额编辑框->setText(f.card_balance);
   上次单据编辑框->setText(f.last_document);
   期末余额编辑框->setText(f.balance);
-  日期框1->setDate(f.opened.isValid() && !platform::text::is_empty_date(f.opened) ? f.opened.date()
-                                                                                 : 日期框1->minimumDate());
+  platform::ui::show_stored_date(日期框1, f.opened.isValid() && !platform::text::is_empty_date(f.opened)
+                                              ? f.opened.date()
+                                              : 日期框1->minimumDate());
   证件编辑框->setText(f.id_number);
   备注编辑框->setText(f.note);
 }
@@ -364,7 +362,25 @@ bool CustomerEditorWindow::save_customer() {
   return true;
 }
 
+void CustomerEditorWindow::select_shown_customer() {
+  if (!shown_key_) return;
+  platform::ui::Grid* grid = list_->客户高级表;
+  const auto shown_there = [this](int row) {
+    const CustomerKey key = list_->row_key(row);
+    return key.number == shown_key_->number && key.name == shown_key_->name;
+  };
+  if (list_->selected_row() >= 1 && shown_there(list_->selected_row())) return;
+  for (int row = 1; row < grid->row_count(); ++row) {
+    if (!shown_there(row)) continue;
+    grid->set_current_cell(row, 0);
+    return;
+  }
+}
+
 bool CustomerEditorWindow::modify_selected_customer() {
+  // The customer the boxes show, wherever the list's selection went since (a click
+  // on another row, a query): the editor does not follow the list.
+  select_shown_customer();
   const int row = list_->selected_row();
   if (row < 1) {
     platform::ui::message_box(kChooseModifyMessage, QString(), MessageIcon::kWarning);

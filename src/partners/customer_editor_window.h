@@ -100,6 +100,9 @@ class CustomerEditorWindow : public platform::ui::FormWindow {
   // The boxes as loaded from the list row (and the level): a modify writes only what
   // the user changed since.
   void remember_loaded();
+  // Puts the list's selection on the row of the customer the boxes show, when the
+  // list has it.
+  void select_shown_customer();
 
   CustomerListWindow* list_;
   bool new_customer_;

@@ -37,6 +37,10 @@ QVariant stored_date(const QDateTime& date) {
   return QDateTime(date.date(), QTime(0, 0));
 }
 
+// A shortcut as the quick searches read a typed one (typed_key): without the blanks
+// typed around it, its full-width letters and digits the plain ones, so that the
+// customer is found whichever way his code is typed there.
+QString stored_shortcut(const QString& typed) { return platform::text::typed_key(typed); }
 
 // What the points and balance boxes hold: refused before anything is stored.
 std::optional<CustomerOutcome> typed_amounts_refused(const CustomerForm& form) {
@@ -147,6 +151,9 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   // The number as its box shows it: "８０００１２" from an input method in
   // full-width mode is 800012, not a box left empty.
   form.number = platform::text::typed_key(form.number);
+  form.shortcut = stored_shortcut(form.shortcut);
+  // Names are found and compared without the blanks at their ends: stored so.
+  form.name = core::name_to_store(form.name);
   form.card_number.clear();
   form.card_password.clear();
   form.card_balance.clear();
@@ -247,10 +254,18 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   CustomerKey selected = shown_key;
   CustomerForm form = shown;
   form.number = platform::text::typed_key(form.number);
+  // A shortcut kept as shown stays as stored, whatever its form.
+  if (!loaded || form.shortcut != loaded->shortcut) form.shortcut = stored_shortcut(form.shortcut);
   if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
   if (form.name.trimmed().isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  // Without the blanks typed at its ends; his own name typed so is no rename.
+  form.name = core::name_to_store(form.name, selected.name);
+  // A name kept as stored passes as stored (one stored before names were held to
+  // the separators): only a name typed is judged.
   if (const QString refusal =
-          core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
+          form.name == selected.name
+              ? QString()
+              : core::name_refusal(core::RecordKind::kCustomer, form.name, {}, kCustomerNameCaption);
       !refusal.isEmpty())
     return partner_refused(refusal);
   // The report formulas that name his sub-account take the new name.

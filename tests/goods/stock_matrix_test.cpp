@@ -151,6 +151,8 @@ class StockSaveTest : public goods_test::WarehouseDataTest {
     e.flags = read_extension_flags(r.extension_flags);
     e.loaded_flags_text = r.extension_flags;
     e.loaded_row_col = r.row_col;
+    e.loaded_total_quantities = r.total_quantity;
+    e.loaded_total_amounts = r.total_amount;
     MatrixText w = MatrixText::parse(stock(r, code));
     MatrixText t = MatrixText::parse(r.total_quantity);
     e.shown_quantities = w.text();

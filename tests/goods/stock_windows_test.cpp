@@ -507,6 +507,43 @@ TEST_F(StockWindowTest, AWarehouseWithoutAMatrixShowsTheTotalsLayoutEmpty) {
   EXPECT_FALSE(p->cell_editable(3, 1));
 }
 
+// The goods' colours changed elsewhere while the editor shows a warehouse that has
+// no matrix of its own (浅蓝 taken out and 藏青 put in its place: the same rows and
+// columns): the typing was laid out under the colour the goods no longer has, and
+// is never stored under it, nor the totals made over again with it.
+TEST_F(StockWindowTest, AColourReplacedMeanwhileRefusesTypingLaidOutUnderTheOldColour) {
+  set_field(u("21101"), u("K402数量"), QString());
+  set_field(u("21101"), u("K402金额"), QString());
+  set_field(u("21101"), kFieldPrice, QString());
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  e->对应仓库->setCurrentRow(1);
+  ASSERT_EQ(e->数量编辑表->text(2, 0), u("浅蓝"));
+  type_into(e->数量编辑表, 2, 1, u("5"));
+  type_into(e->价格编辑表, 2, 1, u("99"));
+  {
+    // As the goods editor leaves every matrix of the goods.
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    for (const QString& field :
+         {u("K401数量"), u("K401金额"), kFieldTotalQuantity, kFieldTotalAmount, kFieldBarcode}) {
+      MatrixText m = MatrixText::parse(t.text(field));
+      if (m.row_count() < 3 || m.cell(2, 0) != u("浅蓝")) continue;
+      m.set_cell(2, 0, u("藏青"));
+      ASSERT_TRUE(t.set(field, m.text()));
+    }
+  }
+  const GoodsRecord before = stored(u("21101"));
+  ASSERT_EQ(MatrixText::parse(before.total_quantity).cell(2, 0), u("藏青"));
+  script_.press_on(kStockGoodsChangedMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_EQ(script_.shown_texts(), QStringList{kStockGoodsChangedMessage});
+  EXPECT_EQ(stored(u("21101")), before);
+  // The editor shows the goods as it is now.
+  EXPECT_EQ(e->数量编辑表->text(2, 0), u("藏青"));
+}
+
 // Quantities kept as one value while the amounts and label prices are matrices: the matrices keep their own
 // shape and survive a save.
 TEST_F(StockWindowTest, MatricesBesideASingleQuantityKeepTheirCells) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -22,6 +25,7 @@
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
@@ -79,6 +83,17 @@ class CustomerListWindowTest : public tessaro_test::ProgramDirTest {
     editor->名称编辑框->setText(u(name));
     editor->级别框->setText(u("普通会员"));
     editor->load_level_boxes();
+    return editor;
+  }
+
+  // This list's editor on the customer of `row`, its window active for the keys.
+  CustomerEditorWindow* active_editor_on_row(int row) {
+    list_->客户高级表->set_current_cell(row, 0);
+    list_->open_editor(false);
+    CustomerEditorWindow* editor = list_->editor();
+    if (!editor) return nullptr;
+    QApplication::setActiveWindow(editor);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
     return editor;
   }
 
@@ -369,6 +384,37 @@ TEST_F(CustomerListWindowTest, QuickSearchAndChosenMatchNarrowTheList) {
   EXPECT_TRUE(screenshot(query, "customer_query.png"));
 }
 
+// A shortcut is typed into the editor as into the quick search: in full-width
+// letters from an input method or with blanks around it. It is stored in the one
+// plain form the quick search reads, so the customer is found whichever way the
+// code is typed there.
+TEST_F(CustomerListWindowTest, AShortcutTypedInFullWidthOrWithBlanksIsFoundByTheQuickSearch) {
+  const struct {
+    const char* name;
+    const char* typed;   // into 快捷编辑框
+    const char* search;  // into the quick search
+  } cases[] = {{"吴丽华", "ｗｌｈ", "wlh"}, {"郑明", " zm", "zm"}, {"孙悦", "\u3000SY", "SY"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CustomerEditorWindow* editor = editor_on_new_customer(c.name);
+    ASSERT_TRUE(editor);
+    editor->快捷编辑框->setFocus();
+    tessaro_test::type_text(editor->快捷编辑框, u(c.typed));
+    script_.press_on(kCustomerSavedMessage, MessageAnswer::kOk);
+    editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+    ASSERT_EQ(script_.shown_texts().last(), kCustomerSavedMessage);
+    list_->open_query();
+    auto* query = list_->findChild<CustomerQueryWindow*>();
+    ASSERT_TRUE(query);
+    query->客户查询编辑框->clear();
+    query->客户查询编辑框->setFocus();
+    tessaro_test::type_text(query->客户查询编辑框, u(c.search));
+    ASSERT_EQ(query->客户查询表->row_count(), 2);
+    EXPECT_EQ(query->客户查询表->text(1, 1), u(c.name));
+    query->force_close();
+  }
+}
+
 // The quick search typed key by key: blanks around the code (the input method's
 // full-width one too) are no part of it, full-width letters are the plain ones;
 // blanks alone list nothing.
@@ -528,6 +574,206 @@ TEST_F(CustomerListWindowTest, ChangesSavedOnLeavingGoToTheCustomerShown) {
   ASSERT_TRUE(list_->editor());
   EXPECT_EQ(list_->editor()->名称编辑框->text(), other);
   EXPECT_EQ(grid->current_row(), 3);
+}
+
+// The level and area lists store their choice into the customer's boxes the
+// moment one is taken: a key that only moves over the closed list (an arrow, Page
+// Down, End) or the wheel takes nothing. The arrows open the list instead, where
+// only Enter takes the item under the cursor.
+TEST_F(CustomerListWindowTest, AKeyThatOnlyMovesOverTheLevelOrAreaListTakesNoChoice) {
+  CustomerEditorWindow* editor = active_editor_on_row(2);
+  ASSERT_TRUE(editor);
+  const QString level = editor->级别框->text();
+  const QString area = editor->区域编辑框->text();
+  ASSERT_EQ(level, u("金卡会员"));
+  for (platform::ui::ComboBox* list : {editor->级别列表框, editor->区域列表框}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    // Dropped once and closed with Escape: the list is filled, nothing taken.
+    list->setFocus();
+    list->showPopup();
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_GT(list->count(), 1);
+    const auto nothing_taken = [&](const char* what) {
+      EXPECT_EQ(editor->级别框->text(), level) << what;
+      EXPECT_EQ(editor->区域编辑框->text(), area) << what;
+      EXPECT_FALSE(editor->has_unsaved_typing()) << what;
+    };
+    for (const auto& [key, what] : {std::pair{Qt::Key_Down, "Down"}, std::pair{Qt::Key_End, "End"},
+                                    std::pair{Qt::Key_PageDown, "Page Down"}, std::pair{Qt::Key_Up, "Up"}}) {
+      QTest::keyClick(list, key);
+      QApplication::processEvents();
+      if (list->view()->isVisible()) {
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        QApplication::processEvents();
+      }
+      nothing_taken(what);
+    }
+    QWheelEvent wheel(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+    nothing_taken("the wheel");
+  }
+  // In the open list the arrows move and Enter takes the item.
+  editor->级别列表框->setFocus();
+  QTest::keyClick(editor->级别列表框, Qt::Key_Down);
+  ASSERT_TRUE(editor->级别列表框->view()->isVisible());
+  const int at = editor->级别列表框->view()->currentIndex().row();
+  const int to = at + 1 < editor->级别列表框->count() ? at + 1 : at - 1;
+  QTest::keyClick(editor->级别列表框->view(), to > at ? Qt::Key_Down : Qt::Key_Up);
+  QTest::keyClick(editor->级别列表框->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(editor->级别框->text(), editor->级别列表框->itemText(to));
+}
+
+// A customer's name stored before names were held to the documents' separators
+// ("$" and "￥" split a document's line texts) is his name as stored: a change of
+// his telephone is stored, the name left as it is; a new name typed with one is
+// refused naming the box.
+TEST_F(CustomerListWindowTest, ANameStoredWithASeparatorDoesNotRefuseAChangeOfAnotherBox) {
+  const QString password = platform::settings::table_password();
+  const QString old_name = u("华联$商厦");
+  {
+    Table khsz(path("khk/khsz.edb"), password);
+    ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), u("王丽华"))));
+    ASSERT_TRUE(khsz.set(u("单位名称"), old_name));
+    Table slkm(core::detail_subject_table_path(path("hsk")), password);
+    ASSERT_TRUE(slkm.find(platform::db::eq(u("明细科目"), u("王丽华"))));
+    ASSERT_TRUE(slkm.set(u("明细科目"), old_name));
+  }
+  list_->fill_customer_grid(customers_table_path(), true);
+  platform::ui::Grid* grid = list_->客户高级表;
+  ASSERT_EQ(grid->text(2, 1), old_name);
+  CustomerEditorWindow* editor = active_editor_on_row(2);
+  ASSERT_TRUE(editor);
+  editor->电话编辑框->selectAll();
+  tessaro_test::type_text(editor->电话编辑框, "0571-3333");
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+  {
+    Table khsz(path("khk/khsz.edb"), password);
+    ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), old_name)));
+    EXPECT_EQ(khsz.text(u("联系电话")), "0571-3333");
+  }
+  EXPECT_EQ(grid->text(2, 4), "0571-3333");
+  // Another name with a separator is refused, naming the box.
+  editor->名称编辑框->selectAll();
+  tessaro_test::type_text(editor->名称编辑框, u("华联￥商厦"));
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  ASSERT_EQ(script_.shown_texts().size(), 1);
+  EXPECT_EQ(script_.shown_texts().last(), u("客户名称中不能含有“￥”，请修改"));
+  Table khsz(path("khk/khsz.edb"), password);
+  EXPECT_EQ(khsz.count(platform::db::eq(u("单位名称"), old_name)), 1);
+}
+
+// The opening date is the customer's on the user's pick (Enter or a click on a
+// day): arrows in the calendar only move, and Escape puts back the date shown as
+// stored, so a later 修改 of another box never stores a day walked past.
+TEST_F(CustomerListWindowTest, ArrowsInTheOpeningDatesCalendarTakeNoDay) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  CustomerEditorWindow* editor = active_editor_on_row(2);
+  ASSERT_TRUE(editor);
+  QDateEdit* opened = editor->日期框1;
+  const QDate shown = opened->date();
+  ASSERT_NE(shown, opened->minimumDate());
+  opened->setFocus();
+  const auto open_calendar = [opened] {
+    QTest::mouseClick(opened, Qt::LeftButton, {}, QPoint(opened->width() - 6, opened->height() / 2));
+    QApplication::processEvents();
+    return opened->calendarWidget()->findChild<QTableView*>();
+  };
+  const auto in_calendar = [](QWidget* view, Qt::Key key) {
+    QTest::keyClick(view, key);
+    QApplication::processEvents();
+  };
+  QWidget* view = open_calendar();
+  ASSERT_TRUE(view && opened->calendarWidget()->isVisible());
+  in_calendar(view, Qt::Key_Right);
+  in_calendar(view, Qt::Key_Down);
+  in_calendar(view, Qt::Key_Escape);
+  EXPECT_EQ(opened->date(), shown);
+  EXPECT_FALSE(editor->has_unsaved_typing());
+  // A change of another box stores the day as it was.
+  editor->电话编辑框->selectAll();
+  tessaro_test::type_text(editor->电话编辑框, "0571-4444");
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(grid->text(2, 4), "0571-4444");
+  EXPECT_EQ(platform::text::to_date(grid->text(2, 15)).date(), shown);
+  // A day picked with Enter is the customer's.
+  view = open_calendar();
+  ASSERT_TRUE(view);
+  in_calendar(view, Qt::Key_Right);
+  in_calendar(view, Qt::Key_Return);
+  EXPECT_EQ(opened->date(), shown.addDays(1));
+  EXPECT_TRUE(editor->has_unsaved_typing());
+}
+
+// The editor does not follow a click on another row of the list: its 修改 stores
+// the changes on the customer its boxes show, and the list's selection comes back
+// to his row. A customer typed anew (新增) is still told to use 保存.
+TEST_F(CustomerListWindowTest, ModifyActsOnTheCustomerShownWhereverTheListsSelectionWent) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  CustomerEditorWindow* editor = active_editor_on_row(2);
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->名称编辑框->text(), u("王丽华"));
+  const QString other_phone = grid->text(3, 4);
+  editor->电话编辑框->selectAll();
+  tessaro_test::type_text(editor->电话编辑框, "0571-5555");
+  const QPoint at = grid->visualRect(grid->model()->index(3, 1)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(grid->current_row(), 3);
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+  EXPECT_EQ(grid->current_row(), 2);
+  EXPECT_EQ(grid->text(2, 4), "0571-5555");
+  EXPECT_EQ(grid->text(3, 4), other_phone);
+  Table khsz(path("khk/khsz.edb"), platform::settings::table_password());
+  ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), u("王丽华"))));
+  EXPECT_EQ(khsz.text(u("联系电话")), "0571-5555");
+
+  CustomerEditorWindow* fresh = editor_on_new_customer("钱芳");
+  ASSERT_TRUE(fresh);
+  script_.press(MessageAnswer::kOk);
+  fresh->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{kNumberDiffersMessage});
+}
+
+// A name typed with blanks around it is the name it shows: a new customer and
+// his sub-account are stored without them, so that what finds customers by name
+// finds him; his own name typed so is no rename.
+TEST_F(CustomerListWindowTest, ANameTypedWithBlanksAroundItIsStoredWithoutThem) {
+  const QString password = platform::settings::table_password();
+  CustomerEditorWindow* editor = editor_on_new_customer("");
+  ASSERT_TRUE(editor);
+  editor->名称编辑框->setFocus();
+  tessaro_test::type_text(editor->名称编辑框, u(" 赵敏\u3000"));
+  script_.press_on(kCustomerSavedMessage, MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts().last(), kCustomerSavedMessage);
+  {
+    Table khsz(path("khk/khsz.edb"), password);
+    EXPECT_EQ(khsz.count(platform::db::eq(u("单位名称"), u("赵敏"))), 1);
+    Table slkm(core::detail_subject_table_path(path("hsk")), password);
+    EXPECT_EQ(slkm.count(platform::db::eq(u("明细科目"), u("赵敏"))), 1);
+  }
+  // 王丽华 with a blank typed after her name: her phone changes, her name stays.
+  platform::ui::Grid* grid = list_->客户高级表;
+  editor = active_editor_on_row(2);
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->名称编辑框->text(), u("王丽华"));
+  editor->名称编辑框->end(false);
+  tessaro_test::type_text(editor->名称编辑框, " ");
+  editor->电话编辑框->selectAll();
+  tessaro_test::type_text(editor->电话编辑框, "0571-6666");
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  Table khsz(path("khk/khsz.edb"), password);
+  ASSERT_TRUE(khsz.find(platform::db::eq(u("单位编号"), grid->text(2, 0).toInt())));
+  EXPECT_EQ(khsz.text(u("单位名称")), u("王丽华"));
+  EXPECT_EQ(khsz.text(u("联系电话")), "0571-6666");
+  EXPECT_EQ(grid->text(2, 1), u("王丽华"));
+  Table slkm(core::detail_subject_table_path(path("hsk")), password);
+  EXPECT_EQ(slkm.count(platform::db::eq(u("明细科目"), u("王丽华"))), 1);
 }
 
 // The query's results are its own table: the stock windows' work copy in lsk
