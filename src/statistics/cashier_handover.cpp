@@ -167,7 +167,7 @@ bool read_cashier_detail(const QString& table_path, const QString& password, boo
 std::optional<QDateTime> handover_date(const QString& text) {
   if (text.isEmpty()) return QDateTime(platform::text::today(), QTime());
   QDateTime date;
-  if (!platform::text::parse_date_text(text, &date)) return std::nullopt;
+  if (!platform::text::parse_typed_date(text, &date)) return std::nullopt;
   return date;
 }
 

@@ -598,6 +598,49 @@ TEST_F(FinanceWindowTest, AnotherTypeOrClosingOverATypedDocumentAsksFirst) {
   EXPECT_EQ(script_.shown_texts().size(), 4);
 }
 
+// After a save the funds type goes with the funds account it chose: no type shown
+// over an empty account, and the bank panel hidden. Closing then asks nothing, and
+// a type chosen for the next document asks nothing either; a funds type chosen for
+// it is the user's, and closing asks before it goes.
+TEST_F(FinanceWindowTest, AfterASaveTheFundsTypeIsEmptiedWithItsAccount) {
+  QPointer<FinanceDocumentWindow> w = open();
+  w->日期框->setDate(QDate(2026, 3, 5));
+  pick_type(w, kFinanceReceipt);
+  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+  pick(w->组合框6, u("银行存款"));
+  emit w->银行账号框->aboutToDropDown();
+  pick(w->银行账号框, u("工商银行"));
+  w->实际发生金额->setFocus();
+  tessaro_test::type_text(w->实际发生金额, u("560"));
+  QTest::mouseClick(w->按钮2, Qt::LeftButton);
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮4, Qt::LeftButton);
+  ASSERT_EQ(script_.shown_texts(), QStringList{u("保存成功")});
+  EXPECT_EQ(w->资金科目框->text(), QString());
+  EXPECT_EQ(w->组合框6->currentIndex(), -1);
+  EXPECT_EQ(w->组合框6->currentText(), QString());
+  EXPECT_TRUE(w->图片框3->isHidden());
+
+  pick_type(w, kFinanceReceipt);
+  EXPECT_EQ(script_.shown_texts().size(), 1);
+  EXPECT_EQ(w->组合框6->currentIndex(), -1);
+  pick(w->组合框6, u("现金"));
+  EXPECT_EQ(w->资金科目框->text(), u("现金"));
+  script_.press(MessageAnswer::kCancel);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().mid(1), QStringList{u("当前单据有未保存的修改，是否保存？")});
+  ASSERT_FALSE(w.isNull());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->资金科目框->text(), u("现金"));
+  script_.press(MessageAnswer::kDiscard);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 // A document typed but never made out: 保存, of the window or of the question on
 // closing, says that 开单 comes first (not that the document changed since, nor,
 // under automatic numbering, that a number the user cannot type is missing), and

@@ -1,5 +1,8 @@
+#include "accounting/reports/voucher_summary.h"
+
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -8,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "accounting/reports/voucher_summary.h"
 #include "accounting/reports/voucher_summary_window.h"
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
@@ -215,6 +217,46 @@ TEST_F(VoucherSummaryWindowTest, TheCountFollowsTheYearAndTheMonthShown) {
   emit w->组合框1->activated(4);
   EXPECT_EQ(w->编辑框11->text(), u("5"));
   EXPECT_EQ(w->标签2->text(), u("2012年5月共有凭证0张"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
+// The month is taken by Enter or a click in the open list, never by a key that only
+// moves: an arrow, Page Down, Home or End over the closed box opens the list, where
+// the arrows move and Escape takes nothing. Each month taken is counted again, and
+// the missing voucher table said, once.
+TEST_F(VoucherSummaryWindowTest, KeysThatOnlyMoveOverTheMonthBoxCountNothing) {
+  ASSERT_TRUE(platform::db::table_file_delete(files_.voucher_table()));
+  script_.press(MessageAnswer::kOk);
+  auto w = open();
+  ASSERT_EQ(script_.shown_texts().size(), 1);
+  QComboBox* months = w->组合框1;
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_5}) {
+    SCOPED_TRACE(key);
+    months->setFocus();
+    QTest::keyClick(months, key);
+    QApplication::processEvents();
+    if (months->view()->isVisible()) {
+      QTest::keyClick(months->view(), Qt::Key_Down);
+      QTest::keyClick(months->view(), Qt::Key_Escape);
+      QApplication::processEvents();
+    }
+    EXPECT_FALSE(months->view()->isVisible());
+    EXPECT_EQ(w->编辑框11->text(), u("3"));
+    EXPECT_EQ(months->currentText(), u("3"));
+    EXPECT_EQ(script_.shown_texts().size(), 1);
+  }
+  // Down and Enter in the open list take April: counted, and said, once.
+  script_.press(MessageAnswer::kOk);
+  months->setFocus();
+  QTest::keyClick(months, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_TRUE(months->view()->isVisible());
+  QTest::keyClick(months->view(), Qt::Key_Down);
+  QTest::keyClick(months->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(w->编辑框11->text(), u("4"));
+  EXPECT_EQ(script_.shown_texts(),
+            (QStringList{u("尚未创建本年凭证，因此也不能汇总"), u("尚未创建本年凭证，因此也不能汇总")}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
 

@@ -417,3 +417,54 @@ TEST_F(DetailEntryGoodsOfNow, ALineAmountPastTheMoneyBoundIsRefusedNamingTheLine
 }
 
 }  // namespace
+
+namespace {
+
+// A sale earns its customer points on its total: a quantity or price that would
+// raise the total past what his points may reach is refused where it is typed, as
+// the posting would refuse it, the line kept as it stood; a total lowered is taken
+// even while his points stand past the bound already.
+TEST_F(DetailEntryGoodsOfNow, ATotalThatWouldEarnPointsPastTheBoundIsRefusedWhereItIsTyped) {
+  start(DocumentFamily::kSales, 1);
+  s.form.header[0][5] = u("2026-03-10");
+  MemberPanel& panel = s.form.panel;
+  panel.may_points = kPointsRight;
+  panel.points_end = u("2099年1月1日");
+  panel.points = u("999999998000");
+  panel.rule_amount = u("1");
+  panel.rule_points = u("2");
+  open_window();
+  scan(u("P9101"));
+  type_cell(1, kQuantity, u("1"));
+  type_cell(1, kPrice, u("999"));
+  EXPECT_EQ(line(0)[kAmount], u("999"));
+  const QString before = line(0).join(u'|');
+  const QString refusal = u("过账后客户积分不能超过999999999999.99");
+  for (const auto& [column, typed] : {std::pair{kPrice, "1000"}, std::pair{kQuantity, "2"}}) {
+    SCOPED_TRACE(typed);
+    script_.press_on(refusal, platform::ui::MessageAnswer::kOk);
+    type_cell(1, column, u(typed));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(line(0).join(u'|').toStdString(), before.toStdString());
+    EXPECT_EQ(window_->单据编辑表->text(1, column), line(0)[column]);
+  }
+  // A customer whose level collects no points, or whose period is over, earns none.
+  panel.may_points = QString();
+  EXPECT_EQ(earned_points_refusal(s, {QStringList(kLineColumns, u("5000"))}), QString());
+  panel.may_points = kPointsRight;
+  panel.points_end = u("2026年3月10日");
+  EXPECT_EQ(earned_points_refusal(s, {QStringList(kLineColumns, u("5000"))}), QString());
+  panel.points_end = u("2099年1月1日");
+  // Points stored past the bound already: a total lowered goes, a total raised does not.
+  panel.points = u("1000000000001");
+  type_cell(1, kPrice, u("500"));
+  EXPECT_EQ(line(0)[kAmount], u("500"));
+  script_.press_on(refusal, platform::ui::MessageAnswer::kOk);
+  type_cell(1, kPrice, u("600"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(line(0)[kAmount], u("500"));
+  save();
+  EXPECT_EQ(kept_cell(0, kAmount), u("500"));
+}
+
+}  // namespace

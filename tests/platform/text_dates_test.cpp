@@ -65,6 +65,38 @@ TEST(Dates, ParseAcceptsTheUsualFormsAndRefusesTheRest) {
   }
 }
 
+// A date typed into a date box reads as its plain form does; the stored forms keep
+// to parse_date_text (a full-width year in stored data is no date).
+TEST(Dates, ATypedDateReadsAsItsPlainForm) {
+  struct {
+    const char* text;
+    QDateTime expected;  // invalid: refused
+  } cases[] = {
+      {"2026-12-16", at(2026, 12, 16)},
+      {"２０２６-１２-１６", at(2026, 12, 16)},
+      {"２０２６－１２－１６", at(2026, 12, 16)},
+      {"\u3000 2026-12-16\t", at(2026, 12, 16)},
+      {"2026.12.16", at(2026, 12, 16)},
+      {"２０２６．１２．１６", at(2026, 12, 16)},
+      {"20261216", at(2026, 12, 16)},
+      {"２０２６１２１６", at(2026, 12, 16)},
+      {"２０２６／１２／１６", at(2026, 12, 16)},
+      {"２０２６年１２月１６日", at(2026, 12, 16)},
+      {"2026.2.30", QDateTime()},
+      {"20261316", QDateTime()},
+      {"2026121", QDateTime()},
+      {"2026.12", QDateTime()},
+      {"2026-12-16x", QDateTime()},
+      {"\u3000", QDateTime()},
+  };
+  for (const auto& c : cases) {
+    QDateTime out = at(2000, 1, 1);
+    const bool ok = parse_typed_date(u(c.text), &out);
+    EXPECT_EQ(ok, c.expected.isValid()) << c.text;
+    EXPECT_EQ(out, ok ? c.expected : at(2000, 1, 1)) << c.text;
+  }
+}
+
 TEST(Dates, ZeroDateIsTheEmptyDate) {
   EXPECT_EQ(zero_date(), at(1899, 12, 30));
   EXPECT_EQ(date_text(zero_date()), u("1899年12月30日"));

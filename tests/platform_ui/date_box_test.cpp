@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
@@ -12,6 +13,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
+
+#include "support/typing.h"
 
 namespace {
 
@@ -156,6 +160,63 @@ TEST(DateBox, TakesADateOnlyOnTheUsersActAndEscapeKeepsTheStoredOne) {
     EXPECT_EQ(form.taken, c.taken);
     EXPECT_EQ(form.box->date(), c.shown);
     EXPECT_FALSE(form.popup()->isVisible());
+  }
+}
+
+// A date typed as people type it into a box from its year on, then Enter: key by
+// key (the keyboard's keys, or full-width ones the input method sends as keys),
+// committed by the input method, or pasted. Full-width digits and signs are the
+// ones they show, blanks around are nothing, "2026.12.16" and "20261216" are the
+// date "2026-12-16" is, and the sign typed after a year of four digits, when the
+// box has moved on to the month by itself, is no second move (which would take
+// "12" for the day).
+TEST(DateBox, ADateTypedAsPeopleTypeItIsTakenAsItsPlainForm) {
+  const QDate meant(2026, 12, 16);
+  enum class How { kKeys, kInputMethod, kPasted };
+  const QString wide = QString::fromUtf8("\uFF12\uFF10\uFF12\uFF16");
+  const QString wide_month = QString::fromUtf8("\uFF11\uFF12");
+  const QString wide_day = QString::fromUtf8("\uFF11\uFF16");
+  const QString blank = QString::fromUtf8("\u3000");
+  const QString wide_minus = QString::fromUtf8("\uFF0D");
+  const QString wide_point = QString::fromUtf8("\uFF0E");
+  const QList<QString> forms = {
+      "2026-12-16",
+      "20261216",
+      "2026.12.16",
+      "2026/12/16",
+      wide + "-" + wide_month + "-" + wide_day,
+      wide + wide_minus + wide_month + wide_minus + wide_day,
+      wide + wide_month + wide_day,
+      wide + wide_point + wide_month + wide_point + wide_day,
+  };
+  QList<std::pair<QString, How>> cases;
+  for (const QString& form : forms) {
+    cases << std::pair{form, How::kKeys} << std::pair{form, How::kPasted};
+    // The input method commits what is no key of the keyboard.
+    if (form.toLatin1() != form.toUtf8()) cases << std::pair{form, How::kInputMethod};
+  }
+  cases << std::pair{QString(" 2026-12-16 "), How::kPasted}
+        << std::pair{blank + wide + wide_minus + wide_month + wide_minus + wide_day + blank, How::kPasted}
+        << std::pair{QString::fromUtf8("2026\u5E7412\u670816\u65E5"), How::kPasted};
+  for (const auto& [typed, how] : cases) {
+    SCOPED_TRACE((how == How::kKeys          ? "keys "
+                  : how == How::kInputMethod ? "input method "
+                                             : "pasted ") +
+                 typed.toStdString());
+    DateForm form;
+    // The year selected, as the box has it when the focus comes in.
+    form.box->setSelectedSection(QDateTimeEdit::YearSection);
+    if (how == How::kPasted) {
+      QApplication::clipboard()->setText(typed);
+      QTest::keyClick(form.box, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == How::kKeys) {
+      tessaro_test::type_keys(form.box, typed);
+    } else {
+      tessaro_test::type_text(form.box, typed);
+    }
+    QTest::keyClick(form.box, Qt::Key_Return);
+    EXPECT_EQ(form.taken, QList<QDate>{meant});
+    EXPECT_EQ(form.box->date(), meant);
   }
 }
 

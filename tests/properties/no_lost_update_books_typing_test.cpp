@@ -50,17 +50,21 @@ QString stored_header_text(Table& pz, const std::string& field) {
   return field == "day" ? QString::number(static_cast<long long>(pz.number(name))) : pz.text(name);
 }
 
+// How the voucher is left with typing pending: another month clicked in the month
+// list (August and voucher 5 clicked back), the window closed (and opened again), or
+// another voucher chosen in the 凭证号 list, by an arrow key or a click (August
+// clicked again and voucher 5 clicked back).
+enum class Leaving { kMonth, kClose, kNumber };
+
 // "会计凭证" on voucher 5 of August 2008: the day chosen in the day list lying over
 // the day box (with the arrow keys and Enter), 附件 and 会计主管 typed key
-// by key, 修改 with its messages answered. Leaving is another month clicked in the
-// month list (August and voucher 5 clicked back), or the window closed (and opened
-// again).
+// by key, 修改 with its messages answered, and the voucher left as `leaving` says.
 // Keys that only move browse the day list and leave it with Escape, or walk along a
 // header box. Another voucher window, or a posting, changes the same voucher
 // elsewhere; a voucher is stored whole.
 class VoucherDayInstance : public Instance {
  public:
-  explicit VoucherDayInstance(bool closes) : closes_(closes) {}
+  explicit VoucherDayInstance(Leaving leaving) : leaving_(leaving) {}
   void open() override {
     window_ = std::make_unique<accounting::VoucherWindow>(books_files(), u("yyy"));  // its maker
     window_->show();
@@ -99,7 +103,35 @@ class VoucherDayInstance : public Instance {
   }
   RowMoveOutcome move_row(MoveAnswer answer) override {
     const QString& question = accounting::kKeepTypingQuestion;
-    if (!closes_) {
+    if (leaving_ == Leaving::kNumber) {
+      // The voucher beside it, by Down or Up in the list, or by a click.
+      const int row = row_of(kTypedVoucher);
+      QListWidget* numbers = window_->电子号列表框;
+      const bool down = row + 1 < numbers->count();
+      const bool by_key = moves_++ % 2 == 0;
+      const RowMoveOutcome out = answer_leave(question, answer,
+                                              [&] {
+                                                if (by_key) {
+                                                  numbers->setFocus();
+                                                  QTest::keyClick(numbers, down ? Qt::Key_Down : Qt::Key_Up);
+                                                } else {
+                                                  click_number(down ? row + 1 : row - 1);
+                                                }
+                                              },
+                                              {u("保存成功")});
+      if (window_->电子号框->value() != kTypedVoucher) {
+        // Back by August clicked again, which reads the month anew (the window shows
+        // a voucher from its copy of the month as it was read), and voucher 5.
+        platform::ui::DialogScript script;
+        click_month(8);
+        click_number(row_of(kTypedVoucher));
+        RC_ASSERT(script.shown_texts().isEmpty());
+      }
+      RC_ASSERT(window_->电子号框->value() == kTypedVoucher);
+      RC_ASSERT(numbers->currentRow() == row_of(kTypedVoucher));
+      return out;
+    }
+    if (leaving_ == Leaving::kMonth) {
       // July clicked in the month list, then August and voucher 5 again.
       const RowMoveOutcome out = answer_leave(question, answer, [this] { click_month(7); }, {u("保存成功")});
       if (window_->电子月列表框->currentRow() != 7) {
@@ -146,15 +178,16 @@ class VoucherDayInstance : public Instance {
   }
 
   std::unique_ptr<accounting::VoucherWindow> window_;
-  const bool closes_;
+  const Leaving leaving_;
+  int moves_ = 0;
 };
 
-// Left for another month, or closed (`closes`). (Another voucher asks as they do:
-// tests/accounting/voucher_window_test.cpp; clicked back, it shows the voucher as the
-// month was read, which a change made elsewhere since leaves behind until 修改 says so.)
-WindowKind voucher_day_kind(bool closes) {
+// Left for another month, closed, or left for another voucher.
+WindowKind voucher_day_kind(Leaving leaving) {
   WindowKind k;
-  k.name = closes ? "记账凭证 日期 关闭" : "记账凭证 日期 换月份";
+  k.name = leaving == Leaving::kClose    ? "记账凭证 日期 关闭"
+           : leaving == Leaving::kNumber ? "记账凭证 日期 换凭证号"
+                                         : "记账凭证 日期 换月份";
   k.window = "accounting::VoucherWindow";
   k.whole_table = true;  // the voucher is written whole
   k.moves_rows = true;
@@ -191,7 +224,7 @@ WindowKind voucher_day_kind(bool closes) {
     write("attachments", "1");
     write("chief", "李会计");
   };
-  k.make = [closes] { return std::make_unique<VoucherDayInstance>(closes); };
+  k.make = [leaving] { return std::make_unique<VoucherDayInstance>(leaving); };
   // Every voucher line but the three header fields of voucher 5, in any order: a save
   // rewrites the voucher's lines.
   k.others = [] {
@@ -215,8 +248,9 @@ WindowKind voucher_day_kind(bool closes) {
   return k;
 }
 
-WindowKind voucher_day_months_kind() { return voucher_day_kind(false); }
-WindowKind voucher_day_close_kind() { return voucher_day_kind(true); }
+WindowKind voucher_day_months_kind() { return voucher_day_kind(Leaving::kMonth); }
+WindowKind voucher_day_close_kind() { return voucher_day_kind(Leaving::kClose); }
+WindowKind voucher_day_numbers_kind() { return voucher_day_kind(Leaving::kNumber); }
 
 // ---- 多栏账簿费用分摊 ------------------------------------------------------------------
 
@@ -573,6 +607,7 @@ TEST_P(BooksTypingProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
 INSTANTIATE_TEST_SUITE_P(BooksWindows, BooksTypingProperty,
                          ::testing::Values(WindowEntry{"VoucherDayMonths", voucher_day_months_kind},
                                            WindowEntry{"VoucherDayClosing", voucher_day_close_kind},
+                                           WindowEntry{"VoucherDayNumbers", voucher_day_numbers_kind},
                                            WindowEntry{"AllocationTyping", spread_kind},
                                            WindowEntry{"FormulaColumnPicking", formula_pick_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) {

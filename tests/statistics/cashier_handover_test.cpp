@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
+#include <QTest>
 
 #include "core/shared/operator_password.h"
 #include "documents/posting/statement_records.h"
@@ -17,6 +19,7 @@
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -246,6 +249,52 @@ TEST_F(CashierTest, HandoverWindowAsksTheSuccessor) {
   script_.press(MessageAnswer::kOk);
   w->hand_over_takings();
   EXPECT_EQ(records(statement()).last(), u("交班移交 管理员 50"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// The handover date typed into its cell as people type it: full-width digits and
+// signs from the input method, "." between the parts, or none, are the date the
+// half-width form is, and the carry-over record is dated with it.
+TEST_F(CashierTest, AHandoverDateTypedInFullWidthDigitsIsTheDateItShows) {
+  const QString wide = QString::fromUtf8("\uFF12\uFF10\uFF12\uFF16");
+  const QString month = QString::fromUtf8("\uFF11\uFF12");
+  const QString day = QString::fromUtf8("\uFF11\uFF16");
+  const QString minus = QString::fromUtf8("\uFF0D");
+  const QStringList forms = {u("2026-12-16"), wide + u("-") + month + u("-") + day,
+                             wide + minus + month + minus + day, u("2026.12.16"), wide + month + day};
+  int handed = 0;
+  for (const QString& typed : forms) {
+    SCOPED_TRACE(typed.toStdString());
+    sale(u("LS") + QString::number(++handed), u("张三"), 10, 10);
+    auto* w = new CashierHandoverWindow(session_, false);
+    w->open_non_modal(&host_);
+    w->按钮2->click();
+    w->交班表->set_text(1, 1, u("张三"));
+    w->fill_handover_amounts(1);
+    w->交班表->set_text(1, 8, u("管理员"));
+    platform::ui::Grid* grid = w->交班表;
+    grid->setFocus();
+    grid->set_current_cell(1, 0);
+    ASSERT_TRUE(grid->open_editor(1, 0));
+    auto* box = qobject_cast<QDateEdit*>(grid->active_editor());
+    ASSERT_NE(box, nullptr);
+    box->setSelectedSection(QDateTimeEdit::YearSection);
+    tessaro_test::type_text(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->text(1, 0), u("2026年12月16日"));
+    script_.press(MessageAnswer::kOk);
+    w->hand_over_takings();
+    EXPECT_EQ(script_.shown_texts().last(), kHandoverDoneMessage);
+    Table t(statement(), statistics_test::password());
+    QDateTime carried;
+    for (t.first(); !t.eof(); t.next()) {
+      if (t.text(2) == u("交班移交")) carried = t.date(1);
+    }
+    EXPECT_EQ(carried.date(), QDate(2026, 12, 16));
+    w->force_close();
+    QApplication::processEvents();
+  }
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 

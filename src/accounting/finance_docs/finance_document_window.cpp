@@ -500,6 +500,11 @@ bool FinanceDocumentWindow::store_document() {
   emptied.bank_account = d.bank_account;
   show_draft(emptied);
   资金平衡框->setCurrentIndex(-1);
+  // The funds type goes with the funds account it chose, as at a type chosen: a
+  // type kept on show over an empty account would be one the next document does
+  // not book.
+  组合框6->setCurrentIndex(-1);
+  图片框3->hide();
   mark_lists_shown();
   return true;
 }

@@ -45,7 +45,11 @@ VoucherSummaryWindow::VoucherSummaryWindow(const VoucherFiles& files, const QStr
   编辑框10 = platform::ui::unit<QLineEdit>(上月框, "编辑框10", QRect(52, 8, 60, 24));
   text_label(上月框, "标签11", QRect(120, 8, 44, 24), QStringLiteral("月份："));
   编辑框11 = platform::ui::unit<QLineEdit>(上月框, "编辑框11", QRect(164, 8, 56, 24));
-  组合框1 = platform::ui::unit<QComboBox>(上月框, "组合框1", QRect(164, 8, 56, 24));
+  auto* months = platform::ui::unit<platform::ui::ComboBox>(上月框, "组合框1", QRect(164, 8, 56, 24));
+  // A month taken counts its vouchers (and says so when the table is missing): an
+  // arrow key over the closed box only opens the list, where Enter or a click takes one.
+  months->take_choices_only_from_list();
+  组合框1 = months;
   for (int m = 1; m <= 12; ++m) 组合框1->addItem(QString::number(m));
   text_label(上月框, "标签4", QRect(230, 8, 30, 24), QStringLiteral("从第"));
   编辑框4 = platform::ui::unit<QLineEdit>(上月框, "编辑框4", QRect(260, 8, 50, 24));

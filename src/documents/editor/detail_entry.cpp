@@ -16,6 +16,7 @@
 #include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
+#include "partners/account_postings.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
@@ -1000,7 +1001,18 @@ void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* me
   recalculate_line(s, r, c, messages);
   // Each number typed lies within the money bound, their product may not: a line
   // or a document worth more than an amount holds is never kept.
-  if (const QString refusal = lines_money_refusal(d.lines, r); !refusal.isEmpty()) {
+  QString refusal = lines_money_refusal(d.lines, r);
+  // The points the sale earns follow its total: a total raised past what the
+  // customer's points may reach is said here, where it was typed, and not first at
+  // the posting. A total lowered is never refused (a customer chosen after the lines
+  // may hold points near the bound).
+  if (refusal.isEmpty()) {
+    QVector<QStringList> lines_before = d.lines;
+    lines_before[r] = line_before;
+    if (num_greater(lines_amount_total(d.lines), lines_amount_total(lines_before)))
+      refusal = earned_points_refusal(s, d.lines);
+  }
+  if (!refusal.isEmpty()) {
     d.lines[r] = line_before;
     if (r < d.marks.size()) d.marks[r] = marks_before;
     messages->append({refusal, MessageKind::kWarning});
@@ -1031,11 +1043,32 @@ QString lines_money_refusal(const QVector<QStringList>& lines, int line) {
       if (const QString refusal = line_refusal(i); !refusal.isEmpty()) return refusal;
     }
   }
-  double total = 0;
-  for (const QStringList& l : lines) total += cell_number(l, kAmount);
-  if (past(core::money_total(total)))
+  if (past(lines_amount_total(lines)))
     return QStringLiteral("单据的金额合计不能超过") + to_text(platform::text::kLargestMoney);
   return QString();
+}
+
+double lines_amount_total(const QVector<QStringList>& lines) {
+  double total = 0;
+  for (const QStringList& l : lines) total += cell_number(l, kAmount);
+  return core::money_total(total);
+}
+
+QString earned_points_refusal(const DocumentsState& s, const QVector<QStringList>& lines) {
+  // A return gives points back: it never takes them past the bound.
+  if (s.document_type < 1 || s.document_type > 3) return QString();
+  const MemberPanel& p = s.form.panel;
+  partners::CustomerPosting sale;
+  sale.document_date = platform::text::to_date(s.form.header[0][5]).date();
+  sale.document_amount = lines_amount_total(lines);
+  sale.points_allowed = p.may_points == kPointsRight;
+  sale.points_end = platform::text::to_date(p.points_end).date();
+  sale.rule.sales_amount = to_number(p.rule_amount);
+  sale.rule.sales_points = to_number(p.rule_points);
+  partners::CustomerAccount before;
+  before.points = to_number(p.points);
+  const partners::CustomerAccount after = partners::customer_account_after(before, sale);
+  return partners::account_bound_refusal(QStringLiteral("客户积分"), before.points, after.points);
 }
 
 void recalculate_line(DocumentsState& s, int r, int column, DetailMessages* messages) {
@@ -1109,9 +1142,7 @@ bool earns_commission(int document_type) { return document_type >= 1 && document
 
 void update_detail_totals(DocumentsState& s) {
   DetailState& d = s.detail;
-  double amount = 0;
-  for (const QStringList& line : d.lines) amount += cell_number(line, kAmount);
-  amount = core::money_total(amount);
+  const double amount = lines_amount_total(d.lines);
   d.total_text = core::money_total_text(amount);
   s.form.bottom[0][3] = d.total_text;
   s.form.bottom[0][1] = platform::text::to_capital_amount(amount);

@@ -151,6 +151,14 @@ void recalculate_line(DocumentsState& s, int line, int column, DetailMessages* m
 // with its 金额, 利润 or 提成金额 past the money bound ("第N行的金额不能超过…"), or
 // the lines' amounts summed past it; empty when they may.
 QString lines_money_refusal(const QVector<QStringList>& lines, int line = -1);
+// The lines' 金额 summed, to the cent: the document's total.
+double lines_amount_total(const QVector<QStringList>& lines);
+// Why a sale of the lines' total may not be posted to the customer the member
+// panel shows: the points it earns him (his level collecting them, its period not
+// over on the document's date, by the panel's rule) would take his 累计积分 past
+// the bound a posting holds them to ("过账后客户积分不能超过…", as the posting says
+// it); empty when they may.
+QString earned_points_refusal(const DocumentsState& s, const QVector<QStringList>& lines);
 // The totals of the lines: 合计标签, the document window's 金额合计 and its words,
 // and the commission total.
 void update_detail_totals(DocumentsState& s);

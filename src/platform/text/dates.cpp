@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "platform/text/gbk_text.h"
+
 namespace platform::text {
 namespace {
 
@@ -105,6 +107,19 @@ bool parse_date_text(const QString& text, QDateTime* out) {
     if (!m.hasMatch()) continue;
     auto num = [&](int i) { return m.captured(i).isEmpty() ? 0 : m.captured(i).toInt(); };
     return build(num(1), num(2), num(3), num(4), num(5), num(6), out);
+  }
+  return false;
+}
+
+bool parse_typed_date(const QString& typed, QDateTime* out) {
+  const QString text = typed_key(typed);
+  if (parse_date_text(text, out)) return true;
+  static const QRegularExpression dotted(QStringLiteral("^([0-9]{1,4})\\.([0-9]{1,2})\\.([0-9]{1,2})$"));
+  static const QRegularExpression compact(QStringLiteral("^([0-9]{4})([0-9]{2})([0-9]{2})$"));
+  for (const QRegularExpression* re : {&dotted, &compact}) {
+    const QRegularExpressionMatch m = re->match(text);
+    if (m.hasMatch())
+      return build(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), 0, 0, 0, out);
   }
   return false;
 }

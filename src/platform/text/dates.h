@@ -53,6 +53,11 @@ QString date_time_text(const QDate& day, const QTime& time);
 // below, and "2026/3/10" or "2026-3-10"; blanks around are ignored. False for
 // anything else or an impossible date (year 0 included), leaving *out unchanged.
 bool parse_date_text(const QString& text, QDateTime* out);
+// A date as people type it into a date box: the forms parse_date_text reads, with
+// full-width digits and signs read as the plain ones and the blanks around aside
+// (typed_key), and also "2026.12.16" and "20261216". False for anything else,
+// leaving *out unchanged.
+bool parse_typed_date(const QString& typed, QDateTime* out);
 // parse_date_text, with the zero date for a text that is not a date.
 QDateTime to_date(const QString& text);
 

@@ -1,14 +1,21 @@
 #include "platform/ui/date_box.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <utility>
+
+#include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
 
 namespace platform::ui {
 
@@ -93,6 +100,26 @@ bool DateTaking::eventFilter(QObject* watched, QEvent* event) {
       } else if (key->key() == Qt::Key_Escape && box_->date() != stored_) {
         put_back();
         return true;
+      } else if (key->matches(QKeySequence::Paste)) {
+        moved_on_ = false;
+        return show_pasted_date();
+      } else if (!typing_ && is_typed_text(*key)) {
+        type_plain_keys(key->text());
+        return true;
+      } else if (!typing_) {
+        moved_on_ = false;
+      }
+      break;
+    }
+    case QEvent::InputMethod: {
+      if (typing_) break;
+      // What the input method commits is typed as the keys it stands for: the box
+      // takes keys one section at a time, and a committed text whole only when it
+      // is a date of the box's own form.
+      const auto* input = static_cast<QInputMethodEvent*>(event);
+      if (input->preeditString().isEmpty() && !input->commitString().isEmpty()) {
+        type_plain_keys(input->commitString());
+        return true;
       }
       break;
     }
@@ -100,6 +127,63 @@ bool DateTaking::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return false;
+}
+
+QString DateTaking::plain_keys(const QString& typed) const {
+  QString keys;
+  for (const QChar c : text::plain_ascii_forms(typed)) {
+    // A blank typed beside a date is nothing; the box takes no blank.
+    if (c == u' ' || c == QChar(0x3000)) continue;
+    // Any of the signs people put between the parts of a date moves on to the
+    // next part, as the box's own sign does.
+    keys += c == u'.' || c == u'/' || c == u'-' ? separator() : c;
+  }
+  return keys;
+}
+
+QChar DateTaking::separator() const {
+  // The first character of the form that is no field letter (y, M, d).
+  for (const QChar c : box_->displayFormat()) {
+    if (c.unicode() >= 0x80 || !c.isLetter()) return c;
+  }
+  return u'-';
+}
+
+bool DateTaking::is_typed_text(const QKeyEvent& key) {
+  if ((key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier) return false;
+  const QString text = key.text();
+  return !text.isEmpty() && text.at(0).isPrint();
+}
+
+void DateTaking::type_plain_keys(const QString& typed) {
+  const QChar separator_key = separator();
+  typing_ = true;
+  for (const QChar c : plain_keys(typed)) {
+    if (c == separator_key) {
+      // The box moves on by itself when a part is full ("2026" of the year): the
+      // sign typed after it would move on once more, and "12" would land in the day.
+      if (std::exchange(moved_on_, false)) continue;
+    }
+    const int section = box_->currentSectionIndex();
+    // Qt's key codes of the printable ASCII characters are their upper-case codes.
+    const int code = c.unicode() < 0x80 ? c.toUpper().unicode() : 0;
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(box_, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(box_, &release);
+    moved_on_ = c.isDigit() && box_->currentSectionIndex() != section;
+  }
+  typing_ = false;
+}
+
+bool DateTaking::show_pasted_date() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  QDateTime pasted;
+  if (!clipboard || !text::parse_typed_date(clipboard->text(), &pasted)) return false;
+  // Shown, taken as a typed date is: by Enter or leaving the box.
+  box_->setDate(pasted.date());
+  box_->selectAll();
+  return true;
 }
 
 DateTaking* take_dates(QDateEdit* box) {

@@ -14,6 +14,7 @@
 #include <QObject>
 
 class QDateEdit;
+class QKeyEvent;
 
 namespace platform::ui {
 
@@ -39,11 +40,22 @@ class DateTaking : public QObject {
  private:
   void take();
   void hook_calendar();
+  // A date typed as people type it (full-width digits and signs, blanks, "." or
+  // "/" between the parts, or none) is typed as the plain keys the box takes, a
+  // sign right after the box moved on by itself taken as that move; a date pasted
+  // in any of those forms, or in the forms of a stored date, is shown whole.
+  static bool is_typed_text(const QKeyEvent& key);
+  QString plain_keys(const QString& typed) const;
+  QChar separator() const;
+  void type_plain_keys(const QString& typed);
+  bool show_pasted_date();
 
   QDateEdit* box_;
   QWidget* popup_ = nullptr;
   QDate stored_;
   bool picked_ = false;
+  bool typing_ = false;    // the plain keys are being sent
+  bool moved_on_ = false;  // the last digit filled its part and the box moved on
 };
 
 // The box's rule, made at the first call (after setCalendarPopup, so that the
