@@ -96,6 +96,37 @@ QString goods_field(const QString& number, const QString& field) {
   return t.find(eq("商品编号", number)) ? t.text(field) : QStringLiteral("(no goods)");
 }
 
+// The kept sales table (xsk\lszdt.edb), made empty when missing; empty when it
+// cannot be made.
+QString kept_sales_table() {
+  const platform::db::FieldList fields = {{u("日期"), platform::db::FieldType::kDateTime, 0},
+                                          {u("单据号"), platform::db::FieldType::kText, 20},
+                                          {u("基本"), platform::db::FieldType::kMemo, 0},
+                                          {u("内容"), platform::db::FieldType::kMemo, 0},
+                                          {u("单位名"), platform::db::FieldType::kText, 30}};
+  const QString path = platform::files::resolve_path(u("xsk\\lszdt.edb"));
+  return platform::db::make_table_if_missing(path, fields, class_tables().password) ? path : QString();
+}
+
+// A kept sale's line of goods 21101 filed under `class_path` (cell 10).
+QString kept_line(const QString& class_path) {
+  QStringList cells(31);
+  cells[0] = u("21101");
+  cells[1] = u("男士衬衫");
+  cells[5] = u("件");
+  cells[10] = class_path;
+  return cells.join(u("￥"));
+}
+
+// The class path of every line of the first kept sale.
+QStringList kept_line_classes(const QString& kept_path) {
+  Table kept(kept_path, class_tables().password);
+  kept.first();
+  QStringList classes;
+  for (const QString& row : kept.text(u("内容")).split(u("$"))) classes << row.split(u("￥")).value(10);
+  return classes;
+}
+
 class ClassReferencesTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
@@ -701,47 +732,52 @@ TEST_F(ClassReferencesTest, ARestoreWhoseWindowIsClosedUnderItsBoxTouchesNothing
 // files them under for the class statistics: a class renamed in the window carries
 // them with the goods, the paths under it too, and no other class's.
 TEST_F(ClassReferencesTest, AClassRenamedCarriesTheClassOfTheKeptLines) {
-  const platform::db::FieldList fields = {{u("日期"), platform::db::FieldType::kDateTime, 0},
-                                          {u("单据号"), platform::db::FieldType::kText, 20},
-                                          {u("基本"), platform::db::FieldType::kMemo, 0},
-                                          {u("内容"), platform::db::FieldType::kMemo, 0},
-                                          {u("单位名"), platform::db::FieldType::kText, 30}};
-  const QString kept_path = platform::files::resolve_path(u("xsk\\lszdt.edb"));
-  ASSERT_TRUE(platform::db::make_table_if_missing(kept_path, fields, class_tables().password));
-  const auto line = [](const QString& number, const QString& class_path) {
-    QStringList cells(31);
-    cells[0] = number;
-    cells[1] = u("男士衬衫");
-    cells[2] = u("黑色");
-    cells[3] = u("M");
-    cells[4] = u("1");
-    cells[5] = u("件");
-    cells[10] = class_path;
-    return cells.join(u("￥"));
-  };
+  const QString kept_path = kept_sales_table();
+  ASSERT_FALSE(kept_path.isEmpty());
   const QString class_path = goods_field("21101", "分类");
   ASSERT_TRUE(class_path.startsWith(u("服装\\男士服装"))) << class_path.toStdString();
   {
     Table kept(kept_path, class_tables().password);
-    ASSERT_TRUE(
-        kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
-                     QStringList{line(u("21101"), class_path), line(u("21101"), u("服装\\男士服装鞋")),
-                                 line(u("21101"), u("服装\\男士服装\\衬衫"))}
-                         .join(u("$")),
-                     u("王丽")}));
+    ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
+                             QStringList{kept_line(class_path), kept_line(u("服装\\男士服装鞋")),
+                                         kept_line(u("服装\\男士服装\\衬衫"))}
+                                 .join(u("$")),
+                             u("王丽")}));
   }
-  const auto kept_classes = [&] {
-    Table kept(kept_path, class_tables().password);
-    kept.first();
-    QStringList classes;
-    for (const QString& row : kept.text(u("内容")).split(u("$"))) classes << row.split(u("￥")).value(10);
-    return classes;
-  };
   goods_classes();
   rename_goods_class(u("男士服装"), u("男装"));
   const QString renamed = goods_field("21101", "分类");
   ASSERT_TRUE(renamed.startsWith(u("服装\\男装"))) << renamed.toStdString();
-  EXPECT_EQ(kept_classes(), QStringList({renamed, u("服装\\男士服装鞋"), u("服装\\男装\\衬衫")}));
+  EXPECT_EQ(kept_line_classes(kept_path),
+            QStringList({renamed, u("服装\\男士服装鞋"), u("服装\\男装\\衬衫")}));
+}
+
+// Goods a class edit moves to another class (into a sub-class added under their
+// leaf class, up to the parent of a sub-class deleted) take the kept lines'
+// class paths along, as a rename does: no kept line stays filed under a class
+// its goods left, nor under one that is gone.
+TEST_F(ClassReferencesTest, GoodsMovedByAClassEditTakeTheClassOfTheKeptLines) {
+  const QString kept_path = kept_sales_table();
+  ASSERT_FALSE(kept_path.isEmpty());
+  ASSERT_EQ(goods_field("21101", "分类"), u("服装\\男士服装"));
+  {
+    Table kept(kept_path, class_tables().password);
+    ASSERT_TRUE(
+        kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
+                     QStringList{kept_line(u("服装\\男士服装")), kept_line(u("服装\\女士服装"))}.join(u("$")),
+                     u("王丽")}));
+  }
+  GoodsClassWindow& w = goods_classes();
+  click_item(w.分类设置框, u("男士服装"));
+  script_.enter(u("衬衫"));
+  w.add_child();
+  ASSERT_EQ(goods_field("21101", "分类"), u("服装\\男士服装\\衬衫"));
+  EXPECT_EQ(kept_line_classes(kept_path), QStringList({u("服装\\男士服装\\衬衫"), u("服装\\女士服装")}));
+
+  click_item(w.分类设置框, u("衬衫"));
+  w.delete_class();
+  ASSERT_EQ(goods_field("21101", "分类"), u("服装\\男士服装"));
+  EXPECT_EQ(kept_line_classes(kept_path), QStringList({u("服装\\男士服装"), u("服装\\女士服装")}));
 }
 
 // The goods a class window would delete with their classes (a top-level class's
@@ -749,13 +785,8 @@ TEST_F(ClassReferencesTest, AClassRenamedCarriesTheClassOfTheKeptLines) {
 // document still names one of them: the document would resume naming goods the
 // shop no longer has. Refused with what holds it, nothing written.
 TEST_F(ClassReferencesTest, GoodsAKeptDocumentNamesAreNotDeletedWithTheirClasses) {
-  const platform::db::FieldList fields = {{u("日期"), platform::db::FieldType::kDateTime, 0},
-                                          {u("单据号"), platform::db::FieldType::kText, 20},
-                                          {u("基本"), platform::db::FieldType::kMemo, 0},
-                                          {u("内容"), platform::db::FieldType::kMemo, 0},
-                                          {u("单位名"), platform::db::FieldType::kText, 30}};
-  const QString kept_path = platform::files::resolve_path(u("xsk\\lszdt.edb"));
-  ASSERT_TRUE(platform::db::make_table_if_missing(kept_path, fields, class_tables().password));
+  const QString kept_path = kept_sales_table();
+  ASSERT_FALSE(kept_path.isEmpty());
   {
     Table kept(kept_path, class_tables().password);
     ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
