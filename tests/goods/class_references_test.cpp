@@ -5,6 +5,7 @@
 // where it is typed.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -609,6 +610,58 @@ TEST_F(ClassReferencesTest, AGoodsEditorOpenedBeforeARenameFilesUnderThePathOfNo
   EXPECT_TRUE(script_.shown_texts().last().contains(u("已不存在")))
       << script_.shown_texts().last().toStdString();
   EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
+}
+
+// A browser opened before the class window added, moved or renamed classes
+// lists the class the user clicks in its tree, and a new goods is filed and
+// numbered under that class, never under the one now at its place in the table.
+TEST_F(ClassReferencesTest, ABrowserOpenedBeforeTheClassesChangedFilesUnderTheClassClicked) {
+  editor_browser_ = std::make_unique<GoodsBrowserWindow>();
+  editor_browser_->show();
+  const int childrens_shoes = 16;
+  ASSERT_EQ(editor_browser_->属性分类框->text(childrens_shoes), u("童鞋"));
+  const QString shoes_code = warehouse.class_codes.value(childrens_shoes);
+
+  // A class added above it in the table, and 童鞋 renamed.
+  GoodsClassWindow& w = goods_classes();
+  click_item(w.分类设置框, u("男士服装"));
+  script_.enter(u("衬衫"));
+  w.add_child();
+  rename_goods_class(u("童鞋"), u("儿童鞋"));
+  goods_window_.reset();
+  ASSERT_NE(warehouse.class_codes.value(childrens_shoes), shoes_code);
+
+  click_item(editor_browser_->属性分类框, u("童鞋"));
+  EXPECT_EQ(editor_browser_->class_code(), shoes_code);
+  EXPECT_EQ(editor_browser_->class_path(), u("鞋子\\儿童鞋"));
+  editor_browser_->open_goods_editor_from_browser();
+  GoodsEditorWindow* e = editor_browser_->editor();
+  ASSERT_NE(e, nullptr);
+  e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  const QString number = e->编号框->text();
+  EXPECT_TRUE(number.startsWith(shoes_code)) << number.toStdString();
+  e->名称框->setText(u("童鞋样品"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(1, 0, u("件"));
+  script_.press(MessageAnswer::kOk);
+  e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
+  EXPECT_EQ(goods_field(number, "分类"), u("鞋子\\儿童鞋"));
+
+  // Deleted since: the click says so and the tree is read again.
+  editor_browser_->editor()->force_close();
+  GoodsClassWindow& again = goods_classes();
+  click_item(again.分类设置框, u("儿童鞋"));
+  again.delete_class();
+  goods_window_.reset();
+  click_item(editor_browser_->属性分类框, u("鞋子"));
+  script_.press(MessageAnswer::kOk);
+  click_item(editor_browser_->属性分类框, u("童鞋"));
+  EXPECT_EQ(script_.shown_texts().last(), kBrowserClassGoneMessage.arg(u("鞋子\\童鞋")));
+  QCoreApplication::processEvents();
+  const QStringList paths = class_paths(tree_class_items(editor_browser_->属性分类框), kGoodsPathSeparator);
+  EXPECT_FALSE(paths.contains(u("鞋子\\童鞋")));
+  EXPECT_TRUE(paths.contains(u("服装\\男士服装\\衬衫")));
 }
 
 // Prices or quantities per colour and size switched off: the goods keeps its one

@@ -260,6 +260,39 @@ TEST_F(GoodsBrowserWindowTest, TheEditorsNextAndCloseAskBeforeTypingGivesWay) {
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
+// The browser deletes the goods its row shows, by its number: a goods deleted
+// elsewhere since is not looked for by its place in the work copy, which a
+// second browser has filled with another class's goods meanwhile. The row goes,
+// with a word, and no other goods is deleted.
+TEST_F(GoodsBrowserWindowTest, DeleteOfAGoodsGoneSinceDeletesNoOtherGoods) {
+  browser_->属性分类框->select(kMensWear);
+  ASSERT_EQ(grid()->text(2, 0), u("21101"));
+  {
+    GoodsRecord shoes;
+    shoes.class_path = u("鞋子\\童鞋");
+    shoes.number = u("31101");
+    shoes.name = u("童鞋样品");
+    shoes.units = u("双");
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.remove(platform::db::starts_with(kFieldClassPath, u("鞋子\\童鞋"))));
+    ASSERT_TRUE(append_goods_record(goods, shoes));
+  }
+  // Deleted by another window, and the work copy filled by a second browser.
+  ASSERT_TRUE(delete_goods_records(u("21101")));
+  auto other = std::make_unique<GoodsBrowserWindow>();
+  other->show();
+  other->属性分类框->select(kChildrensShoes);
+  ASSERT_EQ(other->导航表->text(2, 0), u("31101"));
+
+  grid()->set_current_cell(2, 0);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  browser_->delete_goods_from_browser();
+  EXPECT_TRUE(goods_exists(u("31101")));
+  EXPECT_EQ(script_.shown_texts().last(), u("编号为21101的商品已不存在"));
+  EXPECT_EQ(browser_->row_of_goods(u("21101")), -1);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogue) {
   browser_->属性分类框->select(kMensWear);
   add_sample_goods(u(" 金额 !S!累计&红!0!0&合计!0! "));
