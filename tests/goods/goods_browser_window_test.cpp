@@ -260,6 +260,40 @@ TEST_F(GoodsBrowserWindowTest, TheEditorsNextAndCloseAskBeforeTypingGivesWay) {
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
+// 新建 leaves the goods shown as 下一条 does: typing not stored is asked about
+// first. 取消 keeps the goods and the typing; 不保存 opens the empty form; a new
+// goods typed and not saved is asked about too.
+TEST_F(GoodsBrowserWindowTest, TheEditorsNewAsksBeforeTypingGivesWay) {
+  browser_->属性分类框->select(kMensWear);
+  grid()->set_current_cell(2, 0);
+  browser_->open_goods_editor_from_browser();
+  QPointer<GoodsEditorWindow> editor = browser_->editor();
+  ASSERT_NE(editor, nullptr);
+  const QString first = editor->state().loaded_number;
+  editor->名称框->selectAll();
+  tessaro_test::type_text(editor->名称框, u("新名称"));
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kCancel);
+  editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  EXPECT_EQ(editor->state().loaded_number, first);
+  EXPECT_EQ(editor->名称框->text(), u("新名称"));
+
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kDiscard);
+  editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  EXPECT_TRUE(editor->state().loaded_number.isEmpty());
+  EXPECT_TRUE(editor->名称框->text().isEmpty());
+  EXPECT_FALSE(editor->编号框->text().isEmpty());
+  EXPECT_EQ(script_.shown_texts(), QStringList({kEditorTypingQuestion, kEditorTypingQuestion}));
+
+  // Nothing typed since: no question.
+  editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  EXPECT_EQ(script_.shown_texts().size(), 2);
+  tessaro_test::type_text(editor->名称框, u("样衣"));
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kCancel);
+  editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  EXPECT_EQ(editor->名称框->text(), u("样衣"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 // The browser deletes the goods its row shows, by its number: a goods deleted
 // elsewhere since is not looked for by its place in the work copy, which a
 // second browser has filled with another class's goods meanwhile. The row goes,
