@@ -163,6 +163,16 @@ class ClassReferencesTest : public goods_test::WarehouseDataTest {
     w.rename_selected();
   }
 
+  // Types a goods of `name` in one unit 件 into the editor's form and presses 保存,
+  // its message answered.
+  void save_typed_goods(GoodsEditorWindow* e, const QString& name) {
+    e->名称框->setText(name);
+    e->扩展添加->click();
+    e->计量明细表->set_text(1, 0, u("件"));
+    script_.press(MessageAnswer::kOk);
+    e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
+  }
+
   DialogScript script_;
   std::unique_ptr<GoodsClassWindow> goods_window_;
   std::unique_ptr<SizeClassWindow> size_window_;
@@ -586,11 +596,7 @@ TEST_F(ClassReferencesTest, AGoodsEditorOpenedBeforeARenameFilesUnderThePathOfNo
 
   rename_goods_class(u("男士服装"), u("男装"));
   goods_window_.reset();
-  e->名称框->setText(u("男士亚麻衬衫"));
-  e->扩展添加->click();
-  e->计量明细表->set_text(1, 0, u("件"));
-  script_.press(MessageAnswer::kOk);
-  e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
+  save_typed_goods(e, u("男士亚麻衬衫"));
   EXPECT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
   EXPECT_EQ(goods_field(number, "分类"), u("服装\\男装"));
   EXPECT_TRUE(unresolved_goods_classes().isEmpty()) << unresolved_goods_classes().join(", ").toStdString();
@@ -602,11 +608,7 @@ TEST_F(ClassReferencesTest, AGoodsEditorOpenedBeforeARenameFilesUnderThePathOfNo
   goods_window_.reset();
   const QStringList goods_before = goods_classes_of(class_tables().goods);
   e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
-  e->名称框->setText(u("男士丝光衬衫"));
-  e->扩展添加->click();
-  e->计量明细表->set_text(1, 0, u("件"));
-  script_.press(MessageAnswer::kOk);
-  e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
+  save_typed_goods(e, u("男士丝光衬衫"));
   EXPECT_TRUE(script_.shown_texts().last().contains(u("已不存在")))
       << script_.shown_texts().last().toStdString();
   EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
@@ -640,11 +642,7 @@ TEST_F(ClassReferencesTest, ABrowserOpenedBeforeTheClassesChangedFilesUnderTheCl
   e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
   const QString number = e->编号框->text();
   EXPECT_TRUE(number.startsWith(shoes_code)) << number.toStdString();
-  e->名称框->setText(u("童鞋样品"));
-  e->扩展添加->click();
-  e->计量明细表->set_text(1, 0, u("件"));
-  script_.press(MessageAnswer::kOk);
-  e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
+  save_typed_goods(e, u("童鞋样品"));
   EXPECT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
   EXPECT_EQ(goods_field(number, "分类"), u("鞋子\\儿童鞋"));
 

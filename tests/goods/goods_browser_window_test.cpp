@@ -71,6 +71,17 @@ class GoodsBrowserWindowTest : public goods_test::WarehouseDataTest {
     ASSERT_TRUE(append_goods_record(goods, sample));
   }
   bool goods_exists(const QString& number) { return goods_number_exists(number); }
+  // The editor opened on the first goods of 男士服装, `name` typed over its name.
+  GoodsEditorWindow* editor_typed_over_first_goods(const QString& name) {
+    browser_->属性分类框->select(kMensWear);
+    grid()->set_current_cell(2, 0);
+    browser_->open_goods_editor_from_browser();
+    GoodsEditorWindow* editor = browser_->editor();
+    if (editor == nullptr) return nullptr;
+    editor->名称框->selectAll();
+    tessaro_test::type_text(editor->名称框, name);
+    return editor;
+  }
 
   DialogScript script_;
   std::unique_ptr<GoodsBrowserWindow> browser_;
@@ -236,14 +247,9 @@ TEST_F(GoodsBrowserWindowTest, OpeningTheEditorAgainAsksBeforeDroppingTyping) {
 // stays on the goods with the typing, 不保存 shows the next goods, 保存 modifies the
 // goods typed over (its confirmation too) before the move.
 TEST_F(GoodsBrowserWindowTest, TheEditorsNextAndCloseAskBeforeTypingGivesWay) {
-  browser_->属性分类框->select(kMensWear);
-  grid()->set_current_cell(2, 0);
-  browser_->open_goods_editor_from_browser();
-  QPointer<GoodsEditorWindow> editor = browser_->editor();
+  QPointer<GoodsEditorWindow> editor = editor_typed_over_first_goods(u("新名称"));
   ASSERT_NE(editor, nullptr);
   const QString first = editor->state().loaded_number;
-  editor->名称框->selectAll();
-  tessaro_test::type_text(editor->名称框, u("新名称"));
   script_.press_on(kEditorTypingQuestion, MessageAnswer::kCancel);
   editor->按钮2->click();
   EXPECT_EQ(editor->state().loaded_number, first);
@@ -264,14 +270,9 @@ TEST_F(GoodsBrowserWindowTest, TheEditorsNextAndCloseAskBeforeTypingGivesWay) {
 // first. 取消 keeps the goods and the typing; 不保存 opens the empty form; a new
 // goods typed and not saved is asked about too.
 TEST_F(GoodsBrowserWindowTest, TheEditorsNewAsksBeforeTypingGivesWay) {
-  browser_->属性分类框->select(kMensWear);
-  grid()->set_current_cell(2, 0);
-  browser_->open_goods_editor_from_browser();
-  QPointer<GoodsEditorWindow> editor = browser_->editor();
+  QPointer<GoodsEditorWindow> editor = editor_typed_over_first_goods(u("新名称"));
   ASSERT_NE(editor, nullptr);
   const QString first = editor->state().loaded_number;
-  editor->名称框->selectAll();
-  tessaro_test::type_text(editor->名称框, u("新名称"));
   script_.press_on(kEditorTypingQuestion, MessageAnswer::kCancel);
   editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
   EXPECT_EQ(editor->state().loaded_number, first);
