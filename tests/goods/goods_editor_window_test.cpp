@@ -230,6 +230,22 @@ TEST_F(GoodsEditorWindowTest, UnitStillBeingEditedIsSaved) {
   EXPECT_EQ(read_goods_record(goods).units, u("条|1/箱|20"));
 }
 
+// A unit chosen in the unit grid without its conversion value is not dropped from
+// the goods unasked: the save is refused naming the unit, nothing stored.
+TEST_F(GoodsEditorWindowTest, AUnitChosenWithoutItsConversionValueIsRefusedNotDropped) {
+  GoodsEditorWindow* e = open_editor();
+  type_new_goods(e, u("21180"));
+  tick(e, kUnitsItem, true);
+  e->计量明细表->set_text(1, 1, u("1"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(2, 0, u("箱"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList({unit_factor_refusal(u("箱")), u("必须填写单位！")}));
+  EXPECT_FALSE(goods_number_exists(u("21180")));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 // The unit choices are read when the editor opens. A unit renamed in the units
 // list since (条 → 条装) and chosen from those choices would leave the goods naming
 // a unit the list no longer holds: refused, and offered again by its name of now.
