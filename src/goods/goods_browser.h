@@ -14,6 +14,10 @@
 namespace goods {
 
 inline const QString kBrowserPrintTitlePrefix = QStringLiteral("仓库商品设置表-");
+// The goods a browser row shows was deleted (or renumbered) elsewhere since.
+inline const QString kBrowserGoodsGoneMessage = QStringLiteral("编号为%1的商品已不存在");
+// A class the browser's tree shows was deleted in the class window since.
+inline const QString kBrowserClassGoneMessage = QStringLiteral("商品分类“%1”已不存在，请重新选择分类");
 
 // The browser's selected class, and the per-row lists that run
 // parallel to its goods rows (element k for work-copy record k + 1).

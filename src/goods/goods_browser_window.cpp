@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QTimer>
 #include <QToolButton>
+#include <optional>
+#include <tuple>
 
 #include "core/shared/grid_print.h"
 #include "core/shared/messages.h"
@@ -108,12 +111,19 @@ void GoodsBrowserWindow::on_created() {
   // Nothing is selected yet: no class, no list, no print title from the last opening.
   warehouse.browser = GoodsBrowserState();
   maximise();
-  Table classes(warehouse.class_table_path, warehouse.table_password);
-  core::load_category_tree(属性分类框, classes);
-  属性分类框->select(-1);
+  load_class_tree();
   set_help(platform::files::program_dir() + QStringLiteral("\\软件说明\\仓库说明.hlp"), QStringLiteral("3"));
   set_up_grid();
   complete_goods_barcodes();
+}
+
+void GoodsBrowserWindow::load_class_tree() {
+  {
+    Table classes(warehouse.class_table_path, warehouse.table_password);
+    core::load_category_tree(属性分类框, classes);
+  }
+  std::ignore = read_class_items(warehouse.class_table_path, warehouse.table_password, &tree_codes_);
+  属性分类框->select(-1);
 }
 
 void GoodsBrowserWindow::set_up_grid() {
@@ -162,14 +172,27 @@ void GoodsBrowserWindow::select_goods_class(int index, int cause) {
     属性分类框->expand(index);
     return;
   }
-  class_path_ = core::tree_item_path(属性分类框);
-  class_code_ = warehouse.class_codes.value(index);
+  // The class clicked, by the code it had when the tree was read: renamed or moved
+  // in the class window since, it is listed and given goods under its path of now;
+  // the module's code list may have other classes at that place by now.
+  const QString code = tree_codes_.value(index);
+  const std::optional<QString> path =
+      class_path_of_code(warehouse.class_table_path, warehouse.table_password, code);
+  if (!path) {
+    platform::ui::message_box(kBrowserClassGoneMessage.arg(core::tree_item_path(属性分类框)), QString(),
+                              MessageIcon::kWarning);
+    // The tree is read again once the click is over: it is the tree that signals.
+    QTimer::singleShot(0, this, [this] { load_class_tree(); });
+    return;
+  }
+  class_path_ = *path;
+  class_code_ = code;
   warehouse.browser.goods_class_path = class_path_;
   warehouse.browser.class_code = class_code_;
   分类编号标签->setText(class_code_);
   if (!fill_goods_work_copy(class_path_)) return;
   fill_goods_browser();
-  print_title_ = kBrowserPrintTitlePrefix + 属性分类框->text(index);
+  print_title_ = kBrowserPrintTitlePrefix + class_path_.section(kGoodsPathSeparator, -1);
   warehouse.browser.browser_print_title = print_title_;
 }
 
@@ -280,12 +303,14 @@ void GoodsBrowserWindow::delete_goods_from_browser() {
                                 MessageIcon::kWarning, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
-  // The stock as it stands now, not as it stood when the list was filled.
+  // The stock as it stands now, not as it stood when the list was filled. A goods
+  // gone since is not looked for by its place in the work copy: another browser
+  // may have filled it with another class's goods.
   GoodsRecord record;
   if (!read_stored_goods(number, &record)) {
-    Table work(warehouse.goods_work_table_path, warehouse.table_password);
-    if (!work.go(row - 1)) return;
-    record = read_goods_record(work);
+    remove_goods_row(row);
+    platform::ui::message_box(kBrowserGoodsGoneMessage.arg(number), kPromptTitle, MessageIcon::kWarning);
+    return;
   }
   if (!platform::text::is_zero(matrix_grand_total(record.total_amount))) {
     platform::ui::message_box("发现有库存金额数据，库存金额为0才能删除", kPromptTitle,

@@ -81,6 +81,10 @@ class GoodsBrowserWindow : public platform::ui::FormWindow {
   QPointer<GoodsEditorWindow> editor_;
   QString class_path_;
   QString class_code_;
+  // The 编号 of the classes of 属性分类框, in its order, read with it: a class
+  // clicked is the one its tree shows, whatever the class window changed since.
+  QStringList tree_codes_;
+  void load_class_tree();
   QString print_title_;
 };
 

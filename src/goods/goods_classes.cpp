@@ -378,20 +378,13 @@ bool move_goods_into_child(const QString& goods_table, const QString& password, 
 }
 
 bool lift_class_goods(const ClassTables& tables, const QString& class_path, const QString& parent_path) {
-  const auto lift = [&](const QString& table_path) {
-    Table table;
-    return table.open(table_path, tables.password) &&
-           table.replace(goods_under(class_path), kFieldClassPath, QVariant(parent_path));
-  };
-  if (!lift(tables.goods) || (platform::db::table_file_exists(tables.rates) && !lift(tables.rates)))
-    return false;
-  // Whatever else files things by class path (the kept documents' lines) moves up
-  // with the goods, in the caller's change: no path of a class gone stays behind.
+  // Every holder of the goods' class path goes up with them (their rates, the kept
+  // lines filed under it), as a class moved carries them.
   QString why;
   return core::carry_names(
       core::RecordKind::kGoodsClass,
-      [&](const QString& stored) {
-        return lies_under_class(stored, class_path, kGoodsPathSeparator) ? parent_path : stored;
+      [&](const QString& path) {
+        return lies_under_class(path, class_path, kGoodsPathSeparator) ? parent_path : path;
       },
       tables.password, &why);
 }
@@ -442,9 +435,13 @@ bool carry_class_path(const ClassTables& tables, const QString& old_path, const 
 }
 
 bool carry_into_child(const ClassTables& tables, const QString& parent_path, const QString& child_name) {
-  if (!move_goods_into_child(tables.goods, tables.password, parent_path, child_name)) return false;
-  return !platform::db::table_file_exists(tables.rates) ||
-         move_goods_into_child(tables.rates, tables.password, parent_path, child_name);
+  // The goods of the class, and whatever files them under it (their rates, the kept
+  // lines), go into its first sub-class together.
+  const QString child_path = parent_path + kGoodsPathSeparator + child_name;
+  QString why;
+  return core::carry_names(
+      core::RecordKind::kGoodsClass,
+      [&](const QString& path) { return path == parent_path ? child_path : path; }, tables.password, &why);
 }
 
 }  // namespace goods

@@ -1,6 +1,7 @@
 #include "goods/goods_editor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -260,19 +261,20 @@ bool single_stock_blocks_breakdown(const GoodsRecord& stored, const ExtensionFla
 // naming its field. A cut number could be another goods' number, a cut name or
 // size class path would be stored different from what the window shows. Also
 // the refusal of a number or name holding a separator of the documents' texts.
-QString overlong_form_refusal(const GoodsForm& form) {
-  const std::pair<QString, QString> texts[] = {{kFieldGoodsNumber, form.number},
-                                               {kFieldGoodsName, form.name},
-                                               {kFieldQuickCode, form.quick_code},
-                                               {kFieldSizeClassPath, form.size_class_path}};
-  for (const auto& [field, text] : texts) {
-    const QString refusal =
+// A text left as `shown` holds it (stored so by an older version) passes as stored.
+QString overlong_form_refusal(const GoodsForm& form, const GoodsRecord& shown = {}) {
+  const std::array<std::pair<QString, QString>, 4> texts{{{kFieldGoodsNumber, form.number},
+                                                          {kFieldGoodsName, form.name},
+                                                          {kFieldQuickCode, form.quick_code},
+                                                          {kFieldSizeClassPath, form.size_class_path}}};
+  const std::array<QString, 4> stored{shown.number, shown.name, shown.quick_code, shown.size_class_path};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto& [field, text] = texts[i];
+    if (!stored[i].isEmpty() && text == stored[i]) continue;
+    QString refusal =
         platform::db::text_refusal(warehouse.goods_table_path, warehouse.table_password, field, text, field);
-    if (!refusal.isEmpty()) return refusal;
-  }
-  // The number and the name go into the goods documents' packed lines texts.
-  for (const auto& [field, text] : {std::pair{kFieldGoodsNumber, form.number}, {kFieldGoodsName, form.name}}) {
-    const QString refusal = core::document_separator_refusal(text, field);
+    // The number and the name go into the goods documents' packed lines texts.
+    if (refusal.isEmpty() && i < 2) refusal = core::document_separator_refusal(text, field);
     if (!refusal.isEmpty()) return refusal;
   }
   return QString();
@@ -713,7 +715,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
   // as stored.
   if (form.class_path != s->loaded_class_path && !goods_class_path_now(form))
     return refuse(kGoodsClassGoneMessage.arg(form.class_path), MessageIcon::kError);
-  if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
+  if (const QString refusal = overlong_form_refusal(form, s->loaded_record); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   // A size class the goods was given here must be there; the one it was loaded
   // with stays as stored (the merge keeps a rename carried since).

@@ -538,6 +538,8 @@ bool GoodsEditorWindow::show_messages(const EditorOutcome& outcome) {
 }
 
 void GoodsEditorWindow::new_goods() {
+  // The empty form leaves the goods shown as 下一条 does: typing is asked about first.
+  if (!settle_goods_typing()) return;
   clear_goods_form();
   if (!选择框1->isChecked()) {
     QString message;

@@ -264,8 +264,10 @@ QString build_units_text(const QList<UnitRow>& rows, bool several_units, QString
   QStringList entries;
   bool has_base = false;
   for (const UnitRow& row : rows) {
-    if (row.name.isEmpty() || row.value.isEmpty()) continue;
-    const std::optional<double> factor = platform::text::parse_number(row.value);
+    if (row.name.isEmpty()) continue;
+    // A unit chosen without its value would leave the goods without it unasked.
+    const std::optional<double> factor =
+        row.value.trimmed().isEmpty() ? std::nullopt : platform::text::parse_number(row.value);
     if (!factor || !platform::text::num_greater(*factor, 0)) {
       if (refusal) *refusal = unit_factor_refusal(row.name);
       return {};

@@ -208,8 +208,8 @@ inline const QString kUnitsNeedBaseMessage = QStringLiteral("计量之间的换�
 QString unit_factor_refusal(const QString& unit);
 
 // Single unit: the name of the first row. Several units: "name|value" of every row
-// with both filled, joined by "/" (件|1/箱|12), provided every value is a number
-// above 0 (else unit_factor_refusal) and one reads as 1 (else
+// with a name, joined by "/" (件|1/箱|12), provided every such row's value is a
+// number above 0 (else unit_factor_refusal, an empty value too) and one reads as 1 (else
 // kUnitsNeedBaseMessage); a refusal gives the empty text and goes to `refusal`.
 QString build_units_text(const QList<UnitRow>& rows, bool several_units, QString* refusal = nullptr);
 // One row per "/" entry, split at "|" into name and value ("件" gives 件 with an

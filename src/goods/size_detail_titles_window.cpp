@@ -38,9 +38,27 @@ void SizeDetailTitlesWindow::on_size_changed() {
   }
 }
 
-bool SizeDetailTitlesWindow::save_detail_titles() {
+QStringList SizeDetailTitlesWindow::typed_titles() const {
+  标题表->finish_edit(true);
   QStringList typed;
   for (int column = 0; column < kDetailCount; ++column) typed << 标题表->text(0, column).trimmed();
+  return typed;
+}
+
+bool SizeDetailTitlesWindow::may_close() {
+  if (typed_titles() == loaded_titles_) return true;
+  return platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()), QString(),
+                                             [this] { return store_detail_titles(); });
+}
+
+bool SizeDetailTitlesWindow::save_detail_titles() {
+  if (!store_detail_titles()) return false;
+  close();
+  return true;
+}
+
+bool SizeDetailTitlesWindow::store_detail_titles() {
+  const QStringList typed = typed_titles();
   // Titles only another window changed since this one opened stay as stored.
   const std::optional<QStringList> merged =
       merge_typed_values(read_detail_titles(class_name_, class_tables().industry), loaded_titles_, typed);
@@ -63,7 +81,8 @@ bool SizeDetailTitlesWindow::save_detail_titles() {
     platform::ui::message_box(QStringLiteral("保存失败"), QString(), platform::ui::MessageIcon::kError);
     return false;
   }
-  close();
+  // What the grid shows is stored: closing asks nothing more.
+  loaded_titles_ = typed;
   return true;
 }
 

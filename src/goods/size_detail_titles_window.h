@@ -28,8 +28,15 @@ class SizeDetailTitlesWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_size_changed() override;
+  // Titles typed and not saved are asked about (保存 / 不保存 / 取消).
+  bool may_close() override;
 
  private:
+  // The titles as the grid shows them, a cell's open box taken as typed.
+  QStringList typed_titles() const;
+  // Stores the typed titles; false when refused (the window has said why).
+  bool store_detail_titles();
+
   QString class_name_;
   // The titles as read when the window opened: a save stores only those the user
   // changed onto the titles stored then.

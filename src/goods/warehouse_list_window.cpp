@@ -209,7 +209,7 @@ bool WarehouseListWindow::modify_warehouse_at(int row) {
     platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
     return false;
   }
-  const Refusal refusal = check_modify_warehouse(cksz, code, name, keeper);
+  const Refusal refusal = check_modify_warehouse(cksz, code, name, keeper, shown.name);
   if (refusal.refused()) {
     show_refusal(refusal);
     return false;

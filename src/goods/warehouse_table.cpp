@@ -94,14 +94,18 @@ bool append_warehouse(Table& table, const QString& code_text, const QString& nam
 }
 
 Refusal check_modify_warehouse(Table& table, const QString& code_text, const QString& name,
-                               const QString& keeper) {
+                               const QString& keeper, const QString& shown_name) {
   if (platform::text::trim_blanks(name).isEmpty()) return {kEmptyContent, false};
+  // The name left as shown is stored already: an older version may have stored
+  // it with a separator, or beside a like name, and it passes as stored.
+  const bool renamed = shown_name.isEmpty() || name != shown_name;
   // The name stands inside the "$"-separated header texts of the kept documents.
-  if (const QString refusal = core::document_separator_refusal(name, QStringLiteral("仓库名称")); !refusal.isEmpty())
+  if (const QString refusal = core::document_separator_refusal(name, QStringLiteral("仓库名称"));
+      renamed && !refusal.isEmpty())
     return {refusal, true};
-  if (const Refusal r = overlong_text(table, name, keeper); r.refused()) return r;
+  if (const Refusal r = overlong_text(table, renamed ? name : QString(), keeper); r.refused()) return r;
   const double code = code_number(code_text);
-  if (name_taken(table, name, code)) return {kDuplicateName, true};
+  if (renamed && name_taken(table, name, code)) return {kDuplicateName, true};
   return {};
 }
 

@@ -55,9 +55,10 @@ Refusal check_new_warehouse(platform::db::Table& table, const QString& code_text
                       const QString& keeper);
 
 // Checks for renaming the warehouse `code_text`: a name (and keeper) that fit
-// their fields, a name that no other warehouse has.
+// their fields, a name that no other warehouse has. A name equal to `shown_name`
+// (the name the window showed as stored) is not judged again.
 Refusal check_modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
-                               const QString& keeper = QString());
+                               const QString& keeper = QString(), const QString& shown_name = QString());
 // What a window showed of a warehouse when its user began to change it.
 struct ShownWarehouse {
   QString name;

@@ -5,6 +5,7 @@
 // where it is typed.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -96,6 +97,37 @@ QString goods_field(const QString& number, const QString& field) {
   return t.find(eq("商品编号", number)) ? t.text(field) : QStringLiteral("(no goods)");
 }
 
+// The kept sales table (xsk\lszdt.edb), made empty when missing; empty when it
+// cannot be made.
+QString kept_sales_table() {
+  const platform::db::FieldList fields = {{u("日期"), platform::db::FieldType::kDateTime, 0},
+                                          {u("单据号"), platform::db::FieldType::kText, 20},
+                                          {u("基本"), platform::db::FieldType::kMemo, 0},
+                                          {u("内容"), platform::db::FieldType::kMemo, 0},
+                                          {u("单位名"), platform::db::FieldType::kText, 30}};
+  const QString path = platform::files::resolve_path(u("xsk\\lszdt.edb"));
+  return platform::db::make_table_if_missing(path, fields, class_tables().password) ? path : QString();
+}
+
+// A kept sale's line of goods 21101 filed under `class_path` (cell 10).
+QString kept_line(const QString& class_path) {
+  QStringList cells(31);
+  cells[0] = u("21101");
+  cells[1] = u("男士衬衫");
+  cells[5] = u("件");
+  cells[10] = class_path;
+  return cells.join(u("￥"));
+}
+
+// The class path of every line of the first kept sale.
+QStringList kept_line_classes(const QString& kept_path) {
+  Table kept(kept_path, class_tables().password);
+  kept.first();
+  QStringList classes;
+  for (const QString& row : kept.text(u("内容")).split(u("$"))) classes << row.split(u("￥")).value(10);
+  return classes;
+}
+
 class ClassReferencesTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
@@ -129,6 +161,16 @@ class ClassReferencesTest : public goods_test::WarehouseDataTest {
     click_item(w.分类设置框, from);
     script_.enter(to);
     w.rename_selected();
+  }
+
+  // Types a goods of `name` in one unit 件 into the editor's form and presses 保存,
+  // its message answered.
+  void save_typed_goods(GoodsEditorWindow* e, const QString& name) {
+    e->名称框->setText(name);
+    e->扩展添加->click();
+    e->计量明细表->set_text(1, 0, u("件"));
+    script_.press(MessageAnswer::kOk);
+    e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
   }
 
   DialogScript script_;
@@ -554,11 +596,7 @@ TEST_F(ClassReferencesTest, AGoodsEditorOpenedBeforeARenameFilesUnderThePathOfNo
 
   rename_goods_class(u("男士服装"), u("男装"));
   goods_window_.reset();
-  e->名称框->setText(u("男士亚麻衬衫"));
-  e->扩展添加->click();
-  e->计量明细表->set_text(1, 0, u("件"));
-  script_.press(MessageAnswer::kOk);
-  e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
+  save_typed_goods(e, u("男士亚麻衬衫"));
   EXPECT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
   EXPECT_EQ(goods_field(number, "分类"), u("服装\\男装"));
   EXPECT_TRUE(unresolved_goods_classes().isEmpty()) << unresolved_goods_classes().join(", ").toStdString();
@@ -570,14 +608,58 @@ TEST_F(ClassReferencesTest, AGoodsEditorOpenedBeforeARenameFilesUnderThePathOfNo
   goods_window_.reset();
   const QStringList goods_before = goods_classes_of(class_tables().goods);
   e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
-  e->名称框->setText(u("男士丝光衬衫"));
-  e->扩展添加->click();
-  e->计量明细表->set_text(1, 0, u("件"));
-  script_.press(MessageAnswer::kOk);
-  e->工具条1->button(GoodsEditorWindow::kSaveButton)->click();
+  save_typed_goods(e, u("男士丝光衬衫"));
   EXPECT_TRUE(script_.shown_texts().last().contains(u("已不存在")))
       << script_.shown_texts().last().toStdString();
   EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
+}
+
+// A browser opened before the class window added, moved or renamed classes
+// lists the class the user clicks in its tree, and a new goods is filed and
+// numbered under that class, never under the one now at its place in the table.
+TEST_F(ClassReferencesTest, ABrowserOpenedBeforeTheClassesChangedFilesUnderTheClassClicked) {
+  editor_browser_ = std::make_unique<GoodsBrowserWindow>();
+  editor_browser_->show();
+  const int childrens_shoes = 16;
+  ASSERT_EQ(editor_browser_->属性分类框->text(childrens_shoes), u("童鞋"));
+  const QString shoes_code = warehouse.class_codes.value(childrens_shoes);
+
+  // A class added above it in the table, and 童鞋 renamed.
+  GoodsClassWindow& w = goods_classes();
+  click_item(w.分类设置框, u("男士服装"));
+  script_.enter(u("衬衫"));
+  w.add_child();
+  rename_goods_class(u("童鞋"), u("儿童鞋"));
+  goods_window_.reset();
+  ASSERT_NE(warehouse.class_codes.value(childrens_shoes), shoes_code);
+
+  click_item(editor_browser_->属性分类框, u("童鞋"));
+  EXPECT_EQ(editor_browser_->class_code(), shoes_code);
+  EXPECT_EQ(editor_browser_->class_path(), u("鞋子\\儿童鞋"));
+  editor_browser_->open_goods_editor_from_browser();
+  GoodsEditorWindow* e = editor_browser_->editor();
+  ASSERT_NE(e, nullptr);
+  e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  const QString number = e->编号框->text();
+  EXPECT_TRUE(number.startsWith(shoes_code)) << number.toStdString();
+  save_typed_goods(e, u("童鞋样品"));
+  EXPECT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
+  EXPECT_EQ(goods_field(number, "分类"), u("鞋子\\儿童鞋"));
+
+  // Deleted since: the click says so and the tree is read again.
+  editor_browser_->editor()->force_close();
+  GoodsClassWindow& again = goods_classes();
+  click_item(again.分类设置框, u("儿童鞋"));
+  again.delete_class();
+  goods_window_.reset();
+  click_item(editor_browser_->属性分类框, u("鞋子"));
+  script_.press(MessageAnswer::kOk);
+  click_item(editor_browser_->属性分类框, u("童鞋"));
+  EXPECT_EQ(script_.shown_texts().last(), kBrowserClassGoneMessage.arg(u("鞋子\\童鞋")));
+  QCoreApplication::processEvents();
+  const QStringList paths = class_paths(tree_class_items(editor_browser_->属性分类框), kGoodsPathSeparator);
+  EXPECT_FALSE(paths.contains(u("鞋子\\童鞋")));
+  EXPECT_TRUE(paths.contains(u("服装\\男士服装\\衬衫")));
 }
 
 // Prices or quantities per colour and size switched off: the goods keeps its one
@@ -697,56 +779,56 @@ TEST_F(ClassReferencesTest, ARestoreWhoseWindowIsClosedUnderItsBoxTouchesNothing
   }
 }
 
-// A kept sale at xsk\lszdt.edb whose lines hold the class paths given in cell 10
-// (大类名称), which the posting files them under for the class statistics.
-void keep_sale_with_line_classes(const QString& password, const QStringList& class_paths) {
-  const platform::db::FieldList fields = {{u("日期"), platform::db::FieldType::kDateTime, 0},
-                                          {u("单据号"), platform::db::FieldType::kText, 20},
-                                          {u("基本"), platform::db::FieldType::kMemo, 0},
-                                          {u("内容"), platform::db::FieldType::kMemo, 0},
-                                          {u("单位名"), platform::db::FieldType::kText, 30}};
-  const QString kept_path = platform::files::resolve_path(u("xsk\\lszdt.edb"));
-  ASSERT_TRUE(platform::db::make_table_if_missing(kept_path, fields, password));
-  QStringList rows;
-  for (const QString& class_path : class_paths) {
-    QStringList cells(31);
-    cells[0] = u("21101");
-    cells[1] = u("男士衬衫");
-    cells[2] = u("黑色");
-    cells[3] = u("M");
-    cells[4] = u("1");
-    cells[5] = u("件");
-    cells[10] = class_path;
-    rows << cells.join(u("￥"));
-  }
-  Table kept(kept_path, password);
-  ASSERT_TRUE(kept.append(
-      {QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(), rows.join(u("$")), u("王丽")}));
-}
-
-// The class paths the kept sale's lines hold now.
-QStringList kept_line_classes(const QString& password) {
-  Table kept(platform::files::resolve_path(u("xsk\\lszdt.edb")), password);
-  kept.first();
-  QStringList classes;
-  for (const QString& row : kept.text(u("内容")).split(u("$"))) classes << row.split(u("￥")).value(10);
-  return classes;
-}
-
-// A kept sale's lines hold their goods' class path: a class renamed in the window
-// carries them with the goods, the paths under it too, and no other class's.
+// A kept sale's lines hold their goods' class path (大类名称), which the posting
+// files them under for the class statistics: a class renamed in the window carries
+// them with the goods, the paths under it too, and no other class's.
 TEST_F(ClassReferencesTest, AClassRenamedCarriesTheClassOfTheKeptLines) {
+  const QString kept_path = kept_sales_table();
+  ASSERT_FALSE(kept_path.isEmpty());
   const QString class_path = goods_field("21101", "分类");
   ASSERT_TRUE(class_path.startsWith(u("服装\\男士服装"))) << class_path.toStdString();
-  keep_sale_with_line_classes(class_tables().password,
-                              {class_path, u("服装\\男士服装鞋"), u("服装\\男士服装\\衬衫")});
-  if (HasFatalFailure()) return;
+  {
+    Table kept(kept_path, class_tables().password);
+    ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
+                             QStringList{kept_line(class_path), kept_line(u("服装\\男士服装鞋")),
+                                         kept_line(u("服装\\男士服装\\衬衫"))}
+                                 .join(u("$")),
+                             u("王丽")}));
+  }
   goods_classes();
   rename_goods_class(u("男士服装"), u("男装"));
   const QString renamed = goods_field("21101", "分类");
   ASSERT_TRUE(renamed.startsWith(u("服装\\男装"))) << renamed.toStdString();
-  EXPECT_EQ(kept_line_classes(class_tables().password),
+  EXPECT_EQ(kept_line_classes(kept_path),
             QStringList({renamed, u("服装\\男士服装鞋"), u("服装\\男装\\衬衫")}));
+}
+
+// Goods a class edit moves to another class (into a sub-class added under their
+// leaf class, up to the parent of a sub-class deleted) take the kept lines'
+// class paths along, as a rename does: no kept line stays filed under a class
+// its goods left, nor under one that is gone.
+TEST_F(ClassReferencesTest, GoodsMovedByAClassEditTakeTheClassOfTheKeptLines) {
+  const QString kept_path = kept_sales_table();
+  ASSERT_FALSE(kept_path.isEmpty());
+  ASSERT_EQ(goods_field("21101", "分类"), u("服装\\男士服装"));
+  {
+    Table kept(kept_path, class_tables().password);
+    ASSERT_TRUE(
+        kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
+                     QStringList{kept_line(u("服装\\男士服装")), kept_line(u("服装\\女士服装"))}.join(u("$")),
+                     u("王丽")}));
+  }
+  GoodsClassWindow& w = goods_classes();
+  click_item(w.分类设置框, u("男士服装"));
+  script_.enter(u("衬衫"));
+  w.add_child();
+  ASSERT_EQ(goods_field("21101", "分类"), u("服装\\男士服装\\衬衫"));
+  EXPECT_EQ(kept_line_classes(kept_path), QStringList({u("服装\\男士服装\\衬衫"), u("服装\\女士服装")}));
+
+  click_item(w.分类设置框, u("衬衫"));
+  w.delete_class();
+  ASSERT_EQ(goods_field("21101", "分类"), u("服装\\男士服装"));
+  EXPECT_EQ(kept_line_classes(kept_path), QStringList({u("服装\\男士服装"), u("服装\\女士服装")}));
 }
 
 // A class deleted with its sub-classes under a class that stays: its goods move up
@@ -754,18 +836,24 @@ TEST_F(ClassReferencesTest, AClassRenamedCarriesTheClassOfTheKeptLines) {
 // with them in the same change, never left under a path no class has; a class
 // whose name only begins with its name keeps its lines.
 TEST_F(ClassReferencesTest, AClassDeletedUnderItsParentMovesTheKeptLinesUpWithItsGoods) {
+  const QString kept_path = kept_sales_table();
+  ASSERT_FALSE(kept_path.isEmpty());
   const QString class_path = goods_field("21101", "分类");
   ASSERT_TRUE(class_path.startsWith(u("服装\\男士服装"))) << class_path.toStdString();
-  keep_sale_with_line_classes(class_tables().password,
-                              {class_path, u("服装\\男士服装鞋"), u("服装\\男士服装\\衬衫")});
-  if (HasFatalFailure()) return;
+  {
+    Table kept(kept_path, class_tables().password);
+    ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
+                             QStringList{kept_line(class_path), kept_line(u("服装\\男士服装鞋")),
+                                         kept_line(u("服装\\男士服装\\衬衫"))}
+                                 .join(u("$")),
+                             u("王丽")}));
+  }
   GoodsClassWindow& w = goods_classes();
   click_item(w.分类设置框, u("男士服装"));
   QTest::mouseClick(w.删除按钮, Qt::LeftButton);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
   EXPECT_EQ(goods_field("21101", "分类"), u("服装"));
-  EXPECT_EQ(kept_line_classes(class_tables().password),
-            QStringList({u("服装"), u("服装\\男士服装鞋"), u("服装")}));
+  EXPECT_EQ(kept_line_classes(kept_path), QStringList({u("服装"), u("服装\\男士服装鞋"), u("服装")}));
 }
 
 // The goods a class window would delete with their classes (a top-level class's
@@ -773,13 +861,8 @@ TEST_F(ClassReferencesTest, AClassDeletedUnderItsParentMovesTheKeptLinesUpWithIt
 // document still names one of them: the document would resume naming goods the
 // shop no longer has. Refused with what holds it, nothing written.
 TEST_F(ClassReferencesTest, GoodsAKeptDocumentNamesAreNotDeletedWithTheirClasses) {
-  const platform::db::FieldList fields = {{u("日期"), platform::db::FieldType::kDateTime, 0},
-                                          {u("单据号"), platform::db::FieldType::kText, 20},
-                                          {u("基本"), platform::db::FieldType::kMemo, 0},
-                                          {u("内容"), platform::db::FieldType::kMemo, 0},
-                                          {u("单位名"), platform::db::FieldType::kText, 30}};
-  const QString kept_path = platform::files::resolve_path(u("xsk\\lszdt.edb"));
-  ASSERT_TRUE(platform::db::make_table_if_missing(kept_path, fields, class_tables().password));
+  const QString kept_path = kept_sales_table();
+  ASSERT_FALSE(kept_path.isEmpty());
   {
     Table kept(kept_path, class_tables().password);
     ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),

@@ -71,6 +71,17 @@ class GoodsBrowserWindowTest : public goods_test::WarehouseDataTest {
     ASSERT_TRUE(append_goods_record(goods, sample));
   }
   bool goods_exists(const QString& number) { return goods_number_exists(number); }
+  // The editor opened on the first goods of 男士服装, `name` typed over its name.
+  GoodsEditorWindow* editor_typed_over_first_goods(const QString& name) {
+    browser_->属性分类框->select(kMensWear);
+    grid()->set_current_cell(2, 0);
+    browser_->open_goods_editor_from_browser();
+    GoodsEditorWindow* editor = browser_->editor();
+    if (editor == nullptr) return nullptr;
+    editor->名称框->selectAll();
+    tessaro_test::type_text(editor->名称框, name);
+    return editor;
+  }
 
   DialogScript script_;
   std::unique_ptr<GoodsBrowserWindow> browser_;
@@ -236,14 +247,9 @@ TEST_F(GoodsBrowserWindowTest, OpeningTheEditorAgainAsksBeforeDroppingTyping) {
 // stays on the goods with the typing, 不保存 shows the next goods, 保存 modifies the
 // goods typed over (its confirmation too) before the move.
 TEST_F(GoodsBrowserWindowTest, TheEditorsNextAndCloseAskBeforeTypingGivesWay) {
-  browser_->属性分类框->select(kMensWear);
-  grid()->set_current_cell(2, 0);
-  browser_->open_goods_editor_from_browser();
-  QPointer<GoodsEditorWindow> editor = browser_->editor();
+  QPointer<GoodsEditorWindow> editor = editor_typed_over_first_goods(u("新名称"));
   ASSERT_NE(editor, nullptr);
   const QString first = editor->state().loaded_number;
-  editor->名称框->selectAll();
-  tessaro_test::type_text(editor->名称框, u("新名称"));
   script_.press_on(kEditorTypingQuestion, MessageAnswer::kCancel);
   editor->按钮2->click();
   EXPECT_EQ(editor->state().loaded_number, first);
@@ -257,6 +263,68 @@ TEST_F(GoodsBrowserWindowTest, TheEditorsNextAndCloseAskBeforeTypingGivesWay) {
   editor->按钮2->click();
   EXPECT_NE(editor->state().loaded_number, first);
   EXPECT_EQ(grid()->text(2, 1), u("新名称"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// 新建 leaves the goods shown as 下一条 does: typing not stored is asked about
+// first. 取消 keeps the goods and the typing; 不保存 opens the empty form; a new
+// goods typed and not saved is asked about too.
+TEST_F(GoodsBrowserWindowTest, TheEditorsNewAsksBeforeTypingGivesWay) {
+  QPointer<GoodsEditorWindow> editor = editor_typed_over_first_goods(u("新名称"));
+  ASSERT_NE(editor, nullptr);
+  const QString first = editor->state().loaded_number;
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kCancel);
+  editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  EXPECT_EQ(editor->state().loaded_number, first);
+  EXPECT_EQ(editor->名称框->text(), u("新名称"));
+
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kDiscard);
+  editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  EXPECT_TRUE(editor->state().loaded_number.isEmpty());
+  EXPECT_TRUE(editor->名称框->text().isEmpty());
+  EXPECT_FALSE(editor->编号框->text().isEmpty());
+  EXPECT_EQ(script_.shown_texts(), QStringList({kEditorTypingQuestion, kEditorTypingQuestion}));
+
+  // Nothing typed since: no question.
+  editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  EXPECT_EQ(script_.shown_texts().size(), 2);
+  tessaro_test::type_text(editor->名称框, u("样衣"));
+  script_.press_on(kEditorTypingQuestion, MessageAnswer::kCancel);
+  editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  EXPECT_EQ(editor->名称框->text(), u("样衣"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// The browser deletes the goods its row shows, by its number: a goods deleted
+// elsewhere since is not looked for by its place in the work copy, which a
+// second browser has filled with another class's goods meanwhile. The row goes,
+// with a word, and no other goods is deleted.
+TEST_F(GoodsBrowserWindowTest, DeleteOfAGoodsGoneSinceDeletesNoOtherGoods) {
+  browser_->属性分类框->select(kMensWear);
+  ASSERT_EQ(grid()->text(2, 0), u("21101"));
+  {
+    GoodsRecord shoes;
+    shoes.class_path = u("鞋子\\童鞋");
+    shoes.number = u("31101");
+    shoes.name = u("童鞋样品");
+    shoes.units = u("双");
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.remove(platform::db::starts_with(kFieldClassPath, u("鞋子\\童鞋"))));
+    ASSERT_TRUE(append_goods_record(goods, shoes));
+  }
+  // Deleted by another window, and the work copy filled by a second browser.
+  ASSERT_TRUE(delete_goods_records(u("21101")));
+  auto other = std::make_unique<GoodsBrowserWindow>();
+  other->show();
+  other->属性分类框->select(kChildrensShoes);
+  ASSERT_EQ(other->导航表->text(2, 0), u("31101"));
+
+  grid()->set_current_cell(2, 0);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  browser_->delete_goods_from_browser();
+  EXPECT_TRUE(goods_exists(u("31101")));
+  EXPECT_EQ(script_.shown_texts().last(), u("编号为21101的商品已不存在"));
+  EXPECT_EQ(browser_->row_of_goods(u("21101")), -1);
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "core/shared/document_separators.h"
 #include "goods/goods_browser.h"
 #include "goods/goods_browser_window.h"
 #include "goods/goods_class_window.h"
@@ -228,6 +229,22 @@ TEST_F(GoodsEditorWindowTest, UnitStillBeingEditedIsSaved) {
   goods.first();
   ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21104"))));
   EXPECT_EQ(read_goods_record(goods).units, u("条|1/箱|20"));
+}
+
+// A unit chosen in the unit grid without its conversion value is not dropped from
+// the goods unasked: the save is refused naming the unit, nothing stored.
+TEST_F(GoodsEditorWindowTest, AUnitChosenWithoutItsConversionValueIsRefusedNotDropped) {
+  GoodsEditorWindow* e = open_editor();
+  type_new_goods(e, u("21180"));
+  tick(e, kUnitsItem, true);
+  e->计量明细表->set_text(1, 1, u("1"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(2, 0, u("箱"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList({unit_factor_refusal(u("箱")), u("必须填写单位！")}));
+  EXPECT_FALSE(goods_number_exists(u("21180")));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 // The unit choices are read when the editor opens. A unit renamed in the units
@@ -542,6 +559,36 @@ TEST_F(GoodsEditorWindowTest, ANumberTheDocumentsStillNameGoesToNoOtherGoods) {
     EXPECT_TRUE(goods_number_exists(u("21101")));
     EXPECT_FALSE(goods_number_exists(u(number)));
   }
+}
+
+// A name or number stored with a separator of the documents' texts (by an older
+// version) passes as stored: a modify of another box is not refused for it; the
+// same name typed over another goods is.
+TEST_F(GoodsEditorWindowTest, ANameStoredWithASeparatorPassesAsStored) {
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21101"))));
+    ASSERT_TRUE(goods.set_values({{kFieldGoodsName, u("衬衫$特价")}}));
+  }
+  GoodsEditorWindow* e = open_editor();
+  ASSERT_EQ(e->名称框->text(), u("衬衫$特价"));
+  e->快捷框->setText(u("CSTJ"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kModifyButton);
+  EXPECT_EQ(script_.shown_texts().last(), kModifyDoneMessage);
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21101"))));
+    EXPECT_EQ(goods.text(kFieldQuickCode), u("CSTJ"));
+  }
+  e->按钮2->click();
+  e->名称框->setText(u("西装$特价"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kModifyButton);
+  EXPECT_EQ(script_.shown_texts().last(), core::document_separator_refusal(u("西装$特价"), kFieldGoodsName));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 TEST_F(GoodsEditorWindowTest, ModifyActsOnTheLoadedGoodsAndDeleteMovesOn) {

@@ -154,12 +154,19 @@ INSTANTIATE_TEST_SUITE_P(
         UnitsCase{"PieceAndCaseOfTwelve", {{u("件"), u("1")}, {u("箱"), u("12")}}, true, "件|1/箱|12", {}},
         UnitsCase{
             "BaseUnitNeedNotBeFirst", {{u("箱"), u("12")}, {u("件"), u("1.0")}}, true, "箱|12/件|1.0", {}},
-        UnitsCase{"IncompleteRowsLeftOut",
-                  {{u("件"), u("1")}, {u(""), u("6")}, {u("包"), u("")}, {u("打"), u("12")}},
+        UnitsCase{"AValueWithoutUnitLeftOut",
+                  {{u("件"), u("1")}, {u(""), u("6")}, {u("打"), u("12")}},
                   true,
                   "件|1/打|12",
                   {}},
-        UnitsCase{"TwelveAndSixRefused", {{u("箱"), u("12")}, {u("包"), u("6")}}, true, "", kUnitsNeedBaseMessage},
+        // A unit chosen is never dropped unasked: without its value it is refused.
+        UnitsCase{"AUnitWithoutValueRefused",
+                  {{u("件"), u("1")}, {u("包"), u("")}, {u("打"), u("12")}},
+                  true,
+                  "",
+                  unit_factor_refusal(u("包"))},
+        UnitsCase{
+            "TwelveAndSixRefused", {{u("箱"), u("12")}, {u("包"), u("6")}}, true, "", kUnitsNeedBaseMessage},
         UnitsCase{"ABaseValueWithoutNameRefused",
                   {{u(""), u("1")}, {u("箱"), u("12")}},
                   true,
@@ -177,7 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   "",
                   unit_factor_refusal(u("箱"))},
-        UnitsCase{"APointAloneRefused", {{u("件"), u("1")}, {u("包"), u(".")}}, true, "", unit_factor_refusal(u("包"))}),
+        UnitsCase{"APointAloneRefused",
+                  {{u("件"), u("1")}, {u("包"), u(".")}},
+                  true,
+                  "",
+                  unit_factor_refusal(u("包"))}),
     tessaro_test::CaseByName());
 
 TEST(UnitsText, ReadsBackIntoRows) {

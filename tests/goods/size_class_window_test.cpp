@@ -4,21 +4,23 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <functional>
+#include <memory>
 
-#include "goods/default_classes.h"
+#include "core/shared/messages.h"
 #include "goods/colour_class_window.h"
+#include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
-#include "goods/size_detail_list_window.h"
 #include "goods/size_classes.h"
+#include "goods/size_detail_list_window.h"
 #include "goods/size_detail_titles_window.h"
 #include "goods/size_details.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
-#include "core/shared/messages.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/connection.h"
 #include "platform/db/table.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
+#include "support/text_literal.h"
 #include "support/typing.h"
 
 namespace goods {
@@ -881,6 +884,49 @@ TEST_F(SizeClassWindowTest, TitlesWindowsKeepTheTitlesSavedInAnother) {
   EXPECT_FALSE(fourth.save_detail_titles());
   EXPECT_EQ(script.shown_texts(), QStringList{kDetailTitlesChangedMessage});
   EXPECT_EQ(read_detail_titles("鞋子", class_tables().industry)[1], "脚宽");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// Titles typed and not saved are asked about when the titles window closes, a
+// title still in its cell's box too: 取消 stays with them, 不保存 lets them go,
+// 保存 stores them. A window closed with nothing typed asks nothing.
+TEST_F(SizeClassWindowTest, TitlesTypedAreAskedAboutWhenTheWindowCloses) {
+  const QString question = platform::ui::pending_typing_question(u("标题更改"));
+  const QStringList before = read_detail_titles("鞋子", class_tables().industry);
+  DialogScript script;
+  const auto typed_over = [](const QString& title) {
+    auto titles = std::make_unique<SizeDetailTitlesWindow>("鞋子");
+    titles->show();
+    EXPECT_TRUE(titles->标题表->open_editor(0, 1));
+    auto* box = qobject_cast<QLineEdit*>(titles->标题表->active_editor());
+    if (box == nullptr) return titles;
+    box->selectAll();
+    tessaro_test::type_text(box, title);
+    return titles;
+  };
+  {
+    auto titles = typed_over(u("脚长"));
+    script.press_on(question, MessageAnswer::kCancel);
+    EXPECT_FALSE(titles->close());
+    EXPECT_TRUE(titles->isVisible());
+    EXPECT_EQ(titles->标题表->text(0, 1), u("脚长"));
+    script.press_on(question, MessageAnswer::kDiscard);
+    EXPECT_TRUE(titles->close());
+    EXPECT_EQ(read_detail_titles("鞋子", class_tables().industry), before);
+  }
+  {
+    auto titles = typed_over(u("脚长"));
+    script.press_on(question, MessageAnswer::kSave);
+    EXPECT_TRUE(titles->close());
+    EXPECT_EQ(read_detail_titles("鞋子", class_tables().industry).value(1), u("脚长"));
+  }
+  {
+    SizeDetailTitlesWindow untouched("鞋子");
+    untouched.show();
+    EXPECT_TRUE(untouched.close());
+  }
+  EXPECT_EQ(script.shown_texts(), QStringList({question, question, question}));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 

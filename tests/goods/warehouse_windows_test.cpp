@@ -5,15 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QTest>
 #include <algorithm>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/document_separators.h"
 #include "core/shared/settings_ini.h"
 #include "core/shared/voucher_line.h"
 #include "goods/goods_table.h"
@@ -28,8 +29,8 @@
 #include "platform/process/process.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
-#include "support/held_file.h"
 #include "support/dialog_script_check.h"
+#include "support/held_file.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -346,6 +347,36 @@ TEST_F(WindowTest, ModifyRenamesWithoutRebuilding) {
   cksz.go(2);
   EXPECT_EQ(cksz.text(u("仓库保管")), u("赵云"));
   EXPECT_EQ(field_count(warehouse.goods_table_path), 21);
+}
+
+// A warehouse name stored with a separator of the documents' texts (by an older
+// version) passes as stored: the keeper is changed without the name being judged
+// again; the same name typed over another warehouse is refused.
+TEST_F(WindowTest, ANameStoredWithASeparatorPassesAsStored) {
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    cksz.go(2);
+    ASSERT_TRUE(cksz.set_values({{kFieldWarehouseName, u("南门$店")}}));
+  }
+  WarehouseListWindow* w = open_list();
+  click_cell(w->仓库表, 2, 0);
+  ASSERT_EQ(w->仓库名称框->text(), u("南门$店"));
+  w->保管框->setEditText(u("赵云"));
+  script_.press(MessageAnswer::kOk);
+  click(w->修改仓库);
+  EXPECT_EQ(script_.shown_texts().last(), u("修改成功"));
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    cksz.go(2);
+    EXPECT_EQ(cksz.text(u("仓库保管")), u("赵云"));
+    EXPECT_EQ(cksz.text(kFieldWarehouseName), u("南门$店"));
+  }
+  click_cell(w->仓库表, 1, 0);
+  w->仓库名称框->setText(u("北门$店"));
+  script_.press(MessageAnswer::kOk);
+  click(w->修改仓库);
+  EXPECT_EQ(script_.shown_texts().last(), core::document_separator_refusal(u("北门$店"), u("仓库名称")));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 // Two lists side by side on 402: 修改 writes only what its user changed onto what
