@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "goods/goods_browser.h"
