@@ -119,6 +119,15 @@ QString kept_line(const QString& class_path) {
   return cells.join(u("￥"));
 }
 
+// Keeps one sale whose lines are goods 21101 filed under each of `class_paths`.
+bool keep_sale_with_lines(const QString& kept_path, const QStringList& class_paths) {
+  QStringList lines;
+  for (const QString& class_path : class_paths) lines << kept_line(class_path);
+  Table kept(kept_path, class_tables().password);
+  return kept.append(
+      {QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(), lines.join(u("$")), u("王丽")});
+}
+
 // The class path of every line of the first kept sale.
 QStringList kept_line_classes(const QString& kept_path) {
   Table kept(kept_path, class_tables().password);
@@ -787,14 +796,8 @@ TEST_F(ClassReferencesTest, AClassRenamedCarriesTheClassOfTheKeptLines) {
   ASSERT_FALSE(kept_path.isEmpty());
   const QString class_path = goods_field("21101", "分类");
   ASSERT_TRUE(class_path.startsWith(u("服装\\男士服装"))) << class_path.toStdString();
-  {
-    Table kept(kept_path, class_tables().password);
-    ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
-                             QStringList{kept_line(class_path), kept_line(u("服装\\男士服装鞋")),
-                                         kept_line(u("服装\\男士服装\\衬衫"))}
-                                 .join(u("$")),
-                             u("王丽")}));
-  }
+  ASSERT_TRUE(
+      keep_sale_with_lines(kept_path, {class_path, u("服装\\男士服装鞋"), u("服装\\男士服装\\衬衫")}));
   goods_classes();
   rename_goods_class(u("男士服装"), u("男装"));
   const QString renamed = goods_field("21101", "分类");
@@ -811,13 +814,7 @@ TEST_F(ClassReferencesTest, GoodsMovedByAClassEditTakeTheClassOfTheKeptLines) {
   const QString kept_path = kept_sales_table();
   ASSERT_FALSE(kept_path.isEmpty());
   ASSERT_EQ(goods_field("21101", "分类"), u("服装\\男士服装"));
-  {
-    Table kept(kept_path, class_tables().password);
-    ASSERT_TRUE(
-        kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
-                     QStringList{kept_line(u("服装\\男士服装")), kept_line(u("服装\\女士服装"))}.join(u("$")),
-                     u("王丽")}));
-  }
+  ASSERT_TRUE(keep_sale_with_lines(kept_path, {u("服装\\男士服装"), u("服装\\女士服装")}));
   GoodsClassWindow& w = goods_classes();
   click_item(w.分类设置框, u("男士服装"));
   script_.enter(u("衬衫"));
@@ -840,14 +837,8 @@ TEST_F(ClassReferencesTest, AClassDeletedUnderItsParentMovesTheKeptLinesUpWithIt
   ASSERT_FALSE(kept_path.isEmpty());
   const QString class_path = goods_field("21101", "分类");
   ASSERT_TRUE(class_path.startsWith(u("服装\\男士服装"))) << class_path.toStdString();
-  {
-    Table kept(kept_path, class_tables().password);
-    ASSERT_TRUE(kept.append({QDateTime(QDate(2008, 8, 20), QTime()), u("XS080820001"), QString(),
-                             QStringList{kept_line(class_path), kept_line(u("服装\\男士服装鞋")),
-                                         kept_line(u("服装\\男士服装\\衬衫"))}
-                                 .join(u("$")),
-                             u("王丽")}));
-  }
+  ASSERT_TRUE(
+      keep_sale_with_lines(kept_path, {class_path, u("服装\\男士服装鞋"), u("服装\\男士服装\\衬衫")}));
   GoodsClassWindow& w = goods_classes();
   click_item(w.分类设置框, u("男士服装"));
   QTest::mouseClick(w.删除按钮, Qt::LeftButton);
