@@ -395,6 +395,41 @@ TEST_F(CheckoutWindowTest, TheCheckoutReceiptShowsTheCashReceivedAndTheChange) {
   EXPECT_EQ(cash_lines(), u("现收金额：100元|实收金额：150元|找零：50元"));
 }
 
+// Amounts typed with a leading nought ("0100" in the cash part, "0150" received)
+// are numbers in their plain form: in the box once typed, on the receipt, and in
+// the posting.
+TEST_F(CheckoutWindowTest, TheReceiptAndThePostingTakeTheCashTypedInItsPlainForm) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});
+  const QString number = state().form.header[0][3];
+  PaymentBoxes printed;
+  QPointer<CheckoutWindow> window =
+      new CheckoutWindow({{}, [&](const PaymentBoxes& boxes) { printed = boxes; }, {}});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  ASSERT_EQ(window->结账现收金额->text(), u("100"));
+  window->结账现收金额->setFocus();
+  window->结账现收金额->selectAll();
+  QTest::keyClicks(window->结账现收金额, u("0100"));
+  QTest::keyClick(window->结账现收金额, Qt::Key_Return);
+  EXPECT_EQ(window->结账现收金额->text(), u("100"));
+  QTest::keyClicks(window->实收框, u("0150"));
+  EXPECT_EQ(window->找零框->text(), u("50"));
+  window->打印按钮->click();
+  const ReceiptSettings settings = read_receipt_settings(document_print_settings_file(path("xsk")));
+  const QStringList lines =
+      make_receipt_content(print_snapshot(state()), printed, settings, ReceiptSource::kCheckout)
+          .payment_lines.filter(QRegularExpression(u("^(现收|实收|找零)")));
+  EXPECT_EQ(lines.join(u'|'), u("现收金额：100元|实收金额：150元|找零：50元"));
+  platform::ui::DialogScript script;
+  script.press_on(u("商品零售单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+  QTest::keyClick(window->实收框, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(posted(number), 1);
+  EXPECT_EQ(state().payment.cash_amount, 100);
+}
+
 // Cash received in another currency: arrows through the closed currency list show
 // the change of each, and no change where the cash falls short, without a message
 // at every key; the shortfall is said when the user settles, and the receipt never

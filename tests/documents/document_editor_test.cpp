@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "document_test_support.h"
 #include "documents/editor/document_lookups.h"
-#include "documents/editor/line_commission.h"
 #include "documents/editor/document_texts.h"
+#include "documents/editor/line_commission.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "support/text_literal.h"
 
@@ -282,9 +285,27 @@ TEST(Deposits, AnAmountToTheFenIsTaken) {
     EXPECT_TRUE(deposit_above_amount_refusal(u(deposit), u("200")).isEmpty()) << deposit;
 }
 
-TEST(DocumentDates, OnlyDatesAreTaken) {
-  for (const char* date : {"2011-03-05", "2011-3-5", "2011年3月5日"}) EXPECT_TRUE(date_refusal(u(date)).isEmpty()) << date;
-  for (const char* other : {"", "明天", "2011-13-40"}) EXPECT_FALSE(date_refusal(u(other)).isEmpty()) << other;
+// A date as people type it is taken in the one form the posting reads back; what
+// is no date is refused.
+TEST(DocumentDates, ADateIsTakenAsTypedInItsPlainForm) {
+  for (const auto& [typed, plain] : {std::pair{"2011-03-05", "2011-03-05"},
+                                     {"2011-3-5", "2011-03-05"},
+                                     {"2011年3月5日", "2011-03-05"},
+                                     {"２０２６-１２-１６", "2026-12-16"},
+                                     {"\u3000２０２６／１２／１６ ", "2026-12-16"},
+                                     {"2026.12.16", "2026-12-16"},
+                                     {"20261216", "2026-12-16"},
+                                     {"2026年12月16日14时5分9秒", "2026-12-16 14:05:09"}}) {
+    const TypedDate date = read_typed_date(u(typed));
+    EXPECT_EQ(date.plain, u(plain)) << typed;
+    EXPECT_TRUE(date.refusal.isEmpty()) << typed;
+    EXPECT_EQ(platform::text::to_date(date.plain), platform::text::to_date(u(plain))) << typed;
+    EXPECT_FALSE(platform::text::is_empty_date(platform::text::to_date(date.plain))) << typed;
+  }
+  for (const char* other : {"", "明天", "2011-13-40", "2026-12-16x"}) {
+    EXPECT_EQ(read_typed_date(u(other)).refusal, kDateRefusal) << other;
+    EXPECT_TRUE(read_typed_date(u(other)).plain.isEmpty()) << other;
+  }
 }
 
 TEST_F(DocumentEditorTest, EditableCellsFollowTheTypeAndSettings) {

@@ -1685,6 +1685,69 @@ INSTANTIATE_TEST_SUITE_P(DetailOrCheckout, HeldDocumentTest, ::testing::Bool());
 
 }  // namespace
 
+// The document date typed into its cell as people type it (full-width digits from
+// the input method, a dotted or run-together day) is kept in the plain form the
+// posting reads, and the sale is posted on that day; the date shown as stored is
+// left as it is, and what is no date is refused with the cell unchanged.
+TEST_F(DocumentWindowTest, TheDocumentDateIsTakenAsPeopleTypeItAndPostedOnThatDay) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  DocumentsState& s = documents::documents;
+  ASSERT_TRUE(
+      documents_test::make_plain_goods_table(s.goods_table_path, s.table_password, {{u("A001"), 20}}, 40));
+  ASSERT_TRUE(
+      documents_test::start_document(s, 1, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)}));
+  w->draw_form();
+  platform::ui::Grid* g = w->基本表;
+  const auto type_date = [g](const QString& typed) {
+    ASSERT_TRUE(g->open_editor(0, 5));
+    QWidget* editor = g->active_editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    tessaro_test::type_keys(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  for (const auto& [typed, plain] : {std::pair{"2026.11.02", "2026-11-02"},
+                                     {"20261103", "2026-11-03"},
+                                     {"２０２６-１２-１６", "2026-12-16"}}) {
+    type_date(u(typed));
+    EXPECT_EQ(s.form.header[0][5], u(plain)) << typed;
+    EXPECT_EQ(g->text(0, 5), u(plain)) << typed;
+  }
+  EXPECT_EQ(s.form.day_box, u("16"));
+  // Not a date: refused, the cell as it was.
+  script_.press_on(kDateRefusal, MessageAnswer::kOk);
+  type_date(u("２０２６-１３-０１"));
+  EXPECT_EQ(s.form.header[0][5], u("2026-12-16"));
+  EXPECT_EQ(script_.shown_texts(), QStringList{kDateRefusal});
+  // A form stored by another version stands until the user types over it.
+  s.form.header[0][5] = u("2026年12月16日");
+  w->draw_form();
+  ASSERT_TRUE(g->open_editor(0, 5));
+  g->finish_edit(true);
+  EXPECT_EQ(s.form.header[0][5], u("2026年12月16日"));
+  type_date(u("２０２６-１２-１６"));
+  ASSERT_EQ(s.form.header[0][5], u("2026-12-16"));
+
+  w->document_toolbar_clicked(kCheckoutButton);
+  const QString number = s.form.header[0][3];
+  ASSERT_FALSE(number.isEmpty());
+  CheckoutWindow* checkout = w->findChild<CheckoutWindow*>();
+  ASSERT_NE(checkout, nullptr);
+  {
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 4; ++i) script.press(MessageAnswer::kOk);
+    checkout->结帐按钮->click();
+  }
+  QApplication::processEvents();
+  const DocumentFilePaths files =
+      document_file_paths(s.document_folder, QDate(2026, 12, 16), s.table_password);
+  platform::db::Table headers(files.header, s.table_password);
+  ASSERT_TRUE(headers.find(platform::db::eq(u("单据号"), number)));
+  EXPECT_EQ(headers.date(u("日期")).date(), QDate(2026, 12, 16));
+}
+
 // A receipt or bill that cannot be printed says so, with the reason; it never
 // leaves the user waiting for a printout that does not come.
 TEST_F(DocumentWindowTest, AReceiptOrBillThatCannotBePrintedSaysWhy) {

@@ -585,10 +585,12 @@ QString accept_discount(const QString& text) {
   return num_greater(to_number(text), 1) ? QStringLiteral("1") : text;
 }
 
-QString date_refusal(const QString& text) {
+TypedDate read_typed_date(const QString& typed) {
   QDateTime date;
-  if (platform::text::parse_date_text(text, &date)) return QString();
-  return QStringLiteral("日期不对，请按“2026-03-10”的样子输入");
+  if (!platform::text::parse_typed_date(typed, &date)) return {QString(), kDateRefusal};
+  // The time typed with the date is kept; a day alone stays a day, as a new document has it.
+  const bool day_only = date.time() == QTime(0, 0);
+  return {day_only ? platform::text::iso_date_text(date) : platform::text::iso_text(date), QString()};
 }
 
 QString shortcut_summary(const QString& key_names) {

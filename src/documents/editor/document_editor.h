@@ -112,9 +112,17 @@ QString deposit_refusal(const QString& text);
 // the rest to pay would be below zero, which no checkout settles. Empty when it is
 // not above; else the refusal, naming both amounts.
 QString deposit_above_amount_refusal(const QString& deposit, const QString& amount);
-// A typed document date or order deadline: empty when it is a date, else the refusal
-// (a date that is none would name year tables of no year).
-QString date_refusal(const QString& text);
+// A typed document date or order deadline, read as people type a date
+// (platform::text::parse_typed_date: "２０２６-１２-１６", " 2026.12.16 ", "20261216"):
+// `plain` is the form the cell stores and the posting reads back with to_date
+// ("2026-12-16", "2026-12-16 14:05:09" when a time was typed); else `refusal` (a
+// date that is none would name year tables of no year).
+inline const QString kDateRefusal = QStringLiteral("日期不对，请按“2026-03-10”的样子输入");
+struct TypedDate {
+  QString plain;
+  QString refusal;
+};
+TypedDate read_typed_date(const QString& typed);
 
 // The hot-key summary: "  单据类别/F1  客户名称/F2 ..." from the key names.
 QString shortcut_summary(const QString& key_names);

@@ -874,15 +874,19 @@ void DocumentWindow::header_end_edit(int row, int column) {
       return;
     }
   }
-  if ((row == 0 && column == 5) || (row == 1 && column == 5 && !text.isEmpty())) {
-    const QString refused = date_refusal(text);
-    if (!refused.isEmpty()) {
-      platform::ui::message_box(refused, QString(), MessageIcon::kWarning);
+  QString taken = row == 2 && column == 5 ? QString() : text;
+  // A date is judged only as typed: one shown as stored passes as it is.
+  const bool date_typed = column == 5 && row <= 1 && text != f.header[row][column];
+  if (date_typed && (row == 0 || !text.isEmpty())) {
+    const TypedDate date = read_typed_date(text);
+    if (!date.refusal.isEmpty()) {
+      platform::ui::message_box(date.refusal, QString(), MessageIcon::kWarning);
       draw_form();
       return;
     }
+    taken = date.plain;
   }
-  f.header[row][column] = row == 2 && column == 5 ? QString() : text;
+  f.header[row][column] = taken;
   if (row == 0 && column == 5) set_year_table_paths(documents);
   draw_form();
 }

@@ -1,6 +1,7 @@
 #include "documents/posting/checkout.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/shared/money_total.h"
 #include "core/shared/settings_ini.h"
@@ -60,6 +61,15 @@ QString amount_refusal(const QString& text, const QString& box, bool typing = fa
   const QString t = text.trimmed();
   if (typing && (t == u"-" || t == u"." || t == u"-.")) return QString();
   return platform::text::read_money(text, box).refusal;
+}
+
+// An amount in the one plain form the boxes, the receipt and the posting share
+// ("050" is "50", " 12.50 " is "12.5"); a text that is no amount stays as it is, for
+// the check that reads it to refuse, and an empty box stays empty.
+QString plain_amount(const QString& text) {
+  if (text.trimmed().isEmpty()) return text;
+  const std::optional<double> amount = platform::text::read_money(text, QString()).amount;
+  return amount ? to_text(*amount) : text;
 }
 
 // An amount typed into `box` was held to `bound`: said where it happens, naming why.
@@ -213,7 +223,7 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) 
     notices.append(notice(refused));
     return notices;
   }
-  c.boxes[box] = text;
+  c.boxes[box] = plain_amount(text);
   const double entry = c.value(box);
   const double total = c.total();
   // No part is ever negative.
@@ -406,6 +416,17 @@ QString settle_refusal(const Checkout& c) {
   // Money is counted in cents: parts that add up to the total at the cent settle.
   if (beyond || !platform::text::num_equal(money(parts), money(c.total()))) return kSplitOutOfBoundsMessage;
   return QString();
+}
+
+PaymentBoxes checkout_receipt_payment(const Checkout& c, const QString& received, const QString& change) {
+  return PaymentBoxes{plain_amount(c.boxes[kDueBox]),
+                      plain_amount(c.boxes[kCashBox]),
+                      plain_amount(c.boxes[kCreditBox]),
+                      plain_amount(c.boxes[kGiftBox]),
+                      plain_amount(c.boxes[kCardBox]),
+                      plain_amount(c.boxes[kPointsBox]),
+                      plain_amount(received),
+                      plain_amount(change)};
 }
 
 PaymentSplit checkout_split(const Checkout& c) {

@@ -12,6 +12,7 @@
 #include "documents/editor/document_editor.h"
 #include "documents/editor/documents_state.h"
 #include "documents/posting/payment_split.h"
+#include "documents/printing/print_snapshot.h"
 
 namespace documents {
 
@@ -111,6 +112,10 @@ QString checkout_statement_hint(const DocumentsState& s, const Checkout& c);
 // total at the cent, or a statement hint holding a separator of the stored texts.
 // Empty when it may.
 QString settle_refusal(const Checkout& c);
+// The amounts the checkout's receipt prints: the parts, and the cash received and
+// the change as the boxes show them (实收框, 找零框), each in its plain form ("050"
+// typed prints "50").
+PaymentBoxes checkout_receipt_payment(const Checkout& c, const QString& received, const QString& change);
 // The split posting takes.
 PaymentSplit checkout_split(const Checkout& c);
 

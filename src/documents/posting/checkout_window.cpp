@@ -210,9 +210,7 @@ void CheckoutWindow::print_bill_from_checkout() {
 void CheckoutWindow::print_checkout_receipt_now() {
   finish_typing();
   if (!hooks_.print_receipt) return;
-  hooks_.print_receipt(PaymentBoxes{checkout_.boxes[kDueBox], checkout_.boxes[kCashBox], checkout_.boxes[kCreditBox],
-                                    checkout_.boxes[kGiftBox], checkout_.boxes[kCardBox], checkout_.boxes[kPointsBox],
-                                    实收框->text(), 找零框->text()});
+  hooks_.print_receipt(checkout_receipt_payment(checkout_, 实收框->text(), 找零框->text()));
 }
 
 bool CheckoutWindow::eventFilter(QObject* watched, QEvent* event) {
