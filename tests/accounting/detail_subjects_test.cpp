@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <sqlite3.h>
 
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
+#include "accounting/setup/partner_information.h"
 #include "accounting/setup/settings_frame.h"
 #include "accounting/setup/three_column_details.h"
 #include "accounting_test_support.h"
@@ -266,6 +267,41 @@ TEST_F(DetailSubjectsTest, ThreeColumnDeleteIsRefusedWhileAVoucherUsesTheDetail)
   EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("财务费用"), u("手续费"), QString()})), u("删除失败"));
   QFile::remove(book(u("pz.edb")));
   EXPECT_TRUE(delete_three_column_detail(rights_, {u("财务费用"), u("手续费"), QString()}).done);
+}
+
+// A unit's partner information is the detail's own: deleted, the detail takes it
+// along, and a detail added later under the name starts with empty boxes. The
+// same name under another subject, and the subject's other units, keep theirs.
+TEST_F(DetailSubjectsTest, ADeletedDetailTakesItsPartnerInformationAlong) {
+  rights_.mode_flag = 1;
+  for (const auto& [subject, detail] : {std::pair{"财务费用", "城东支行"}, std::pair{"财务费用", "城西支行"},
+                                        std::pair{"营业外支出", "城东支行"}})
+    ASSERT_TRUE(add_three_column_detail(rights_, {u(subject), std::nullopt, u(detail), direction_}).done);
+  const auto record = [](const char* subject, const char* unit, const char* contact) {
+    return PartnerRecord{u(subject), u("07"),   u(unit),   u("中山路1号"), u("8812"), u(contact),
+                         QString(),  QString(), u("工行"), u("6222"),      QString(), QString()};
+  };
+  for (const PartnerRecord& r :
+       {record("财务费用", "城东支行", "赵一"), record("财务费用", "城西支行", "钱二"),
+        record("营业外支出", "城东支行", "孙三")})
+    ASSERT_EQ(save_partner_record(r).text, u("保存完成"));
+
+  const DetailOutcome deleted =
+      delete_three_column_detail(rights_, {u("财务费用"), u("城东支行"), QString()});
+  ASSERT_TRUE(deleted.done) << text_of(deleted).toStdString();
+  EXPECT_FALSE(find_partner_record(u("财务费用"), u("城东支行")).has_value());
+  EXPECT_EQ(find_partner_record(u("财务费用"), u("城西支行")).value_or(PartnerRecord{}).value(5), u("钱二"));
+  EXPECT_EQ(find_partner_record(u("营业外支出"), u("城东支行")).value_or(PartnerRecord{}).value(5),
+            u("孙三"));
+  ASSERT_TRUE(
+      add_three_column_detail(rights_, {u("财务费用"), std::nullopt, u("城东支行"), direction_}).done);
+  EXPECT_FALSE(find_partner_record(u("财务费用"), u("城东支行")).has_value());
+
+  // A delete refused keeps the record.
+  add_voucher_line("", "财务费用", "城西支行", 3);
+  EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("财务费用"), u("城西支行"), QString()})),
+            u("发现该科目已制作凭证，不能删除"));
+  EXPECT_TRUE(find_partner_record(u("财务费用"), u("城西支行")).has_value());
 }
 
 // A detail whose carried-forward figure (mxbb.edb) holds an amount still carries

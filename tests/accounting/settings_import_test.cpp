@@ -1,5 +1,7 @@
 // "会计设置导入": another accounting unit's chart of subjects or report templates
 // copied into the current books, all or nothing, never from the books themselves.
+#include "accounting/setup/settings_import.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,7 +18,7 @@
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
-#include "accounting/setup/settings_import.h"
+#include "accounting/setup/partner_information.h"
 #include "accounting/setup/settings_import_window.h"
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
@@ -238,6 +240,47 @@ TEST_F(SettingsImportTest, ThePartnersKeepTheirSubAccounts) {
   platform::db::close_all_tables();
   EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
   EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
+}
+
+// A detail the source chart lacks goes with its unit's partner information, in
+// the import's one change: a detail of that name added later, or brought by
+// another import, starts with empty boxes. The details the import keeps keep theirs.
+TEST_F(SettingsImportTest, ADroppedDetailTakesItsPartnerInformationAlong) {
+  write_units({{u("分店"), u("02")}});
+  {
+    Table chart(path("hsk/slkm.edb"), password_);
+    for (const char* detail : {"城东支行", "城西支行"})
+      ASSERT_TRUE(chart.append({0, 0, u("财务费用"), u(detail), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  for (const char* unit : {"城东支行", "城西支行"})
+    ASSERT_EQ(save_partner_record({u("财务费用"), u("07"), u(unit), u("中山路1号"), QString(), u("赵一"),
+                                   QString(), QString(), u("工行"), u("6222"), QString(), QString()})
+                  .text,
+              u("保存完成"));
+  write_unit_books("02", u("乙"), 1);
+  {
+    Table source(path("hsk/02/slkm.edb"), password_);
+    ASSERT_TRUE(source.remove(platform::db::eq(u("总账科目"), u("财务费用")) &&
+                              platform::db::eq(u("明细科目"), u("城东支行"))));
+  }
+  platform::db::close_all_tables();
+  const ImportOutcome out = import_accounting_settings(kImportSubjects, u("02"));
+  ASSERT_TRUE(out.done) << out.notice.text.toStdString() << out.reason.toStdString();
+  EXPECT_FALSE(details(path("hsk")).contains(u("财务费用|城东支行")));
+  EXPECT_FALSE(find_partner_record(u("财务费用"), u("城东支行")).has_value());
+  EXPECT_EQ(find_partner_record(u("财务费用"), u("城西支行")).value_or(PartnerRecord{}).value(5), u("赵一"));
+
+  // The detail back by another import shows nothing of the old unit.
+  write_unit_books("02", u("丙"), 1);
+  {
+    Table source(path("hsk/02/slkm.edb"), password_);
+    ASSERT_TRUE(source.append({0, 0, u("财务费用"), u("城东支行"), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  ASSERT_TRUE(import_accounting_settings(kImportSubjects, u("02")).done);
+  EXPECT_TRUE(details(path("hsk")).contains(u("财务费用|城东支行")));
+  EXPECT_FALSE(find_partner_record(u("财务费用"), u("城东支行")).has_value());
 }
 
 // A source name that differs from one of ours only by blanks at its ends (half or

@@ -38,6 +38,7 @@
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/accounting_module.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/partner_information.h"
 #include "accounting/setup/settings_import.h"
 #include "accounting/setup/three_column_details.h"
 #include "core/commission_schemes.h"
@@ -54,13 +55,13 @@
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_files.h"
 #include "goods/default_classes.h"
-#include "goods/goods_editor.h"
 #include "goods/goods_classes.h"
+#include "goods/goods_editor.h"
 #include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
-#include "goods/units_brands_window.h"
 #include "goods/size_classes.h"
 #include "goods/stock_print.h"
+#include "goods/units_brands_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
@@ -228,11 +229,14 @@ QSet<QString>& unlisted_at_start() {
   return units;
 }
 
-// Every live reference of the map names a stored record.
+// Every live reference of the map names a stored record, and so does every owned
+// one (a detail's partner information goes with the detail).
 void check_live_references(const Shop& shop) {
   QMap<RecordKind, HomeValues> homes;
   for (const core::ReferenceHolder& h : core::reference_holders()) {
-    if (h.hold != core::Hold::kLive || h.mixed || h.file.contains(u'*') || h.file.contains(u'{')) continue;
+    if ((h.hold != core::Hold::kLive && h.hold != core::Hold::kOwned) || h.mixed || h.file.contains(u'*') ||
+        h.file.contains(u'{'))
+      continue;
     if (h.by == core::NamedBy::kSetting || h.by == core::NamedBy::kFieldName || h.by == core::NamedBy::kFileName)
       continue;
     const bool by_code = h.by == core::NamedBy::kCode || (h.by == core::NamedBy::kPart && h.part_as == core::NamedBy::kCode);
@@ -1789,11 +1793,11 @@ struct ChangeSupplier : Command {
 // 科目设置 page: a rename carries the vouchers, balances and wage structures along,
 // a delete is refused while anything names it.
 struct ChangeBankDetail : Command {
-  int what = 0;  // 0 rename, 1 delete, 2 add
+  int what = 0;  // 0 rename, 1 delete, 2 add, 3 its partner information saved
   int pick = 0;
   NameChoice choice;
   explicit ChangeBankDetail(const Model&) {
-    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}, {1, 3}});
     pick = *any_in(0, 16);
   }
   void apply(Model& m) const override { ++m.serial; }
@@ -1805,6 +1809,24 @@ struct ChangeBankDetail : Command {
         core::stored_names(RecordKind::kDetailSubject, shop.password, subject);
     if (details.isEmpty() && what != 2) return;
     const QString old = what == 2 ? QString() : details[pick % details.size()];
+    if (what == 3) {
+      const accounting::Notice saved =
+          accounting::save_partner_record({subject,
+                                           QString::number(m.serial),
+                                           old,
+                                           QStringLiteral("中山路") + QString::number(m.serial),
+                                           {},
+                                           {},
+                                           {},
+                                           {},
+                                           QStringLiteral("工行"),
+                                           QStringLiteral("6222"),
+                                           {},
+                                           {}});
+      RC_LOG() << "bank information " << s(old) << ": " << s(saved.text) << "\n";
+      check_references(shop);
+      return;
+    }
     QStringList others = details;
     others.removeOne(old);
     const QString name = choice.name(QStringLiteral("银行") + QString::number(m.serial), others);
@@ -1825,7 +1847,8 @@ struct ChangeBankDetail : Command {
     check_change(shop, before, out.done, must_refuse, "bank detail " + std::to_string(what));
   }
   void show(std::ostream& os) const override {
-    const char* const names[] = {"银行账户改名 ", "删除银行账户 ", "新增银行账户 "};
+    const char* const names[] = {"银行账户改名 ", "删除银行账户 ", "新增银行账户 ",
+                                 "保存银行账户的往来单位信息 "};
     os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
   }
 };

@@ -285,6 +285,22 @@ QString keep_partner_sub_accounts(QList<TableContent>* sources) {
   return {};
 }
 
+// The details of the current chart the source lacks, as the chart holds them: the
+// import drops them, and what they own (their units' partner information) with them.
+QList<core::RecordKey> dropped_details(const QList<TableContent>& sources) {
+  const QSet<QString> kept = detail_keys(sources[1]);
+  const TableContent current = books_table(core::kDetailSubjectTableName);
+  const QStringList subjects = column_texts(current, subject_field::kSubject);
+  const QStringList details = column_texts(current, core::detail_subject_field::kDetail);
+  QList<core::RecordKey> dropped;
+  for (qsizetype i = 0; i < subjects.size(); ++i) {
+    const QString& detail = details.value(i);
+    if (!detail.isEmpty() && !kept.contains(chart_key(subjects[i], detail)))
+      dropped << core::RecordKey{{}, detail, subjects[i]};
+  }
+  return dropped;
+}
+
 // The first row of the source chart the chart's own adds would refuse, as the
 // refusal says it: a first-level name twice (blanks at the ends aside), a detail
 // twice under one subject, a detail whose subject the source chart lacks, or a
@@ -387,15 +403,21 @@ ImportOutcome import_subjects(const QString& source_folder) {
     }
     created << target;
   }
+  const QList<core::RecordKey> dropped = dropped_details(sources);
   bool done = false;
   {
-    platform::db::AtomicChange change(targets);
+    platform::db::AtomicChange change(
+        dropped.isEmpty() ? targets : targets + core::owned_files(core::RecordKind::kDetailSubject));
     if (!change.ok()) {
       reason = change.error();
     } else {
       Table first_level(targets[0], state.table_password);
       Table details(targets[1], state.table_password);
       done = replace_records(first_level, sources[0], &reason) && replace_records(details, sources[1], &reason);
+      for (const core::RecordKey& key : dropped) {
+        if (!done) break;
+        done = core::remove_owned(core::RecordKind::kDetailSubject, key, state.table_password, &reason);
+      }
       if (done && !change.commit()) {
         reason = change.error();
         done = false;

@@ -67,8 +67,9 @@ struct ImportOutcome {
 
 // Copies the settings of `purpose` from the unit with code `unit_code` (none:
 // nothing chosen) into the current books. The subjects go as one atomic change:
-// the current zzkm.edb and slkm.edb both take the source's records, or neither
-// changes. bbbj.ini is written beside and renamed into place. A code that is no
+// the current zzkm.edb and slkm.edb both take the source's records, and a detail
+// the source lacks takes what it owns (its unit's partner information in dwxx.edb)
+// with it, or nothing changes. bbbj.ini is written beside and renamed into place. A code that is no
 // plain folder name, and a source folder that is the current books folder itself,
 // are refused before anything is written; so is a source whose chart holds a
 // subject name the chart's add refuses (kImportRefusedMessage), a source table

@@ -165,10 +165,20 @@ DetailOutcome delete_three_column_detail(const SettingsRights& rights, const Det
   }
   if (std::optional<Notice> refusal = carried_forward_refusal(subject, detail)) return detail_refused(*refusal);
   if (std::optional<Notice> refusal = still_named_refusal(subject, detail)) return detail_refused(*refusal);
+  // What the detail owns (its unit's partner information) goes with it in the same
+  // change: a detail added later under the name would show the old unit's details.
+  const QString details_path = book_file(core::kDetailSubjectTableName);
+  platform::db::AtomicChange change(QStringList{details_path} +
+                                    core::owned_files(core::RecordKind::kDetailSubject));
+  if (!change.ok()) return detail_refused(failed);
   Table details;
-  if (!details.open(book_file(core::kDetailSubjectTableName), state.table_password) ||
-      !details.remove(pair(subject, detail)) || !details.close())
+  if (!details.open(details_path, state.table_password) || !details.remove(pair(subject, detail)) ||
+      !details.close())
     return detail_refused(failed);
+  if (QString error; !core::remove_owned(core::RecordKind::kDetailSubject, {{}, detail, subject},
+                                         state.table_password, &error))
+    return detail_refused(failed);
+  if (!change.commit()) return detail_refused(failed);
   return {true, std::nullopt};
 }
 

@@ -393,6 +393,12 @@ QList<ReferenceHolder> make_holders() {
       << scoped({kind, QStringLiteral("hsk\\fpfa.edb"), detail, B::kName, QStringLiteral("分配方案")}, subject);
   }
   h << scoped({K::kDetailSubject, detail_balances, detail, B::kName, QStringLiteral("明细余额")}, subject);
+  // A detail's contact and bank details are the unit's own: they go with the
+  // detail, and a unit added later under the name starts without them.
+  h << held(scoped({K::kDetailSubject, partners, QStringLiteral("单位名称"), B::kName,
+                    QStringLiteral("往来单位信息")},
+                   subject),
+            H::kOwned);
   h << ReferenceHolder{K::kBookColumn, QStringLiteral("hsk\\{scope}fzpzmb.edb"), QStringLiteral("{name}"),
                        B::kFieldName, QStringLiteral("多栏账")}
     << ReferenceHolder{K::kBookColumn, QStringLiteral("hsk\\{scope}fzpz.edb"), QStringLiteral("{name}"),
@@ -893,6 +899,49 @@ bool code_still_named(RecordKind kind, const QString& code, const ReferencePassw
     if (h.hold != H::kOwned && holds_code(h) && holder_names(h, key, passwords) != 0) return true;
   }
   return false;
+}
+
+namespace {
+
+// The owned holders remove_owned removes from: table fields naming by name or code.
+bool removes_owned(const ReferenceHolder& h) {
+  return h.hold == H::kOwned && is_table_holder(h) && (h.by == B::kName || h.by == B::kCode) &&
+         !h.file.contains(u'*') && !h.file.contains(u'{');
+}
+
+}  // namespace
+
+QStringList owned_files(RecordKind kind) {
+  QStringList files;
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (!removes_owned(h)) continue;
+    for (const QString& path : existing_files(h.file))
+      if (!files.contains(path)) files << path;
+  }
+  return files;
+}
+
+bool remove_owned(RecordKind kind, const RecordKey& key, const QString& password, QString* error) {
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (!removes_owned(h)) continue;
+    if (h.by == B::kCode ? trimmed(key.code).isEmpty() : key.name.isEmpty()) continue;
+    for (const QString& path : existing_files(h.file)) {
+      Table table;
+      if (!table.open(path, password)) {
+        if (error) *error = table.error();
+        return false;
+      }
+      if (!table.has_field(h.field) || (!h.scope_field.isEmpty() && !table.has_field(h.scope_field)))
+        continue;
+      const Condition c = naming_condition(table, h, key);
+      if (table.count(c) == 0) continue;
+      if (!table.remove(c)) {
+        if (error) *error = table.error().isEmpty() ? platform::db::last_error() : table.error();
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 bool carry_rename(RecordKind kind, const RecordKey& before, const RecordKey& after, const QString& password,

@@ -163,6 +163,17 @@ std::optional<StillNamed> first_still_named(RecordKind kind, const QList<RecordK
 // code of a kind: a freed code is not given to a new record while it does.
 bool code_still_named(RecordKind kind, const QString& code, const ReferencePasswords& passwords);
 
+// The existing table files of the kind's owned holders that name records by
+// name or code (a detail's partner information): a delete names them in its
+// atomic change beside the home, for remove_owned.
+QStringList owned_files(RecordKind kind);
+// Removes what the record owns in those files, inside the caller's open
+// AtomicChange over owned_files(kind): a record added later under the name
+// starts with nothing of the old one's. A file that does not name it is not
+// written. False with the reason in `error` (the change then commits nothing).
+[[nodiscard]] bool remove_owned(RecordKind kind, const RecordKey& key, const QString& password,
+                                QString* error);
+
 // Carries `before` → `after` through every table holder of the kind (not the
 // home, which the caller writes), inside the caller's open AtomicChange, which must
 // name reference_files(kind). A path rename carries the paths under it too. False
