@@ -323,6 +323,13 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   core::open_busy_window(时钟1, this);
   const QString old_path = selected_path();
   const QList<ClassItem> before = class_items();
+  // Nothing moves, so nothing is hidden: the goods of the class it would go under stay in view.
+  if (const QString refusal = move_under_goods_refusal(class_tables(), before, selected, direction);
+      !refusal.isEmpty()) {
+    core::set_timer_period(时钟1, 0);
+    platform::ui::message_box(refusal, QStringLiteral("提示"), MessageIcon::kWarning);
+    return;
+  }
   QList<ClassItem> items = before;
   const std::optional<int> moved = move_class(&items, selected, direction);
   if (!moved) {

@@ -228,6 +228,16 @@ QString move_refusal_message(MoveDirection direction) {
   return where + QStringLiteral("无法移动...");
 }
 
+QString move_under_goods_refusal(const ClassTables& tables, const QList<ClassItem>& items, int index,
+                                 MoveDirection direction) {
+  if (direction != MoveDirection::kRight || index < 0 || index >= items.size()) return {};
+  const int target = previous_sibling(items, index);
+  if (target < 0 || has_children(items, target)) return {};
+  const QString path = class_path_at(items, target, kGoodsPathSeparator);
+  if (!goods_exist_under(tables.goods, tables.password, path)) return {};
+  return QStringLiteral("分类“%1”中有商品，不能把“%2”移到它的下级").arg(path, items[index].text);
+}
+
 bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
                       const QStringList* codes, QString* error) {
   // Emptied and refilled as one change: a failure half-way leaves the old tree.

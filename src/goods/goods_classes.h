@@ -154,6 +154,12 @@ QList<ClassItem> move_class_codes(const QList<ClassItem>& before, const QList<Cl
                                   MoveDirection direction);
 // "已到本级最顶层，无法移动..." and its siblings.
 QString move_refusal_message(MoveDirection direction);
+// Why the class at `index` may not move that way: moved right it would become the
+// first sub-class of a class that holds goods itself, and those goods would then
+// stand in a class with sub-classes, which no goods list shows (they list the
+// bottom-level classes). Empty when the move may go on.
+QString move_under_goods_refusal(const ClassTables& tables, const QList<ClassItem>& items, int index,
+                                 MoveDirection direction);
 
 // --- Tables -----------------------------------------------------------------
 

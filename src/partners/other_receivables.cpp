@@ -1,6 +1,7 @@
 #include "partners/other_receivables.h"
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/references.h"
 #include "partners/customers_state.h"
 #include "partners/paths.h"
 #include "platform/db/table.h"
@@ -52,8 +53,10 @@ std::optional<QStringList> read_receivable(const QString& table_path, const QStr
 
 PartnerOutcome add_receivable(const PartnerTables& tables, const ReceivableForm& form) {
   if (auto refused = balance_refused(form.balance, kPartnerBalanceCaption)) return *refused;
-  return add_partner(PartnerKind::kOtherDebtor, tables, form.number, form.name,
-                     {to_number(form.number), form.name, form.phone, form.shortcut, QString(),
+  // Names are found and compared without the blanks at their ends: stored so.
+  const QString name = core::name_to_store(form.name);
+  return add_partner(PartnerKind::kOtherDebtor, tables, form.number, name,
+                     {to_number(form.number), name, form.phone, form.shortcut, QString(),
                       platform::text::read_money(form.balance, kPartnerBalanceCaption).amount.value_or(0)});
 }
 

@@ -233,9 +233,10 @@ bool OtherReceivablesWindow::add_from_boxes() {
   row_leave_->settled();
   const int row = 应收高级表->append_row();
   // The row shows the debtor as stored (an empty balance box is 0).
-  const QStringList stored =
-      read_receivable(receivable_tables().partner_table, customers.table_password, {boxes.number, boxes.name})
-          .value_or(QStringList{boxes.number, boxes.name, boxes.phone, boxes.shortcut, QString(), boxes.balance});
+  const QStringList stored = read_receivable(receivable_tables().partner_table, customers.table_password,
+                                             {boxes.number, added.stored_name})
+                                 .value_or(QStringList{boxes.number, added.stored_name, boxes.phone,
+                                                       boxes.shortcut, QString(), boxes.balance});
   for (int c = 0; c < stored.size(); ++c) 应收高级表->set_text(row, c, stored[c]);
   应收高级表->set_current_cell(row, 0);
   new_receivable();
@@ -258,7 +259,8 @@ bool OtherReceivablesWindow::modify_receivable_at(int row) {
   if (!modified.ok) return false;
   row_leave_->settled();
   // The row shows the debtor as stored now, balance and last document included.
-  if (const auto stored = read_receivable(tables.partner_table, tables.password, {boxes.number, boxes.name})) {
+  if (const auto stored =
+          read_receivable(tables.partner_table, tables.password, {boxes.number, modified.stored_name})) {
     for (int c = 0; c < stored->size(); ++c) 应收高级表->set_text(row, c, stored->at(c));
     // The boxes too, so the next 修改 writes only what its user changes from there.
     if (row == selected_row()) show_receivable_row();

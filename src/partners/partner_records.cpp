@@ -163,7 +163,7 @@ PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const 
       [&] { return partners.append(values) ? SaveResult::success() : SaveResult::failure(partners.error()); },
       [&] { return add_partner_sub_account(tables.subject_table, tables.password, kind, name); });
   if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, false}}};
-  return {true, {}};
+  return {true, {}, name};
 }
 
 PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& shown_key,
@@ -171,7 +171,8 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
                               const QList<std::pair<QString, QVariant>>& fields,
                               const std::optional<QList<std::pair<QString, QVariant>>>& shown) {
   PartnerKey selected = shown_key;
-  QString name = typed_name;
+  // Without the blanks typed at its ends; his own name typed so is no rename.
+  QString name = core::name_to_store(typed_name, selected.name);
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
   if (name.trimmed().isEmpty() || partner_number_missing(number))
     return partner_refused(kRequiredEmptyMessage);
@@ -240,10 +241,10 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
       },
       history_paths(history) + partner_reference_files(kind));
   if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, true}}};
-  if (name == selected.name) return {true, {}};
+  if (name == selected.name) return {true, {}, name};
   note_partner_rename(kind, number, selected.name, name);
-  if (auto left = carry_partner_formulas(kind, selected.name, name)) return {true, {*left}};
-  return {true, {}};
+  if (auto left = carry_partner_formulas(kind, selected.name, name)) return {true, {*left}, name};
+  return {true, {}, name};
 }
 
 namespace {

@@ -41,6 +41,9 @@ struct PartnerMessage {
 struct PartnerOutcome {
   bool ok = false;
   QList<PartnerMessage> messages;  // shown in this order
+  // The name the partner is stored under after an add or modify of a supplier or
+  // debtor that went through: the name typed, without blanks at its ends.
+  QString stored_name = {};
 };
 
 // The tables a supplier or debtor change writes.

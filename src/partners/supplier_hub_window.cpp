@@ -319,9 +319,10 @@ bool SupplierHubWindow::add_from_boxes() {
   row_leave_->settled();
   const int row = 供应高级表->append_row();
   // The row shows the supplier as stored (an empty balance box is 0).
-  rows_.append(read_supplier(supplier_tables().partner_table, customers.table_password, {boxes.number, boxes.name})
-                   .value_or(SupplierRow{{boxes.number, boxes.name, boxes.contact, boxes.phone, boxes.address,
-                                          boxes.shortcut, QString(), boxes.balance},
+  rows_.append(read_supplier(supplier_tables().partner_table, customers.table_password,
+                             {boxes.number, added.stored_name})
+                   .value_or(SupplierRow{{boxes.number, added.stored_name, boxes.contact, boxes.phone,
+                                          boxes.address, boxes.shortcut, QString(), boxes.balance},
                                          boxes.class_path}));
   set_row(row, rows_.last());
   供应高级表->set_current_cell(row, 0);
@@ -349,7 +350,8 @@ bool SupplierHubWindow::modify_supplier_at(int row) {
   row_leave_->settled();
   // The row and the boxes show the supplier as stored now (what others changed
   // meanwhile too), so the next 修改 writes only what its user changes from there.
-  if (const auto stored = read_supplier(tables.partner_table, tables.password, {boxes.number, boxes.name})) {
+  if (const auto stored =
+          read_supplier(tables.partner_table, tables.password, {boxes.number, modified.stored_name})) {
     set_row(row, *stored);
     if (row == selected_row()) show_supplier_row();
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/references.h"
 #include "goods/goods_classes.h"
 #include "partners/customers_state.h"
 #include "partners/paths.h"
@@ -90,7 +91,10 @@ std::optional<PartnerOutcome> class_gone_refused(const PartnerTables& tables, co
 PartnerOutcome add_supplier(const PartnerTables& tables, const SupplierForm& form) {
   if (auto refused = balance_refused(form.balance, kPartnerBalanceCaption)) return *refused;
   if (auto refused = class_gone_refused(tables, form.class_path)) return *refused;
-  return add_partner(PartnerKind::kSupplier, tables, form.number, form.name, supplier_values(form));
+  // Names are found and compared without the blanks at their ends: stored so.
+  SupplierForm stored = form;
+  stored.name = core::name_to_store(form.name);
+  return add_partner(PartnerKind::kSupplier, tables, stored.number, stored.name, supplier_values(stored));
 }
 
 namespace {

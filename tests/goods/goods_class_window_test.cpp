@@ -391,6 +391,43 @@ TEST_F(GoodsClassWindowTest, MovesExchangeSubtreesAndCarryGoods) {
   EXPECT_EQ(saved.last(), "男士服装 21");
 }
 
+// Moved right under a class that holds goods itself, a class would leave those
+// goods in a class with sub-classes, where no goods list shows them: the move is
+// refused and nothing changes. Under a class without goods it goes through.
+TEST_F(GoodsClassWindowTest, AClassIsNotMovedUnderAClassHoldingGoods) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  const QStringList goods_before = goods_classes();
+  const int classes = w.分类设置框->count();
+  struct Case {
+    const char* moved;
+    const char* holder;  // the class above it, with goods of its own
+  };
+  for (const Case& c : {Case{"女鞋", "鞋子\\男鞋"}, Case{"女士服装", "服装\\男士服装"}}) {
+    SCOPED_TRACE(c.moved);
+    const int at = index_of(c.moved);
+    ASSERT_GE(at, 0);
+    w.分类设置框->select(at);
+    script.press(MessageAnswer::kOk);
+    QTest::mouseClick(w.右钮, Qt::LeftButton);
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.shown().back().text,
+              QString("分类“%1”中有商品，不能把“%2”移到它的下级").arg(c.holder, c.moved));
+    EXPECT_EQ(script.shown().back().title, "提示");
+    EXPECT_EQ(w.分类设置框->depth(index_of(c.moved)), 2);
+    EXPECT_EQ(w.分类设置框->selected(), at);
+  }
+  EXPECT_EQ(w.分类设置框->count(), classes);
+  EXPECT_EQ(goods_classes(), goods_before);
+  EXPECT_FALSE(w.modified());
+  // 童鞋 under 女鞋, which holds no goods: moved, and its place saved.
+  w.分类设置框->select(index_of("童鞋"));
+  QTest::mouseClick(w.右钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类设置框->depth(index_of("童鞋")), 3);
+  EXPECT_TRUE(saved_classes().contains("..童鞋 214"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 // Codes are the heads of goods numbers: a class must keep its code through moves,
 // and deleting a moved class must take its own code away, not another's.
 TEST_F(GoodsClassWindowTest, CodesStayWithTheirClassesThroughMovesAndDeletes) {

@@ -587,6 +587,60 @@ TEST_F(SupplierWindowsTest, TheBalanceBoxesStoreTheAmountTheyShow) {
   EXPECT_EQ(yssz.number("上次余额"), 16.25);
 }
 
+// A name typed with blanks around it is the name it shows: a new supplier or debtor
+// and his sub-account are stored without them, so that what finds partners by name
+// finds him; his own name typed so renames nothing.
+TEST_F(SupplierWindowsTest, ANameTypedWithBlanksAroundItIsStoredWithoutThem) {
+  const auto stored_names = [this](const char* table, const QString& name) {
+    Table partners(path(table), password());
+    Table subjects(path("hsk/slkm.edb"), password());
+    return std::pair{partners.count(platform::db::eq("单位名称", name)),
+                     subjects.count(platform::db::eq("明细科目", name))};
+  };
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  platform::ui::Grid* grid = hub->供应高级表;
+  hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
+  tessaro_test::type_text(hub->名称编辑框11, u(" 石狮男装厂\u3000"));
+  hub->供应工具条1->button(SupplierHubWindow::kSaveButton)->click();
+  EXPECT_EQ(stored_names("gyk/gysz.edb", u("石狮男装厂")), std::pair(1, 1));
+  EXPECT_EQ(grid->text(grid->row_count() - 1, 1), u("石狮男装厂"));
+
+  // 义乌帽饰商行 with a blank typed after his name: his phone changes, his name stays.
+  grid->set_current_cell(4, 0);
+  hub->show_supplier_row();
+  ASSERT_EQ(hub->名称编辑框11->text(), u("义乌帽饰商行"));
+  hub->名称编辑框11->setFocus();
+  hub->名称编辑框11->end(false);
+  tessaro_test::type_text(hub->名称编辑框11, " ");
+  hub->电话编辑框11->selectAll();
+  tessaro_test::type_text(hub->电话编辑框11, "0579-6666");
+  hub->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+  EXPECT_EQ(stored_names("gyk/gysz.edb", u("义乌帽饰商行")), std::pair(1, 1));
+  EXPECT_EQ(grid->text(4, 1), u("义乌帽饰商行"));
+  EXPECT_EQ(grid->text(4, 3), "0579-6666");
+  EXPECT_EQ(hub->名称编辑框11->text(), u("义乌帽饰商行"));
+
+  OtherReceivablesWindow* debtors = open<OtherReceivablesWindow>();
+  platform::ui::Grid* rows = debtors->应收高级表;
+  debtors->应收新增按钮->click();
+  tessaro_test::type_text(debtors->名称编辑框11, u("外借押金  "));
+  debtors->应收保存按钮->click();
+  EXPECT_EQ(stored_names("gyk/yssz.edb", u("外借押金")), std::pair(1, 1));
+  const int row = rows->row_count() - 1;
+  EXPECT_EQ(rows->text(row, 1), u("外借押金"));
+  rows->set_current_cell(row, 0);
+  debtors->show_receivable_row();
+  debtors->名称编辑框11->setFocus();
+  debtors->名称编辑框11->home(false);
+  tessaro_test::type_text(debtors->名称编辑框11, u("\u3000"));
+  debtors->电话编辑框11->selectAll();
+  tessaro_test::type_text(debtors->电话编辑框11, "0579-7777");
+  debtors->应收修改按钮->click();
+  EXPECT_EQ(stored_names("gyk/yssz.edb", u("外借押金")), std::pair(1, 1));
+  EXPECT_EQ(rows->text(row, 1), u("外借押金"));
+  EXPECT_EQ(rows->text(row, 2), "0579-7777");
+}
+
 TEST_F(SupplierWindowsTest, FirstDebtorGets700001AndAChosenStaffMembersNumber) {
   {
     Table yssz(path("gyk/yssz.edb"), password());
