@@ -446,8 +446,17 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& typed_n
     if (!settings_after.isEmpty())
       std::ignore = core::settings_ini_write(general_settings_file(), w.settings_password, settings_before);
   }
-  if (!ok) change.abort();
-  return ok;
+  if (!ok) {
+    change.abort();
+    return false;
+  }
+  // The report templates' formulas that name its stock detail take the new name
+  // once the tables' change stands (a text file cannot join it), and so does who
+  // holds the name not yet saved (the partner information page's 存货 details).
+  if (QString why; renamed && !core::carry_formula_renames(core::RecordKind::kWarehouse, {code, old_name, {}},
+                                                            {code, name, {}}, &why))
+    *error = kFormulasNotCarriedMessage.arg(why);
+  return true;
 }
 
 bool rebuild_goods_table(WarehouseChange change) {

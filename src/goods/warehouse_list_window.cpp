@@ -240,7 +240,11 @@ bool WarehouseListWindow::modify_warehouse_at(int row) {
     } else {
       row_leave_->settled();
     }
-    platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
+    // Done, but what the report templates name could not follow: said as such.
+    if (error.isEmpty())
+      platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
+    else
+      platform::ui::message_box(error, QString(), MessageIcon::kWarning);
   } else {
     platform::ui::message_box(kAddFailed + QStringLiteral("：") + error, QString(), MessageIcon::kError);
   }

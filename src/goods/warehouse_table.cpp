@@ -7,6 +7,7 @@
 #include "core/shared/document_separators.h"
 #include "core/shared/matrix_text.h"
 #include "core/shared/messages.h"
+#include "core/shared/references.h"
 #include "goods/goods_table.h"
 #include "platform/db/record_edits.h"
 #include "platform/text/gbk_text.h"
@@ -104,6 +105,14 @@ Refusal check_modify_warehouse(Table& table, const QString& code_text, const QSt
       renamed && !refusal.isEmpty())
     return {refusal, true};
   if (const Refusal r = overlong_text(table, renamed ? name : QString(), keeper); r.refused()) return r;
+  // A report formula naming its stock detail takes the new name: "，" and "。"
+  // would split it.
+  if (const QString refusal = renamed ? core::formula_name_refusal(core::RecordKind::kWarehouse,
+                                                                   {code_text, shown_name, {}}, name,
+                                                                   QStringLiteral("仓库名称"))
+                                      : QString();
+      !refusal.isEmpty())
+    return {refusal, true};
   const double code = code_number(code_text);
   if (renamed && name_taken(table, name, code)) return {kDuplicateName, true};
   return {};

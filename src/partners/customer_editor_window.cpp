@@ -250,8 +250,10 @@ CustomerForm CustomerEditorWindow::form() const {
   return f;
 }
 
-void CustomerEditorWindow::load_editor_from_list_row() {
-  const CustomerForm f = customer_form_from_row(list_->row_texts(list_->selected_row()));
+void CustomerEditorWindow::load_editor_from_list_row() { load_editor_from_texts(list_->row_texts(list_->selected_row())); }
+
+void CustomerEditorWindow::load_editor_from_texts(const QStringList& texts) {
+  const CustomerForm f = customer_form_from_row(texts);
   show_form(f);
   set_account_boxes_editable(false);
   const bool has_card = !f.card_number.isEmpty() || !f.card_password.isEmpty() ||
@@ -381,13 +383,21 @@ bool CustomerEditorWindow::modify_selected_customer() {
   // The customer the boxes show, wherever the list's selection went since (a click
   // on another row, a query): the editor does not follow the list.
   select_shown_customer();
-  const int row = list_->selected_row();
-  if (row < 1) {
+  int row = list_->selected_row();
+  // A list a query narrowed since may no longer list him: he is modified all the
+  // same, and only the boxes show him as stored after.
+  const auto is_shown = [this](int r) {
+    const CustomerKey key = list_->row_key(r);
+    return key.number == shown_key_->number && key.name == shown_key_->name;
+  };
+  if (shown_key_ && row >= 1 && !is_shown(row)) row = -1;
+  if (row < 1 && !shown_key_) {
     platform::ui::message_box(kChooseModifyMessage, QString(), MessageIcon::kWarning);
     return false;
   }
   const CustomerForm f = form();
-  const CustomerOutcome modified = modify_customer(customer_tables(), list_->row_key(row), f, loaded_);
+  const CustomerOutcome modified =
+      modify_customer(customer_tables(), row >= 1 ? list_->row_key(row) : *shown_key_, f, loaded_);
   // A rename done whose report formulas could not follow says so too.
   show_messages(modified.messages);
   if (!modified.ok) return false;
@@ -397,12 +407,17 @@ bool CustomerEditorWindow::modify_selected_customer() {
   const std::optional<QStringList> stored =
       read_customer_row(customers_table_path(), customers.table_password, f.number);
   const QStringList texts = stored.value_or(customer_row_texts(f));
-  for (int column = 0; column < texts.size() && column < grid->column_count(); ++column)
-    grid->set_text(row, column, texts[column]);
-  load_editor_from_list_row();
+  if (row >= 1) {
+    for (int column = 0; column < texts.size() && column < grid->column_count(); ++column)
+      grid->set_text(row, column, texts[column]);
+    load_editor_from_list_row();
+  } else {
+    load_editor_from_texts(texts);
+  }
   clear_level_boxes();
   load_level_boxes();
   remember_loaded();
+  if (row < 1) shown_key_ = CustomerKey{texts.value(0), texts.value(1)};
   return true;
 }
 

@@ -67,6 +67,8 @@ class CustomerEditorWindow : public platform::ui::FormWindow {
 
   CustomerForm form() const;
   void load_editor_from_list_row();
+  // The boxes from a customer's row texts (the list's columns), as stored.
+  void load_editor_from_texts(const QStringList& texts);
   void clear_level_boxes();
   void load_level_boxes();
   void step(int delta);

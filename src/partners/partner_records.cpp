@@ -176,7 +176,11 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
   if (name.trimmed().isEmpty() || partner_number_missing(number))
     return partner_refused(kRequiredEmptyMessage);
-  if (const QString refusal = core::name_refusal(record_kind(kind), name, {}, QStringLiteral("单位名称"));
+  // A name kept as stored passes as stored (one stored before names were held to
+  // the separators): only a name typed is judged.
+  if (const QString refusal = name == selected.name
+                                  ? QString()
+                                  : core::name_refusal(record_kind(kind), name, {}, QStringLiteral("单位名称"));
       !refusal.isEmpty())
     return partner_refused(refusal);
   // The report formulas that name his sub-account take the new name.
@@ -280,9 +284,21 @@ PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, con
   // A kept document would resume (and post) for a partner no list holds.
   if (const QString named = partner_delete_refusal(kind, selected, tables.password); !named.isEmpty())
     return partner_refused(named);
+  // His sub-account is a detail of the chart: what it owns (his unit's partner
+  // information) goes with it in the same change, or a partner added later under
+  // the name would show the old one's address, bank and tax number.
+  const core::RecordKey sub_account{{}, selected.name, partner_subject(kind)};
   const SaveResult deleted = run_partner_change(
       tables.partner_table, tables.subject_table,
-      [&] { return delete_partner_sub_account(tables.subject_table, tables.password, kind, selected.name); },
+      [&] {
+        const SaveResult removed =
+            delete_partner_sub_account(tables.subject_table, tables.password, kind, selected.name);
+        if (!removed.ok) return removed;
+        QString why;
+        if (!core::remove_owned(core::RecordKind::kDetailSubject, sub_account, tables.password, &why))
+          return SaveResult::failure(why);
+        return SaveResult::success();
+      },
       [&] {
         Table partners;
         if (!partners.open(tables.partner_table, tables.password)) return SaveResult::failure(partners.error());
@@ -292,7 +308,8 @@ PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, con
         if (!partners.remove(cond_partner_key(selected)) || !partners.pack())
           return SaveResult::failure(partners.error());
         return SaveResult::success();
-      });
+      },
+      core::owned_files(core::RecordKind::kDetailSubject));
   if (!deleted.ok) return partner_refused(kPartnerDeleteFailedMessage, true);
   forget_partner_renames(kind, selected.number);
   return {true, {}};

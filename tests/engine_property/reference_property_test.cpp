@@ -1675,14 +1675,28 @@ QStringList customer_rows(const Shop& shop) {
   return tessaro_test::sqlite_rows(shop.cards.customer_table, "SELECT * FROM data ORDER BY 单位编号");
 }
 
+// The partner information page's record of a partner's sub-account saved, as the
+// user keeps his address and bank there: it is the unit's own, and goes with his
+// sub-account when he is deleted (the owned holders' check sees one left behind).
+void save_partner_information(const Shop& shop, const QString& subject, const QString& unit, int serial) {
+  accounting::set_accounting_session(shop.session);
+  const accounting::Notice saved = accounting::save_partner_record(
+      {subject, QString::number(serial), unit, QStringLiteral("解放路") + QString::number(serial), {}, {}, {}, {},
+       QStringLiteral("农行"), QStringLiteral("6228"), {}, {}});
+  RC_LOG() << "partner information " << s(subject) << "/" << s(unit) << ": " << s(saved.text) << "\n";
+}
+
 // A customer renamed in the customer editor (its books and kept sales documents
-// follow) or deleted from the list (refused while anything names it).
+// follow) or deleted from the list (refused while anything names it), perhaps
+// after his partner information was saved.
 struct ChangeCustomer : Command {
   bool rename = true;
+  bool informed = false;
   int pick = 0;
   NameChoice choice;
   explicit ChangeCustomer(const Model&) {
     rename = *rc::gen::weightedElement<bool>({{2, true}, {1, false}});
+    informed = *rc::gen::arbitrary<bool>();
     pick = *any_in(0, 40);
   }
   void apply(Model& m) const override { ++m.serial; }
@@ -1699,6 +1713,7 @@ struct ChangeCustomer : Command {
     const QString name = choice.name(QStringLiteral("顾客") + QString::number(m.serial), others);
     const partners::CustomerTables tables{shop.cards.customer_table, shop.books.three_column_details(),
                                           shop.password};
+    if (informed) save_partner_information(shop, QStringLiteral("应收账款"), loaded.name, m.serial);
     const auto before = folder_bytes(shop);
     partners::CustomerOutcome out;
     if (rename) {
@@ -1722,7 +1737,8 @@ struct ChangeCustomer : Command {
                  std::string("customer ") + (rename ? "rename" : "delete"));
   }
   void show(std::ostream& os) const override {
-    os << (rename ? "客户改名 " : "删除客户 ") << pick << " way " << choice.way << "/" << choice.pick;
+    os << (rename ? "客户改名 " : "删除客户 ") << (informed ? "有往来单位信息 " : "") << pick << " way " << choice.way
+       << "/" << choice.pick;
   }
 };
 
@@ -1731,11 +1747,13 @@ struct ChangeCustomer : Command {
 struct ChangeSupplier : Command {
   bool rename = true;
   bool held = false;  // one a kept purchase document names, where a rename or delete fails most
+  bool informed = false;  // his partner information saved first
   int pick = 0;
   NameChoice choice;
   explicit ChangeSupplier(const Model&) {
     rename = *rc::gen::weightedElement<bool>({{2, true}, {1, false}});
     held = *rc::gen::arbitrary<bool>();
+    informed = *rc::gen::arbitrary<bool>();
     pick = *any_in(0, 16);
   }
   void apply(Model& m) const override { ++m.serial; }
@@ -1761,6 +1779,7 @@ struct ChangeSupplier : Command {
       if (r.cells.value(0) != key.number) others << r.cells.value(1);
     }
     const QString name = choice.name(QStringLiteral("供应商") + QString::number(m.serial), others);
+    if (informed) save_partner_information(shop, QStringLiteral("应付账款"), key.name, m.serial);
     const auto before = folder_bytes(shop);
     partners::PartnerOutcome out;
     if (rename) {
@@ -1784,7 +1803,7 @@ struct ChangeSupplier : Command {
     check_change(shop, before, out.ok, must_refuse, std::string("supplier ") + (rename ? "rename" : "delete"));
   }
   void show(std::ostream& os) const override {
-    os << (rename ? "供应商改名 " : "删除供应商 ") << (held ? "单据所用 " : "") << pick << " way " << choice.way << "/"
+    os << (rename ? "供应商改名 " : "删除供应商 ") << (held ? "单据所用 " : "") << (informed ? "有往来单位信息 " : "") << pick << " way " << choice.way << "/"
        << choice.pick;
   }
 };

@@ -10,11 +10,13 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/document_separators.h"
+#include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
 #include "core/shared/voucher_line.h"
 #include "goods/goods_table.h"
@@ -27,6 +29,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/process/process.h"
+#include "platform/settings/ini_file.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
@@ -464,8 +467,16 @@ TEST_F(WindowTest, ANameLeftWithBlanksTypedAroundItIsNoRenameOverOneMadeElsewher
 
 // A warehouse's name is also the detail under which the books keep its stock, and
 // the name the general settings give the fixed sales or purchase warehouse beside
-// its code. A rename takes them along, or, when it cannot, changes nothing.
+// its code. A rename takes them along, or, when it cannot, changes nothing. Who
+// holds the name not yet saved (the partner information page listing the 存货
+// details) hears of the rename once it stands, and only then.
 TEST_F(WindowTest, RenameTakesTheBooksAndTheFixedWarehousesAlong) {
+  QStringList heard;
+  const int listener = core::listen_to_formula_renames(
+      [&heard](core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after) {
+        if (kind == core::RecordKind::kWarehouse) heard << before.code + u(" ") + before.name + u("→") + after.name;
+      });
+  const auto stop = qScopeGuard([listener] { core::stop_listening_to_formula_renames(listener); });
   const QString password = warehouse.table_password;
   const QString settings = path(u("vmd.ini"));
   ASSERT_TRUE(core::settings_ini_write(settings, warehouse.settings_password,
@@ -505,8 +516,18 @@ TEST_F(WindowTest, RenameTakesTheBooksAndTheFixedWarehousesAlong) {
   ASSERT_EQ(details(path(u("hsk/mxbb.edb")), u("总账科目")), u("存货/南门店仓库"));
   ASSERT_EQ(vouchers_before, u("存货/南门店仓库,应收账款/南门店仓库"));
 
+  // A statement line of the report templates sums its stock detail.
+  const QString templates = path(u("hsk/bbbj.ini"));
+  ASSERT_TRUE(platform::settings::ini_write_entries(templates, u("zcfzb"),
+                                                    {{u("左项目科目"), u("$+存货/南门店仓库y，+现金y")}}));
   WarehouseListWindow* w = open_list();
   click_cell(w->仓库表, 2, 0);
+  // A name holding a separator of the formulas is refused before anything is written.
+  w->仓库名称框->setText(u("南门店，新仓"));
+  script_.press(MessageAnswer::kOk);
+  click(w->修改仓库);
+  ASSERT_EQ(script_.shown_texts().size(), 1);
+  EXPECT_EQ(script_.shown_texts().last(), u("仓库名称中不能含有“，”，报表模板的公式用它分隔各项"));
   w->仓库名称框->setText(u("南门店新仓"));
   // A file of the books that cannot be written refuses the whole rename.
   script_.press(MessageAnswer::kOk);
@@ -516,9 +537,10 @@ TEST_F(WindowTest, RenameTakesTheBooksAndTheFixedWarehousesAlong) {
     click(w->修改仓库);
     platform::db::detail::set_busy_wait(busy_wait);
   }
-  ASSERT_EQ(script_.shown().size(), 1);
+  ASSERT_EQ(script_.shown().size(), 2);
   EXPECT_TRUE(script_.shown().back().text.startsWith(u("添加失败："))) << script_.shown().back().text.toStdString();
   EXPECT_EQ(w->仓库表->text(2, 1), u("南门店仓库"));
+  EXPECT_EQ(heard, QStringList{});
   EXPECT_EQ(Table(warehouse.warehouse_table_path, password).count(platform::db::eq(u("仓库名称"), u("南门店仓库"))), 1);
   EXPECT_EQ(details(vouchers, u("核算科目")), vouchers_before);
   EXPECT_EQ(fixed_names(), u("南门店仓库,主仓库"));
@@ -530,6 +552,8 @@ TEST_F(WindowTest, RenameTakesTheBooksAndTheFixedWarehousesAlong) {
   EXPECT_EQ(details(path(u("hsk/mxbb.edb")), u("总账科目")), u("存货/南门店新仓"));
   EXPECT_EQ(details(subjects, u("总账科目")), u("存货/南门店新仓"));
   EXPECT_EQ(fixed_names(), u("南门店新仓,主仓库"));
+  EXPECT_EQ(heard, QStringList{u("402 南门店仓库→南门店新仓")});
+  EXPECT_EQ(platform::settings::ini_read(templates, u("zcfzb"), u("左项目科目")), u("$+存货/南门店新仓y，+现金y"));
 }
 
 // The documents take the stock of the fixed sales or purchase warehouse by its

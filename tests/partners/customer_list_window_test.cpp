@@ -29,6 +29,7 @@
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/sqlite_rows.h"
 #include "support/text_literal.h"
 #include "support/typing.h"
 
@@ -68,6 +69,11 @@ class CustomerListWindowTest : public tessaro_test::ProgramDirTest {
     ProgramDirTest::TearDown();
   }
 
+  // Every stored customer as one text (number, name, telephone), in number order.
+  QStringList rows_of_customers() const {
+    return tessaro_test::sqlite_rows(path("khk/khsz.edb"),
+                                     "SELECT 单位编号 || '|' || 单位名称 || '|' || 联系电话 FROM data ORDER BY 单位编号");
+  }
   QList<int> hidden_columns() const {
     QList<int> hidden;
     for (int column = 0; column < list_->客户高级表->column_count(); ++column)
@@ -731,6 +737,31 @@ TEST_F(CustomerListWindowTest, ModifyActsOnTheCustomerShownWhereverTheListsSelec
   Table khsz(path("khk/khsz.edb"), platform::settings::table_password());
   ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), u("王丽华"))));
   EXPECT_EQ(khsz.text(u("联系电话")), "0571-5555");
+
+  // A list a query narrowed since no longer lists her: her typing is still hers,
+  // stored under her number and name, and no other customer is touched.
+  grid->set_row_count(2);
+  grid->set_current_cell(1, 0);
+  const QStringList before = rows_of_customers();
+  editor->电话编辑框->selectAll();
+  tessaro_test::type_text(editor->电话编辑框, "0571-6666");
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+  {
+    Table again(path("khk/khsz.edb"), platform::settings::table_password());
+    ASSERT_TRUE(again.find(platform::db::eq(u("单位名称"), u("王丽华"))));
+    EXPECT_EQ(again.text(u("联系电话")), "0571-6666");
+  }
+  const QStringList others = rows_of_customers();
+  ASSERT_EQ(others.size(), before.size());
+  for (int i = 0; i < others.size(); ++i) {
+    if (!others[i].contains(u("王丽华"))) {
+      EXPECT_EQ(others[i], before[i]);
+    }
+  }
+  EXPECT_EQ(editor->电话编辑框->text(), "0571-6666");
+  EXPECT_EQ(editor->名称编辑框->text(), u("王丽华"));
+  EXPECT_EQ(grid->row_count(), 2);
 
   CustomerEditorWindow* fresh = editor_on_new_customer("钱芳");
   ASSERT_TRUE(fresh);

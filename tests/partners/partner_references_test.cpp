@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QToolButton>
+#include <tuple>
 
 #include "core/shared/detail_subjects.h"
 #include "partners/customer_module.h"
@@ -189,6 +190,47 @@ TEST_F(PartnerReferencesTest, ADeleteIsRefusedWhileAKeptDocumentNamesTheRecord) 
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.remove(), QString());
   }
+}
+
+// A partner's sub-account is a detail of the chart, and the contact and bank
+// details the partner information page keeps for it (dwxx) are that unit's: a
+// customer, supplier or debtor deleted takes his along in the same change, so a
+// partner added later under the name starts without them. A namesake under another
+// subject keeps his, and so does a partner whose delete is refused.
+TEST_F(PartnerReferencesTest, ADeletedPartnerTakesHisPartnerInformationAlong) {
+  const QString dwxx = path("hsk/dwxx.edb");
+  {
+    const platform::db::FieldList fields = {{u("总账科目"), FieldType::kText, 30},
+                                            {u("单位编码"), FieldType::kText, 20},
+                                            {u("单位名称"), FieldType::kText, 40},
+                                            {u("联系人"), FieldType::kText, 20}};
+    ASSERT_TRUE(platform::db::make_table_if_missing(dwxx, fields, password()));
+    Table information(dwxx, password());
+    for (const auto& [subject, unit, contact] :
+         {std::tuple{"应收账款", "周晓敏", "甲"}, std::tuple{"应付账款", "周晓敏", "乙"},
+          std::tuple{"应付账款", "义乌帽饰商行", "丙"}, std::tuple{"其他应收款", "外借押金", "丁"},
+          std::tuple{"应收账款", "李秀英", "戊"}})
+      ASSERT_TRUE(information.append({u(subject), u("07"), u(unit), u(contact)}));
+  }
+  ReceivableForm deposit;
+  deposit.number = u("700002");
+  deposit.name = u("外借押金");
+  ASSERT_TRUE(add_receivable(receivable_tables(), deposit).ok);
+  keep_document("xsk", "XS080820002", QString(), u("李秀英"));
+  EXPECT_TRUE(delete_customer(customer_tables(), {"800006", u("周晓敏")}, std::nullopt).ok);
+  EXPECT_TRUE(delete_partner(PartnerKind::kSupplier, supplier_tables(), {"900004", u("义乌帽饰商行")}).ok);
+  const PartnerOutcome debtor = delete_receivable(receivable_tables(), {"700002", u("外借押金")}, std::nullopt);
+  EXPECT_TRUE(debtor.ok) << debtor.messages.value(0).text.toStdString();
+  EXPECT_FALSE(delete_customer(customer_tables(), {"800008", u("李秀英")}, std::nullopt).ok);
+  EXPECT_EQ(tessaro_test::sqlite_rows(dwxx, "SELECT 总账科目 || '/' || 单位名称 || '/' || 联系人 FROM data ORDER BY rowid"),
+            (QStringList{u("应付账款/周晓敏/乙"), u("应收账款/李秀英/戊")}));
+
+  // A supplier added again under the name has no partner information of the old one.
+  SupplierForm form;
+  form.number = u("900004");
+  form.name = u("义乌帽饰商行");
+  ASSERT_TRUE(add_supplier(supplier_tables(), form).ok);
+  EXPECT_EQ(tessaro_test::sqlite_rows(dwxx, "SELECT 联系人 FROM data WHERE 单位名称 = '义乌帽饰商行'"), QStringList{});
 }
 
 // A supplier deleted while a posted purchase names its number: 新增 proposes the

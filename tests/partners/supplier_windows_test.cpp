@@ -641,6 +641,60 @@ TEST_F(SupplierWindowsTest, ANameTypedWithBlanksAroundItIsStoredWithoutThem) {
   EXPECT_EQ(rows->text(row, 2), "0579-7777");
 }
 
+// A supplier's or debtor's name stored before names were held to the documents'
+// separators ("$" and "￥" split a document's line texts) is his name as stored: a
+// change of his telephone is stored, the name left as it is; a new name typed with
+// one is still refused.
+TEST_F(SupplierWindowsTest, ANameStoredWithASeparatorDoesNotRefuseAChangeOfAnotherBox) {
+  const auto store_name = [this](const char* table, const char* subject, const QString& from, const QString& to) {
+    Table partners(path(table), password());
+    ASSERT_TRUE(partners.find(platform::db::eq(u("单位名称"), from)));
+    ASSERT_TRUE(partners.set(u("单位名称"), to));
+    Table slkm(path("hsk/slkm.edb"), password());
+    ASSERT_TRUE(slkm.find(platform::db::eq(u("明细科目"), from) && platform::db::eq(u("总账科目"), u(subject))));
+    ASSERT_TRUE(slkm.set(u("明细科目"), to));
+  };
+  const auto phone_of = [this](const char* table, const QString& name) {
+    Table partners(path(table), password());
+    return partners.find(platform::db::eq(u("单位名称"), name)) ? partners.text(u("联系电话")) : u("(none)");
+  };
+  const QString supplier = u("义乌帽饰$商行");
+  store_name("gyk/gysz.edb", "应付账款", u("义乌帽饰商行"), supplier);
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  platform::ui::Grid* grid = hub->供应高级表;
+  grid->set_current_cell(4, 0);
+  hub->show_supplier_row();
+  ASSERT_EQ(hub->名称编辑框11->text(), supplier);
+  hub->电话编辑框11->selectAll();
+  tessaro_test::type_text(hub->电话编辑框11, "0579-6666");
+  hub->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+  EXPECT_EQ(phone_of("gyk/gysz.edb", supplier), "0579-6666");
+  EXPECT_EQ(grid->text(4, 3), "0579-6666");
+  // Another name with a separator is refused, nothing written.
+  hub->名称编辑框11->selectAll();
+  tessaro_test::type_text(hub->名称编辑框11, u("义乌帽饰￥商行"));
+  script_.press(MessageAnswer::kOk);
+  hub->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+  ASSERT_EQ(script_.shown_texts().size(), 1);
+  EXPECT_EQ(script_.shown_texts().last(), u("单位名称中不能含有“￥”，请修改"));
+  EXPECT_EQ(phone_of("gyk/gysz.edb", supplier), "0579-6666");
+
+  const QString debtor = u("备用$金");
+  store_name("gyk/yssz.edb", "其他应收款", u("备用金"), debtor);
+  OtherReceivablesWindow* debtors = open<OtherReceivablesWindow>();
+  platform::ui::Grid* rows = debtors->应收高级表;
+  rows->set_current_cell(1, 0);
+  debtors->show_receivable_row();
+  ASSERT_EQ(debtors->名称编辑框11->text(), debtor);
+  debtors->电话编辑框11->selectAll();
+  tessaro_test::type_text(debtors->电话编辑框11, "0579-7777");
+  debtors->应收修改按钮->click();
+  EXPECT_EQ(script_.shown_texts().size(), 1);
+  EXPECT_EQ(phone_of("gyk/yssz.edb", debtor), "0579-7777");
+  EXPECT_EQ(rows->text(1, 2), "0579-7777");
+}
+
 TEST_F(SupplierWindowsTest, FirstDebtorGets700001AndAChosenStaffMembersNumber) {
   {
     Table yssz(path("gyk/yssz.edb"), password());

@@ -196,6 +196,9 @@ QList<ReferenceHolder> make_holders() {
     << held(scoped({K::kWarehouse, partners, QStringLiteral("单位名称"), B::kName, QStringLiteral("往来单位信息")},
                    subject, stock),
             H::kBooks);
+  // The statements' line formulas may name its stock detail ("+存货/南门店仓库y").
+  for (const QString& field : report_formula_fields())
+    h << scoped({K::kWarehouse, kReportTemplates, field, B::kFormulaTerm, kReportTemplatesCaption}, subject, stock);
   {
     ReferenceHolder general{K::kWarehouse, kSalesHeaders, QStringLiteral("综合"), B::kPart, kPostedSales, H::kHistory};
     general.separator = kDollar;
@@ -343,6 +346,9 @@ QList<ReferenceHolder> make_holders() {
   // keeps its card bookings, never passes them to the next customer given it.
   h << held({K::kCustomer, QStringLiteral("spk\\*spltt.edb"), QStringLiteral("单位编号"), B::kCode,
              QStringLiteral("储值卡流水")},
+            H::kHistory)
+    << held({K::kCustomer, QStringLiteral("spk\\*spltt.edb"), QStringLiteral("单位名"), B::kName,
+             QStringLiteral("储值卡流水")},
             H::kHistory);
   // The finance documents (收货款 … 借款报销) are posted as they are saved: their
   // counterpart by name (a customer, a supplier or another partner, by type), and
@@ -474,6 +480,12 @@ QList<ReferenceHolder> make_holders() {
                               QStringLiteral("dzk\\gjdzd.edb"), QStringLiteral("dzk\\kcdzd.edb"),
                               QStringLiteral("spk\\spdzd.edb")})
     h << held({K::kOperator, file, QStringLiteral("收款人"), B::kName, QStringLiteral("往来对账单")}, H::kHistory);
+  // The card journal's 制单人 is who booked the money, as the card statement's
+  // 收款人 beside it and the voucher's 制单: kept as booked, an operator renamed
+  // since is not carried into it.
+  h << held({K::kOperator, QStringLiteral("spk\\*spltt.edb"), QStringLiteral("制单人"), B::kName,
+             QStringLiteral("储值卡流水")},
+            H::kHistory);
 
   // The currency: the settings' list of names and ratios, by position.
   // Nothing else names a currency: documents take the chosen one's ratio, not its name.
