@@ -430,6 +430,87 @@ TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
   EXPECT_EQ(script_.shown().size(), 10u);
 }
 
+// Names typed with blanks around them (half or full width) are stored and listed
+// without them, as every list of the chart compares names; a detail's own name
+// typed so is no rename, and a name an older program stored with blanks passes as
+// stored, 修改 of it keeping it as it is.
+TEST_F(SettingsWindowTest, NamesTypedWithBlanksAroundThemAreStoredWithout) {
+  const QString wide(QChar(0x3000));
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  {
+    platform::db::Table slkm(path("hsk") + u("/slkm.edb"), state.table_password);
+    ASSERT_TRUE(slkm.append({0, 0, u("银行存款"), u(" 民生银行 "), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  const auto count = [&](const QString& table, const char* subject, const QString& detail) {
+    platform::db::Table t(path("hsk") + u("/") + table, state.table_password);
+    return t.count(platform::db::eq(u("总账科目"), u(subject)) && platform::db::eq(u("明细科目"), detail));
+  };
+  const auto type_into = [](QLineEdit* box, const QString& keys) {
+    box->setFocus();
+    box->selectAll();
+    tessaro_test::type_text(box, keys);
+  };
+  const auto press = [&](QPushButton* button, const char* said) {
+    script_.press(MessageAnswer::kOk);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(script_.shown_texts().last(), u(said));
+  };
+
+  // A first-level subject.
+  type_into(w->编辑框1, u(" 装修费") + wide);
+  type_into(w->编辑框14, u("zxf"));
+  w->单选框1->click();
+  press(w->按钮1, "保存完成");
+  const int subject_row = row_of(w, u("装修费"));
+  ASSERT_GE(subject_row, 1);
+  {
+    platform::db::Table zzkm(path("hsk") + u("/zzkm.edb"), state.table_password);
+    EXPECT_EQ(zzkm.count(platform::db::eq(u("总账科目"), u("装修费"))), 1);
+  }
+
+  // A three-column detail, added and renamed.
+  w->科目表->set_current_cell(row_of(w, u("银行存款")), 0);
+  type_into(w->编辑框8, u("  招商银行 "));
+  press(w->按钮10, "保存完成");
+  EXPECT_EQ(w->列表框7->item(w->列表框7->count() - 1)->text(), u("招商银行"));
+  EXPECT_EQ(count(u("slkm.edb"), "银行存款", u("招商银行")), 1);
+  w->列表框7->setCurrentRow(w->列表框7->count() - 1);
+  type_into(w->编辑框8, wide + u("招行 "));
+  press(w->按钮27, "修改完成");
+  EXPECT_EQ(w->列表框7->item(w->列表框7->count() - 1)->text(), u("招行"));
+  EXPECT_EQ(count(u("slkm.edb"), "银行存款", u("招行")), 1);
+  EXPECT_EQ(count(u("slkm.edb"), "银行存款", u("招商银行")), 0);
+
+  // The name stored with blanks: shown as stored, 修改 as shown or typed without
+  // its blanks keeps it.
+  int stored_row = -1;
+  for (int i = 0; i < w->列表框7->count(); ++i) {
+    if (w->列表框7->item(i)->text() == u(" 民生银行 ")) stored_row = i;
+  }
+  ASSERT_GE(stored_row, 0);
+  for (const QString& typed : {u(" 民生银行 "), u("民生银行")}) {
+    SCOPED_TRACE(typed.toStdString());
+    w->列表框7->setCurrentRow(0);
+    w->列表框7->setCurrentRow(stored_row);
+    ASSERT_EQ(w->编辑框8->text(), u(" 民生银行 "));
+    if (typed != w->编辑框8->text()) type_into(w->编辑框8, typed);
+    press(w->按钮27, "修改完成");
+    EXPECT_EQ(w->列表框7->item(stored_row)->text(), u(" 民生银行 "));
+    EXPECT_EQ(count(u("slkm.edb"), "银行存款", u(" 民生银行 ")), 1);
+    EXPECT_EQ(count(u("slkm.edb"), "银行存款", u("民生银行")), 0);
+  }
+
+  // A multi-column detail.
+  w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
+  type_into(w->编辑框2, u(" 保险费 "));
+  press(w->按钮2, "保存完成");
+  ASSERT_GE(w->多栏列表框->count(), 1);
+  EXPECT_EQ(w->多栏列表框->item(w->多栏列表框->count() - 1)->text(), u("保险费"));
+  EXPECT_EQ(count(u("dlkm.edb"), "待摊费用", u("保险费")), 1);
+  w->force_close();
+}
+
 void click_item(QListWidget* list, int row) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "accounting/books/scheme_window.h"
+#include "platform/db/table.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
 #include "support/dialog_script_check.h"
@@ -104,6 +105,49 @@ TEST_F(SchemeTest, TheWindowOpensSavesAndEmptiesTheNameOnFocus) {
   EXPECT_EQ(script.shown_texts(), QStringList{"完成"});
   EXPECT_EQ(w.列表框1->count(), 2);
   EXPECT_EQ(accounting::scheme_rows(files_, "管理费用", "副本").size(), 2);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// A name of blanks only is no name, and the blanks typed around a name are no part
+// of it: the list would show two schemes alike, or an empty row. A scheme an older
+// program stored with blanks around its name is saved over as it is listed.
+TEST_F(SchemeTest, ANameTypedWithBlanksIsTheSchemeItShows) {
+  ASSERT_TRUE(accounting::save_scheme(files_, "管理费用", "常用", rows({"60", "40"})).saved);
+  {
+    platform::db::Table fpfa(path("hsk/fpfa.edb"), files_.password);
+    ASSERT_TRUE(fpfa.append({"管理费用", " 旧方案", "房租", 100.0}));
+  }
+  platform::db::close_all_tables();
+  DialogScript script;
+  accounting::SchemeWindow w(files_, "管理费用");
+  w.show();
+  QApplication::processEvents();
+  const auto save_as = [&](const QString& keys, const char* said) {
+    w.编辑框1->clear();
+    tessaro_test::type_text(w.编辑框1, keys);
+    script.press(MessageAnswer::kOk);
+    QTest::mouseClick(w.方案编辑, Qt::LeftButton);
+    EXPECT_EQ(script.shown_texts().last(), said);
+  };
+  const auto listed = [&] {
+    QStringList names;
+    for (int i = 0; i < w.列表框1->count(); ++i) names << w.列表框1->item(i)->text();
+    return names;
+  };
+  const QStringList before = stored();
+  save_as(QString(" ") + QChar(0x3000), "请填写一个便于识别的方案名称");
+  EXPECT_EQ(stored(), before);
+  // Ratios typed for every row: 常用 typed with blanks is 常用.
+  for (int r = 1; r <= 3; ++r) w.方案表->set_text(r, 1, r == 1 ? "100" : "0");
+  save_as(" 常用 ", "完成");
+  EXPECT_EQ(w.编辑框1->text(), "常用");
+  EXPECT_EQ(accounting::scheme_names(files_, "管理费用"), (QStringList{" 旧方案", "常用"}));
+  EXPECT_EQ(accounting::scheme_rows(files_, "管理费用", "常用").size(), 3);
+  for (int r = 1; r <= 3; ++r) w.方案表->set_text(r, 1, r == 2 ? "100" : "0");
+  save_as("旧方案", "完成");
+  EXPECT_EQ(accounting::scheme_names(files_, "管理费用"), (QStringList{" 旧方案", "常用"}));
+  EXPECT_EQ(accounting::scheme_rows(files_, "管理费用", " 旧方案").size(), 3);
+  EXPECT_EQ(listed(), (QStringList{" 旧方案", "常用"}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 

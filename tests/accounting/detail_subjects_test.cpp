@@ -112,6 +112,37 @@ TEST_F(DetailSubjectsTest, ANameOfBlanksOnlyIsRefusedLikeAnEmptyOne) {
   }
 }
 
+// A subject or detail stored with blanks around its name by an older program is
+// changed as stored: its name typed without them is no rename (nothing carried,
+// no second record), and its other entries still change.
+TEST_F(DetailSubjectsTest, ANameStoredWithBlanksPassesAsStored) {
+  rights_.mode_flag = 1;
+  {
+    Table zzkm(book(u("zzkm.edb")), state.table_password);
+    ASSERT_TRUE(zzkm.append({u(" 装修费 "), u("真"), u("zxf")}));
+    Table slkm(book(u("slkm.edb")), state.table_password);
+    ASSERT_TRUE(slkm.append({0, 0, u("银行存款"), u(" 民生银行"), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  const SubjectEntry shown{u(" 装修费 "), u("zxf"), true, false};
+  const SubjectOutcome changed =
+      change_first_level_subject(rights_, u(" 装修费 "), {u("装修费"), u("zxf2"), true, false}, shown);
+  ASSERT_TRUE(changed.done) << text_of(changed).toStdString();
+  EXPECT_EQ(changed.name, u(" 装修费 "));
+  EXPECT_EQ(count(u("zzkm.edb"), eq(u("总账科目"), u(" 装修费 ")) && eq(u("快捷方式"), u("zxf2"))), 1);
+  EXPECT_EQ(count(u("zzkm.edb"), eq(u("总账科目"), u("装修费"))), 0);
+  const DetailOutcome renamed = rename_three_column_detail(rights_, {u("银行存款"), u(" 民生银行"), u("民生银行 "), direction_});
+  ASSERT_TRUE(renamed.done) << text_of(renamed).toStdString();
+  EXPECT_EQ(renamed.name, u(" 民生银行"));
+  EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", " 民生银行")), 1);
+  EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "民生银行")), 0);
+  // A new name typed with blanks is stored without them.
+  const DetailOutcome added = add_three_column_detail(rights_, {u("现金"), std::nullopt, u("\t备用金　"), direction_});
+  ASSERT_TRUE(added.done);
+  EXPECT_EQ(added.name, u("备用金"));
+  EXPECT_EQ(count(u("slkm.edb"), pair("现金", "备用金")), 1);
+}
+
 // A detail takes its own subject's fund type: under a subject without one it
 // is refused, never given the direction left from the subject shown before.
 TEST_F(DetailSubjectsTest, DetailsTakeTheirSubjectsFundTypeOrAreRefused) {

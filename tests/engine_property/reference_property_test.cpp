@@ -1815,9 +1815,11 @@ struct ChangeBankDetail : Command {
   int what = 0;  // 0 rename, 1 delete, 2 add, 3 its partner information saved
   int pick = 0;
   NameChoice choice;
+  bool padded = false;  // a fresh name typed with blanks around it
   explicit ChangeBankDetail(const Model&) {
     what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}, {1, 3}});
     pick = *any_in(0, 16);
+    padded = *rc::gen::arbitrary<bool>();
   }
   void apply(Model& m) const override { ++m.serial; }
   void run(const Model& m, Shop& shop) const override {
@@ -1848,7 +1850,8 @@ struct ChangeBankDetail : Command {
     }
     QStringList others = details;
     others.removeOne(old);
-    const QString name = choice.name(QStringLiteral("银行") + QString::number(m.serial), others);
+    QString name = choice.name(QStringLiteral("银行") + QString::number(m.serial), others);
+    if (padded && choice.way == 0) name = QStringLiteral(" ") + name + QChar(0x3000);
     const auto before = folder_bytes(shop);
     const accounting::DetailEntry entry{subject, what == 2 ? std::nullopt : std::optional<QString>(old), name,
                                         QStringLiteral("真")};
@@ -1864,11 +1867,18 @@ struct ChangeBankDetail : Command {
     else  // a detail stands inside no separated text: only a sibling's name collides
       must_refuse = name.trimmed().isEmpty() || others.contains(name.trimmed());
     check_change(shop, before, out.done, must_refuse, "bank detail " + std::to_string(what));
+    // A detail added or renamed is stored as every list compares it, without the
+    // blanks typed around it.
+    if (out.done && what != 1) {
+      const QStringList stored = tessaro_test::sqlite_rows(
+          shop.path("hsk/slkm.edb"), "SELECT 明细科目 FROM data WHERE 总账科目 = '银行存款'");
+      RC_ASSERT(stored.contains(name.trimmed()));
+    }
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"银行账户改名 ", "删除银行账户 ", "新增银行账户 ",
                                  "保存银行账户的往来单位信息 "};
-    os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
+    os << names[what] << pick << " way " << choice.way << "/" << choice.pick << (padded ? " padded" : "");
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "accounting/books/subject_files.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/field.h"
@@ -95,9 +96,19 @@ bool same_scheme(const QList<SchemeRow>& a, const QList<SchemeRow>& b) {
 
 }  // namespace
 
-SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const QString& name,
+QString scheme_name_to_store(const VoucherFiles& files, const QString& subject, const QString& typed) {
+  // The list shows " 常用" beside 常用 alike: one name, as every list of the books
+  // compares names.
+  for (const QString& stored : scheme_names(files, subject)) {
+    if (core::name_to_store(typed, stored) == stored) return stored;
+  }
+  return core::name_to_store(typed);
+}
+
+SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const QString& typed_name,
                        const QList<SchemeRow>& rows, const std::optional<QList<SchemeRow>>& shown) {
   SchemeSave out;
+  const QString name = scheme_name_to_store(files, subject, typed_name);
   if (name.isEmpty()) {
     out.message = QStringLiteral("请填写一个便于识别的方案名称");
     return out;
@@ -160,6 +171,7 @@ SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const 
   }
   out.saved = true;
   out.message = QStringLiteral("完成");
+  out.name = name;
   return out;
 }
 

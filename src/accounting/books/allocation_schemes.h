@@ -38,8 +38,15 @@ inline const QString kSchemeColumnGoneMessage =
     QStringLiteral("多栏明细科目“%1”已不在“%2”的多栏账中，请关闭本窗口后重新打开");
 inline const QString kSchemeBookGoneMessage = QStringLiteral("“%1”已没有多栏账，请关闭本窗口后重新打开");
 
-// Stores a scheme, replacing the rows of the same name under the same subject:
-// the message to show ("完成" when stored). Refused: an empty name, a ratio that is
+// The name a scheme typed as `typed` is stored under: without the blanks typed
+// around it, or the name of a scheme of the subject stored with blanks by an older
+// program when the typed one is that name (its rows then replace that scheme's);
+// empty for a name of blanks only.
+QString scheme_name_to_store(const VoucherFiles& files, const QString& subject, const QString& typed);
+
+// Stores a scheme under scheme_name_to_store(`name`), replacing the rows of that
+// name under the same subject: the message to show ("完成" when stored). Refused:
+// an empty name (blanks only), a ratio that is
 // no number or is negative, ratios whose total is not 100 (within 1e-7). With
 // `shown` (the scheme's rows as the window read them), a scheme stored otherwise
 // now, saved or deleted elsewhere since, is refused with kSchemeChangedMessage and
@@ -49,6 +56,7 @@ inline const QString kSchemeBookGoneMessage = QStringLiteral("“%1”已没有�
 struct SchemeSave {
   bool saved = false;
   QString message;
+  QString name = {};  // the name stored
 };
 SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const QString& name,
                        const QList<SchemeRow>& rows, const std::optional<QList<SchemeRow>>& shown = std::nullopt);

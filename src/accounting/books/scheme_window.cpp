@@ -124,16 +124,19 @@ bool SchemeWindow::store_scheme(bool say_done) {
   方案表->finish_edit(true);
   QList<SchemeRow> rows;
   for (int r = 1; r < 方案表->row_count(); ++r) rows.append({方案表->text(r, 0), 方案表->text(r, 1)});
-  const QString name = 编辑框1->text();
+  const QString typed = 编辑框1->text();
+  // The scheme shown when the name typed is its name, blanks around it or not.
+  const bool as_shown = scheme_name_to_store(files_, subject_, typed) == shown_name_;
   const SchemeSave saved =
-      save_scheme(files_, subject_, name, rows, name == shown_name_ ? std::optional(shown_rows_) : std::nullopt);
+      save_scheme(files_, subject_, typed, rows, as_shown ? std::optional(shown_rows_) : std::nullopt);
   if (saved.saved) {
-    shown_name_ = name;
-    shown_rows_ = scheme_rows(files_, subject_, name);
+    编辑框1->setText(saved.name);
+    shown_name_ = saved.name;
+    shown_rows_ = scheme_rows(files_, subject_, saved.name);
     boxes_as_shown_ = shown_boxes();
     leave_->settled();
   }
-  if (saved.saved && 列表框1->findItems(编辑框1->text(), Qt::MatchExactly).isEmpty()) 列表框1->addItem(编辑框1->text());
+  if (saved.saved && 列表框1->findItems(saved.name, Qt::MatchExactly).isEmpty()) 列表框1->addItem(saved.name);
   if (!saved.saved || say_done)
     platform::ui::message_box(saved.message, QString(),
                               saved.saved ? platform::ui::MessageIcon::kInformation : platform::ui::MessageIcon::kWarning);

@@ -464,7 +464,7 @@ bool AccountingSettingsWindow::add_subject_at(int current) {
 
 void AccountingSettingsWindow::show_saved_subject(int row, const SubjectEntry& entry, const SubjectOutcome& outcome,
                                                   int current) {
-  科目表->set_text(row, 0, entry.name);
+  科目表->set_text(row, 0, outcome.name);
   科目表->set_text(row, 1, entry.shortcut);
   科目表->set_text(row, 2, fund_type_caption(outcome.direction));
   编辑框1->clear();
@@ -660,7 +660,7 @@ bool AccountingSettingsWindow::add_three_column_detail_item() {
       add_three_column_detail(rights_, {chosen_subject(), selected_text(列表框7), 编辑框8->text(), subject_direction_});
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return false;
-  列表框7->addItem(编辑框8->text());
+  列表框7->addItem(outcome.name);
   编辑框8->clear();
   detail_leave_->settled();
   编辑框8->setFocus();
@@ -676,7 +676,7 @@ bool AccountingSettingsWindow::rename_three_column_detail_item() {
     return false;
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return false;
-  列表框7->currentItem()->setText(编辑框8->text());
+  列表框7->currentItem()->setText(outcome.name);
   编辑框8->clear();
   detail_leave_->shown(-1);
   编辑框8->setFocus();
@@ -701,7 +701,7 @@ bool AccountingSettingsWindow::add_multi_column_detail_item() {
   for (const Notice& notice : outcome.notices) show_settings_notice(notice);
   if (!outcome.done) return false;
   if (listed_current) multi_column_loaded_.take_again();
-  多栏列表框->addItem(编辑框2->text());
+  多栏列表框->addItem(outcome.name);
   编辑框2->clear();
   // An order changed before the add still waits for 保存.
   if (!multi_column_order_changed_) multi_column_leave_->settled();

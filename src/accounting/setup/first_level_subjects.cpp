@@ -137,8 +137,11 @@ QString subject_name_refusal(const QString& name) {
   return {};
 }
 
-SubjectOutcome add_first_level_subject(const SettingsRights& rights, const SubjectEntry& entry) {
+SubjectOutcome add_first_level_subject(const SettingsRights& rights, const SubjectEntry& typed) {
   if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  // Stored as every list compares it: the blanks typed around it are no part of it.
+  SubjectEntry entry = typed;
+  entry.name = core::name_to_store(typed.name);
   if (auto refusal = entry_refusal(entry)) return refused(*refusal);
   const QString direction = entry.asset ? kAssetDirection : kLiabilityDirection;
   Table subjects;
@@ -147,7 +150,7 @@ SubjectOutcome add_first_level_subject(const SettingsRights& rights, const Subje
   if (name_taken(subjects, entry.name)) return refused(plain_notice("名称重复"));
   if (!subjects.append({entry.name, direction, entry.shortcut}) || !subjects.close())
     return refused({QStringLiteral("保存失败：") + subjects.error(), NoticeIcon::kError});
-  return {true, done_notice(kSavedText), direction, entry.shortcut};
+  return {true, done_notice(kSavedText), direction, entry.shortcut, entry.name};
 }
 
 SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QString& old_name,
@@ -162,6 +165,9 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
     }
   }
   SubjectEntry entry = typed;
+  // Without the blanks typed around it; its own name typed so is no rename, and a
+  // name stored with blanks passes as stored.
+  entry.name = core::name_to_store(typed.name, old_name);
   if (shown && stored) {
     const bool stored_asset = stored->direction == kAssetDirection;
     const bool stored_liability = stored->direction == kLiabilityDirection;
@@ -240,8 +246,8 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
   // The statements' formulas live in a text file, which cannot join the change.
   if (QString error; renamed && !core::carry_formula_renames(core::RecordKind::kFirstLevelSubject, {{}, old_name, {}},
                                                              {{}, entry.name, {}}, &error))
-    return {true, templates_not_carried_notice(error), direction, entry.shortcut};
-  return {true, done_notice(kModifiedText), direction, entry.shortcut};
+    return {true, templates_not_carried_notice(error), direction, entry.shortcut, entry.name};
+  return {true, done_notice(kModifiedText), direction, entry.shortcut, entry.name};
 }
 
 std::optional<Notice> carried_forward_refusal(const QString& subject, const QString& detail) {

@@ -95,6 +95,7 @@ struct SubjectOutcome {
   std::optional<Notice> notice;
   QString direction;  // the 方向 written
   QString shortcut;   // of a change, the 快捷方式 written
+  QString name = {};  // the 总账科目 written
 };
 
 // Why a name cannot be a subject's (it becomes part of file names and must fit the

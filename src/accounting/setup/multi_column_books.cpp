@@ -2,6 +2,7 @@
 
 #include "accounting/setup/first_level_subjects.h"
 #include "core/shared/detail_subjects.h"
+#include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
@@ -56,7 +57,7 @@ QStringList book_detail_columns(const QString& subject) {
 }
 
 BookOutcome add_multi_column_detail(const SettingsRights& rights, const std::optional<QString>& subject,
-                                    const QString& name) {
+                                    const QString& typed) {
   if (rights.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!subject) return book_refused(plain(QStringLiteral("请选择总账科目名称")));
   // The table decides, not what a window happens to list.
@@ -67,14 +68,15 @@ BookOutcome add_multi_column_detail(const SettingsRights& rights, const std::opt
   const std::optional<QString> own = subject_fund_direction(*subject);
   if (own && own->isEmpty()) return book_refused(plain(kNoFundTypeDetailMessage));
   const QString direction = own.value_or(QString());
+  // The column's name without the blanks typed around it, as every list compares it.
+  const QString name = core::name_to_store(typed);
   const QString path = book_file(kMultiColumnDetailTableName);
   Table details;
   if (!details.open(path, state.table_password)) return book_refused({details.error(), NoticeIcon::kError});
   if (details.count(eq(field::kSubject, *subject) && eq(field::kDetail, name)) > 0)
     return book_refused(plain(QStringLiteral("名称重复，请修改")));
   // Blanks alone are no name: the book would get a column no one can read.
-  if (platform::text::trim_blanks(name).isEmpty())
-    return book_refused(plain(QStringLiteral("请填写明细科目名称")));
+  if (name.isEmpty()) return book_refused(plain(QStringLiteral("请填写明细科目名称")));
   // A detail becomes a column of the book: it cannot take a fixed field's name, nor
   // another detail's (column names ignore ASCII case; blanks at the ends aside, as
   // every list of the chart compares names, " 房租" would show as a second 房租).
@@ -93,7 +95,7 @@ BookOutcome add_multi_column_detail(const SettingsRights& rights, const std::opt
     return book_refused(plain(refusal));
   if (!details.append({0, 0, *subject, name, direction}) || !details.close())
     return book_refused({QStringLiteral("添加失败：") + details.error(), NoticeIcon::kError});
-  return {true, {done_notice(kSavedText)}};
+  return {true, {done_notice(kSavedText)}, name};
 }
 
 BookOutcome delete_multi_column_detail(const SettingsRights& rights, const std::optional<QString>& subject,

@@ -33,6 +33,7 @@ struct BookOutcome {
   bool done = false;
   // In order; a failed save says S + "创建失败", then the error.
   QList<Notice> notices;
+  QString name = {};  // of an add, the detail's name stored
 };
 
 // 按钮2 "添加": `subject` none when no row of 科目表 is current; refused while the

@@ -7,7 +7,6 @@
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
-#include "platform/text/gbk_text.h"
 
 namespace accounting {
 
@@ -64,21 +63,22 @@ DetailOutcome add_three_column_detail(const SettingsRights& rights, const Detail
   const std::optional<QString> own = subject_fund_direction(*entry.subject);
   if (own && own->isEmpty()) return detail_refused({kNoFundTypeDetailMessage});
   const QString direction = own.value_or(entry.direction);
-  // Blanks alone are no name: the list would show an empty row to file under.
-  if (platform::text::trim_blanks(entry.name).isEmpty())
-    return detail_refused(plain_notice("请填写明细科目名称"));
+  // Stored as every list compares it: blanks alone are no name (the list would
+  // show an empty row to file under), and blanks around a name are no part of it.
+  const QString name = core::name_to_store(entry.name);
+  if (name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
   const QString path = book_file(core::kDetailSubjectTableName);
   const Notice failed = plain_notice("添加失败");
   Table details;
   if (!details.open(path, state.table_password)) return detail_refused(failed);
-  if (sibling_holds(details, *entry.subject, entry.name)) return detail_refused(plain_notice("名称重复，请修改"));
+  if (sibling_holds(details, *entry.subject, name)) return detail_refused(plain_notice("名称重复，请修改"));
   if (rights.mode_flag == 0 && is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
-  if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, entry.name, kDetailCaption);
+  if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, name, kDetailCaption);
       !refusal.isEmpty())
     return detail_refused({refusal});
-  if (!details.append({0, 0, *entry.subject, entry.name, 0, direction}) || !details.close())
+  if (!details.append({0, 0, *entry.subject, name, 0, direction}) || !details.close())
     return detail_refused(failed);
-  return {true, done_notice(kSavedText)};
+  return {true, done_notice(kSavedText), name};
 }
 
 DetailOutcome rename_three_column_detail(const SettingsRights& rights, const DetailEntry& entry) {
@@ -93,20 +93,22 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
   const std::optional<QString> own = subject_fund_direction(*entry.subject);
   if (own && own->isEmpty()) return detail_refused({kNoFundTypeDetailMessage});
   const QString direction = own.value_or(entry.direction);
-  // Blanks alone are no name: the list would show an empty row to file under.
-  if (platform::text::trim_blanks(entry.name).isEmpty())
-    return detail_refused(plain_notice("请填写明细科目名称"));
+  // As an added detail: stored without the blanks typed around it; its own name
+  // typed so is no rename, and a name stored with blanks passes as stored.
+  const QString name = core::name_to_store(entry.name, old_name);
+  if (name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
   if (is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
   const QString subject = *entry.subject;
   const QString details_path = book_file(core::kDetailSubjectTableName);
-  if (QString refusal =
-          platform::db::text_refusal(details_path, state.table_password, field::kDetail, entry.name, kDetailCaption);
+  const bool renamed = name != old_name;
+  if (QString refusal = renamed ? platform::db::text_refusal(details_path, state.table_password, field::kDetail, name,
+                                                             kDetailCaption)
+                                : QString();
       !refusal.isEmpty())
     return detail_refused({refusal});
-  if (const QString refusal = entry.name == old_name ? QString()
-                                                     : core::formula_name_refusal(core::RecordKind::kDetailSubject,
-                                                                                  {{}, old_name, subject}, entry.name,
-                                                                                  kDetailCaption);
+  if (const QString refusal = renamed ? core::formula_name_refusal(core::RecordKind::kDetailSubject,
+                                                                   {{}, old_name, subject}, name, kDetailCaption)
+                                      : QString();
       !refusal.isEmpty())
     return detail_refused({refusal, NoticeIcon::kWarning});
   const Notice failed{QStringLiteral("修改失败"), NoticeIcon::kError};
@@ -114,7 +116,7 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
     Table details;
     if (!details.open(details_path, state.table_password)) return detail_refused(failed);
     // Two records of one pair could no longer be told apart, nor their vouchers.
-    if (sibling_holds(details, subject, entry.name, old_name))
+    if (sibling_holds(details, subject, name, old_name))
       return detail_refused(plain_notice("名称重复，请修改"));
   }
   const QList<core::DetailHistoryFile> history = core::detail_history_files(state.books_folder, state.voucher_table_path);
@@ -129,22 +131,22 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
   if (!details.open(details_path, state.table_password)) return detail_refused(failed);
   details.first();
   if (details.find(pair(subject, old_name)) &&
-      !details.set_values({{field::kDetail, entry.name}, {field::kDirection, direction}}))
+      !details.set_values({{field::kDetail, name}, {field::kDirection, direction}}))
     return detail_refused(failed);
   for (const core::DetailHistoryFile& file : history) {
     QString error;
-    if (!core::carry_detail_name(file, state.table_password, {subject}, old_name, entry.name, &error))
+    if (!core::carry_detail_name(file, state.table_password, {subject}, old_name, name, &error))
       return detail_refused(failed);
   }
   if (QString error; !core::carry_rename(core::RecordKind::kDetailSubject, {{}, old_name, subject},
-                                         {{}, entry.name, subject}, state.table_password, &error))
+                                         {{}, name, subject}, state.table_password, &error))
     return detail_refused(failed);
   if (!change.commit()) return detail_refused(failed);
   // The statements' formulas live in a text file, which cannot join the change.
   if (QString error; !core::carry_formula_renames(core::RecordKind::kDetailSubject, {{}, old_name, subject},
-                                                  {{}, entry.name, subject}, &error))
-    return {true, templates_not_carried_notice(error)};
-  return {true, done_notice(kModifiedText)};
+                                                  {{}, name, subject}, &error))
+    return {true, templates_not_carried_notice(error), name};
+  return {true, done_notice(kModifiedText), name};
 }
 
 DetailOutcome delete_three_column_detail(const SettingsRights& rights, const DetailEntry& entry) {

@@ -35,12 +35,15 @@ struct DetailEntry {
 struct DetailOutcome {
   bool done = false;
   std::optional<Notice> notice;
+  QString name = {};  // of an add or a rename, the name stored
 };
 
 // Each refuses with kNoPageRightMessage without the settings window's right to
 // change the settings. The add is refused while the subject has multi-column
 // details in dlkm.edb. The add and the rename give the detail its subject's own
-// fund type (the one zzkm.edb holds), never one another page showed last.
+// fund type (the one zzkm.edb holds), never one another page showed last. The
+// name is stored without the blanks typed around it (core::name_to_store): the
+// detail's own name typed so is no rename, and a name stored with blanks stays.
 DetailOutcome add_three_column_detail(const SettingsRights& rights, const DetailEntry& entry);
 DetailOutcome rename_three_column_detail(const SettingsRights& rights, const DetailEntry& entry);
 DetailOutcome delete_three_column_detail(const SettingsRights& rights, const DetailEntry& entry);
