@@ -799,6 +799,34 @@ TEST_F(FinanceWindowTest, TheCounterpartSearchTakesTheShortcutWithoutTheBlanksAr
   EXPECT_EQ(w->单位名称框->currentText(), u("乙客户"));
 }
 
+// A search started over the counterpart chosen and left without a result (nothing
+// found, a double click back): the name box shows him still, and 开单 makes out
+// for him, not refuses him as one no longer among the partners.
+TEST_F(FinanceWindowTest, ASearchLeftWithoutAResultKeepsTheCounterpartShown) {
+  FinanceDocumentWindow* w = open();
+  w->日期框->setDate(QDate(2026, 3, 5));
+  pick_type(w, kFinanceReceipt);
+  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+  const QString number = w->单位编号框->text();
+  ASSERT_FALSE(number.isEmpty());
+  pick(w->组合框6, u("现金"));
+  w->实际发生金额->setFocus();
+  tessaro_test::type_text(w->实际发生金额, u("560"));
+  w->单位名称框->setFocus();
+  QTest::keyClick(w->单位名称框, Qt::Key_Return);
+  ASSERT_FALSE(w->编辑框1->isHidden());
+  tessaro_test::type_text(w->编辑框1, u("qqqq"));
+  EXPECT_EQ(w->列表框1->count(), 0);
+  QTest::mouseDClick(w->编辑框1, Qt::LeftButton);
+  ASSERT_FALSE(w->单位名称框->isHidden());
+  EXPECT_EQ(w->单位名称框->currentText(), u("杭州悦衣服饰有限公司"));
+  QTest::mouseClick(w->按钮2, Qt::LeftButton);
+  EXPECT_TRUE(script_.shown_texts().isEmpty()) << script_.shown_texts().join(u("\n")).toStdString();
+  EXPECT_EQ(w->单位编号框->text(), number);
+  EXPECT_EQ(w->累计对账框->text(), u("3000"));
+  EXPECT_TRUE(w->对账信息框->toPlainText().contains(u("杭州悦衣服饰有限公司")));
+}
+
 namespace {
 
 // An arrow on a closed list is a choice of the list's next item, by the convention of

@@ -381,7 +381,8 @@ void FinanceDocumentWindow::search_counterparts(const QString& typed) {
   列表框1->show();
   列表框1->raise();
   列表框1->clear();
-  单位编号框->clear();
+  // The counterpart shown keeps its number until a result is chosen: a search left
+  // without one shows him still, and 开单 then makes out for him.
   const FinanceDraft d = draft();
   search_rows_ = accounting::search_counterparts(lists_, d.type_index, typed);
   const FinanceType* type = finance_type(d.type_index);
