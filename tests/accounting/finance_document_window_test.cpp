@@ -93,6 +93,46 @@ TEST_F(FinanceWindowTest, ManualNumberingLeavesTheTypedNumber) {
   EXPECT_EQ(w->单位编号框->text(), u("640"));
 }
 
+// A number typed by hand with the input method in full-width mode, or with a blank
+// after it, is the number it shows: stored, booked and printed in its plain form,
+// and refused beside the same number stored before.
+TEST_F(FinanceWindowTest, ANumberTypedInFullWidthIsStoredAndPrintedInItsPlainForm) {
+  const core::general_settings::Key key = core::general_settings::kAutomaticDocumentNumbers;
+  ASSERT_TRUE(core::settings_ini_write(path("vmd.ini"), book_.session.settings_password, QString::fromUtf8(key.section),
+                                       QString::fromUtf8(key.key), u("假")));
+  ASSERT_TRUE(platform::settings::ini_write(path("dycc.ini"), kFinancePrintSection, kFinancePrintAtOnceKey, u("是")));
+  platform::print::set_fallback_pdf_folder(path("pdf"));
+  FinanceDocumentWindow* w = open();
+  w->日期框->setDate(QDate(2026, 3, 5));
+  const auto make_out_expense = [&](const QString& number) {
+    pick_type(w, kFinanceExpense);
+    pick(w->单位名称框, u("房租"));
+    w->实际发生金额->setText(u("20"));
+    w->单据编号框->clear();
+    tessaro_test::type_text(w->单据编号框, number);
+    w->make_out();
+  };
+  make_out_expense(u("ＭＹ－１"));
+  script_.press_on(u("保存成功"), MessageAnswer::kOk);
+  w->save();
+  EXPECT_EQ(rows(year_table(), u("SELECT 单据号 FROM data")), QStringList{u("MY-1")});
+  EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT DISTINCT 来源单号 FROM data WHERE 来源单号 LIKE '%1'")),
+            QStringList{u("MY-1")});
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty());
+  if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) == 0) {
+    const QString text = pdf_text(pdf);
+    EXPECT_TRUE(text.contains(u("单据编号：MY-1"))) << text.toStdString();
+  }
+  platform::print::set_fallback_pdf_folder(QString());
+  make_out_expense(u("MY-1 "));
+  script_.press(MessageAnswer::kOk);
+  w->save();
+  EXPECT_EQ(script_.shown_texts().last(), u("编号重复，不能保存"));
+  EXPECT_EQ(rows(year_table(), u("SELECT 单据号 FROM data")), QStringList{u("MY-1")});
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join(u("\n")).toStdString();
+}
+
 TEST_F(FinanceWindowTest, AMadeOutReceiptSavesPrintsAtOnceAndEmptiesTheWindow) {
   ASSERT_TRUE(platform::settings::ini_write(path("dycc.ini"), kFinancePrintSection, kFinancePrintAtOnceKey, u("是")));
   platform::print::set_fallback_pdf_folder(path("pdf"));
@@ -598,6 +638,36 @@ TEST_F(FinanceWindowTest, AnotherTypeOrClosingOverATypedDocumentAsksFirst) {
   EXPECT_EQ(script_.shown_texts().size(), 4);
 }
 
+// Under manual numbering the number is typed like the amount: another type, which
+// empties it, and closing ask first, even when nothing else was typed yet.
+TEST_F(FinanceWindowTest, AManualNumberTypedAloneIsAskedAboutBeforeItGoes) {
+  const core::general_settings::Key key = core::general_settings::kAutomaticDocumentNumbers;
+  ASSERT_TRUE(core::settings_ini_write(path("vmd.ini"), book_.session.settings_password, QString::fromUtf8(key.section),
+                                       QString::fromUtf8(key.key), u("假")));
+  QPointer<FinanceDocumentWindow> w = open();
+  pick_type(w, kFinanceExpense);
+  w->单据编号框->setFocus();
+  tessaro_test::type_text(w->单据编号框, u("MY-3"));
+  const QString question = u("当前单据有未保存的修改，是否保存？");
+  script_.press(MessageAnswer::kCancel);
+  pick_type(w, kFinanceReceipt);
+  EXPECT_EQ(script_.shown_texts(), QStringList{question});
+  EXPECT_EQ(w->单据类型选择框->currentIndex(), kFinanceExpense);
+  EXPECT_EQ(w->单据编号框->text(), u("MY-3"));
+  script_.press(MessageAnswer::kCancel);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{question, question}));
+  ASSERT_FALSE(w.isNull());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->单据编号框->text(), u("MY-3"));
+  script_.press(MessageAnswer::kDiscard);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 // After a save the funds type goes with the funds account it chose: no type shown
 // over an empty account, and the bank panel hidden. Closing then asks nothing, and
 // a type chosen for the next document asks nothing either; a funds type chosen for
@@ -727,6 +797,34 @@ TEST_F(FinanceWindowTest, TheCounterpartSearchTakesTheShortcutWithoutTheBlanksAr
   QTest::keyClick(w->编辑框1, Qt::Key_Return);
   QTest::keyClick(w->列表框1, Qt::Key_Return);
   EXPECT_EQ(w->单位名称框->currentText(), u("乙客户"));
+}
+
+// A search started over the counterpart chosen and left without a result (nothing
+// found, a double click back): the name box shows him still, and 开单 makes out
+// for him, not refuses him as one no longer among the partners.
+TEST_F(FinanceWindowTest, ASearchLeftWithoutAResultKeepsTheCounterpartShown) {
+  FinanceDocumentWindow* w = open();
+  w->日期框->setDate(QDate(2026, 3, 5));
+  pick_type(w, kFinanceReceipt);
+  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+  const QString number = w->单位编号框->text();
+  ASSERT_FALSE(number.isEmpty());
+  pick(w->组合框6, u("现金"));
+  w->实际发生金额->setFocus();
+  tessaro_test::type_text(w->实际发生金额, u("560"));
+  w->单位名称框->setFocus();
+  QTest::keyClick(w->单位名称框, Qt::Key_Return);
+  ASSERT_FALSE(w->编辑框1->isHidden());
+  tessaro_test::type_text(w->编辑框1, u("qqqq"));
+  EXPECT_EQ(w->列表框1->count(), 0);
+  QTest::mouseDClick(w->编辑框1, Qt::LeftButton);
+  ASSERT_FALSE(w->单位名称框->isHidden());
+  EXPECT_EQ(w->单位名称框->currentText(), u("杭州悦衣服饰有限公司"));
+  QTest::mouseClick(w->按钮2, Qt::LeftButton);
+  EXPECT_TRUE(script_.shown_texts().isEmpty()) << script_.shown_texts().join(u("\n")).toStdString();
+  EXPECT_EQ(w->单位编号框->text(), number);
+  EXPECT_EQ(w->累计对账框->text(), u("3000"));
+  EXPECT_TRUE(w->对账信息框->toPlainText().contains(u("杭州悦衣服饰有限公司")));
 }
 
 namespace {

@@ -91,6 +91,10 @@ TEST_F(FinanceDocsTest, TheSerialFollowsTheLargestOfTheDayAndSkipsNumbersInUse) 
   add(day, u("SH260305t2147483647"));
   add(day, u("SH260305t99999999999"));
   EXPECT_EQ(next_finance_serial(year_table(), password_, day, u("SH")), 5);
+  // A number an older version stored as typed (full-width, a blank after it) is the
+  // number the save refuses: it is skipped too.
+  add(QDate(2026, 3, 6), u("SH２６０３０５t5 "));
+  EXPECT_EQ(next_finance_serial(year_table(), password_, day, u("SH")), 6);
 }
 
 TEST(FinanceCurrencyLabel, TheFirstNameAtParNamesTheAmount) {

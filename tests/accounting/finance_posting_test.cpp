@@ -215,6 +215,12 @@ TEST_F(FinanceDocsTest, RefusedSavesWriteNothing) {
   add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 1000);
   const FinanceDraft saved = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
   ASSERT_TRUE(post_finance_document(saved, book_).saved);
+  // A number an older version stored as typed, in an input method's full-width forms.
+  {
+    Table docs(year_table(), password_);
+    ASSERT_TRUE(docs.append({QDateTime(QDate(2026, 3, 1), QTime(9, 0)), u("ＴＸ７ "), u("房租"), 10, u(""), u("$$$6")}));
+    ASSERT_TRUE(docs.close());
+  }
   struct Case {
     const char* label;
     std::function<FinanceDraft()> draft;
@@ -309,6 +315,23 @@ TEST_F(FinanceDocsTest, RefusedSavesWriteNothing) {
        [&] {
          FinanceDraft d = made_out(kFinanceExpense, u("房租"), u("10"));
          d.number = u(" ") + saved.number + u("\u3000");
+         d.made_out = d.key();
+         return d;
+       },
+       "编号重复，不能保存"},
+      {"duplicate number typed in full-width letters and digits",
+       [&] {
+         FinanceDraft d = made_out(kFinanceExpense, u("房租"), u("10"));
+         d.number.clear();
+         for (const QChar c : saved.number) d.number += QChar(c.unicode() + 0xFEE0);
+         d.made_out = d.key();
+         return d;
+       },
+       "编号重复，不能保存"},
+      {"number stored in another form by an older version",
+       [&] {
+         FinanceDraft d = made_out(kFinanceExpense, u("房租"), u("10"));
+         d.number = u("TX7");
          d.made_out = d.key();
          return d;
        },

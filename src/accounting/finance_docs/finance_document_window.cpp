@@ -312,8 +312,11 @@ void FinanceDocumentWindow::type_chosen(int index) {
 }
 
 bool FinanceDocumentWindow::document_typed() const {
+  // A number under manual numbering is the user's typing too: a type chosen and a
+  // save empty the box, so what it holds was typed since.
   return !实际发生金额->text().isEmpty() || !单位名称框->currentText().isEmpty() ||
-         !备注框->text().isEmpty() || !费用金额框->text().isEmpty() || list_choices() != lists_shown_;
+         !备注框->text().isEmpty() || !费用金额框->text().isEmpty() ||
+         (!automatic_numbering_ && !单据编号框->text().isEmpty()) || list_choices() != lists_shown_;
 }
 
 FinanceDocumentWindow::ListChoices FinanceDocumentWindow::list_choices() const {
@@ -378,7 +381,8 @@ void FinanceDocumentWindow::search_counterparts(const QString& typed) {
   列表框1->show();
   列表框1->raise();
   列表框1->clear();
-  单位编号框->clear();
+  // The counterpart shown keeps its number until a result is chosen: a search left
+  // without one shows him still, and 开单 then makes out for him.
   const FinanceDraft d = draft();
   search_rows_ = accounting::search_counterparts(lists_, d.type_index, typed);
   const FinanceType* type = finance_type(d.type_index);
@@ -488,8 +492,12 @@ bool FinanceDocumentWindow::store_document() {
     offer_lists_of_now();
     return false;
   }
-  // The saved document prints before the boxes are emptied.
-  if (print_after_save(book_)) std::ignore = print_finance_document(d, book_, titles_, 1, this);
+  // The saved document prints before the boxes are emptied, under its number as stored.
+  if (print_after_save(book_)) {
+    FinanceDraft printed = d;
+    printed.number = outcome.number;
+    std::ignore = print_finance_document(printed, book_, titles_, 1, this);
+  }
   lists_.customers = load_counterpart_list(book_, CounterpartKind::kCustomer);
   lists_.suppliers = load_counterpart_list(book_, CounterpartKind::kSupplier);
   lists_.debtors = load_counterpart_list(book_, CounterpartKind::kDebtor);

@@ -435,7 +435,9 @@ int next_finance_serial(const QString& document_table, const QString& password, 
   Table table;
   if (platform::db::table_file_exists(document_table) && table.open(document_table, password)) {
     table.for_each({}, [&](const platform::db::Record& r) {
-      const QString number = r.text(QStringLiteral("单据号"));
+      // Read as a typed number is read: one an older version stored as typed
+      // ("SH260305t1 ") is the number the save refuses.
+      const QString number = platform::text::typed_key(r.text(QStringLiteral("单据号")));
       numbers.insert(number);
       if (r.date(QStringLiteral("日期")).date() != day) return true;
       bool whole = false;

@@ -3,6 +3,7 @@
 #include "accounting/finance_docs/finance_print_settings.h"
 #include "core/shared/logged_in_operator.h"
 #include "core/shared/money_total.h"
+#include "documents/posting/document_numbering.h"
 #include "partners/account_postings.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
@@ -142,10 +143,11 @@ bool finance_statement_amount(const FinanceDraft& d, double* amount) {
 }
 
 FinancePostOutcome post_finance_document(const FinanceDraft& typed, const FinanceBook& book) {
-  // A number typed by hand is kept without the blanks around it: " FH1" would pass
-  // the duplicate check beside "FH1" and stand for the same document.
+  // A number typed by hand is the number it shows: the blanks around it and an input
+  // method's full-width letters and digits are no part of it (" FH1" or "ＦＨ1" would
+  // pass the duplicate check beside "FH1" and stand for the same document).
   FinanceDraft d = typed;
-  d.number = platform::text::trim_blanks(d.number);
+  d.number = platform::text::typed_key(d.number);
   FinancePostOutcome out;
   auto refuse = [&out](const QString& text, FinanceIcon icon = FinanceIcon::kNone) {
     out.messages = {{text, icon}};
@@ -197,10 +199,12 @@ FinancePostOutcome post_finance_document(const FinanceDraft& typed, const Financ
       return refuse(kMakeOutAgainMessage);
   }
   {
-    Table documents;
-    if (!documents.open(document_table, password)) return fail(documents.error());
-    if (documents.count(platform::db::eq(QStringLiteral("单据号"), d.number)) > 0)
-      return refuse(kDuplicateNumberMessage, FinanceIcon::kError);
+    // The year's numbers as a typed one is read: one stored by an older version as
+    // typed ("FH1 ", "ＦＨ1") holds its number all the same.
+    QSet<QString> held;
+    if (!documents::read_held_numbers(document_table, password, QStringLiteral("单据号"), QString(), &held, &error))
+      return fail(error);
+    if (held.contains(d.number)) return refuse(kDuplicateNumberMessage, FinanceIcon::kError);
   }
   double statement_amount = 0;
   const bool has_statement = finance_statement_amount(d, &statement_amount);
@@ -256,6 +260,7 @@ FinancePostOutcome post_finance_document(const FinanceDraft& typed, const Financ
   }
   if (!change.commit()) return fail(change.error());
   out.saved = true;
+  out.number = d.number;
   out.messages = {{kSavedMessage, FinanceIcon::kDone}};
   return out;
 }

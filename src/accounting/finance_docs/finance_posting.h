@@ -39,10 +39,13 @@ bool finance_statement_amount(const FinanceDraft& draft, double* amount);
 struct FinancePostOutcome {
   bool saved = false;
   FinanceMessages messages;
+  QString number;  // saved: the number as stored, which the print at once states
 };
 
 // 保存: the checks, then the one change. The draft is not changed (its number is
-// judged and kept without the blanks typed around it); on success the window
+// judged and kept as typed_key reads it: without the blanks typed around it, its
+// full-width letters and digits as the plain ones; the year's stored numbers are
+// read so too, documents::read_held_numbers); on success the window
 // empties it (and prints it first when 立即打印 is "是"). A bank account, expense
 // subject or handler the lists no longer hold is refused (gone_detail_refusal,
 // gone_handler_refusal).
