@@ -660,6 +660,36 @@ TEST_F(RetainedOrderWindowTest, AnotherOperatorsOrderRenamedMeanwhileKeepsHisNam
   EXPECT_EQ(posted_document(s).preparer, u("李四四"));
 }
 
+// The order opened from the history list and saved by 修改 under a number typed
+// anew: the list offers it under that number, and opens it so, never saying the
+// old number's document was posted or deleted.
+TEST_F(RetainedOrderWindowTest, TheHistoryListOffersADocumentSavedUnderANewNumberByIt) {
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  DocumentsState& s = documents::documents;
+  s.auto_numbering = false;
+  s.queries.retained_numbers = {u("XD260310t1")};
+  w->draw_form();
+  emit w->历史单据组合框->itemActivated(w->历史单据组合框->item(0));
+  ASSERT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  platform::ui::Grid* g = w->基本表;
+  ASSERT_TRUE(g->open_editor(0, 3));
+  auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, u("XD260310t7"));
+  g->finish_edit(true);
+  script_.press_on(u("修改成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  ASSERT_EQ(w->正在编辑单据框->text(), u("XD260310t7"));
+  ASSERT_EQ(w->历史单据组合框->count(), 1);
+  EXPECT_EQ(w->历史单据组合框->item(0)->text(), u("XD260310t7"));
+  emit w->历史单据组合框->itemActivated(w->历史单据组合框->item(0));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join("\n").toStdString();
+  EXPECT_FALSE(script_.shown_texts().contains(kRetainedGoneMessage.arg(u("XD260310t1"))));
+  EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t7"));
+}
+
 // The handler chosen in the window, then taken off the commission and handler
 // lists and deleted from the roster (nothing else named her): the order is not
 // kept under her name, nobody's now (a person given the name later would take her
