@@ -519,6 +519,8 @@ bool remove_retained_document(DocumentsState& s, const QString& number) {
 }
 
 bool delete_retained_document(DocumentsState& s, const QString& number) {
+  // The "(删单)" entry names the partner and the maker as they are named now.
+  take_partner_of_now(s);
   const DepositEntry entry = capture_deposit_entry(s);
   QStringList files{s.retained_table_path};
   if (!entry.number.isEmpty() && platform::db::table_file_exists(s.statement_table_path))
