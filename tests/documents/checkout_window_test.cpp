@@ -395,6 +395,32 @@ TEST_F(CheckoutWindowTest, TheCheckoutReceiptShowsTheCashReceivedAndTheChange) {
   EXPECT_EQ(cash_lines(), u("现收金额：100元|实收金额：150元|找零：50元"));
 }
 
+// Cash handed over in another currency is printed as that currency's money; the
+// cash part and the change stay in the first currency's.
+TEST_F(CheckoutWindowTest, TheReceiptNamesTheCurrencyTheCashWasReceivedIn) {
+  state().currency_list = {{u("元"), u("1")}, {u("美元"), u("6.5")}};
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});
+  PaymentBoxes printed;
+  CheckoutWindow window({{}, [&](const PaymentBoxes& boxes) { printed = boxes; }, {}});
+  window.show();
+  const ReceiptSettings settings = read_receipt_settings(document_print_settings_file(path("xsk")));
+  auto cash_lines = [&] {
+    window.打印按钮->click();
+    return make_receipt_content(print_snapshot(state()), printed, settings, ReceiptSource::kCheckout)
+        .payment_lines.filter(QRegularExpression(u("^(现收|实收|找零)")))
+        .join(u'|');
+  };
+  QTest::keyClicks(window.实收框, u("20"));
+  window.货币单位组合框->setFocus();
+  QTest::keyClick(window.货币单位组合框, Qt::Key_Down);
+  ASSERT_EQ(window.找零框->text(), u("30"));
+  EXPECT_EQ(cash_lines(), u("现收金额：100元|实收金额：20美元|找零：30元"));
+  // Back to the first currency, the cash received is yuan again.
+  QTest::keyClick(window.货币单位组合框, Qt::Key_Up);
+  window.实收框->setText(u("120"));
+  EXPECT_EQ(cash_lines(), u("现收金额：100元|实收金额：120元"));
+}
+
 // Amounts typed with a leading nought ("0100" in the cash part, "0150" received)
 // are numbers in their plain form: in the box once typed, on the receipt, and in
 // the posting.

@@ -10,8 +10,10 @@
 #include "documents/editor/document_editor.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/editor/workflow.h"
 #include "documents/posting/checkout.h"
 #include "documents/posting/posting_sequence.h"
+#include "partners/account_postings.h"
 #include "partners/customer_queries.h"
 #include "partners/customer_records.h"
 #include "partners/partner_accounts.h"
@@ -156,6 +158,47 @@ TEST_F(CustomerRenamedPosting, AKeptDocumentSavedAgainKeepsTheNamesOfNow) {
   EXPECT_EQ(s.form.member_grid[0][5], u("城东新区"));
   ASSERT_TRUE(rewrite_retained_document(s, number));
   EXPECT_EQ(kept(number), (QStringList{u("王丽花"), u("王丽花"), customer, u("城东新区")}));
+}
+
+// An order executed, then deleted, after its customer was renamed: the
+// statement's "(定金)" and "(删单)" entries name him by his name of now, as the
+// kept order does, so his statement shows both.
+TEST_F(CustomerRenamedPosting, AnOrdersDepositEntriesNameTheCustomerOfNow) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  ASSERT_TRUE(documents_test::start_document(s, 3, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)},
+                                             customer_row(u("王丽华"))));
+  const QString customer = s.form.panel.partner_number;
+  const QString number = u("XD260310t1");
+  s.form.header[0][3] = number;
+  s.form.deposit_box = u("50");
+  ASSERT_TRUE(append_retained_document(s, number));
+  s.form.editing_number = number;
+  s.form.toolbar[kWorkflowButton] = u("执行订货");
+  const auto entries = [&] {
+    QStringList partners;
+    Table t(s.statement_table_path, password());
+    for (t.first(); !t.eof(); t.next()) partners << t.text(u("往来单位")) + " " + t.text(u("现收金额"));
+    return partners;
+  };
+
+  rename_customer(customer, u("王丽华"), u("王丽花"));
+  const Notices done = process_workflow_action(
+      s, [](const QString&, const QString&) { return std::optional<QString>(); }, {});
+  ASSERT_EQ(done.size(), 1);
+  ASSERT_EQ(done[0].text, u("处理成功"));
+  EXPECT_EQ(entries(), QStringList({u("王丽花(定金) 50")}));
+
+  // The order opened again, then the customer renamed again and the order deleted.
+  s.form.editing_number = number;
+  open_retained_document(s);
+  s.retained_loaded = true;
+  ASSERT_EQ(s.form.header[1][1], u("王丽花"));
+  rename_customer(customer, u("王丽花"), u("王丽"));
+  ASSERT_TRUE(delete_retained_document(s, number));
+  EXPECT_EQ(entries(), QStringList({u("王丽花(定金) 50"), u("王丽(删单) -50")}));
+  // The renames this run noted end with the case: the next starts from 王丽华 again.
+  partners::forget_customer_renames(customer);
 }
 
 // The checkout of a customer renamed and his card topped up since he was chosen

@@ -617,6 +617,79 @@ TEST_F(RetainedOrderWindowTest, AnOrderSavedAfterTheOperatorRenamedHimselfNamesT
   EXPECT_EQ(payees, QStringList({u("老板")}));
 }
 
+// Another operator's kept order, opened from the history list, while the rights
+// window renames him: the rename carried the kept record, and the window's 修改
+// and its posting keep the order under his name of now, never the name he gave up.
+TEST_F(RetainedOrderWindowTest, AnotherOperatorsOrderRenamedMeanwhileKeepsHisNameOfNow) {
+  const tessaro_test::TemplateOperatorLogin login(dir_);
+  core::Session as_logged_in = session();
+  as_logged_in.operator_name = login.session.operator_name;
+  const QString password = platform::settings::table_password();
+  {
+    platform::db::Table operators(login.session.operator_table, password);
+    ASSERT_TRUE(operators.append());
+    ASSERT_TRUE(operators.set(u("姓名"), u("李四")));
+  }
+  script_.press_on(kRestoredDocumentMessage.arg(u("XD260310t1")), MessageAnswer::kOk);
+  open_goods_document_window(as_logged_in, {}, {DocumentFamily::kSales, true});
+  DocumentWindow* w = documents_test::visible_document_window();
+  ASSERT_NE(w, nullptr);
+  {
+    // The order as 李四 kept it.
+    platform::db::Table t(documents::documents.retained_table_path, password);
+    ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    RetainedHeader h;
+    ASSERT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    h.maker = u("李四");
+    ASSERT_TRUE(t.set(u("基本"), compose_retained_header_text(h)));
+  }
+  DocumentsState& s = documents::documents;
+  s.queries.retained_numbers = {u("XD260310t1")};
+  w->draw_form();
+  w->历史单据组合框->setCurrentRow(0);
+  emit w->历史单据组合框->itemActivated(w->历史单据组合框->item(0));
+  ASSERT_EQ(w->窗底表->text(1, 5), u("李四"));
+
+  EXPECT_EQ(tessaro_test::rename_operator(login.session, u("李四"), u("李四四"), script_), u("yyy"));
+  ASSERT_EQ(kept_header().maker, u("李四四"));
+  script_.press_on(u("修改成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join("\n").toStdString();
+  EXPECT_EQ(kept_header().maker, u("李四四"));
+  EXPECT_EQ(w->窗底表->text(1, 5), u("李四四"));
+  EXPECT_EQ(posted_document(s).preparer, u("李四四"));
+}
+
+// The order opened from the history list and saved by 修改 under a number typed
+// anew: the list offers it under that number, and opens it so, never saying the
+// old number's document was posted or deleted.
+TEST_F(RetainedOrderWindowTest, TheHistoryListOffersADocumentSavedUnderANewNumberByIt) {
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  DocumentsState& s = documents::documents;
+  s.auto_numbering = false;
+  s.queries.retained_numbers = {u("XD260310t1")};
+  w->draw_form();
+  emit w->历史单据组合框->itemActivated(w->历史单据组合框->item(0));
+  ASSERT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  platform::ui::Grid* g = w->基本表;
+  ASSERT_TRUE(g->open_editor(0, 3));
+  auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, u("XD260310t7"));
+  g->finish_edit(true);
+  script_.press_on(u("修改成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  ASSERT_EQ(w->正在编辑单据框->text(), u("XD260310t7"));
+  ASSERT_EQ(w->历史单据组合框->count(), 1);
+  EXPECT_EQ(w->历史单据组合框->item(0)->text(), u("XD260310t7"));
+  emit w->历史单据组合框->itemActivated(w->历史单据组合框->item(0));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join("\n").toStdString();
+  EXPECT_FALSE(script_.shown_texts().contains(kRetainedGoneMessage.arg(u("XD260310t1"))));
+  EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t7"));
+}
+
 // The handler chosen in the window, then taken off the commission and handler
 // lists and deleted from the roster (nothing else named her): the order is not
 // kept under her name, nobody's now (a person given the name later would take her

@@ -26,7 +26,7 @@ DocumentPrintSnapshot retail_document() {
   d.total_after_discount = u("274.55");
   d.discount_ratio = u("0.85");
   d.comment = u("会员日");
-  d.payment = {u("274.55"), u("124.55"), u("0"), u("0"), u("100"), u("50"), {}, {}};
+  d.payment = {u("274.55"), u("124.55"), u("0"), u("0"), u("100"), u("50"), {}, {}, {}};
   return d;
 }
 
@@ -89,7 +89,7 @@ TEST_F(ReceiptTest, TheCheckoutReceiptDiffersInDateRatioAndHeading) {
   d.discount_ratio = u("0.855");
   const ReceiptSettings s = read_receipt_settings(settings_);
   const ReceiptContent window = make_receipt_content(d, d.payment, s, ReceiptSource::kDocumentWindow);
-  const PaymentBoxes checkout_boxes{u("280"), u("280"), u("0"), u("0"), u("0"), u("0"), {}, {}};
+  const PaymentBoxes checkout_boxes{u("280"), u("280"), u("0"), u("0"), u("0"), u("0"), {}, {}, {}};
   const ReceiptContent checkout = make_receipt_content(d, checkout_boxes, s, ReceiptSource::kCheckout);
   EXPECT_EQ(window.info_lines[0], u("销售时间：2026年3月10日"));
   EXPECT_EQ(checkout.info_lines[0], u("销售时间：2026-03-10"));

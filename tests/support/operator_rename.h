@@ -40,19 +40,26 @@ struct TemplateOperatorLogin {
   core::Session session;
 };
 
-// The logged-in operator selected in the rights window, renamed to `new_name` and
-// 修改 pressed; "修改成功" answered. Returns the name the main window takes back.
-inline QString rename_logged_in_operator(const core::Session& session, const QString& new_name,
-                                         platform::ui::DialogScript& script) {
+// The operator `from` selected in the rights window `session` opens, renamed to
+// `new_name` and 修改 pressed; "修改成功" answered. Returns the name the main window
+// takes back for the logged-in operator.
+inline QString rename_operator(const core::Session& session, const QString& from, const QString& new_name,
+                               platform::ui::DialogScript& script) {
   script.press_on(QStringLiteral("修改成功"), platform::ui::MessageAnswer::kOk);
   script.drive_modal_as<core::OperatorRightsWindow>([&](core::OperatorRightsWindow& rights) {
-    const QList<QListWidgetItem*> items = rights.权限表->findItems(session.operator_name, Qt::MatchExactly);
+    const QList<QListWidgetItem*> items = rights.权限表->findItems(from, Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     rights.权限表->setCurrentItem(items.first());
     rights.编辑框1->setText(new_name);
     QTest::mouseClick(rights.按钮2, Qt::LeftButton);
   });
   return core::open_operator_rights(session, {}).operator_name;
+}
+
+// The logged-in operator renaming himself so.
+inline QString rename_logged_in_operator(const core::Session& session, const QString& new_name,
+                                         platform::ui::DialogScript& script) {
+  return rename_operator(session, session.operator_name, new_name, script);
 }
 
 }  // namespace tessaro_test

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/shared/general_settings_keys.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
@@ -241,8 +242,26 @@ QString gone_choice_refusal(const DocumentsState& s) {
   return gone_handler_refusal(s);
 }
 
+void take_maker_of_now(DocumentsState& s) {
+  DocumentForm& f = s.form;
+  QString& maker = f.bottom[1][5];
+  if (f.posted_view || f.editing_number.isEmpty() || platform::text::trim_blanks(maker).isEmpty()) return;
+  if (core::operator_name_now(maker) != maker || maker == core::operator_name_now(s.operator_name)) return;
+  Table kept;
+  if (!kept.open(s.retained_table_path, s.table_password)) return;
+  kept.first();
+  if (!kept.find(platform::db::eq(QStringLiteral("单据号"), f.editing_number))) return;
+  RetainedHeader stored;
+  // Nothing but a rename writes another operator's name into the record this
+  // window saves.
+  if (parse_retained_header_text(kept.text(QStringLiteral("基本")), &stored) &&
+      !platform::text::trim_blanks(stored.maker).isEmpty())
+    maker = stored.maker;
+}
+
 void take_partner_of_now(DocumentsState& s) {
   take_handler_of_now(s);
+  take_maker_of_now(s);
   const bool sales = s.family == core::DocumentFamily::kSales;
   if (!sales && (s.document_type == 10 || s.document_type == 12)) return;
   QString& name = s.form.header[1][1];

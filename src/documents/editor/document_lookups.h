@@ -53,6 +53,12 @@ void take_partner_of_now(DocumentsState& s);
 // follow a rename, a window open meanwhile would write the old name, nobody's).
 void note_handler(DocumentsState& s);
 void take_handler_of_now(DocumentsState& s);
+// The 制单人 of a kept document another operator made (resumed from a list), the
+// operator renamed in the rights window while the window shows it: the rename
+// carried the kept record, which is the key, and the box takes the name it holds
+// now, so no write or posting puts back the name he gave up. The logged-in
+// operator's own names are document_maker's. Called by take_partner_of_now.
+void take_maker_of_now(DocumentsState& s);
 // A commission link (header (2,3)) chosen before the set-up renamed or deleted it
 // names no link now: the document would be kept or posted under a name the
 // shares never find. Refused, naming it; empty when the link is one of now (or

@@ -204,6 +204,14 @@ void open_retained_document(DocumentsState& s) {
 
 namespace {
 
+// The history list shows a kept document under the number its record holds: one
+// saved under a new number is not offered under the old one, which no record holds.
+void history_number_follows(QueryPanelState& q, const QString& from, const QString& to) {
+  if (from.isEmpty() || from == to) return;
+  for (QString& number : q.retained_numbers)
+    if (number == from) number = to;
+}
+
 // save_retained_document without the order's statement entries.
 Notices save_retained_record(DocumentsState& s) {
   Notices notices;
@@ -298,6 +306,7 @@ Notices save_retained_record(DocumentsState& s) {
   ok = ok && table.commit();
   table.close();
   if (ok) {
+    history_number_follows(s.queries, f.editing_number, number);
     f.editing_number = number;
     f.header[0][3] = number;
     s.step_ok = true;
@@ -327,6 +336,7 @@ Notices save_retained_document(DocumentsState& s) {
   if (!s.step_ok) return notices;
   if (rename_deposit_entries(s, before, f.editing_number) && change.commit()) return notices;
   change.abort();
+  history_number_follows(s.queries, f.editing_number, before);
   f.editing_number = before;
   f.header[0][3] = typed;
   s.step_ok = false;
@@ -388,6 +398,7 @@ Notices modify_retained_document(DocumentsState& s, const QStringList& executed_
   if (!done) {
     change.abort();
     // Nothing was stored: the order keeps the number it has in the tables.
+    history_number_follows(s.queries, s.form.editing_number, before);
     s.form.editing_number = before;
     s.form.header[0][3] = before;
     s.step_ok = false;
@@ -493,6 +504,7 @@ bool renumber_retained_document(DocumentsState& s, const QString& number) {
   s.step_ok = done;
   if (!done) return false;
   // The lists show the number the tables now hold.
+  history_number_follows(s.queries, before, number);
   fill_order_deadline_lists(s);
   fill_review_lists(s);
   return true;
@@ -507,6 +519,8 @@ bool remove_retained_document(DocumentsState& s, const QString& number) {
 }
 
 bool delete_retained_document(DocumentsState& s, const QString& number) {
+  // The "(删单)" entry names the partner and the maker as they are named now.
+  take_partner_of_now(s);
   const DepositEntry entry = capture_deposit_entry(s);
   QStringList files{s.retained_table_path};
   if (!entry.number.isEmpty() && platform::db::table_file_exists(s.statement_table_path))

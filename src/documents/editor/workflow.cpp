@@ -136,7 +136,9 @@ Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, 
   }
   // An order executed takes its deposit: the state and the statement's "(定金)"
   // entry are written in one change, so an order is never executed without its
-  // deposit booked, nor booked again by a later step of its way.
+  // deposit booked, nor booked again by a later step of its way. The entry names
+  // the customer as the header the step writes does, by his name of now.
+  take_partner_of_now(s);
   const DepositEntry deposit = capture_deposit_entry(s);
   const bool books_deposit = step->state == kReviewExecuted && has_deposit(deposit);
   QStringList files{s.retained_table_path};

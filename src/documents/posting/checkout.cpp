@@ -426,7 +426,8 @@ PaymentBoxes checkout_receipt_payment(const Checkout& c, const QString& received
                       plain_amount(c.boxes[kCardBox]),
                       plain_amount(c.boxes[kPointsBox]),
                       plain_amount(received),
-                      plain_amount(change)};
+                      plain_amount(change),
+                      c.currency > 0 ? c.currencies.value(c.currency).value(0) : QString()};
 }
 
 PaymentSplit checkout_split(const Checkout& c) {

@@ -114,7 +114,8 @@ QString checkout_statement_hint(const DocumentsState& s, const Checkout& c);
 QString settle_refusal(const Checkout& c);
 // The amounts the checkout's receipt prints: the parts, and the cash received and
 // the change as the boxes show them (实收框, 找零框), each in its plain form ("050"
-// typed prints "50").
+// typed prints "50"), and the name of the currency chosen for the cash received
+// when it is not the first.
 PaymentBoxes checkout_receipt_payment(const Checkout& c, const QString& received, const QString& change);
 // The split posting takes.
 PaymentSplit checkout_split(const Checkout& c);

@@ -38,6 +38,9 @@ struct PaymentBoxes {
   // The checkout's cash received and change (实收框, 找零框); empty elsewhere.
   QString received;
   QString change;
+  // The name of the currency the cash was received in when it is not the first
+  // one, in which every other amount and the change are counted; empty otherwise.
+  QString received_currency;
 };
 
 struct DocumentPrintSnapshot {

@@ -70,7 +70,9 @@ ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const Paymen
     // The cash the customer handed over and what he got back, beside the cash
     // part, when the checkout took them.
     if (amounts[i].second == &pay.cash && !pay.received.trimmed().isEmpty()) {
-      c.payment_lines << QStringLiteral("实收金额：") + receipt_amount(pay.received) + yuan;
+      // Cash handed over in another currency is that currency's money, not yuan.
+      const QString received_in = pay.received_currency.isEmpty() ? yuan : pay.received_currency;
+      c.payment_lines << QStringLiteral("实收金额：") + receipt_amount(pay.received) + received_in;
       if (!pay.change.trimmed().isEmpty()) c.payment_lines << QStringLiteral("找零：") + receipt_amount(pay.change) + yuan;
     }
   }
