@@ -334,6 +334,14 @@ class RetainedOrderWindowTest : public DocumentWindowTest {
     }
     return w;
   }
+  // The sales window opened by `operator_name`, on the order it brings back.
+  DocumentWindow* open_as(const QString& operator_name) {
+    core::Session as_logged_in = session();
+    as_logged_in.operator_name = operator_name;
+    script_.press_on(kRestoredDocumentMessage.arg(u("XD260310t1")), MessageAnswer::kOk);
+    open_goods_document_window(as_logged_in, {}, {DocumentFamily::kSales, true});
+    return documents_test::visible_document_window();
+  }
   // The order's header as kept.
   static RetainedHeader kept_header() {
     platform::db::Table t(documents::documents.retained_table_path, platform::settings::table_password());
@@ -597,11 +605,7 @@ TEST_F(RetainedOrderWindowTest, AHandlerRenamedWhileTheWindowIsOpenIsSavedUnderH
 // name he gave up.
 TEST_F(RetainedOrderWindowTest, AnOrderSavedAfterTheOperatorRenamedHimselfNamesTheNewMaker) {
   const tessaro_test::TemplateOperatorLogin login(dir_);
-  core::Session as_logged_in = session();
-  as_logged_in.operator_name = login.session.operator_name;
-  script_.press_on(kRestoredDocumentMessage.arg(u("XD260310t1")), MessageAnswer::kOk);
-  open_goods_document_window(as_logged_in, {}, {DocumentFamily::kSales, true});
-  DocumentWindow* w = documents_test::visible_document_window();
+  DocumentWindow* w = open_as(login.session.operator_name);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->窗底表->text(1, 5), u("yyy"));
 
@@ -625,11 +629,7 @@ TEST_F(RetainedOrderWindowTest, AnOrderSavedAfterTheOperatorRenamedHimselfNamesT
 // only while nobody else has been given it since.
 TEST_F(RetainedOrderWindowTest, AnOrderOfAnotherOperatorGivenTheOldNameStaysHis) {
   const tessaro_test::TemplateOperatorLogin login(dir_);
-  core::Session as_logged_in = session();
-  as_logged_in.operator_name = login.session.operator_name;
-  script_.press_on(kRestoredDocumentMessage.arg(u("XD260310t1")), MessageAnswer::kOk);
-  open_goods_document_window(as_logged_in, {}, {DocumentFamily::kSales, true});
-  DocumentWindow* w = documents_test::visible_document_window();
+  DocumentWindow* w = open_as(login.session.operator_name);
   ASSERT_NE(w, nullptr);
   {
     // The order is 王五's.
