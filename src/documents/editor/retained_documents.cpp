@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/shared/logged_in_operator.h"
-
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/detail_entry.h"
 #include "documents/editor/document_lists.h"
