@@ -186,6 +186,7 @@ RightsChange add_operator(const QString& name, const QString& password, const QL
     if (!write_all_rights(table, stored, hash, spare, ticks, &error)) return failed(table_change, error, failure);
   }
   if (!table_change.commit()) return failed(table_change, table_change.error(), failure);
+  note_operator_named(stored);
   RightsChange change = succeeded(QStringLiteral("添加成功"), stored);
   platform::db::close_all_tables();
   return change;
@@ -298,6 +299,8 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
   if (selected == operator_rights.operator_name) {
     operator_rights.operator_name = stored;
     note_logged_in_rename(selected, stored);
+  } else if (stored != selected) {
+    note_operator_named(stored);
   }
   return succeeded(QStringLiteral("修改成功"), stored);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/shared/grid_print.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/money_total.h"
 #include "core/shared/operator_password.h"
 #include "platform/db/table.h"
@@ -180,6 +181,10 @@ void CashierHandoverWindow::fill_cashier_summary() {
 
 void CashierHandoverWindow::collect_handover_names() {
   cashier_names_ = distinct_field_texts(files_.statement, files_.password, kPayeeField);
+  collect_operator_names();
+}
+
+void CashierHandoverWindow::collect_operator_names() {
   operator_names_ = distinct_field_texts(session_.operator_table, session_.table_password, kOperatorNameField);
 }
 
@@ -191,6 +196,9 @@ void CashierHandoverWindow::prepare_handover_cell_edit(int column) {
   if (column == 0) {
     交班表->set_column_kind(0, platform::ui::CellKind::kDate);
   } else if (column == 1 || column == 8) {
+    // The operators as they are named now: one renamed or added since the window
+    // opened is offered under his name of now, never under one he gave up.
+    if (column == 8) collect_operator_names();
     交班表->set_column_kind(column, platform::ui::CellKind::kDropDown);
     交班表->set_column_items(column, column == 1 ? cashier_names_ : operator_names_);
   }
@@ -227,13 +235,16 @@ void CashierHandoverWindow::hand_over_takings() {
   // A cell still being typed in counts as entered.
   交班表->finish_edit(true);
   const QString outgoing = 交班表->text(1, 1);
-  const QString successor = 交班表->text(1, 8);
+  // A successor chosen before the logged-in operator renamed himself is he under his
+  // name of now; the name he gave up, once another operator was given it, is that one.
+  const QString successor = core::recorded_operator_name_now(交班表->text(1, 8));
+  if (successor != 交班表->text(1, 8)) 交班表->set_text(1, 8, successor);
   const QString refusal = handover_refusal(outgoing, successor, platform::text::to_number(交班表->text(1, 2)),
                                            platform::text::to_number(交班表->text(1, 3)));
   if (!refusal.isEmpty()) return show_error(refusal);
   const std::optional<QDateTime> date = handover_date(交班表->text(1, 0));
   if (!date) return show_error(kHandoverDateMessage);
-  if (successor != session_.operator_name) {
+  if (successor != core::operator_name_now(session_.operator_name)) {
     QString stored;
     bool found = false;
     QString unreadable;
@@ -274,7 +285,10 @@ void CashierHandoverWindow::show_cashier_detail() {
   const int row = 收银表->current_row();
   if (row < 1) return show_notice(kChooseNameMessage, {}, NoticeIcon::kNone);
   const QString cashier = 收银表->text(row, 0);
-  if (!administrator_ && cashier != session_.operator_name) return show_error(kNoRightMessage);
+  // His own takings: those under his name of now and under a name he gave up that no
+  // other operator has been given since.
+  if (!administrator_ && core::recorded_operator_name_now(cashier) != core::operator_name_now(session_.operator_name))
+    return show_error(kNoRightMessage);
   auto* detail = new CashierDetailWindow(files_.statement, false, cashier, kHandoverDetailSuffix, files_.password);
   detail->open_non_modal(nullptr);
 }

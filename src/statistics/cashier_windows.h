@@ -86,6 +86,8 @@ class CashierHandoverWindow : public platform::ui::FormWindow {
 
  private:
   void reset_entry_row();
+  // The operator table's names as they are now (the 接班人 list).
+  void collect_operator_names();
   // The sums 收银表 shows in row `row` (zeros for row 0).
   CashierSums shown_sums(int row) const;
 

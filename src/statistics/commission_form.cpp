@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/db/table.h"
-#include "platform/text/gbk_text.h"
 #include "statistics/statistics_tables.h"
 #include "statistics/statistics_window.h"
 
@@ -90,7 +89,7 @@ int CommissionForm::shown_person_position() const {
   return position >= 0 && 提成人框->itemText(position) == typed_person() ? position : -1;
 }
 
-QString CommissionForm::typed_person() const { return platform::text::trim_blanks(提成人框->currentText()); }
+QString CommissionForm::typed_person() const { return 提成人框->chosen_text(); }
 
 void CommissionForm::take_period() {
   period_.start = 日期框1->date();

@@ -283,7 +283,7 @@ void FundsQueryWindow::query_funds_by_unit() {
   if (month == 0) return show_notice(kFundsChooseMonthForUnit, {}, NoticeIcon::kQuestion);
   QString error;
   if (!copy_funds_unit(year_table_, session_.table_password, month,
-                       platform::text::trim_blanks(组合框1->currentText()), work_.unit, &error))
+                       组合框1->chosen_text(), work_.unit, &error))
     show_notice(error, {}, NoticeIcon::kNone);
   // The numbers join those the list already holds.
   商品头表->set_row_count(1);

@@ -8,7 +8,6 @@
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
-#include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/units.h"
 #include "statistics/hub_actions.h"
@@ -43,7 +42,7 @@ ReconciliationWindow::ReconciliationWindow(const core::Session& session, QWidget
   日期框2 = period_date_box(对账操作框, "日期框2", QRect(392, 6, 120, 22));
   选择框2 = unit<QCheckBox>(对账操作框, "选择框2", QRect(8, 38, 120, 22), QStringLiteral("是否指定客户"));
   unit<QLabel>(对账操作框, "标签3", QRect(136, 38, 64, 22), QStringLiteral("客户名称："));
-  客户名称框 = unit<QComboBox>(对账操作框, "客户名称框", QRect(200, 38, 312, 22));
+  客户名称框 = unit<platform::ui::ComboBox>(对账操作框, "客户名称框", QRect(200, 38, 312, 22));
   客户名称框->setEditable(true);
   客户名称框->setEditText(QStringLiteral("默认"));
   打印按钮 = unit<QPushButton>(对账操作框, "打印按钮", QRect(704, 22, 72, 26), QStringLiteral("打印"));
@@ -111,7 +110,7 @@ void ReconciliationWindow::run_summary() {
     filter.start = 日期框1->date();
     filter.end = 日期框2->date();
   }
-  if (选择框2->isChecked()) filter.customer = platform::text::trim_blanks(客户名称框->currentText());
+  if (选择框2->isChecked()) filter.customer = 客户名称框->chosen_text();
   if (const std::optional<QString> refusal = reconciliation_refusal(filter))
     return show_notice(*refusal, {}, NoticeIcon::kError);
   QString error;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include "core/shared/session.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/units.h"
 #include "statistics/reconciliation_summary.h"
 
 namespace statistics {
@@ -33,7 +33,7 @@ class ReconciliationWindow : public platform::ui::FormWindow {
   QCheckBox* 选择框2;  // 是否指定客户
   QDateEdit* 日期框1;
   QDateEdit* 日期框2;
-  QComboBox* 客户名称框;
+  platform::ui::ComboBox* 客户名称框;
   QPushButton* 统计;
   QPushButton* 打印按钮;
   platform::ui::Grid* 对账查询表;

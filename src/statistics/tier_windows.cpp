@@ -1,10 +1,12 @@
 #include "statistics/tier_windows.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "core/shared/grid_print.h"
 #include "core/shared/grid_report.h"
 #include "core/shared/print_settings.h"
+#include "documents/editor/document_lookups.h"
 #include "statistics/commission_grid.h"
 #include "statistics/hub_actions.h"
 #include "statistics/statistics_tables.h"
@@ -73,12 +75,16 @@ BusinessExtraWindow::BusinessExtraWindow(const core::Session& session, QWidget* 
 void BusinessExtraWindow::on_created() {
   maximise();
   load_links_and_ratios();
-  QStringList names;
-  for (const CommissionLink& link : links_) names << link.name;
-  fill_person_box(kAllLinkedPersons, names);
+  list_links();
   CommissionReport empty;
   empty.layout = commission_grid_layout(3, QStringLiteral("关联人名称"), kShareCaption);
   show_commission_report(提成统计表, empty);
+}
+
+void BusinessExtraWindow::list_links() {
+  QStringList names;
+  for (const CommissionLink& link : links_) names << link.name;
+  fill_person_box(kAllLinkedPersons, names);
 }
 
 void BusinessExtraWindow::load_links_and_ratios() {
@@ -98,6 +104,14 @@ void BusinessExtraWindow::run_share_statistics() {
   // The links and ratios of now: another workstation may have saved others (a link
   // renamed with its documents, a new ratio) since this window opened.
   load_links_and_ratios();
+  // A link chosen from the list and renamed or deleted since the list was read: its
+  // lines went with its new name, and a run under the old one would show nothing
+  // without a word. Said, and the links of now are listed.
+  const auto is_link = [&](const CommissionLink& link) { return link.name == person_text; };
+  if (person_position > 0 && std::none_of(links_.cbegin(), links_.cend(), is_link)) {
+    show_notice(documents::kGoneLinkMessage.arg(person_text), kCommissionPromptTitle, NoticeIcon::kQuestion);
+    return list_links();
+  }
   CommissionReport report;
   QString error;
   const bool ok = run_share_report(period_, tier_method(方法框->currentIndex()),

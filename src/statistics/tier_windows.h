@@ -58,6 +58,8 @@ class BusinessExtraWindow : public CommissionForm {
 
  private:
   void load_links_and_ratios();
+  // The person box: "所有关联人", then the links read last.
+  void list_links();
 
   QList<CommissionLink> links_;
   SplitRatios ratios_;

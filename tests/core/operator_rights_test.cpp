@@ -2,10 +2,13 @@
 
 #include "core/login.h"
 #include "core/main_state.h"
+#include "core/operator_rights.h"
 #include "core/operator_table.h"
 #include "core/right_names.h"
+#include "core/shared/logged_in_operator.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
+#include "platform/settings/passwords.h"
 #include "support/program_dir_fixture.h"
 
 namespace {
@@ -65,6 +68,34 @@ TEST_F(OperatorRightsTest, RightsFollowTheRecordsFlags) {
   EXPECT_EQ(core::check_right(core::login.rights, "商品销售"), 1);
   EXPECT_EQ(core::read_operator_names(core::login.operator_table_path, core::login.table_password()),
             (QStringList{"yyy", "张三"}));
+}
+
+// The names the logged-in operator bore since his login are his for a window opened
+// under one of them. Read from a record, a name he gave up is his only until
+// another operator is given it (by 添加 or by 修改), and stays that one's after he
+// leaves it again; a new login forgets them all.
+TEST_F(OperatorRightsTest, ANameGivenUpIsAnotherOperatorsOnceHeIsGivenIt) {
+  core::operator_rights.reset();
+  core::operator_rights.operator_table_path = core::login.operator_table_path;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  core::note_login("yyy");
+  const QList<core::RightTick> ticks{{"管理员权", true}};
+  // "opened as / read from a record" for the name "yyy".
+  const auto yyy = [] { return core::operator_name_now("yyy") + "/" + core::recorded_operator_name_now("yyy"); };
+  EXPECT_EQ(yyy(), "yyy/yyy");
+  ASSERT_TRUE(core::modify_operator("yyy", "老板", {}, ticks).done);
+  EXPECT_EQ(yyy(), "老板/老板");
+  ASSERT_TRUE(core::add_operator("王五", "w5", ticks).done);
+  EXPECT_EQ(core::recorded_operator_name_now("王五"), "王五");
+  ASSERT_TRUE(core::modify_operator("王五", "yyy", {}, ticks).done);
+  EXPECT_EQ(yyy(), "老板/yyy");
+  ASSERT_TRUE(core::modify_operator("yyy", "赵六", {}, ticks).done);
+  EXPECT_EQ(yyy(), "老板/yyy");
+  EXPECT_EQ(core::recorded_operator_name_now("老板"), "老板");
+  core::note_login("老板");
+  EXPECT_EQ(yyy(), "yyy/yyy");
+  core::note_login(QString());
 }
 
 TEST(RightNames, OneTextHoldsTheSevenGroups) {

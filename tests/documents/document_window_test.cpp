@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "document_test_support.h"
+#include "core/operator_rights.h"
 #include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
 #include "core/shared/general_settings_keys.h"
@@ -333,6 +334,14 @@ class RetainedOrderWindowTest : public DocumentWindowTest {
     }
     return w;
   }
+  // The sales window opened by `operator_name`, on the order it brings back.
+  DocumentWindow* open_as(const QString& operator_name) {
+    core::Session as_logged_in = session();
+    as_logged_in.operator_name = operator_name;
+    script_.press_on(kRestoredDocumentMessage.arg(u("XD260310t1")), MessageAnswer::kOk);
+    open_goods_document_window(as_logged_in, {}, {DocumentFamily::kSales, true});
+    return documents_test::visible_document_window();
+  }
   // The order's header as kept.
   static RetainedHeader kept_header() {
     platform::db::Table t(documents::documents.retained_table_path, platform::settings::table_password());
@@ -596,11 +605,7 @@ TEST_F(RetainedOrderWindowTest, AHandlerRenamedWhileTheWindowIsOpenIsSavedUnderH
 // name he gave up.
 TEST_F(RetainedOrderWindowTest, AnOrderSavedAfterTheOperatorRenamedHimselfNamesTheNewMaker) {
   const tessaro_test::TemplateOperatorLogin login(dir_);
-  core::Session as_logged_in = session();
-  as_logged_in.operator_name = login.session.operator_name;
-  script_.press_on(kRestoredDocumentMessage.arg(u("XD260310t1")), MessageAnswer::kOk);
-  open_goods_document_window(as_logged_in, {}, {DocumentFamily::kSales, true});
-  DocumentWindow* w = documents_test::visible_document_window();
+  DocumentWindow* w = open_as(login.session.operator_name);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->窗底表->text(1, 5), u("yyy"));
 
@@ -688,6 +693,49 @@ TEST_F(RetainedOrderWindowTest, TheHistoryListOffersADocumentSavedUnderANewNumbe
   EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join("\n").toStdString();
   EXPECT_FALSE(script_.shown_texts().contains(kRetainedGoneMessage.arg(u("XD260310t1"))));
   EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t7"));
+}
+
+// The logged-in operator renames himself, and another operator is then given the
+// name he gave up (the rename carries that operator's kept order to it): the order
+// opened from the window's list of orders past their term is that operator's, and modified
+// it stays his, never the logged-in operator's. A name read from a record is his
+// only while nobody else has been given it since.
+TEST_F(RetainedOrderWindowTest, AnOrderOfAnotherOperatorGivenTheOldNameStaysHis) {
+  const tessaro_test::TemplateOperatorLogin login(dir_);
+  DocumentWindow* w = open_as(login.session.operator_name);
+  ASSERT_NE(w, nullptr);
+  {
+    // The order is 王五's.
+    platform::db::Table t(documents::documents.retained_table_path, platform::settings::table_password());
+    ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    RetainedHeader h;
+    ASSERT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+    h.maker = u("王五");
+    ASSERT_TRUE(t.set(u("基本"), compose_retained_header_text(h)));
+    // Executed, so that it is listed among the orders.
+    ASSERT_TRUE(t.set(u("审核"), kReviewExecuted));
+  }
+  EXPECT_EQ(tessaro_test::rename_logged_in_operator(login.session, u("老板"), script_), u("老板"));
+  const QList<core::RightTick> ticks{{u("收银交班"), true}};
+  ASSERT_TRUE(core::add_operator(u("王五"), u("w5"), ticks).done);
+  ASSERT_TRUE(core::modify_operator(u("王五"), u("yyy"), QString(), ticks).done);
+  ASSERT_EQ(kept_header().maker, u("yyy"));
+
+  DocumentsState& s = documents::documents;
+  fill_order_deadline_lists(s);
+  s.lists.overdue.current = -1;
+  for (int r = 0; r < s.lists.overdue.rows.size(); ++r)
+    if (s.lists.overdue.rows[r].value(1) == u("XD260310t1")) s.lists.overdue.current = r;
+  ASSERT_GE(s.lists.overdue.current, 0);
+  Notices notices;
+  ASSERT_TRUE(open_overdue_order(s, &notices));
+  ASSERT_EQ(s.form.bottom[1][5], u("yyy"));
+  s.form.deposit_box = u("150");
+  script_.press_on(u("修改成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join("\n").toStdString();
+  EXPECT_EQ(kept_header().maker, u("yyy"));
+  EXPECT_EQ(w->窗底表->text(1, 5), u("yyy"));
 }
 
 // The handler chosen in the window, then taken off the commission and handler

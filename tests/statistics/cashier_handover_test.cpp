@@ -6,7 +6,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QTest>
+#include <optional>
 
+#include "core/operator_rights.h"
 #include "core/shared/operator_password.h"
 #include "documents/posting/statement_records.h"
 #include "platform/db/table.h"
@@ -18,6 +20,7 @@
 #include "statistics/statistics_state.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/operator_rename.h"
 #include "support/text_literal.h"
 #include "support/typing.h"
 
@@ -582,6 +585,101 @@ TEST_F(CashierTest, ArrowsInAHistoryCalendarThenEscapeKeepTheDate) {
     const QDate shown = box->date();
     EXPECT_EQ(statistics_test::arrows_then_escape(box), shown);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The logged-in operator "yyy" of the shipped operator table, whose handover window
+// stays open while he renames himself in the real rights window.
+class CashierRenameTest : public CashierTest {
+ protected:
+  void SetUp() override {
+    CashierTest::SetUp();
+    login_.emplace(dir_);
+    session_.operator_table = login_->session.operator_table;
+    session_.operator_name = login_->session.operator_name;
+  }
+  void TearDown() override {
+    login_.reset();
+    CashierTest::TearDown();
+  }
+  CashierHandoverWindow* open_handover(const QString& outgoing) {
+    auto* w = new CashierHandoverWindow(session_, false);
+    w->open_non_modal(&host_);
+    w->按钮2->click();
+    w->交班表->set_text(1, 1, outgoing);
+    w->fill_handover_amounts(1);
+    return w;
+  }
+  void rename_logged_in(const QString& name) {
+    EXPECT_EQ(tessaro_test::rename_logged_in_operator(login_->session, name, script_), name);
+  }
+  std::optional<tessaro_test::TemplateOperatorLogin> login_;
+};
+
+// Renamed to 老板 after the window opened: the 接班人 list offers him under his
+// name of now, and a successor chosen as "yyy" before the rename is he, handed the
+// cash as 老板 with no password asked, never a name no operator bears.
+TEST_F(CashierRenameTest, TheSuccessorIsTheOperatorOfNowAfterHeRenamedHimself) {
+  sale("LS1", u("张三"), 100, 80, 20);
+  sale("LS2", u("张三"), 10, 10);
+  for (const QString& chosen : {u("yyy"), u("老板")}) {
+    SCOPED_TRACE(chosen.toStdString());
+    CashierHandoverWindow* w = open_handover(u("张三"));
+    w->交班表->set_text(1, 8, chosen);
+    if (chosen == u("yyy")) rename_logged_in(u("老板"));
+    w->prepare_handover_cell_edit(8);
+    EXPECT_EQ(w->operator_names(), QStringList{u("老板")});
+    script_.press(MessageAnswer::kOk);
+    w->hand_over_takings();
+    EXPECT_EQ(script_.shown_texts().last(), kHandoverDoneMessage);
+    EXPECT_EQ(records(statement()).last(), u("交班移交 老板 90"));
+    w->force_close();
+    QApplication::processEvents();
+    sale("LS3", u("张三"), 5, 5);
+    sale("LS4", u("张三"), 85, 85);
+  }
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// The name he gave up, once another operator is given it, is that operator's: a
+// successor "yyy" confirms with that operator's password, and the takings recorded
+// under "yyy" are no longer the logged-in operator's own to see without the right.
+// Until then they are, and so are those under his name of now.
+TEST_F(CashierRenameTest, ANameGivenUpAndGivenToAnotherIsThatOperators) {
+  sale("LS1", u("张三"), 100, 80, 20);
+  sale("LS2", u("yyy"), 30, 30);
+  CashierHandoverWindow* w = open_handover(u("张三"));
+  rename_logged_in(u("老板"));
+  sale("LS3", u("老板"), 40, 40);
+  w->fill_cashier_summary();
+  ASSERT_EQ(w->收银表->row_count(), 4);
+  const auto detail_of = [&](int row) {
+    w->收银表->set_current_cell(row, 0);
+    const std::size_t before = script_.shown().size();
+    w->show_cashier_detail();
+    const QStringList shown = open_details();
+    return script_.shown().size() > before ? script_.shown_texts().last() : shown.join(u',');
+  };
+  EXPECT_EQ(detail_of(3), u("LS3|40"));
+  EXPECT_EQ(detail_of(2), u("LS2|30"));
+
+  const QList<core::RightTick> ticks{{u("收银交班"), true}};
+  ASSERT_TRUE(core::add_operator(u("王五"), u("w5"), ticks).done);
+  ASSERT_TRUE(core::modify_operator(u("王五"), u("yyy"), QString(), ticks).done);
+  EXPECT_EQ(detail_of(3), u("LS3|40"));
+  script_.press(MessageAnswer::kOk);
+  EXPECT_EQ(detail_of(2), u("你没有操作权限"));
+
+  w->交班表->set_text(1, 8, u("yyy"));
+  script_.enter(u("w5")).press(MessageAnswer::kOk);
+  w->hand_over_takings();
+  EXPECT_EQ(script_.shown_texts().mid(script_.shown_texts().size() - 2),
+            (QStringList{u("请输入接班人登陆密码"), kHandoverDoneMessage}));
+  EXPECT_EQ(records(statement()).last(), u("交班移交 yyy 80"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 }  // namespace

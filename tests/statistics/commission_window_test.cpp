@@ -200,6 +200,38 @@ TEST_F(CommissionWindowTest, ANameTypedOverTheAllPersonsItemIsThePersonReported)
   }
 }
 
+// A person stored with a blank at the end (an older list), chosen from the list, is
+// that person as stored: his lines and his title, not those of the name without it.
+TEST_F(CommissionWindowTest, APersonStoredWithABlankAndChosenIsThatPerson) {
+  {
+    Table staff(path("rsk/tcyg.edb"), statistics_test::password());
+    ASSERT_TRUE(staff.append({u("赵六 "), 2}));
+    Table lines(sales_folder() + "/" + documents::document_line_table_name(QDate(2026, 1, 1)),
+                statistics_test::password());
+    documents::DocumentLine l;
+    l.date = at(2026, 3, 5, 10);
+    l.month = 3;
+    l.number = u("LS260399");
+    l.partner = u("零售客户");
+    l.name = u("围巾");
+    l.amount = 60;
+    l.person = u("赵六 ");
+    l.commission_amount = 3;
+    ASSERT_TRUE(lines.append(documents::document_line_values(l)));
+  }
+  CommissionWindow* w = open();
+  w->日期框1->setDate(QDate(2026, 3, 1));
+  choose(w, CommissionWay::kSummary, 0);
+  w->提成人框->setFocus();
+  w->提成人框->setCurrentIndex(0);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(w->提成人框, Qt::Key_Down);
+  ASSERT_EQ(w->提成人框->currentText(), u("赵六 "));
+  w->统计->click();
+  EXPECT_EQ(w->report_title(), u("赵六 提成汇总表"));
+  EXPECT_EQ(column(w->提成统计表, 0), (QStringList{u("商品名称"), u("围巾"), u("累计")}));
+  EXPECT_EQ(column(w->提成统计表, 1), (QStringList{u("销售总额"), u("60"), u("60")}));
+}
+
 // A refused run changes nothing; the person method empties and disables the
 // person box, and a goods summary after it asks for a person.
 TEST_F(CommissionWindowTest, RefusalsLeaveTheLastRun) {
@@ -317,6 +349,41 @@ TEST_F(CommissionWindowTest, BusinessExtraWindowSharesAndPrints) {
   w->print_report();
   EXPECT_NE(platform::print::last_output_pdf(), before);
   EXPECT_TRUE(QFile::exists(platform::print::last_output_pdf())) << platform::print::last_output_pdf().toStdString();
+}
+
+// A link chosen from the list, renamed in the set-up (its posted lines carried with
+// it) while the window stayed open: 统计 says the name is gone and lists the links of
+// now, instead of a report of nothing under the old name; under the new name it reports.
+TEST_F(CommissionWindowTest, ALinkRenamedSinceItWasChosenIsSaidAndListedAnew) {
+  make_links();
+  auto* w = new BusinessExtraWindow(session_);
+  w->open_non_modal(&host_);
+  w->日期框1->setDate(QDate(2026, 3, 1));
+  w->方法框->setCurrentIndex(0);
+  w->method_chosen(0);
+  w->提成人框->setCurrentIndex(1);
+  ASSERT_EQ(w->提成人框->currentText(), u("老王"));
+  {
+    Table links(path("tck/glyg.edb"), statistics_test::password());
+    ASSERT_TRUE(links.replace(platform::db::eq(u("名称"), u("老王")), u("名称"), QVariant(u("老汪"))));
+    Table lines(sales_folder() + "/" + documents::document_line_table_name(QDate(2026, 1, 1)),
+                statistics_test::password());
+    ASSERT_TRUE(lines.replace(platform::db::eq(u("提成关联"), u("老王")), u("提成关联"), QVariant(u("老汪"))));
+  }
+  const QStringList before = cells(w->提成统计表);
+  script_.press(MessageAnswer::kOk);
+  w->统计->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("业务附加“老王”已不存在，请重新选择")});
+  EXPECT_EQ(cells(w->提成统计表), before);
+  QStringList listed;
+  for (int i = 0; i < w->提成人框->count(); ++i) listed << w->提成人框->itemText(i);
+  EXPECT_EQ(listed, (QStringList{u("所有关联人"), u("老汪"), u("小李")}));
+  EXPECT_EQ(w->提成人框->currentText(), QString());
+
+  w->提成人框->setCurrentIndex(1);
+  w->统计->click();
+  EXPECT_EQ(w->share_title(), u("老汪分成表"));
+  EXPECT_EQ(column(w->提成统计表, 0).last(), u("累计"));
 }
 
 // A window left open while the commission set-up saves other tiers or ratios (on

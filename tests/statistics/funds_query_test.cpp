@@ -341,6 +341,24 @@ TEST_F(FundsQueryTest, BlanksAroundATypedNumberOrUnitAreNoPartOfIt) {
   }
 }
 
+// A customer stored with a blank at the end, chosen from the list, is that customer
+// as stored: his documents, not those of the name without the blank.
+TEST_F(FundsQueryTest, AUnitStoredWithABlankAndChosenIsThatUnit) {
+  write_documents(2026, {{at(2026, 3, 5), "SH0011", "东方服饰 ", 100, "", ""},
+                         {at(2026, 3, 6), "SH0012", "东方服饰", 70, "", ""}});
+  write_names("khk/khsz.edb", {u("华联商厦"), u("东方服饰 ")});
+  FundsQueryWindow* w = open_window();
+  choose(w->月列表框, 3);
+  w->单选框8->click();
+  emit w->组合框1->aboutToDropDown();
+  w->组合框1->setFocus();
+  w->组合框1->setCurrentIndex(0);
+  QTest::keyClick(w->组合框1, Qt::Key_Down);
+  ASSERT_EQ(w->组合框1->currentText(), u("东方服饰 "));
+  w->按钮3->click();
+  EXPECT_EQ(grid_numbers(w), QStringList{"SH0011"});
+}
+
 // A finance document numbered by hand keeps its number as typed, full-width letters
 // and digits of an input method left on included: typed again as it stands, or as
 // the plain number it shows, the query finds it.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QTest>
 
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
@@ -140,6 +141,26 @@ TEST_F(ReconciliationTest, BlanksTypedAroundTheCustomerAreNoPartOfIt) {
     EXPECT_EQ(column(w, 1), (QStringList{"LS0002", ""})) << typed;
     EXPECT_EQ(w->对账查询表->text(0, 0), u("客户：明月服饰")) << typed;
   }
+}
+
+// A customer stored with a blank at the end, chosen from the list, is that
+// customer as stored: his documents, not those of the name without the blank.
+TEST_F(ReconciliationTest, ACustomerStoredWithABlankAndChosenIsThatCustomer) {
+  {
+    Table customers(path("khk/khsz.edb"), statistics_test::password());
+    ASSERT_TRUE(customers.append({u("华联商厦 ")}));
+  }
+  ReconciliationWindow* w = open_window();
+  w->选择框2->click();
+  const int item = w->客户名称框->findText(u("华联商厦 "));
+  ASSERT_EQ(item, 3);
+  w->客户名称框->setFocus();
+  w->客户名称框->setCurrentIndex(0);
+  for (int i = 0; i < item; ++i) QTest::keyClick(w->客户名称框, Qt::Key_Down);
+  ASSERT_EQ(w->客户名称框->currentText(), u("华联商厦 "));
+  w->统计->click();
+  EXPECT_EQ(column(w, 1), (QStringList{"PF0004", ""}));
+  EXPECT_EQ(w->对账查询表->text(0, 0), u("客户：华联商厦 "));
 }
 
 TEST_F(ReconciliationTest, RefusalsLeaveTheGridAsItWas) {

@@ -182,6 +182,7 @@ bool open_document_state(DocumentsState& s, const QDate& date, Notices* notices)
     s.retained_loaded = false;
   }
   s.form.bottom[1][5] = s.operator_name;
+  s.form.maker_is_operator = true;
   set_fixed_captions(s);
   set_member_grid_captions(s);
   return true;
@@ -203,7 +204,7 @@ void name_year_tables(DocumentsState& s) {
 }
 
 QString document_maker(const DocumentForm& f) {
-  return f.posted_view ? f.bottom[1][5] : core::operator_name_now(f.bottom[1][5]);
+  return f.posted_view || !f.maker_is_operator ? f.bottom[1][5] : core::operator_name_now(f.bottom[1][5]);
 }
 
 void reset_document_form(DocumentsState& s, bool keep_type) {
@@ -231,6 +232,7 @@ void reset_document_form(DocumentsState& s, bool keep_type) {
   // The next document is the logged-in operator's: a posted document shown, or a
   // kept one another operator made, leaves no maker of its own behind.
   f.bottom[1][5] = core::operator_name_now(s.operator_name);
+  f.maker_is_operator = true;
   f.lines.clear();
   f.posted_view = false;
   p.discount_ratio = QStringLiteral("1");

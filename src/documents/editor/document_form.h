@@ -139,6 +139,10 @@ struct DocumentForm {
   // A posted document shown from the side panel: only viewed and printed, so its
   // header takes no input (a partner chosen would re-price what was posted).
   bool posted_view = false;
+  // Whether 窗底表's 制单人 is the logged-in operator (a new document, or a kept one
+  // he made), not the maker of another operator's kept document: only his name
+  // follows his renames, whoever is given a name he gave up.
+  bool maker_is_operator = true;
 
   // Data rows of the line grid, 31 cells each (row 0, the captions, is not kept).
   QVector<QStringList> lines;

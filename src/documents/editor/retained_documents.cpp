@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/shared/logged_in_operator.h"
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/detail_entry.h"
 #include "documents/editor/document_lists.h"
@@ -168,6 +169,7 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   f.header[1][3] = h.person;
   note_handler(s);
   f.bottom[1][5] = h.maker;
+  f.maker_is_operator = core::recorded_operator_name_now(h.maker) == core::operator_name_now(s.operator_name);
   f.bottom[3][1] = h.note;
   f.bottom[1][3] = h.discount;
   s.warehouse_code = h.warehouse_code;

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <utility>
 
+#include "platform/text/gbk_text.h"
 #include "platform/ui/item_view_focus.h"
 
 namespace platform::ui {
@@ -39,6 +40,12 @@ void ComboBox::showPopup() {
       at.setY(mapToGlobal(QPoint(0, 0)).y() - popup->height());
   }
   popup->move(at);
+}
+
+QString ComboBox::chosen_text() const {
+  const QString text = currentText();
+  if (findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return text;
+  return platform::text::trim_blanks(text);
 }
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {

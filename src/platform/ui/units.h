@@ -68,6 +68,10 @@ class ComboBox : public QComboBox {
   // move and only Enter or a click takes an item), and the wheel and letters over
   // the closed box take nothing.
   void take_choices_only_from_list() { choices_only_from_list_ = true; }
+  // The text as the user means it: an item of the list exactly as the list holds it
+  // (a name stored with blanks at its ends is that name), anything else typed
+  // without the blanks at its ends.
+  QString chosen_text() const;
 
  signals:
   void aboutToDropDown();
