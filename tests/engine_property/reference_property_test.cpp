@@ -2334,6 +2334,44 @@ struct ChangeStaff : Command {
   }
 };
 
+// A wage structure's members saved as the design window saves them, with a
+// person added from its staff list: one of the roster of now, or a name the list
+// read before the roster renamed or deleted him (none of the roster's now). Such
+// a name is refused, nothing written; members the structures hold already pass as
+// stored, whoever the roster holds now.
+struct SaveStructureMembers : Command {
+  bool stale = false;
+  int pick = 0;
+  explicit SaveStructureMembers(const Model&) {
+    stale = *rc::gen::arbitrary<bool>();
+    pick = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const QList<wages::WageStructure> structures = wages::list_wage_structures(shop.wages);
+    if (structures.isEmpty()) return;
+    const wages::WageStructure structure = structures[pick % structures.size()];
+    QStringList members = wages::structure_members(shop.wages, structure.name);
+    QStringList roster = roster_names(shop);
+    roster.removeAll(QString());
+    QString added = QStringLiteral("离职") + QString::number(m.serial);
+    if (!stale) {
+      for (const QString& name : roster)
+        if (!members.contains(name)) added = name;
+      if (!roster.contains(added)) return;
+    }
+    const QStringList held = tessaro_test::sqlite_rows(shop.path("gzk/jg.edb"), "SELECT 姓名 FROM data");
+    const bool must_refuse = !roster.contains(added) && !held.contains(added);
+    const auto before = folder_bytes(shop);
+    const wages::WageOutcome out =
+        wages::save_structure_members(shop.wages, structure, members << added);
+    RC_LOG() << "members of " << s(structure.name) << " + " << s(added) << ": " << s(out.message) << "\n";
+    if (!must_refuse) RC_ASSERT(out.done);
+    check_change(shop, before, out.done, must_refuse, "structure members");
+  }
+  void show(std::ostream& os) const override { os << "工资分类成员 " << (stale ? "stale " : "") << pick; }
+};
+
 // The commission set-up saved as its window saves it: a person of the roster of
 // now (its list's names) added to the commissioned staff or linked to a business
 // add-on, a row's person changed, or a row taken out.
@@ -3127,7 +3165,7 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 ChangeCustomer, ChangeCustomer, ResetClasses, ChangeSupplier, ChangeSupplier, ChangeSupplier,
                 ChangeBankDetail, ChangeBankDetail, ChangeUnit, ChangeUnit, ImportChart, SetFormula,
                 SetFormula, ChangeDepartment, ChangeDepartment, PlaceStaff, ChangeOperator, ChangeOperator,
-                ChangeCurrency, ChangeCurrency, ChangeStaff, ChangeStaff, ChangeStaff, SetCommissionPeople,
+                ChangeCurrency, ChangeCurrency, ChangeStaff, ChangeStaff, ChangeStaff, SaveStructureMembers, SetCommissionPeople,
                 SetCommissionPeople, PlaceStaffOnCard, PlaceStaffOnCard, FixWarehouses, FixWarehouses,
                 InitialiseData, InitialiseData, InitialiseGrownShop, InitialiseGrownShop, InitialiseGrownShop,
                 FixWarehousesOnNamed, FixWarehousesOnNamed, ChangeCommissionLink, ChangeCommissionLink,

@@ -922,6 +922,57 @@ TEST_F(BackupTest, ADamagedReplacementListMovesNothing) {
   }
 }
 
+// A restore stopped between its moves through a linked data folder: the old and
+// new forms wait beside the folder the link leads to. A start while that disk is
+// not attached cannot finish it, and says so, keeping the list and moving
+// nothing; once the disk is back the next start puts the new data in place.
+// Declared done without the disk, the data would stay hidden beside a folder
+// that is gone.
+TEST_F(BackupTest, AStoppedReplacementThroughALinkedDataFolderWaitsForItsDisk) {
+  const QString disk = link_data_folder("spk");
+  const QString real = QFileInfo(disk).canonicalFilePath();
+  const QString drive = QFileInfo(disk).path();
+  const auto write = [](const QString& file, const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  };
+  const auto read = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  };
+  // As the first round of moves left them: every old form aside, no new one in.
+  write(disk + "/mark.txt", "old");
+  ASSERT_TRUE(QDir().rename(real, QFileInfo(real).path() + "/.spk.replace-old"));
+  write(QFileInfo(real).path() + "/.spk.replace-new/mark.txt", "new");
+  write(path("xsk/mark.txt"), "old");
+  ASSERT_TRUE(QDir().mkpath(path(".replace/old")));
+  ASSERT_TRUE(QDir().rename(path("xsk"), path(".replace/old/xsk")));
+  write(path(".replace/new/xsk/mark.txt"), "new");
+  write(path(".replace/members"), ("xsk\nspk\t" + real).toUtf8());
+
+  // The disk detached.
+  const QString detached = outside("detached");
+  ASSERT_TRUE(QDir().rmdir(detached));
+  ASSERT_TRUE(QDir().rename(drive, detached));
+  EXPECT_FALSE(platform::files::finish_interrupted_replacement(dir_));
+  EXPECT_TRUE(QFileInfo::exists(path(".replace/members")));
+  EXPECT_EQ(read(path(".replace/new/xsk/mark.txt")), "new");
+  EXPECT_EQ(read(detached + "/.spk.replace-old/mark.txt"), "old");
+  EXPECT_EQ(read(detached + "/.spk.replace-new/mark.txt"), "new");
+
+  // Attached again.
+  ASSERT_TRUE(QDir().rename(detached, drive));
+  EXPECT_TRUE(platform::files::finish_interrupted_replacement(dir_));
+  EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+  expect_linked_data_folder("spk", disk);
+  EXPECT_EQ(read(path("spk/mark.txt")), "new");
+  EXPECT_EQ(read(path("xsk/mark.txt")), "new");
+  EXPECT_EQ(QDir(QFileInfo(real).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"spk"});
+}
+
 TEST_F(BackupTest, ARestoreThatRunsOutOfDiskChangesNothing) {
   const QString directory = backup_directory();
   ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);

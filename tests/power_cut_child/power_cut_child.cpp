@@ -226,7 +226,9 @@ Step prepare(const QString& operation, const QString& dir) {
   if (operation == "wage") {
     const wages::WageFiles files = wages::wage_files(dir + "/gzk", dir + "/hsk", dir + "/rsk", password);
     const QString structure = QStringLiteral("门店");
-    if (!wages::save_structure_members(files, {structure, QString(), QString()}, {"员工甲", "员工乙", "员工丙"}).done ||
+    // People of the roster: a structure takes only those it holds.
+    const QStringList staff = wages::staff_names(files).mid(0, 3);
+    if (staff.size() < 3 || !wages::save_structure_members(files, {structure, QString(), QString()}, staff).done ||
         !wages::save_structure_items(files, structure, {"基本工资", "奖金"}, {"社保"}).done)
       return {};
     const wages::WageSheet layout =

@@ -28,6 +28,11 @@ class WageSaveCrashTest : public wages_test::RosterTest {};
 TEST_F(WageSaveCrashTest, AKilledSaveLeavesVoucherAndRecordsTogether) {
   QStringList staff;
   for (int i = 0; i < 150; ++i) staff << u("员工%1").arg(i);
+  {
+    // The roster holds them: a structure takes only people it holds.
+    platform::db::Table roster(files_.roster, files_.password);
+    for (const QString& name : staff) ASSERT_TRUE(roster.append({u("%1").arg(2000 + staff.indexOf(name)), name}));
+  }
   ASSERT_TRUE(save_structure_members(wage_files_, {u("门店"), QString(), QString()}, staff).done);
   ASSERT_TRUE(save_structure_items(wage_files_, u("门店"), {u("基本工资"), u("奖金")}, {u("社保")}).done);
   platform::db::close_all_tables();

@@ -311,6 +311,43 @@ TEST_F(WageWindowTest, CellsAreEditedByClickTypingDoubleClickAndF2AfterWageEdit)
   EXPECT_EQ(sheet->text(sheet->row_count() - 1, 3), expected.text(sheet->row_count() - 1, 3));
 }
 
+// 工资编辑 pressed again over the sheet being edited keeps what was typed there:
+// the saved month, or the new month's first typing, is not carried over it again.
+// The amounts typed are then the ones saved.
+TEST_F(WageWindowTest, WageEditPressedAgainKeepsTheAmountsTypedSinceTheFirst) {
+  WageWindow* w = open();
+  const struct {
+    const char* year;
+    const char* month;
+    const char* what;
+  } cases[] = {{"2008", "8", "a saved month"}, {"2026", "5", "a new month"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_month(u(c.year), u(c.month), u("管理人员"));
+    // The new month's own sheet takes the first typing, before 工资编辑.
+    if (w->current_sheet() == w->工资表 && w->editable()) type(w->工资表, 2, 1, u("1111"));
+    press(u("工资编辑"));
+    Grid* sheet = w->current_sheet();
+    ASSERT_EQ(sheet, w->隐藏表格);
+    ASSERT_EQ(sheet->text(2, 0), u("张敏"));
+    type(sheet, 2, 1, u("7777"));
+    type(sheet, 3, 2, u("123"));
+    press(u("工资编辑"));
+    ASSERT_EQ(w->current_sheet(), w->隐藏表格);
+    EXPECT_EQ(w->current_sheet()->text(2, 1), u("7777"));
+    EXPECT_EQ(w->current_sheet()->text(3, 2), u("123"));
+    save_month(u(c.year) + u("年") + u(c.month));
+    EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
+  }
+  // The saved sheets hold the typing: opened again, they show it.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_month(u(c.year), u(c.month), u("管理人员"));
+    EXPECT_EQ(w->工资表->text(2, 1), u("7777"));
+    EXPECT_EQ(w->工资表->text(3, 2), u("123"));
+  }
+}
+
 TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {
   WageWindow* w = open();
   w->编辑框1->setText(u("2026"));
@@ -1341,6 +1378,66 @@ TEST_F(WageWindowTest, TheDesignWindowTakesOnlySubjectsTheChartHolds) {
     if (c.message != kSavedDoneMessage) {
       EXPECT_EQ(stored(), before);
     }
+  }
+}
+
+// A person picked from the design window's staff list after the roster renamed
+// or deleted him (the roster window open beside it) is refused at 保存编辑: the
+// structure would pay, and post wages for, a name the roster no longer holds.
+// Nothing is written; the list is read again and offers the name of now. A
+// member the structures hold already passes as stored (the sample's 管理人员 are
+// none of the roster's).
+TEST_F(WageWindowTest, TheDesignWindowTakesNoPersonTheRosterNoLongerHolds) {
+  const RosterFiles roster = roster_files(wage_files_.staff_folder, wage_files_.password);
+  const struct {
+    const char* what;
+    const char* taken;
+    std::function<RosterOutcome(const StaffKey&)> change;
+    const char* offered;
+  } cases[] = {
+      {"renamed", "新来的甲",
+       [&](const StaffKey& who) { return save_staff_text(roster, who, kStaffNameField, u("新名字")); }, "新名字"},
+      {"deleted", "新来的乙", [&](const StaffKey& who) { return delete_staff(roster, who); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString picked = u(c.taken);
+    qint64 id = 0;
+    ASSERT_TRUE(append_staff_record(roster, nullptr, &id).done);
+    StaffKey key = load_staff(roster, id).key();
+    ASSERT_TRUE(save_staff_text(roster, key, kStaffNameField, picked, &key.name).done);
+    key = load_staff(roster, id).key();
+    DesignWindow design(wage_files_);
+    design.show();
+    QApplication::processEvents();
+    ASSERT_EQ(design.结构列表->count(), 1);
+    QTest::mouseClick(design.结构列表->viewport(), Qt::LeftButton, {},
+                      design.结构列表->visualItemRect(design.结构列表->item(0)).center());
+    const QStringList members = structure_members(wage_files_, design.结构列表->item(0)->text());
+    // The roster window beside it changes the person.
+    ASSERT_TRUE(c.change(key).done);
+    const QList<QListWidgetItem*> item = design.所有员工列表->findItems(picked, Qt::MatchExactly);
+    ASSERT_EQ(item.size(), 1);
+    design.所有员工列表->setCurrentItem(item[0]);
+    QTest::mouseClick(design.超级按钮9, Qt::LeftButton);
+    ASSERT_EQ(design.管辖员工列表->findItems(picked, Qt::MatchExactly).size(), 1);
+    const QStringList before = tessaro_test::sqlite_rows(wage_files_.members, "SELECT * FROM data ORDER BY rowid");
+    const QString message = kMemberGoneMessage.arg(picked);
+    script_.press_on(message, MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮5, Qt::LeftButton);
+    EXPECT_EQ(script_.shown().back().text, message);
+    EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.members, "SELECT * FROM data ORDER BY rowid"), before);
+    EXPECT_TRUE(design.所有员工列表->findItems(picked, Qt::MatchExactly).isEmpty());
+    if (c.offered) {
+      EXPECT_EQ(design.所有员工列表->findItems(u(c.offered), Qt::MatchExactly).size(), 1);
+    }
+    // Without the stale name the members save as they stand.
+    design.管辖员工列表->setCurrentItem(design.管辖员工列表->findItems(picked, Qt::MatchExactly)[0]);
+    QTest::mouseClick(design.超级按钮10, Qt::LeftButton);
+    script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮5, Qt::LeftButton);
+    EXPECT_EQ(script_.shown().back().text, kSavedDoneMessage);
+    EXPECT_EQ(structure_members(wage_files_, design.结构列表->item(0)->text()), members);
   }
 }
 

@@ -227,6 +227,14 @@ bool finish(const QString& root, QString* error) {
   QList<Place> places;
   if (!read_places(root, listed, &places))
     return set_error(error, QStringLiteral("%1 已损坏，无法完成上次的数据替换").arg(members_file(root)));
+  // A linked member's forms wait on its disk: without that disk attached, the
+  // moves there would be passed over as done and the list dropped, leaving the data
+  // hidden beside a folder that is gone. Nothing moves until the disk is back.
+  for (const Place& place : places) {
+    if (place.linked && !QFileInfo(QFileInfo(place.current).path()).isDir())
+      return set_error(error, QStringLiteral("%1 是链接，它指向的 %2 现在无法访问，请先接上它所在的磁盘")
+                                  .arg(QDir(root).filePath(place.member), place.current));
+  }
   return roll_forward(root, places, error);
 }
 

@@ -355,6 +355,9 @@ bool DesignWindow::save_members() {
     members_leave_->settled();
   }
   show_outcome(outcome);
+  // A person gone from the roster since the list was read: the list is read again,
+  // to pick him under his name of now.
+  if (!outcome.done && !outcome.error) show_department_staff();
   return outcome.done;
 }
 

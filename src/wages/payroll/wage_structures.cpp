@@ -172,6 +172,18 @@ WageOutcome save_structure_members(const WageFiles& files, const WageStructure& 
     if (const QString refusal = structure_months_refusal(files, s.name); !refusal.isEmpty())
       return wage_refused(refusal);
   }
+  // A name picked from a list read before the roster changed (a person renamed or
+  // deleted since) would have the structure pay nobody: refused. Members the
+  // structures hold already pass as stored, whoever the roster holds now.
+  QStringList stored;
+  t.for_each({}, [&](const platform::db::Record& r) {
+    stored.append(r.text(kMemberNameField));
+    return true;
+  });
+  const QStringList roster = staff_names(files);
+  for (const QString& member : members) {
+    if (!stored.contains(member) && !roster.contains(member)) return wage_refused(kMemberGoneMessage.arg(member));
+  }
   if (!t.remove(eq(kStructureField, s.name))) return wage_failed(t.error());
   for (const QString& member : members) {
     if (!t.append({s.name, s.first_subject, s.detail_subject, member})) return wage_failed(t.error());

@@ -124,6 +124,9 @@ std::optional<WageStructure> stored_wage_structure(const WageFiles& files, const
 // still carry is refused (`structure_months_refusal`), nothing written. With `loaded`
 // (jg.edb's change count from when the window listed the members), refused with
 // kStructureChangedMessage when the table changed since.
+// A member no structure holds yet whom the roster does not hold (now) is refused:
+// kMemberGoneMessage.
+inline const QString kMemberGoneMessage = QStringLiteral("员工“%1”已不在人事档案中，请重新选择");
 WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members,
                                    const platform::db::LoadedCounts* loaded = nullptr);
 // Replaces the structure's item records (one change) and its template table: "添加完成".

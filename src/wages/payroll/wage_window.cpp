@@ -334,15 +334,20 @@ void WageWindow::open_month_sheet() {
 }
 
 void WageWindow::restructure_sheet() {
+  // Pressed again over the sheet being edited, it carries that sheet, typing and
+  // all: the month as opened carried over it again would drop what was typed.
+  const bool again = current_ == 隐藏表格;
+  if (again) 隐藏表格->finish_edit(true);
+  const WageSheet carried = sheet_of(again ? 隐藏表格 : 工资表);
   // A new month has no fresh layout behind it yet: carrying into whatever an
   // earlier month left there would mix two structures.
-  if (!month_saved_) build_sheet_layout(隐藏表格);
+  if (!month_saved_ || again) build_sheet_layout(隐藏表格);
   ++sheet_serial_;
   bring_forward(隐藏表格);
   edit_flag_ = true;
   隐藏表格->set_editable(true);
-  if (工资表->row_count() <= kSheetHeaderRows) return;
-  draw_sheet(隐藏表格, wages::restructure_sheet(sheet_of(工资表), sheet_of(隐藏表格)));
+  if (carried.rows() <= kSheetHeaderRows) return;
+  draw_sheet(隐藏表格, wages::restructure_sheet(carried, sheet_of(隐藏表格)));
 }
 
 void WageWindow::total_sheet() {
