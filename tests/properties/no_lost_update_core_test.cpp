@@ -57,18 +57,25 @@ const RightPlace& right_place(const std::string& field) {
   return kRightPlaces[0];
 }
 
+// A rights window shown, its list moved with the keys to the first operator but the
+// window's own (yyy); with none other, it stays on yyy.
+std::unique_ptr<core::OperatorRightsWindow> open_rights_window() {
+  auto window = std::make_unique<core::OperatorRightsWindow>();
+  window->show();
+  QApplication::processEvents();
+  QListWidget* list = window->权限表;
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Home);
+  for (int guard = 0; guard < list->count() && list->currentItem()->text() == u("yyy"); ++guard) {
+    QTest::keyClick(list, Qt::Key_Down);
+  }
+  return window;
+}
+
 class OperatorRightsInstance : public Instance {
  public:
   void open() override {
-    window_ = std::make_unique<core::OperatorRightsWindow>();
-    window_->show();
-    QApplication::processEvents();
-    QListWidget* list = window_->权限表;
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int guard = 0; guard < list->count() && list->currentItem()->text() == u("yyy"); ++guard) {
-      QTest::keyClick(list, Qt::Key_Down);
-    }
+    window_ = open_rights_window();
     RC_ASSERT(window_->selected_operator() != u("yyy"));
     RC_ASSERT(window_->编辑框1->text() == window_->selected_operator());
   }
@@ -211,17 +218,9 @@ WindowKind operator_rights_rows_kind() {
 class OperatorDeleteInstance : public Instance {
  public:
   void open() override {
-    window_ = std::make_unique<core::OperatorRightsWindow>();
-    window_->show();
-    QApplication::processEvents();
-    QListWidget* list = window_->权限表;
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int guard = 0; guard < list->count() && list->currentItem()->text() == u("yyy"); ++guard) {
-      QTest::keyClick(list, Qt::Key_Down);
-    }
-    // With him gone the list holds the window's own operator only, and shows nobody.
-    if (window_->selected_operator() == u("yyy")) RC_ASSERT(list->count() == 1);
+    window_ = open_rights_window();
+    // With him gone the list holds the window's own operator only.
+    if (window_->selected_operator() == u("yyy")) RC_ASSERT(window_->权限表->count() == 1);
   }
   void edit(const std::string&, const std::string&) override { RC_FAIL("the kind types nothing"); }
   bool save(QString*) override {
@@ -318,14 +317,29 @@ const general_keys::Key& general_key(const std::string& field) {
   return field == "limit" ? general_keys::kWriteOffLimit : field == "column" ? general_keys::kMatrixColumnCaption : general_keys::kMatrixRowCaption;
 }
 
+// The window shown on its page `page` (from 0).
+std::unique_ptr<core::GeneralSettingsWindow> open_settings_page(int page) {
+  auto window = std::make_unique<core::GeneralSettingsWindow>();
+  window->show();
+  QApplication::processEvents();
+  window->高级选择夹1->setCurrentIndex(page);
+  return window;
+}
+
+// The keys of the warehouse and price pages and the document page's ticks and
+// types, which neither kind of the window types.
+QStringList untyped_general_settings(const core::GeneralSettings& g) {
+  const core::DocumentSettings& d = g.documents;
+  return {g.retail.fixed ? u("1") : u("0"), g.retail.name, g.retail.code,
+          g.purchase.fixed ? u("1") : u("0"), g.purchase.name, g.purchase.code,
+          d.direct_stock ? u("1") : u("0"), d.direct_stock_in ? u("1") : u("0"),
+          d.automatic_numbers ? u("1") : u("0"), QString::number(d.sales_type),
+          QString::number(d.purchase_type), QString::number(d.storage_type), g.price_mode};
+}
+
 class GeneralSettingsInstance : public Instance {
  public:
-  void open() override {
-    window_ = std::make_unique<core::GeneralSettingsWindow>();
-    window_->show();
-    QApplication::processEvents();
-    window_->高级选择夹1->setCurrentIndex(1);
-  }
+  void open() override { window_ = open_settings_page(1); }
   void edit(const std::string& field, const std::string& value) override {
     type_into(field == "limit" ? window_->抹尾框 : field == "column" ? window_->横向编辑框 : window_->纵向编辑框, value);
   }
@@ -375,12 +389,7 @@ WindowKind general_settings_kind() {
   // Every other key of the window's pages.
   k.others = [] {
     const core::GeneralSettings g = core::read_general_settings();
-    const core::DocumentSettings& d = g.documents;
-    QStringList all{g.retail.fixed ? u("1") : u("0"), g.retail.name, g.retail.code,
-                    g.purchase.fixed ? u("1") : u("0"), g.purchase.name, g.purchase.code,
-                    d.direct_stock ? u("1") : u("0"), d.direct_stock_in ? u("1") : u("0"),
-                    d.automatic_numbers ? u("1") : u("0"), QString::number(d.sales_type),
-                    QString::number(d.purchase_type), QString::number(d.storage_type), g.price_mode};
+    QStringList all = untyped_general_settings(g);
     all << g.currency_names << g.currency_ratios;
     return s(all.join(u("|")));
   };
@@ -405,12 +414,7 @@ QStringList stored_ratios() {
 
 class CurrencyInstance : public Instance {
  public:
-  void open() override {
-    window_ = std::make_unique<core::GeneralSettingsWindow>();
-    window_->show();
-    QApplication::processEvents();
-    window_->高级选择夹1->setCurrentIndex(2);
-  }
+  void open() override { window_ = open_settings_page(2); }
   void edit(const std::string& field, const std::string& typed) override {
     if (field == "limit") {
       window_->高级选择夹1->setCurrentIndex(1);
@@ -420,13 +424,7 @@ class CurrencyInstance : public Instance {
     }
     platform::ui::Grid* grid = window_->货币表格;
     const int row = currency_row(field);
-    grid->set_current_cell(row, 1);
-    RC_ASSERT(grid->open_editor(row, 1));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    type_form(line, typed);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    type_into_cell(grid, row, 1, typed);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -489,14 +487,8 @@ WindowKind currency_settings_kind() {
   // Every other key of the window's pages, the third currency's ratio among them.
   k.others = [] {
     const core::GeneralSettings g = core::read_general_settings();
-    const core::DocumentSettings& d = g.documents;
-    QStringList all{g.retail.fixed ? u("1") : u("0"), g.retail.name, g.retail.code,
-                    g.purchase.fixed ? u("1") : u("0"), g.purchase.name, g.purchase.code,
-                    d.direct_stock ? u("1") : u("0"), d.direct_stock_in ? u("1") : u("0"),
-                    d.column_caption, d.row_caption, d.automatic_numbers ? u("1") : u("0"),
-                    QString::number(d.sales_type), QString::number(d.purchase_type),
-                    QString::number(d.storage_type), g.price_mode, stored_ratios().mid(2).join(u("|"))};
-    all << g.currency_names;
+    QStringList all = untyped_general_settings(g);
+    all << g.documents.column_caption << g.documents.row_caption << stored_ratios().mid(2) << g.currency_names;
     return s(all.join(u("|")));
   };
   k.other_write = [write](const std::string& field, const std::string& value) {

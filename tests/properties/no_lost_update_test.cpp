@@ -166,13 +166,7 @@ class StockEditorInstance : public Instance {
   void edit(const std::string& field, const std::string& value) override {
     platform::ui::Grid* grid = field == "price" ? editor_->价格编辑表 : editor_->数量编辑表;
     const int row = field == "blue" ? 2 : 1;
-    grid->set_current_cell(row, 1);
-    RC_ASSERT(grid->open_editor(row, 1));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    type_form(line, value);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    type_into_cell(grid, row, 1, value);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -1166,13 +1160,7 @@ class CommissionRatesInstance : public Instance {
     }
     RC_ASSERT(row >= 2);
     const int column = 3 + rate_area(field);
-    grid->set_current_cell(row, column);
-    RC_ASSERT(grid->open_editor(row, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    type_form(line, value);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    type_into_cell(grid, row, column, value);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -1801,13 +1789,7 @@ class CommissionTiersInstance : public Instance {
     platform::ui::Grid* grid = window_->总额提成高级表;
     const int row = tier_row(field);
     const int column = tier_column(field);
-    grid->set_current_cell(row, column);
-    RC_ASSERT(grid->open_editor(row, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    type_form(line, typed);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    type_into_cell(grid, row, column, typed);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -2024,13 +2006,7 @@ class CommissionRatiosInstance : public Instance {
     platform::ui::Grid* grid = window_->比例表;
     const int row = ratio_row(field);
     const int column = ratio_column(field);
-    grid->set_current_cell(row, column);
-    RC_ASSERT(grid->open_editor(row, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    type_form(line, typed);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    type_into_cell(grid, row, column, typed);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
