@@ -357,6 +357,9 @@ std::optional<SettingsMessage> checked_currencies(const QStringList& names, QStr
     if (!read_number(ratio, &value) || value <= 0) return refusal(QStringLiteral("兑换比例必须是大于0的数字"));
     // A ratio beyond these converts every amount into nonsense: a slip of the keys.
     if (value < kLeastRatio || value > kGreatestRatio) return refusal(kRatioRangeMessage);
+    // Stored as a number in its one plain form ("1", never "1.0" or "1e0"): the
+    // readers find the base currency by it.
+    if (i < ratios.size()) ratios[i] = platform::text::to_text(value);
   }
   return refused_write_off_limit(write_off_limit, before.documents.write_off_limit);
 }
@@ -376,15 +379,11 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
   const GeneralSettings before = shown_or_stored(shown);
   QStringList ratios = typed_ratios;
   QString write_off_limit = typed_write_off_limit;
+  // The ratios typed in their plain form; a row left as shown stays as stored, so
+  // that a save leaving every ratio writes none of them (another window's ratio
+  // saved meanwhile then refuses nothing).
   if (auto refused = checked_currencies(names, ratios, write_off_limit, before)) return *refused;
-  // Stored as a number in its one plain form ("1", never "1.0" or "1e0"): the
-  // readers find the base currency by it. A stored text that is no number stays.
-  QStringList plain_ratios = ratios;
-  for (qsizetype i = 0; i < names.size() && i < plain_ratios.size(); ++i) {
-    double value = 0;
-    if (read_number(plain_ratios[i], &value)) plain_ratios[i] = platform::text::to_text(value);
-  }
-  if (auto failed = write(currency_values(names, plain_ratios, write_off_limit), currency_values(before),
+  if (auto failed = write(currency_values(names, ratios, write_off_limit), currency_values(before),
                           [] { return currency_values(read_general_settings()); })) {
     return *failed;
   }

@@ -629,6 +629,29 @@ TEST_F(GeneralSettingsWindowTest, StoredFormsPassAndTypedFormsAreStoredPlain) {
   }
 }
 
+// Ratios left as shown are written back as stored, whatever their form: a save of
+// the limit alone writes no ratio, so another window's ratio saved meanwhile neither
+// refuses it nor is written over.
+TEST_F(GeneralSettingsWindowTest, RatiosLeftAsShownStayAsStoredAndRefuseNoSaveOfTheLimit) {
+  write(keys::kCurrencyNames, "元|美元|港币");
+  write(keys::kCurrencyRatios, "1.00|7.10|0.9");
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kYes);
+  open(script, [&](GeneralSettingsWindow& w) {
+    // Another settings window saves the third ratio while this one is open.
+    write(keys::kCurrencyRatios, "1.00|7.10|0.95");
+    w.高级选择夹1->setCurrentIndex(1);
+    w.抹尾框->setFocus();
+    w.抹尾框->selectAll();
+    tessaro_test::type_keys(w.抹尾框, "500");
+    w.高级选择夹1->setCurrentIndex(2);
+    click(w.其他设置按钮1);
+  });
+  expect_done(script, "提示", MessageButtons::kYesNo);
+  EXPECT_EQ(read(keys::kWriteOffLimit), "500");
+  EXPECT_EQ(read(keys::kCurrencyRatios), "1.00|7.10|0.95");
+}
+
 // A row deleted above others moves them up: they are still the rows as stored, and
 // their stored forms (a ratio below today's least, a base "1.0") pass as stored.
 TEST_F(GeneralSettingsWindowTest, RowsMovedUpByADeletePassAsStored) {
@@ -647,7 +670,8 @@ TEST_F(GeneralSettingsWindowTest, RowsMovedUpByADeletePassAsStored) {
   });
   expect_done(script, "提示", MessageButtons::kYesNo);
   EXPECT_EQ(read(keys::kCurrencyNames), "元|旧币");
-  EXPECT_EQ(read(keys::kCurrencyRatios), "1|0.0000001");
+  // Left as shown, each stays as stored: the readers take "1.0" as the base.
+  EXPECT_EQ(read(keys::kCurrencyRatios), "1.0|0.0000001");
 
   // A row typed as a copy of another, ratio and all, is no row as stored.
   DialogScript copy;

@@ -220,4 +220,36 @@ TEST(DateBox, ADateTypedAsPeopleTypeItIsTakenAsItsPlainForm) {
   }
 }
 
+// A month or day of one digit, the parts marked as people write them in Chinese
+// ("2026年1月5日" from the input method): the mark after a part moves on as the
+// box's own sign does, so the day never lands in the month.
+TEST(DateBox, ADateWithOneDigitPartsTypedWithItsMarksIsTheDateItShows) {
+  const QDate meant(2026, 1, 5);
+  const QList<std::pair<QString, bool>> cases = {
+      {"2026-1-5", false},
+      {"2026.1.5", false},
+      {QString::fromUtf8("2026\u5E741\u67085\u65E5"), true},
+      {QString::fromUtf8("\uFF12\uFF10\uFF12\uFF16\u5E74\uFF11\u6708\uFF15\u65E5"), true},
+      {QString::fromUtf8("2026\u5E7401\u670805\u65E5"), true},
+  };
+  // The box's own signs: one between every two parts, or a mark of its own after each.
+  for (const QString& display : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy年M月d日")}) {
+    for (const auto& [typed, input_method] : cases) {
+      SCOPED_TRACE(display.toStdString() + " " + typed.toStdString());
+      DateForm form;
+      form.box->setDisplayFormat(display);
+      platform::ui::show_stored_date(form.box, QDate(1986, 4, 12));
+      form.box->setSelectedSection(QDateTimeEdit::YearSection);
+      if (input_method) {
+        tessaro_test::type_text(form.box, typed);
+      } else {
+        tessaro_test::type_keys(form.box, typed);
+      }
+      QTest::keyClick(form.box, Qt::Key_Return);
+      EXPECT_EQ(form.taken, QList<QDate>{meant});
+      EXPECT_EQ(form.box->date(), meant);
+    }
+  }
+}
+
 }  // namespace

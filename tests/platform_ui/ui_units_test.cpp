@@ -346,4 +346,53 @@ TEST(UiUnits, AComboListDropsBelowItsBoxWhateverItemIsCurrent) {
   }
 }
 
+// A box whose choice stores the moment it is taken: no key over the closed box
+// takes an item, with Shift or Control held as without; the moving keys open the
+// list instead, where only Enter takes the item the arrows went to.
+TEST(UiUnits, AChoiceTakenOnlyFromTheListIsTakenByNoKeyOverTheClosedBox) {
+  QWidget window;
+  window.setGeometry(100, 100, 300, 200);
+  auto* combo = new platform::ui::ComboBox(&window);
+  combo->setGeometry(20, 20, 150, 22);
+  for (const char* item : {"Anna", "Bert", "Carl", "Dora"}) combo->addItem(QString::fromUtf8(item));
+  combo->take_choices_only_from_list();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QSignalSpy taken(combo, &QComboBox::activated);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{Qt::Key_Down, Qt::NoModifier},        {Qt::Key_Down, Qt::ShiftModifier},
+              {Qt::Key_Up, Qt::ShiftModifier},       {Qt::Key_PageDown, Qt::ShiftModifier},
+              {Qt::Key_PageDown, Qt::ControlModifier}, {Qt::Key_End, Qt::ShiftModifier},
+              {Qt::Key_Home, Qt::ControlModifier},   {Qt::Key_C, Qt::ShiftModifier},
+              {Qt::Key_D, Qt::NoModifier},           {Qt::Key_Down, Qt::KeypadModifier}};
+  for (const auto& k : keys) {
+    combo->setCurrentIndex(1);
+    combo->setFocus();
+    QTest::keyClick(combo, k.key, k.modifiers);
+    QApplication::processEvents();
+    EXPECT_EQ(combo->currentIndex(), 1) << k.key << " " << k.modifiers;
+    EXPECT_EQ(taken.count(), 0) << k.key << " " << k.modifiers;
+    if (combo->view()->isVisible()) {
+      // The list: Escape leaves it with nothing taken.
+      QTest::keyClick(combo->view(), Qt::Key_Down);
+      QTest::keyClick(combo->view(), Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(combo->currentIndex(), 1) << k.key << " " << k.modifiers;
+      EXPECT_EQ(taken.count(), 0) << k.key << " " << k.modifiers;
+    }
+  }
+  // The list opened by a key, an arrow in it and Enter take the item.
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down, Qt::ShiftModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(combo->view()->isVisible());
+  QTest::keyClick(combo->view(), Qt::Key_Down);
+  QTest::keyClick(combo->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(combo->currentIndex(), 2);
+  EXPECT_EQ(taken.count(), 1);
+}
+
 }  // namespace

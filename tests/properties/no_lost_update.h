@@ -282,6 +282,18 @@ inline void type_form(QLineEdit* line, const std::string& typed) {
   }
 }
 
+// Reaches a grid's cell, opens its editor, types a form into it as type_form does
+// and leaves it with Enter.
+inline void type_into_cell(platform::ui::Grid* grid, int row, int column, const std::string& typed) {
+  grid->set_current_cell(row, column);
+  RC_ASSERT(grid->open_editor(row, column));
+  auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+  RC_ASSERT(line != nullptr);
+  type_form(line, typed);
+  QTest::keyClick(line, Qt::Key_Return);
+  QCoreApplication::processEvents();
+}
+
 // A window in the table: how it is made and driven, and the record it works on.
 struct WindowKind {
   std::string name;

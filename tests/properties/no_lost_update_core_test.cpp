@@ -57,18 +57,25 @@ const RightPlace& right_place(const std::string& field) {
   return kRightPlaces[0];
 }
 
+// A rights window shown, its list moved with the keys to the first operator but the
+// window's own (yyy); with none other, it stays on yyy.
+std::unique_ptr<core::OperatorRightsWindow> open_rights_window() {
+  auto window = std::make_unique<core::OperatorRightsWindow>();
+  window->show();
+  QApplication::processEvents();
+  QListWidget* list = window->权限表;
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Home);
+  for (int guard = 0; guard < list->count() && list->currentItem()->text() == u("yyy"); ++guard) {
+    QTest::keyClick(list, Qt::Key_Down);
+  }
+  return window;
+}
+
 class OperatorRightsInstance : public Instance {
  public:
   void open() override {
-    window_ = std::make_unique<core::OperatorRightsWindow>();
-    window_->show();
-    QApplication::processEvents();
-    QListWidget* list = window_->权限表;
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int guard = 0; guard < list->count() && list->currentItem()->text() == u("yyy"); ++guard) {
-      QTest::keyClick(list, Qt::Key_Down);
-    }
+    window_ = open_rights_window();
     RC_ASSERT(window_->selected_operator() != u("yyy"));
     RC_ASSERT(window_->编辑框1->text() == window_->selected_operator());
   }
@@ -203,6 +210,99 @@ WindowKind operator_rights_rows_kind() {
   return k;
 }
 
+// "操作员权限设置"'s 删除 on the operator 张三 (chosen in the list with the keys), its
+// question answered 确定: deleted when he is the operator the window showed, else
+// refused with a message and nothing written. Elsewhere another rights window
+// renames him, or deletes him and a later one enters him again as he was (his
+// records, his password's hash with them).
+class OperatorDeleteInstance : public Instance {
+ public:
+  void open() override {
+    window_ = open_rights_window();
+    // With him gone the list holds the window's own operator only.
+    if (window_->selected_operator() == u("yyy")) RC_ASSERT(window_->权限表->count() == 1);
+  }
+  void edit(const std::string&, const std::string&) override { RC_FAIL("the kind types nothing"); }
+  bool save(QString*) override {
+    RC_FAIL("the kind saves nothing");
+    return false;
+  }
+  bool remove(QString* message) override {
+    const QString shown = window_->selected_operator();
+    platform::ui::DialogScript script;
+    script.press_on(u("即将删除") + shown + u("登陆权限，确定吗?"), platform::ui::MessageAnswer::kOk);
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->按钮3, Qt::LeftButton);
+    RC_ASSERT(!script.failed());
+    QStringList said = script.shown_texts();
+    said.removeAll(u("即将删除") + shown + u("登陆权限，确定吗?"));
+    if (said == QStringList{u("删除成功")}) {
+      // The row went with him.
+      for (int i = 0; i < window_->权限表->count(); ++i) RC_ASSERT(window_->权限表->item(i)->text() != shown);
+      return true;
+    }
+    *message = said.join(u("；"));
+    return false;
+  }
+
+ private:
+  std::unique_ptr<core::OperatorRightsWindow> window_;
+};
+
+WindowKind operator_delete_kind() {
+  WindowKind k = operator_rights_kind();
+  k.name = "操作员权限设置 删除";
+  k.deletes = true;
+  // Two rounds of the 21 sizes: each step opens a rights window (63 cases took 93 s
+  // on a busy machine), and the delete without its check of the operator shown was
+  // found by case 21 at the latest (five seeds).
+  k.ci_cases = 42;
+  k.refuses = nullptr;
+  k.fields = {{"name", false, false, {"张三", "李四"}, {}}};
+  // His records as the case begins, entered again as they were.
+  const auto his_records = [] {
+    Table t(rights_table_path(), core::operator_rights.table_password());
+    QList<QVariantList> records;
+    for (t.first(); !t.eof(); t.next()) {
+      if (t.text(u("姓名")) == u("yyy")) continue;
+      QVariantList record;
+      for (int i = 1; i <= t.field_count(); ++i) record << t.value(i);
+      records << record;
+    }
+    return records;
+  };
+  k.reset();
+  const QList<QVariantList> start = his_records();
+  RC_ASSERT(!start.isEmpty());
+  const auto enter_again = [start] {
+    Table t(rights_table_path(), core::operator_rights.table_password());
+    RC_ASSERT(t.remove(!eq(u("姓名"), u("yyy"))));
+    for (const QVariantList& record : start) RC_ASSERT(t.append(record));
+  };
+  k.reset = enter_again;
+  k.read = [] {
+    const QString name = rights_operator_name();
+    return name.isEmpty() ? Fields{} : Fields{{"name", s(name)}};
+  };
+  k.make = [] { return std::make_unique<OperatorDeleteInstance>(); };
+  // The window's own operator's records.
+  k.others = [] {
+    Table t(rights_table_path(), core::operator_rights.table_password());
+    return table_digest(t, [&t] { return t.text(u("姓名")) != u("yyy"); });
+  };
+  k.other_write = [enter_again](const std::string& field, const std::string& value) {
+    if (field == kEnterAgain) {
+      enter_again();
+    } else if (field == kDeleteRecord) {
+      Table t(rights_table_path(), core::operator_rights.table_password());
+      RC_ASSERT(t.remove(!eq(u("姓名"), u("yyy"))));
+    } else {
+      write_right(field, value);
+    }
+  };
+  return k;
+}
+
 // ---- general settings --------------------------------------------------------------
 
 // "综合设置" on its page 单据综合设置: 赠送与抹尾限额 and the two matrix captions
@@ -217,14 +317,29 @@ const general_keys::Key& general_key(const std::string& field) {
   return field == "limit" ? general_keys::kWriteOffLimit : field == "column" ? general_keys::kMatrixColumnCaption : general_keys::kMatrixRowCaption;
 }
 
+// The window shown on its page `page` (from 0).
+std::unique_ptr<core::GeneralSettingsWindow> open_settings_page(int page) {
+  auto window = std::make_unique<core::GeneralSettingsWindow>();
+  window->show();
+  QApplication::processEvents();
+  window->高级选择夹1->setCurrentIndex(page);
+  return window;
+}
+
+// The keys of the warehouse and price pages and the document page's ticks and
+// types, which neither kind of the window types.
+QStringList untyped_general_settings(const core::GeneralSettings& g) {
+  const core::DocumentSettings& d = g.documents;
+  return {g.retail.fixed ? u("1") : u("0"), g.retail.name, g.retail.code,
+          g.purchase.fixed ? u("1") : u("0"), g.purchase.name, g.purchase.code,
+          d.direct_stock ? u("1") : u("0"), d.direct_stock_in ? u("1") : u("0"),
+          d.automatic_numbers ? u("1") : u("0"), QString::number(d.sales_type),
+          QString::number(d.purchase_type), QString::number(d.storage_type), g.price_mode};
+}
+
 class GeneralSettingsInstance : public Instance {
  public:
-  void open() override {
-    window_ = std::make_unique<core::GeneralSettingsWindow>();
-    window_->show();
-    QApplication::processEvents();
-    window_->高级选择夹1->setCurrentIndex(1);
-  }
+  void open() override { window_ = open_settings_page(1); }
   void edit(const std::string& field, const std::string& value) override {
     type_into(field == "limit" ? window_->抹尾框 : field == "column" ? window_->横向编辑框 : window_->纵向编辑框, value);
   }
@@ -274,16 +389,135 @@ WindowKind general_settings_kind() {
   // Every other key of the window's pages.
   k.others = [] {
     const core::GeneralSettings g = core::read_general_settings();
-    const core::DocumentSettings& d = g.documents;
-    QStringList all{g.retail.fixed ? u("1") : u("0"), g.retail.name, g.retail.code,
-                    g.purchase.fixed ? u("1") : u("0"), g.purchase.name, g.purchase.code,
-                    d.direct_stock ? u("1") : u("0"), d.direct_stock_in ? u("1") : u("0"),
-                    d.automatic_numbers ? u("1") : u("0"), QString::number(d.sales_type),
-                    QString::number(d.purchase_type), QString::number(d.storage_type), g.price_mode};
+    QStringList all = untyped_general_settings(g);
     all << g.currency_names << g.currency_ratios;
     return s(all.join(u("|")));
   };
   k.other_write = write_general_setting;
+  return k;
+}
+
+// "综合设置" on its page 货币单位设置: the exchange ratios of 元 and 美元 typed into
+// the currency grid as people type them (the cell opened with the keys, typed key
+// by key or pasted into, left with Enter) and 赠送与抹尾限额 typed on its page, which
+// the currency page's 保存设置 stores too, its question answered. A ratio typed is
+// stored in its one plain form ("1.0", " 1", "１", "1e0" are "1"), the base currency
+// found by it; a ratio left as shown stays as stored, whatever its form. Both ratios
+// are one key: another window's ratio saved since refuses a ratio typed, never a
+// save that typed none. Another settings window saves the keys elsewhere.
+int currency_row(const std::string& field) { return field == "base" ? 1 : 2; }
+
+QStringList stored_ratios() {
+  return core::settings_ini_read(general_settings_file(), core::settings.settings_password, general_keys::kCurrencyRatios)
+      .split(u'|');
+}
+
+class CurrencyInstance : public Instance {
+ public:
+  void open() override { window_ = open_settings_page(2); }
+  void edit(const std::string& field, const std::string& typed) override {
+    if (field == "limit") {
+      window_->高级选择夹1->setCurrentIndex(1);
+      type_form(window_->抹尾框, typed);
+      window_->高级选择夹1->setCurrentIndex(2);
+      return;
+    }
+    platform::ui::Grid* grid = window_->货币表格;
+    const int row = currency_row(field);
+    type_into_cell(grid, row, 1, typed);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press_on(u("完成"), platform::ui::MessageAnswer::kYes);
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->其他设置按钮1, Qt::LeftButton);
+    return outcome(script, u("完成"), message);
+  }
+
+ private:
+  std::unique_ptr<core::GeneralSettingsWindow> window_;
+};
+
+WindowKind currency_settings_kind() {
+  WindowKind k = general_settings_kind();
+  k.name = "综合设置 货币";
+  FieldKind base{"base", true, false, {"1", "2"}, {}};
+  base.typed_forms = {{"1.0", "1"},
+                      {" 1", "1"},
+                      {full_width("1"), "1"},
+                      {kPastedPrefix + "1e0", "1"},
+                      {"2.000", "2"},
+                      {"+2", "2"},
+                      {kPastedPrefix + "1e300", kNotANumber},
+                      {"0", kNotANumber}};
+  base.stored_forms = {"1.00"};
+  FieldKind usd{"usd", true, false, {"7.1", "7.25"}, {}};
+  usd.typed_forms = {{full_width("7.1"), "7.1"},
+                     {kPastedPrefix + " 7.25 ", "7.25"},
+                     {"7.250", "7.25"},
+                     {kPastedPrefix + "7.1元", kNotANumber},
+                     {"-7.1", kNotANumber}};
+  usd.stored_forms = {"7.10", "7.1000"};
+  FieldKind limit{"limit", true, false, {"100", "500", "10000000"}, {}};
+  limit.typed_forms = {{full_width("100"), "100"},
+                       {" 500", "500"},
+                       {kPastedPrefix + "1,000", "1000"},
+                       {"+500", "500"},
+                       {kPastedPrefix + "1e3", kNotANumber},
+                       {"100.005", kNotANumber}};
+  limit.stored_forms = {"10000000.00"};
+  k.fields = {base, usd, limit};
+  k.read = [] {
+    const QStringList ratios = stored_ratios();
+    return Fields{{"base", s(ratios.value(0))},
+                  {"usd", s(ratios.value(1))},
+                  {"limit", s(core::settings_ini_read(general_settings_file(), core::settings.settings_password,
+                                                      general_keys::kWriteOffLimit))}};
+  };
+  const auto write = [](const general_keys::Key& key, const QString& value) {
+    RC_ASSERT(core::settings_ini_write(general_settings_file(), core::settings.settings_password,
+                                       QString::fromUtf8(key.section), QString::fromUtf8(key.key), value));
+  };
+  k.reset = [write] {
+    write(general_keys::kCurrencyNames, u("元|美元|港币"));
+    write(general_keys::kCurrencyRatios, u("1|7.1|0.9"));
+    write(general_keys::kWriteOffLimit, u("10000000"));
+  };
+  k.make = [] { return std::make_unique<CurrencyInstance>(); };
+  // Every other key of the window's pages, the third currency's ratio among them.
+  k.others = [] {
+    const core::GeneralSettings g = core::read_general_settings();
+    QStringList all = untyped_general_settings(g);
+    all << g.documents.column_caption << g.documents.row_caption << stored_ratios().mid(2) << g.currency_names;
+    return s(all.join(u("|")));
+  };
+  k.other_write = [write](const std::string& field, const std::string& value) {
+    if (field == "limit") {
+      write(general_keys::kWriteOffLimit, q(value));
+      return;
+    }
+    QStringList ratios = stored_ratios();
+    ratios[currency_row(field) - 1] = q(value);
+    write(general_keys::kCurrencyRatios, ratios.join(u("|")));
+  };
+  // The ratios are one key, written whole when a ratio was typed: a ratio moved
+  // elsewhere since the window showed them refuses it, unless the key holds what
+  // the save would write. The limit is a key of its own.
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    if (typed.count("base") > 0 || typed.count("usd") > 0) {
+      bool moved = false;
+      bool as_typed = true;
+      for (const char* f : {"base", "usd"}) {
+        const auto t = typed.find(f);
+        moved = moved || stored.at(f) != loaded.at(f);
+        as_typed = as_typed && stored.at(f) == (t == typed.end() ? loaded.at(f) : t->second);
+      }
+      if (moved && !as_typed) return true;
+    }
+    const auto limit_typed = typed.find("limit");
+    return limit_typed != typed.end() && stored.at("limit") != loaded.at("limit") &&
+           stored.at("limit") != limit_typed->second;
+  };
   return k;
 }
 
@@ -881,6 +1115,7 @@ TEST_P(CoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_
 INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
                          ::testing::Values(WindowEntry{"OperatorRights", operator_rights_kind},
                                            WindowEntry{"GeneralSettings", general_settings_kind},
+                                           WindowEntry{"CurrencySettings", currency_settings_kind},
                                            WindowEntry{"RosterTexts", roster_texts_kind},
                                            WindowEntry{"RosterCard", roster_card_kind},
                                            WindowEntry{"RosterDate", roster_date_kind},
@@ -888,6 +1123,7 @@ INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
                                            WindowEntry{"WageDesign", design_kind},
                                            WindowEntry{"WageDesignMembers", design_members_kind},
                                            WindowEntry{"OperatorRightsRows", operator_rights_rows_kind},
+                                           WindowEntry{"OperatorDelete", operator_delete_kind},
                                            WindowEntry{"RosterTextsRows", roster_texts_rows_kind},
                                            WindowEntry{"WageDesignRows", design_rows_kind},
                                            WindowEntry{"WageDesignMembersRows", design_members_rows_kind}),

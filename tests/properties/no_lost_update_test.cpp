@@ -166,13 +166,7 @@ class StockEditorInstance : public Instance {
   void edit(const std::string& field, const std::string& value) override {
     platform::ui::Grid* grid = field == "price" ? editor_->价格编辑表 : editor_->数量编辑表;
     const int row = field == "blue" ? 2 : 1;
-    grid->set_current_cell(row, 1);
-    RC_ASSERT(grid->open_editor(row, 1));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    type_form(line, value);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    type_into_cell(grid, row, 1, value);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -1166,15 +1160,7 @@ class CommissionRatesInstance : public Instance {
     }
     RC_ASSERT(row >= 2);
     const int column = 3 + rate_area(field);
-    grid->set_current_cell(row, column);
-    RC_ASSERT(grid->open_editor(row, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    line->selectAll();
-    type_keys(line, q(value));
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    RC_ASSERT(grid->text(row, column) == platform::text::plain_number_text(q(value)));
+    type_into_cell(grid, row, column, value);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -1187,14 +1173,36 @@ class CommissionRatesInstance : public Instance {
   std::unique_ptr<core::CommissionRatesWindow> window_;
 };
 
+// The sales areas' table, whose second area another window renames: the record
+// and its place stay, so the rates under it are the same rates.
+Table area_table() {
+  return Table(core::commission_settings.customer_folder + u("/fqsz.edb"), core::commission_settings.table_password);
+}
+
 WindowKind commission_rates_kind() {
   WindowKind k;
   k.name = "按商品与区域制定提成比例";
   k.window = "core::CommissionRatesWindow";
-  k.fields = {{"a1", true, false, {"0.01", "0.02", "0.05"}, {}},
-              {"a2", true, false, {"0.03", "0.04"}, {}},
-              {"a3", true, false, {"0.06", "0.1"}, {}}};
-  k.read = stored_rates_of_21101;
+  FieldKind a1{"a1", true, false, {"0.01", "0.02", "0.05"}, {}};
+  FieldKind a2{"a2", true, false, {"0.03", "0.04"}, {}};
+  FieldKind a3{"a3", true, false, {"0.06", "0.1"}, {}};
+  // Rates as people type them: a cell takes any text, the save refuses one that is
+  // no rate naming the goods and the area.
+  for (FieldKind* f : {&a1, &a2, &a3}) f->typed_forms = forms_of(f->values, Entry::kTextCell);
+  // The name of the second sales area, renamed elsewhere only.
+  const std::string area = [] {
+    Table t = area_table();
+    RC_ASSERT(t.go(2));
+    return s(t.text(2));
+  }();
+  k.fields = {a1, a2, a3, {"area2", false, false, {area, area + "片区"}, {}}};
+  k.read = [] {
+    Fields rates = stored_rates_of_21101();
+    Table t = area_table();
+    RC_ASSERT(t.go(2));
+    rates["area2"] = s(t.text(2));
+    return rates;
+  };
   const Fields start = k.read();
   auto write = [](const Fields& rates) {
     Table t(rates_table_path(), core::commission_settings.table_password);
@@ -1203,13 +1211,25 @@ WindowKind commission_rates_kind() {
     RC_ASSERT(t.set(core::kRateListField,
                     core::build_rate_list({q(rates.at("a1")), q(rates.at("a2")), q(rates.at("a3"))})));
   };
-  k.reset = [start, write] { write(start); };
+  auto rename_area = [](const std::string& name) {
+    Table t = area_table();
+    RC_ASSERT(t.go(2));
+    RC_ASSERT(t.set(2, q(name)));
+  };
+  k.reset = [start, write, rename_area] {
+    write(start);
+    rename_area(start.at("area2"));
+  };
   k.make = [] { return std::make_unique<CommissionRatesInstance>(); };
   k.others = [] {
     Table t(rates_table_path(), core::commission_settings.table_password);
     return table_digest(t, [&t] { return t.text(core::kRateGoodsNumberField) == u("21101"); });
   };
-  k.other_write = [write](const std::string& field, const std::string& value) {
+  k.other_write = [write, rename_area](const std::string& field, const std::string& value) {
+    if (field == "area2") {
+      rename_area(value);
+      return;
+    }
     Fields rates = stored_rates_of_21101();
     rates[field] = value;
     write(rates);
@@ -1769,13 +1789,7 @@ class CommissionTiersInstance : public Instance {
     platform::ui::Grid* grid = window_->总额提成高级表;
     const int row = tier_row(field);
     const int column = tier_column(field);
-    grid->set_current_cell(row, column);
-    RC_ASSERT(grid->open_editor(row, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    type_form(line, typed);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    type_into_cell(grid, row, column, typed);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -1992,13 +2006,7 @@ class CommissionRatiosInstance : public Instance {
     platform::ui::Grid* grid = window_->比例表;
     const int row = ratio_row(field);
     const int column = ratio_column(field);
-    grid->set_current_cell(row, column);
-    RC_ASSERT(grid->open_editor(row, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    type_form(line, typed);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    type_into_cell(grid, row, column, typed);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;

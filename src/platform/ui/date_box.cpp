@@ -129,22 +129,30 @@ bool DateTaking::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-QString DateTaking::plain_keys(const QString& typed) const {
+QString DateTaking::plain_keys(const QString& typed) {
   QString keys;
   for (const QChar c : text::plain_ascii_forms(typed)) {
-    // A blank typed beside a date is nothing; the box takes no blank.
-    if (c == u' ' || c == QChar(0x3000)) continue;
-    // Any of the signs people put between the parts of a date moves on to the
-    // next part, as the box's own sign does.
-    keys += c == u'.' || c == u'/' || c == u'-' ? separator() : c;
+    // A blank typed beside a date is nothing, and so is the mark of the day (日);
+    // the box takes neither.
+    if (c == u' ' || c == QChar(0x3000) || c == u'日') continue;
+    // Any of the signs people put between the parts of a date, and the marks of
+    // the year and the month (2026年1月5日), moves on to the next part, as the
+    // box's own sign does.
+    keys += c == u'.' || c == u'/' || c == u'-' || c == u'年' || c == u'月' ? kMoveOn : c;
   }
   return keys;
 }
 
 QChar DateTaking::separator() const {
-  // The first character of the form that is no field letter (y, M, d).
-  for (const QChar c : box_->displayFormat()) {
-    if (c.unicode() >= 0x80 || !c.isLetter()) return c;
+  // The box's own sign after the part being typed: the first character after that
+  // part's run of field letters (y, M, d) in the form ("-", or "年" then "月").
+  const QString format = box_->displayFormat();
+  const auto field = [](QChar c) { return c == u'y' || c == u'M' || c == u'd'; };
+  int part = -1;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    if (!field(format[i])) continue;
+    if (i == 0 || !field(format[i - 1]) || format[i - 1] != format[i]) ++part;
+    if (part == box_->currentSectionIndex() && i + 1 < format.size() && !field(format[i + 1])) return format[i + 1];
   }
   return u'-';
 }
@@ -156,10 +164,10 @@ bool DateTaking::is_typed_text(const QKeyEvent& key) {
 }
 
 void DateTaking::type_plain_keys(const QString& typed) {
-  const QChar separator_key = separator();
   typing_ = true;
-  for (const QChar c : plain_keys(typed)) {
-    if (c == separator_key) {
+  for (QChar c : plain_keys(typed)) {
+    if (c == kMoveOn) {
+      c = separator();
       // The box moves on by itself when a part is full ("2026" of the year): the
       // sign typed after it would move on once more, and "12" would land in the day.
       if (std::exchange(moved_on_, false)) continue;

@@ -41,11 +41,14 @@ class DateTaking : public QObject {
   void take();
   void hook_calendar();
   // A date typed as people type it (full-width digits and signs, blanks, "." or
-  // "/" between the parts, or none) is typed as the plain keys the box takes, a
-  // sign right after the box moved on by itself taken as that move; a date pasted
-  // in any of those forms, or in the forms of a stored date, is shown whole.
+  // "/" between the parts, or none, or 年 and 月 after them) is typed as the plain
+  // keys the box takes, the box's own sign after the part being typed standing for
+  // any of those, and a sign right after the box moved on by itself taken as that
+  // move; a date pasted in any of those forms, or in the forms of a stored date, is
+  // shown whole.
+  static constexpr char16_t kMoveOn = u'\x1f';  // in plain_keys: on to the next part
   static bool is_typed_text(const QKeyEvent& key);
-  QString plain_keys(const QString& typed) const;
+  static QString plain_keys(const QString& typed);
   QChar separator() const;
   void type_plain_keys(const QString& typed);
   bool show_pasted_date();

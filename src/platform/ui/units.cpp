@@ -49,11 +49,12 @@ QString ComboBox::chosen_text() const {
 }
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
-  if (!choices_only_from_list_ || isEditable() ||
-      (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+  if (!choices_only_from_list_ || isEditable()) {
     QComboBox::keyPressEvent(event);
     return;
   }
+  // Qt moves to another item at these keys with Shift or Control held as well
+  // (Shift+Down, Control+Page Down), so they open the list whatever is held.
   switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -67,7 +68,7 @@ void ComboBox::keyPressEvent(QKeyEvent* event) {
     default:
       break;
   }
-  // A letter would take the first item it begins.
+  // A letter would take the first item it begins, with Shift or Alt held too.
   if (!event->text().isEmpty() && event->text().at(0).isPrint() && event->key() != Qt::Key_Space) {
     event->accept();
     return;
