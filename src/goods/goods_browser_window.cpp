@@ -312,6 +312,12 @@ void GoodsBrowserWindow::delete_goods_from_browser() {
     platform::ui::message_box(kBrowserGoodsGoneMessage.arg(number), kPromptTitle, MessageIcon::kWarning);
     return;
   }
+  // The number may have passed to another goods since the row was listed (its own
+  // renumbered elsewhere): only the goods the row shows is deleted.
+  if (record.name != 导航表->text(row, 1)) {
+    platform::ui::message_box(kBrowserGoodsChangedMessage.arg(number), kPromptTitle, MessageIcon::kWarning);
+    return;
+  }
   if (!platform::text::is_zero(matrix_grand_total(record.total_amount))) {
     platform::ui::message_box("发现有库存金额数据，库存金额为0才能删除", kPromptTitle,
                               MessageIcon::kQuestion);

@@ -234,8 +234,23 @@ QString move_under_goods_refusal(const ClassTables& tables, const QList<ClassIte
   const int target = previous_sibling(items, index);
   if (target < 0 || has_children(items, target)) return {};
   const QString path = class_path_at(items, target, kGoodsPathSeparator);
-  if (!goods_exist_under(tables.goods, tables.password, path)) return {};
-  return QStringLiteral("分类“%1”中有商品，不能把“%2”移到它的下级").arg(path, items[index].text);
+  if (goods_exist_under(tables.goods, tables.password, path))
+    return QStringLiteral("分类“%1”中有商品，不能把“%2”移到它的下级").arg(path, items[index].text);
+  // The kept documents' lines filed under the class (the map's books holders of a
+  // class path: posted later under it) would stand in a class with sub-classes as
+  // its goods would. The goods' rates go with the goods.
+  QStringList books;
+  for (const core::ReferenceHolder& h : core::holders_of(core::RecordKind::kGoodsClass)) {
+    if (h.hold == core::Hold::kBooks && !books.contains(h.caption)) books << h.caption;
+  }
+  QStringList holders = core::carried_holders_naming(core::RecordKind::kGoodsClass, {{}, path, {}},
+                                                     {tables.password, warehouse.settings_password});
+  holders.removeIf([&books](const QString& caption) {
+    return std::none_of(books.begin(), books.end(), [&caption](const QString& b) { return caption.startsWith(b); });
+  });
+  if (holders.isEmpty()) return {};
+  return QStringLiteral("分类“%1”仍被%2使用，不能把“%3”移到它的下级")
+      .arg(path, holders.join(QStringLiteral("、")), items[index].text);
 }
 
 bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,

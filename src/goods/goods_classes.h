@@ -157,7 +157,9 @@ QString move_refusal_message(MoveDirection direction);
 // Why the class at `index` may not move that way: moved right it would become the
 // first sub-class of a class that holds goods itself, and those goods would then
 // stand in a class with sub-classes, which no goods list shows (they list the
-// bottom-level classes). Empty when the move may go on.
+// bottom-level classes); so would the kept documents' lines filed under it
+// (said with what holds the class, as a delete says it). Empty when the move may
+// go on.
 QString move_under_goods_refusal(const ClassTables& tables, const QList<ClassItem>& items, int index,
                                  MoveDirection direction);
 

@@ -624,7 +624,16 @@ void GoodsEditorWindow::delete_goods_clicked() {
     return;
   }
   GoodsRecord stored;
-  read_stored_goods(number, &stored);
+  // The goods shown, never another that took its number since (its own renumbered
+  // elsewhere): refused, nothing deleted.
+  if (!read_stored_goods(number, &stored)) {
+    platform::ui::message_box(kBrowserGoodsGoneMessage.arg(number), QString(), MessageIcon::kWarning);
+    return;
+  }
+  if (stored.name != state_.loaded_record.name) {
+    platform::ui::message_box(kBrowserGoodsChangedMessage.arg(number), QString(), MessageIcon::kWarning);
+    return;
+  }
   if (!platform::text::is_zero(matrix_grand_total(stored.total_quantity)) &&
       platform::ui::message_box("发现该条商品有数量，如果一定要删除，请按确认，否则按取消", QString(),
                                 MessageIcon::kNone, MessageButtons::kOkCancel) != MessageAnswer::kOk) {

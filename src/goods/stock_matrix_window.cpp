@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
+#include <optional>
 #include <tuple>
 
 #include "core/shared/matrix_grid.h"
@@ -289,9 +290,9 @@ void StockMatrixWindow::load_editor_goods() {
       if (w.code == code) 对应仓库->setCurrentItem(item);
     }
   }
-  const int row = goods_row();
-  商品编号框->setText(overview_->库存总表->text(row, kStockColumnNumber));
-  商品名称框->setText(overview_->库存总表->text(row, kStockColumnName));
+  shown_goods_ = overview_->listed_goods(goods_row());
+  商品编号框->setText(shown_goods_.number);
+  商品名称框->setText(shown_goods_.name);
   read_editor_record();
   load_stock_matrices();
   warehouse_leave_->shown(对应仓库->currentRow());
@@ -350,6 +351,22 @@ void StockMatrixWindow::read_editor_record() {
     load_stock_state(&state_, StockTexts{});
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
+  }
+  // The goods the overview listed, under its number of now; never another goods
+  // given its number since.
+  const std::optional<ListedGoods> now =
+      listed_goods_now(warehouse.goods_table_path, warehouse.table_password, shown_goods_);
+  if (!now) {
+    load_stock_state(&state_, StockTexts{});
+    platform::ui::message_box(kListedGoodsGoneMessage.arg(shown_goods_.name, shown_goods_.number), QString(),
+                              MessageIcon::kWarning);
+    return;
+  }
+  if (now->number != shown_goods_.number || now->name != shown_goods_.name) {
+    shown_goods_ = *now;
+    商品编号框->setText(now->number);
+    商品名称框->setText(now->name);
+    if (overview_) overview_->show_listed_goods(*now);
   }
   load_stock_state(&state_, read_editor_stock(warehouse.goods_table_path, warehouse.stock_work_table_path,
                                               warehouse.table_password, 商品编号框->text(), goods_row() - 1,
@@ -482,7 +499,8 @@ void StockMatrixWindow::overview_row_changed(int row, int previous_row) {
     return;
   }
   if (row == goods_leave_->shown_row()) return;  // another column of the same row
-  if (g->text(row, kStockColumnNumber) == 商品编号框->text()) {
+  if (const ListedGoods listed = overview_->listed_goods(row);
+      listed.record > 0 ? listed.record == shown_goods_.record : listed.number == 商品编号框->text()) {
     // The goods shown, in the list as refilled: nothing to leave.
     goods_leave_->shown(row);
     return;
@@ -497,9 +515,9 @@ void StockMatrixWindow::overview_row_changed(int row, int previous_row) {
 }
 
 void StockMatrixWindow::show_goods_of_row(int row) {
-  Grid* g = overview_->库存总表;
-  商品编号框->setText(g->text(row, kStockColumnNumber));
-  商品名称框->setText(g->text(row, kStockColumnName));
+  shown_goods_ = overview_->listed_goods(row);
+  商品编号框->setText(shown_goods_.number);
+  商品名称框->setText(shown_goods_.name);
   read_editor_record();
   load_stock_matrices();
   warehouse_leave_->shown(对应仓库->currentRow());

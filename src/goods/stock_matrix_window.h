@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "goods/stock_matrix.h"
+#include "goods/stock_overview.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/row_leave.h"
@@ -147,6 +148,9 @@ class StockMatrixWindow : public platform::ui::FormWindow {
 
   // The goods and warehouse being edited, as the grids and boxes show them.
   StockMatrixState state_;
+  // The goods shown as the overview listed it, followed by its record: a goods
+  // renumbered since is shown under its number of now, one deleted is said gone.
+  ListedGoods shown_goods_;
   // Holds 对应仓库 on the warehouse typed for while its typing is settled.
   platform::ui::RowLeave* warehouse_leave_ = nullptr;
   // Holds the overview on the goods typed for while its typing is settled.

@@ -1,6 +1,7 @@
 #include "goods/stock_overview.h"
 
 #include <optional>
+#include <tuple>
 
 #include "goods/stock_matrix.h"
 #include "platform/db/table.h"
@@ -88,6 +89,33 @@ QStringList stock_row_cells(const GoodsRecord& r, const QString& code) {
     cells[kStockColumnUnit] = current_unit(r.units, flags.several_units);
   }
   return cells;
+}
+
+void find_listed_records(const QString& goods_table_path, const QString& password, QList<ListedGoods>* listed) {
+  Table goods;
+  if (listed->isEmpty() || !goods.open(goods_table_path, password)) return;
+  for (ListedGoods& g : *listed)
+    g.record = goods.first() && goods.find(platform::db::eq(kFieldGoodsNumber, g.number)) ? goods.bookmark() : 0;
+}
+
+std::optional<ListedGoods> listed_goods_now(const QString& goods_table_path, const QString& password,
+                                            const ListedGoods& listed) {
+  Table goods;
+  if (!goods.open(goods_table_path, password)) return std::nullopt;
+  const bool found = listed.record > 0 ? goods.go_bookmark(listed.record)
+                                       : goods.first() && goods.find(platform::db::eq(kFieldGoodsNumber, listed.number));
+  if (!found) return std::nullopt;
+  ListedGoods now{goods.bookmark(), goods.text(kFieldGoodsNumber), goods.text(kFieldGoodsName)};
+  if (now.number != listed.number && now.name != listed.name) return std::nullopt;
+  return now;
+}
+
+void follow_listed_goods(const QString& work_table_path, const QString& password, const QString& listed_number,
+                         const ListedGoods& now) {
+  Table work;
+  if (!work.open(work_table_path, password) || !work.find(platform::db::eq(kFieldGoodsNumber, listed_number)))
+    return;
+  std::ignore = work.set_values({{kFieldGoodsNumber, now.number}, {kFieldGoodsName, now.name}});
 }
 
 StockAlarm stock_alarm(double quantity, double upper, double lower) {

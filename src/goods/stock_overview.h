@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 // The stock overview's data: the work table it lists from, the rows it lists, the
 // alarm state of a row and the spreadsheet export of the list. No windows here.
@@ -72,6 +73,34 @@ bool warehouse_stock_cells(const GoodsRecord& record, const QString& code, QStri
 // goods no longer in the table and goods without five flags are left out.
 QHash<QString, QStringList> warehouse_stock_of_goods(const QString& goods_table_path, const QString& password,
                                                      const QStringList& numbers, const QString& code);
+
+// A goods as an overview row lists it: its record in the goods table when the
+// list was filled (0: none), and the number and name the row shows. A number
+// may be given to another goods while the list stands; the record stays.
+struct ListedGoods {
+  qint64 record = 0;
+  QString number;
+  QString name;
+};
+// The goods a row listed is gone from the goods table since.
+inline const QString kListedGoodsGoneMessage = QStringLiteral("商品“%1”（编号%2）已在别处删除，请重新列出商品");
+
+// Gives each listed goods its record in the goods table, found by its number
+// (the list was filled from the table just now).
+void find_listed_records(const QString& goods_table_path, const QString& password, QList<ListedGoods>* listed);
+// The goods a row listed as the goods table holds it now: its record, under the
+// number and name it has now (renumbered since, its old number perhaps another
+// goods'). nullopt when it is gone: the record deleted, or holding a goods of
+// neither the number nor the name listed (the record's place given to a goods
+// added since). A goods listed without a record is found by its number.
+std::optional<ListedGoods> listed_goods_now(const QString& goods_table_path, const QString& password,
+                                            const ListedGoods& listed);
+
+// The work table's copy of a goods listed under `listed_number` takes the number
+// and name of `now`: the stock print and the editor's save find the goods shown
+// in it by the number the editor shows.
+void follow_listed_goods(const QString& work_table_path, const QString& password, const QString& listed_number,
+                         const ListedGoods& now);
 
 enum class StockAlarm { kNormal, kShort, kOver };
 // Above the upper limit ("超额"), below the lower limit ("不够"), or normal. An

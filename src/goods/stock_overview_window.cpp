@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QVBoxLayout>
+#include <optional>
 #include <tuple>
 
 #include "core/shared/grid_print.h"
@@ -296,11 +297,14 @@ void StockOverviewWindow::fill_stock_grid(const QString& caption) {
   // A listing of every goods makes hundreds of thousands of cells: they are kept
   // in the grid's row store, not as an item each, and a row in the grid's own
   // colours gets no colour of its own.
+  listed_.clear();
   std::ignore = walk_stock_overview_rows(warehouse.stock_work_table_path, warehouse.table_password, code,
                                          [g, this](const QStringList& cells, StockAlarm alarm) {
                                            const int row = g->append_stored_row(cells);
+                                           listed_.append({0, cells[kStockColumnNumber], cells[kStockColumnName]});
                                            if (alarm != StockAlarm::kNormal) colour_row(row, alarm);
                                          });
+  find_listed_records(warehouse.goods_table_path, warehouse.table_password, &listed_);
   const int total_row = g->append_row();
   g->set_text(total_row, kStockColumnNumber, kStockTotalRowCaption);
   // The sums follow a row's figures changed by the stock matrix editor's save.
@@ -365,6 +369,17 @@ void StockOverviewWindow::open_stock_matrix_editor() {
   // The editor opens for the warehouse the list shows, never for another that
   // took its code.
   if (!take_chosen_warehouse()) return;
+  // And for the goods the row listed, renumbered since or not, never for another
+  // that took its number.
+  const ListedGoods listed = listed_goods(g->current_row());
+  const std::optional<ListedGoods> now =
+      listed_goods_now(warehouse.goods_table_path, warehouse.table_password, listed);
+  if (!now) {
+    platform::ui::message_box(kListedGoodsGoneMessage.arg(listed.name, listed.number), QString(),
+                              MessageIcon::kWarning);
+    return;
+  }
+  show_listed_goods(*now);
   editor_ = new StockMatrixWindow(this);
   editor_->open_non_modal(this);
 }
@@ -382,6 +397,26 @@ void StockOverviewWindow::show_saved_goods(int row, const GoodsRecord& record) {
   QStringList shown;
   for (int c = 0; c < kStockColumnCount; ++c) shown << 库存总表->text(row, c);
   colour_row(row, stock_row_alarm(shown));
+}
+
+ListedGoods StockOverviewWindow::listed_goods(int row) const {
+  if (row < kStockHeaderRows || row >= 库存总表->row_count() - 1) return {};
+  ListedGoods listed = listed_.value(row - kStockHeaderRows);
+  // A row not listed from the work table (none is) is its cells.
+  if (listed.number.isEmpty()) listed = {0, 库存总表->text(row, kStockColumnNumber), 库存总表->text(row, kStockColumnName)};
+  return listed;
+}
+
+void StockOverviewWindow::show_listed_goods(const ListedGoods& now) {
+  if (now.record <= 0) return;
+  for (int k = 0; k < listed_.size(); ++k) {
+    if (listed_[k].record != now.record) continue;
+    if (listed_[k].number != now.number)
+      follow_listed_goods(warehouse.stock_work_table_path, warehouse.table_password, listed_[k].number, now);
+    listed_[k] = now;
+    库存总表->set_text(kStockHeaderRows + k, kStockColumnNumber, now.number);
+    库存总表->set_text(kStockHeaderRows + k, kStockColumnName, now.name);
+  }
 }
 
 void StockOverviewWindow::export_grid_to_excel() {

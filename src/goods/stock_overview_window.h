@@ -65,6 +65,10 @@ class StockOverviewWindow : public platform::ui::FormWindow {
   // Shows a goods as saved by the stock matrix editor in grid row `row`: its
   // figures for the chosen warehouse, its totals and its unit price.
   void show_saved_goods(int row, const GoodsRecord& record);
+  // The goods grid row `row` lists (none for a row without goods).
+  ListedGoods listed_goods(int row) const;
+  // The rows that list the record of `now` show its number and name of now.
+  void show_listed_goods(const ListedGoods& now);
 
  protected:
   void on_created() override;
@@ -87,6 +91,9 @@ class StockOverviewWindow : public platform::ui::FormWindow {
   void class_selected(int index, int cause);
 
   QString selected_class_path_;
+  // The goods of the grid's goods rows, in their order (element k for row
+  // kStockHeaderRows + k): the editor opens the goods a row listed, by its record.
+  QList<ListedGoods> listed_;
   // The stock matrix editor open over this overview, while it is.
   QPointer<StockMatrixWindow> editor_;
 };

@@ -756,8 +756,8 @@ QList<std::pair<int, QString>> unit_entries(const QList<goods::ClassItem>& items
 // number, name, a colour, a size and a unit in the cells the line keeps them in;
 // empty when the shop holds no goods.
 QString kept_lines(const Shop& shop, int pick) {
-  const QStringList goods = tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"),
-                                                      "SELECT 商品编号, 商品名称, 单位 FROM data ORDER BY rowid");
+  const QStringList goods = tessaro_test::sqlite_rows(
+      shop.path("spk/spkc.edb"), "SELECT 商品编号, 商品名称, 单位, 分类 FROM data ORDER BY rowid");
   if (goods.isEmpty()) return {};
   const QStringList row = goods[pick % goods.size()].split('|');
   QStringList cells(documents::kLineColumns);
@@ -774,6 +774,8 @@ QString kept_lines(const Shop& shop, int pick) {
   cells[4] = QStringLiteral("1");
   // The goods' base unit, as the line takes it.
   cells[5] = row.value(2).section('/', 0, 0).section('|', 0, 0);
+  // Filed under the goods' class of now, which its posting files the line under.
+  cells[10] = row.value(3);
   return documents::join_lines_text({cells});
 }
 
@@ -1247,12 +1249,24 @@ QList<goods::ClassItem> without_subtree(QList<goods::ClassItem> items, int index
 // in one change — a rename carries the class path, a delete lifts the goods of
 // the class and its sub-classes to the parent (at the top level they go with it),
 // a new sub-class takes the goods filed in its parent.
+// The class paths goods and kept lines are filed under, each once.
+QStringList filed_class_paths(const Shop& shop) {
+  QStringList paths = tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"), "SELECT 分类 FROM data");
+  for (const char* kept : {"xsk/lszdt.edb", "cgk/lszdt.edb"}) {
+    if (!QFileInfo::exists(shop.path(kept))) continue;
+    for (const QString& text : tessaro_test::sqlite_rows(shop.path(kept), "SELECT 内容 FROM data"))
+      for (const QStringList& line : documents::split_lines_text(text)) paths << line.value(10);
+  }
+  paths.removeDuplicates();
+  return paths;
+}
+
 struct ChangeGoodsClass : Command {
-  int what = 0;  // 0 rename, 1 delete, 2 add a sub-class
+  int what = 0;  // 0 rename, 1 delete, 2 add a sub-class, 3 move right (under the class above)
   int pick = 0;
   NameChoice choice;
   explicit ChangeGoodsClass(const Model&) {
-    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}});
+    what = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}, {2, 3}});
     pick = *any_in(0, 40);
   }
   void apply(Model& m) const override { ++m.serial; }
@@ -1270,8 +1284,9 @@ struct ChangeGoodsClass : Command {
     const QString name = choice.name(QStringLiteral("类") + QString::number(m.serial), siblings);
     const auto before = folder_bytes(shop);
     QString refusal;
+    QString moved_under;
     bool done = false;
-    if (what != 1) {
+    if (what == 0 || what == 2) {
       if (!goods::is_valid_axis_name(name)) refusal = QStringLiteral("invalid");
       if (refusal.isEmpty()) refusal = core::tree_title_refusal(name);
       if (refusal.isEmpty()) refusal = core::document_separator_refusal(name, goods::kClassNameCaption);
@@ -1296,7 +1311,7 @@ struct ChangeGoodsClass : Command {
             carry = [&t, path, parent_path] { return goods::lift_class_goods(t, path, parent_path); };
           }
         }
-      } else {
+      } else if (what == 2) {
         const int at = goods::subtree_end(items, i);
         after.insert(at, goods::ClassItem{name, 0, 0, 0, items[i].depth + 1});
         QList<goods::ClassItem> comparison;
@@ -1305,18 +1320,43 @@ struct ChangeGoodsClass : Command {
         comparison.insert(at, goods::ClassItem{QStringLiteral("新"), 0, 0, 0, items[i].depth + 1});
         after_codes = goods::class_codes_to_save(after, comparison);
         carry = [&t, path, name] { return goods::carry_into_child(t, path, name); };
+      } else if (what == 3) {
+        // As the class window moves it: refused while the class above files goods or
+        // kept lines itself, each class taking its code along.
+        refusal = goods::move_under_goods_refusal(t, items, i, goods::MoveDirection::kRight);
+        const std::optional<int> moved =
+            refusal.isEmpty() ? goods::move_class(&after, i, goods::MoveDirection::kRight) : std::nullopt;
+        if (refusal.isEmpty() && !moved) refusal = QStringLiteral("nowhere to move");
+        if (refusal.isEmpty() && goods::sibling_named(after, goods::parent_of(after, *moved), after[*moved].text, *moved))
+          refusal = goods::duplicate_class_name_message(after[*moved].text);
+        if (refusal.isEmpty()) {
+          QList<goods::ClassItem> comparison;
+          for (int j = 0; j < items.size(); ++j)
+            comparison << goods::ClassItem{codes.value(j), 0, 0, 0, items[j].depth};
+          after_codes = goods::class_codes_to_save(
+              after, goods::move_class_codes(items, comparison, i, goods::MoveDirection::kRight));
+          const QString new_path = goods::class_path_at(after, *moved, goods::kGoodsPathSeparator);
+          carry = [&t, path, new_path] { return goods::carry_class_path(t, path, new_path); };
+          // A leaf until now: what it filed itself would stand beside its first sub-class.
+          const int under = goods::parent_of(after, *moved);
+          if (child_titles(after, under, -1).size() == 1)
+            moved_under = goods::class_path_at(after, under, goods::kGoodsPathSeparator);
+        }
       }
       if (refusal.isEmpty())
         done = write_tree(t.classes, {t.goods, t.rates}, t.password, after, &after_codes, carry);
     }
+    // The leaf it went under holds a sub-class now: nothing may be filed in it
+    // itself, where no goods list shows it.
+    if (done && !moved_under.isEmpty()) RC_ASSERT(!filed_class_paths(shop).contains(moved_under));
     RC_LOG() << "goods class " << what << " " << s(path) << " → " << s(name) << ": " << s(refusal) << "\n";
     const bool map_refuses =
-        what != 1 &&
+        (what == 0 || what == 2) &&
         !core::name_refusal(RecordKind::kGoodsClass, name, siblings, goods::kClassNameCaption).isEmpty();
     check_change(shop, before, done, map_refuses, "goods class " + std::to_string(what));
   }
   void show(std::ostream& os) const override {
-    const char* const names[] = {"商品分类改名", "删除商品分类", "添加商品下级分类"};
+    const char* const names[] = {"商品分类改名", "删除商品分类", "添加商品下级分类", "商品分类右移"};
     os << names[what] << " " << pick << " way " << choice.way << "/" << choice.pick;
   }
 };
@@ -2695,8 +2735,10 @@ struct ChangeGoods : Command {
   bool posted_only = false;  // held by posted documents alone: the renumbering or delete goes through
   int pick = 0;
   int which = 0;
+  bool reclass = false;  // instead of a renumbering, the goods filed under another class
   explicit ChangeGoods(const Model&) {
     what = *rc::gen::weightedElement<int>({{2, 0}, {2, 1}, {1, 2}});
+    reclass = what == 1 && *rc::gen::arbitrary<bool>();
     held = *rc::gen::arbitrary<bool>();
     way = *rc::gen::weightedElement<int>({{1, 0}, {2, 1}, {1, 2}});
     pick = *any_in(0, 40);
@@ -2756,13 +2798,22 @@ struct ChangeGoods : Command {
         RC_ASSERT(goods::read_stored_goods(loaded_number, &record));
         goods::load_goods_state(&state, record);
         form.class_path = record.class_path;
+        // Moved to another class in the editor: its kept lines stay filed where they were.
+        if (reclass) {
+          const QList<goods::ClassItem> items = goods::read_class_items(t.classes, t.password);
+          if (!items.isEmpty())
+            form.class_path =
+                goods::class_path_at(items, which % static_cast<int>(items.size()), goods::kGoodsPathSeparator);
+        }
         form.size_class_path = record.size_class_path;
         form.name = record.name;
         form.quick_code = record.quick_code;
         form.units = goods::parse_units_text(record.units);
         form.ticks = goods::parse_extension_flags(record.extension_flags);
-        // A goods a kept document names keeps its number.
-        must_refuse = !core::holders_naming(RecordKind::kGoods, {loaded_number, {}, {}}, pw).isEmpty();
+        // A goods a kept document names keeps its number; moved to another class
+        // under its own number, it goes.
+        if (reclass) number = loaded_number;
+        must_refuse = !reclass && !core::holders_naming(RecordKind::kGoods, {loaded_number, {}, {}}, pw).isEmpty();
       }
       form.number = number;
       must_refuse = must_refuse || (number != loaded_number && core::code_still_named(RecordKind::kGoods, number, pw));
@@ -2778,7 +2829,7 @@ struct ChangeGoods : Command {
   void show(std::ostream& os) const override {
     const char* const names[] = {"新增商品 ", "商品改编号 ", "删除商品 "};
     const char* const holds = posted_only ? "仅过账单据所用 " : held ? "单据所用 " : "";
-    os << names[what] << holds << pick << " way " << way << "/" << which;
+    os << names[what] << (reclass ? "换分类 " : "") << holds << pick << " way " << way << "/" << which;
   }
 };
 

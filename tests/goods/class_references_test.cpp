@@ -828,6 +828,38 @@ TEST_F(ClassReferencesTest, GoodsMovedByAClassEditTakeTheClassOfTheKeptLines) {
   EXPECT_EQ(kept_line_classes(kept_path), QStringList({u("服装\\男士服装"), u("服装\\女士服装")}));
 }
 
+// A class moved right under a leaf class that holds no goods but files kept lines
+// (posted later under that path) is refused as a class with goods is: the lines
+// would stand under a class with sub-classes. Nothing moves; with the lines gone,
+// the move goes on.
+TEST_F(ClassReferencesTest, AClassIsNotMovedUnderAClassTheKeptLinesAreFiledUnder) {
+  const QString kept_path = kept_sales_table();
+  ASSERT_FALSE(kept_path.isEmpty());
+  ASSERT_TRUE(keep_sale_with_lines(kept_path, {u("鞋子\\女鞋")}));
+  // The goods of 女鞋 moved to 男鞋 in the goods editor since the sale was kept.
+  for (const QString& table : {class_tables().goods, class_tables().rates}) {
+    Table t(table, class_tables().password);
+    ASSERT_TRUE(t.replace(eq("分类", u("鞋子\\女鞋")), u("分类"), QVariant(u("鞋子\\男鞋"))));
+  }
+  GoodsClassWindow& w = goods_classes();
+  click_item(w.分类设置框, u("童鞋"));
+  const int at = w.分类设置框->selected();
+  script_.press_on(u("分类“鞋子\\女鞋”仍被保留的销售单据使用，不能把“童鞋”移到它的下级"), MessageAnswer::kOk);
+  QTest::mouseClick(w.右钮, Qt::LeftButton);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(w.分类设置框->depth(at), 2);
+  EXPECT_FALSE(w.modified());
+  EXPECT_EQ(kept_line_classes(kept_path), QStringList{u("鞋子\\女鞋")});
+
+  {
+    Table kept(kept_path, class_tables().password);
+    ASSERT_TRUE(kept.first() && kept.remove());
+  }
+  click_item(w.分类设置框, u("童鞋"));
+  QTest::mouseClick(w.右钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类设置框->depth(w.分类设置框->selected()), 3);
+}
+
 // A class deleted with its sub-classes under a class that stays: its goods move up
 // to that class, and the kept lines filed under it or under its sub-classes move
 // with them in the same change, never left under a path no class has; a class

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "goods/goods_browser.h"
@@ -327,6 +328,45 @@ TEST_F(GoodsBrowserWindowTest, DeleteOfAGoodsGoneSinceDeletesNoOtherGoods) {
   EXPECT_EQ(script_.shown_texts().last(), u("编号为21101的商品已不存在"));
   EXPECT_EQ(browser_->row_of_goods(u("21101")), -1);
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// A goods renumbered elsewhere since the list was filled and the editor loaded it,
+// and its number given to another goods: 删除 on its row, and the editor's 删除,
+// delete neither goods, and say the goods shown changed.
+TEST_F(GoodsBrowserWindowTest, DeleteOfAGoodsWhoseNumberPassedToAnotherGoodsDeletesNoGoods) {
+  add_sample_goods(QString());
+  browser_->属性分类框->select(kMensWear);
+  const int row = browser_->row_of_goods(u("21199"));
+  ASSERT_GE(row, 2);
+  grid()->set_current_cell(row, 0);
+  browser_->open_goods_editor_from_browser();
+  GoodsEditorWindow* editor = browser_->editor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->名称框->text(), u("样衣"));
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21199"))));
+    ASSERT_TRUE(goods.set(kFieldGoodsNumber, u("21198")));
+    GoodsRecord other;
+    other.class_path = u("鞋子\\童鞋");
+    other.number = u("21199");
+    other.name = u("童鞋样品");
+    other.units = u("双");
+    ASSERT_TRUE(append_goods_record(goods, other));
+  }
+  const std::function<void()> deletes[] = {
+      [this] { browser_->delete_goods_from_browser(); },
+      [editor] { editor->工具条1->button(GoodsEditorWindow::kDeleteButton)->click(); },
+  };
+  for (const auto& act : deletes) {
+    grid()->set_current_cell(row, 0);
+    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    act();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(script_.shown_texts().last(), kBrowserGoodsChangedMessage.arg(u("21199")));
+    EXPECT_TRUE(goods_exists(u("21199")));
+    EXPECT_TRUE(goods_exists(u("21198")));
+  }
 }
 
 TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogue) {

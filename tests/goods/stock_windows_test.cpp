@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <functional>
 
 #include "core/shared/matrix_text.h"
 #include "core/shared/tree_table.h"
@@ -542,6 +543,96 @@ TEST_F(StockWindowTest, AColourReplacedMeanwhileRefusesTypingLaidOutUnderTheOldC
   EXPECT_EQ(stored(u("21101")), before);
   // The editor shows the goods as it is now.
   EXPECT_EQ(e->数量编辑表->text(2, 0), u("藏青"));
+}
+
+// The overview lists goods by number, and a number may pass to another goods
+// while the list stands: 数量修改 on a row opens the goods the row listed, by its
+// record. Renumbered since, it opens under its number of now, which the row then
+// shows too, and the save stores into it, never into the goods that took its old
+// number. Deleted since (its number taken by another, or its record's place taken
+// by a goods added), it is said gone and no editor opens.
+TEST_F(StockWindowTest, TheEditorOpensTheGoodsTheRowListedWhateverTookItsNumberSince) {
+  // Another goods laid out as `of`, under `number` and `name`.
+  const auto append_copy = [](const QString& of, const QString& number, const QString& name) {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, of)));
+    GoodsRecord r = read_goods_record(t);
+    r.number = number;
+    r.name = name;
+    ASSERT_TRUE(append_goods_record(t, r));
+  };
+  const auto remove_goods = [](const QString& number) {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, number)));
+    ASSERT_TRUE(t.remove());
+  };
+  const QString last_number = [] {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    return t.last() ? t.text(kFieldGoodsNumber) : QString();
+  }();
+  ASSERT_FALSE(last_number.isEmpty());
+  ASSERT_NE(last_number, u("21101"));
+  ASSERT_NE(last_number, u("21103"));
+
+  struct Case {
+    const char* name;
+    QString row;  // the number the row lists
+    std::function<void()> act;
+  };
+  const Case gone[] = {
+      {"the last goods deleted and another added in its record's place", last_number,
+       [&] {
+         remove_goods(last_number);
+         append_copy(u("21103"), u("29901"), u("新到商品"));
+       }},
+      {"deleted and its number given to another", u("21103"),
+       [&] {
+         remove_goods(u("21103"));
+         append_copy(u("29901"), u("21103"), u("另一商品"));
+       }},
+  };
+  for (const Case& c : gone) {
+    SCOPED_TRACE(c.name);
+    StockOverviewWindow* w = list_all();
+    const int row = row_of(w, c.row);
+    ASSERT_GE(row, kStockHeaderRows);
+    const QString listed_name = w->库存总表->text(row, kStockColumnName);
+    c.act();
+    w->库存总表->set_current_cell(row, 0);
+    script_.press_on(kListedGoodsGoneMessage.arg(listed_name, c.row), platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮1, Qt::LeftButton);
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(w->findChild<StockMatrixWindow*>(), nullptr);
+  }
+
+  // Renumbered, its old number given to another goods.
+  StockOverviewWindow* w = list_all();
+  const GoodsRecord listed = stored(u("21101"));
+  {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    ASSERT_TRUE(t.set(kFieldGoodsNumber, u("21191")));
+  }
+  append_copy(u("21191"), u("21101"), u("另一衬衫"));
+  const GoodsRecord other = stored(u("21101"));
+  const int row = row_of(w, u("21101"));
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->商品编号框->text(), u("21191"));
+  EXPECT_EQ(e->商品名称框->text(), listed.name);
+  EXPECT_EQ(w->库存总表->text(row, kStockColumnNumber), u("21191"));
+  {
+    // The print takes the editor's goods from the list's work copy by that number.
+    Table work(warehouse.stock_work_table_path, warehouse.table_password);
+    ASSERT_TRUE(work.find(platform::db::eq(kFieldGoodsNumber, u("21191"))));
+    EXPECT_EQ(work.text(kFieldGoodsName), listed.name);
+  }
+  type_into(e->数量编辑表, 1, 1, u("9"));
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(MatrixText::parse(stored(u("21191")).stock[0].quantity).cell(1, 1), u("9"));
+  EXPECT_EQ(stored(u("21101")), other);
 }
 
 // Quantities kept as one value while the amounts and label prices are matrices: the matrices keep their own
