@@ -106,11 +106,14 @@ Refusal check_modify_warehouse(Table& table, const QString& code_text, const QSt
     return {refusal, true};
   if (const Refusal r = overlong_text(table, renamed ? name : QString(), keeper); r.refused()) return r;
   // A report formula naming its stock detail takes the new name: "，" and "。"
-  // would split it.
-  if (const QString refusal = renamed ? core::formula_name_refusal(core::RecordKind::kWarehouse,
-                                                                   {code_text, shown_name, {}}, name,
-                                                                   QStringLiteral("仓库名称"))
-                                      : QString();
+  // would split it. The formulas name the warehouse as stored now, which is not
+  // the name shown when none was given or another window renamed it since.
+  if (const QString refusal =
+          renamed ? core::formula_name_refusal(core::RecordKind::kWarehouse,
+                                               {code_text, stored_warehouse(table, code_text).value_or(
+                                                               ShownWarehouse{shown_name, {}}).name, {}},
+                                               name, QStringLiteral("仓库名称"))
+                  : QString();
       !refusal.isEmpty())
     return {refusal, true};
   const double code = code_number(code_text);

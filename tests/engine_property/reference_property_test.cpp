@@ -667,11 +667,13 @@ struct NameWarehouse : Command {
     add = *rc::gen::arbitrary<bool>();
     name = QStringLiteral("门店") + QString::number(m.serial);
     // Also a sibling's name, with blanks around, and a name holding "$" or "￥" (the
-    // separators of the kept documents' header texts the name stands in).
+    // separators of the kept documents' header texts the name stands in) or "，" or
+    // "。" (those of the report formulas that may name its stock detail).
     way = *rc::gen::element(0, 1, 2, 3);
     if (way == 1) name = QStringLiteral("主仓库");
     if (way == 2) name = QStringLiteral(" 南门店仓库 ");
-    if (way == 3) name += *rc::gen::element(QStringLiteral("$"), QStringLiteral("￥"));
+    if (way == 3)
+      name += *rc::gen::element(QStringLiteral("$"), QStringLiteral("￥"), QStringLiteral("，"), QStringLiteral("。"));
     code = *rc::gen::element(QStringLiteral("401"), QStringLiteral("402"), QStringLiteral("403"), QStringLiteral("404"));
   }
   void apply(Model& m) const override {
@@ -2033,7 +2035,9 @@ struct KeepSale : Command {
 
 // A line of the income statement or the balance sheet given a formula naming a
 // subject or a detail of now (a subject of the shop's own, a bank account, a
-// supplier's or a customer's sub-account), saved as the template grid saves it.
+// supplier's or a customer's sub-account, a warehouse's stock), saved as the
+// template grid saves it. A detail whose name holds a separator of the formulas
+// is not offered: the formula editor refuses it.
 struct SetFormula : Command {
   bool balance = false;
   int row = 0;
@@ -2052,8 +2056,8 @@ struct SetFormula : Command {
       if (n.startsWith(QStringLiteral("自设科目"))) terms << n;
     for (const QString& d : tessaro_test::sqlite_rows(
              shop.path("hsk/slkm.edb"),
-             "SELECT 总账科目 || '/' || 明细科目 FROM data WHERE 总账科目 IN ('银行存款', '应付账款', '应收账款')"))
-      terms << d;
+             "SELECT 总账科目 || '/' || 明细科目 FROM data WHERE 总账科目 IN ('银行存款', '应付账款', '应收账款', '存货')"))
+      if (!d.contains(QStringLiteral("，")) && !d.contains(QStringLiteral("。"))) terms << d;
     if (terms.isEmpty()) return;
     const QStringList read_before = accounting::stored_template_keys(file, kind);
     QList<QStringList> rows = accounting::load_report_items(file, kind);

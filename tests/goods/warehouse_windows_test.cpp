@@ -528,6 +528,13 @@ TEST_F(WindowTest, RenameTakesTheBooksAndTheFixedWarehousesAlong) {
   click(w->修改仓库);
   ASSERT_EQ(script_.shown_texts().size(), 1);
   EXPECT_EQ(script_.shown_texts().last(), u("仓库名称中不能含有“，”，报表模板的公式用它分隔各项"));
+  // So it is by the check without the window's shown name: the formulas name the
+  // warehouse as stored.
+  {
+    Table cksz(warehouse.warehouse_table_path, password);
+    EXPECT_EQ(check_modify_warehouse(cksz, u("402"), u("南门店。新仓"), u("张敏")).text,
+              u("仓库名称中不能含有“。”，报表模板的公式用它分隔各项"));
+  }
   w->仓库名称框->setText(u("南门店新仓"));
   // A file of the books that cannot be written refuses the whole rename.
   script_.press(MessageAnswer::kOk);
