@@ -736,6 +736,16 @@ TEST_F(RetainedOrderWindowTest, AnOrderOfAnotherOperatorGivenTheOldNameStaysHis)
   EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join("\n").toStdString();
   EXPECT_EQ(kept_header().maker, u("yyy"));
   EXPECT_EQ(w->窗底表->text(1, 5), u("yyy"));
+
+  // He renames himself in turn while the order is shown: it follows him, although
+  // the name he leaves was once the logged-in operator's.
+  ASSERT_TRUE(core::modify_operator(u("yyy"), u("王六"), QString(), ticks).done);
+  ASSERT_EQ(kept_header().maker, u("王六"));
+  script_.press_on(u("修改成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join("\n").toStdString();
+  EXPECT_EQ(kept_header().maker, u("王六"));
+  EXPECT_EQ(w->窗底表->text(1, 5), u("王六"));
 }
 
 // The handler chosen in the window, then taken off the commission and handler

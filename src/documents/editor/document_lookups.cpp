@@ -246,7 +246,9 @@ void take_maker_of_now(DocumentsState& s) {
   DocumentForm& f = s.form;
   QString& maker = f.bottom[1][5];
   if (f.posted_view || f.editing_number.isEmpty() || platform::text::trim_blanks(maker).isEmpty()) return;
-  if (core::operator_name_now(maker) != maker || maker == core::operator_name_now(s.operator_name)) return;
+  // The logged-in operator's own maker follows him through document_maker; a name he
+  // gave up may since be another's, whose renames the record carries.
+  if (f.maker_is_operator) return;
   Table kept;
   if (!kept.open(s.retained_table_path, s.table_password)) return;
   kept.first();
