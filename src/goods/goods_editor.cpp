@@ -12,6 +12,7 @@
 #include "core/shared/matrix_text.h"
 #include "core/shared/references.h"
 #include "goods/goods_classes.h"
+#include "goods/stock_overview.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
@@ -457,6 +458,10 @@ void clear_goods_state(GoodsEditorState* s) {
 void load_goods_state(GoodsEditorState* s, const GoodsRecord& record) {
   clear_goods_state(s);
   s->loaded_number = record.number;
+  // Found by the number the goods was just read or stored under.
+  QList<ListedGoods> own{{0, record.number, record.name}};
+  find_listed_records(warehouse.goods_table_path, password(), &own);
+  s->loaded_key = own.first().record;
   s->loaded_class_path = record.class_path;
   s->loaded_record = record;
   s->loaded_units = record.units;
@@ -687,16 +692,21 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
     return out;
   };
   if (!goods_listed) return refuse(QStringLiteral("没有指定修改对象，请先保存"), MessageIcon::kError);
-  Table goods(warehouse.goods_table_path, password());
-  goods.first();
-  if (s->loaded_number.isEmpty() || !goods.find(eq(kFieldGoodsNumber, s->loaded_number))) {
+  if (s->loaded_number.isEmpty())
     return refuse(QStringLiteral("指定的修改对象不存在，请先保存"), MessageIcon::kError);
+  // The goods the form shows, by its record: renumbered elsewhere since, it is
+  // stored under its number of now, never merged onto a goods given its old number.
+  const std::optional<ListedGoods> shown = listed_goods_now(
+      warehouse.goods_table_path, password(), {s->loaded_key, s->loaded_number, s->loaded_record.name});
+  Table goods(warehouse.goods_table_path, password());
+  if (!shown || !goods.go_bookmark(shown->record)) {
+    return refuse(kListedGoodsGoneMessage.arg(s->loaded_record.name, s->loaded_number), MessageIcon::kError);
   }
-  const int record_number = goods.recno();
+  const qint64 record_key = shown->record;
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(QStringLiteral("选择了表格化就必须添加表头"), MessageIcon::kQuestion);
   }
-  if (form.number != s->loaded_number && goods_number_taken(form.number, s->loaded_number)) {
+  if (form.number != s->loaded_number && goods_number_taken(form.number, shown->number)) {
     return refuse(QStringLiteral("编号重复。请修改。"), MessageIcon::kError);
   }
   if (form.number != s->loaded_number && !form.number.isEmpty()) {
@@ -705,7 +715,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
     if (const QString named = goods_number_named_refusal(form.number); !named.isEmpty())
       return refuse(named, MessageIcon::kQuestion);
     if (const QString held = core::rename_refusal(core::RecordKind::kGoods,
-                                                  {s->loaded_number, s->loaded_record.name, {}},
+                                                  {shown->number, shown->name, {}},
                                                   {password(), warehouse.settings_password});
         !held.isEmpty())
       return refuse(held, MessageIcon::kError);
@@ -732,7 +742,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
   if (units.isEmpty())
     return refuse(QStringLiteral("没有添加计量单位，修改失败！"), MessageIcon::kWarning);
 
-  goods.go(record_number);
+  if (!goods.go_bookmark(record_key)) return refuse(goods.error(), MessageIcon::kError);
   const GoodsRecord stored = read_goods_record(goods);
   const QStringList& colours = s->chosen_colours;
   const QStringList& sizes = s->chosen_sizes;
@@ -801,19 +811,18 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
   platform::db::AtomicChange change(files);
   auto failed = [&](const QString& why) { return refuse(QStringLiteral("修改失败\n") + why, MessageIcon::kError); };
   if (!change.ok()) return failed(change.error());
-  goods.go(record_number);
-  if (!rewrite_goods_record(goods, r)) return failed(goods.error());
+  if (!goods.go_bookmark(record_key) || !rewrite_goods_record(goods, r)) return failed(goods.error());
   if (files.contains(warehouse.goods_work_table_path)) {
     Table work(warehouse.goods_work_table_path, password());
     work.first();
-    if (work.find(eq(kFieldGoodsNumber, s->loaded_number)) && !rewrite_goods_record(work, r))
+    if (work.find(eq(kFieldGoodsNumber, stored.number)) && !rewrite_goods_record(work, r))
       return failed(work.error());
   }
   if (files.contains(warehouse.commission_rates_path)) {
     // The goods' commission rates stay: only its identity follows the change.
     Table rates(warehouse.commission_rates_path, password());
     rates.first();
-    if (rates.find(eq(kRateFieldNumber, s->loaded_number)) &&
+    if (rates.find(eq(kRateFieldNumber, stored.number)) &&
         !rates.set_values(
             {{kRateFieldClass, r.class_path}, {kRateFieldNumber, r.number}, {kRateFieldName, r.name}}))
       return failed(rates.error());

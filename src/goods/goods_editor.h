@@ -64,6 +64,9 @@ struct GoodsEditorState {
   // The number of the goods the form shows; modify and delete act on this goods,
   // whatever the number box says. Empty for a new goods not yet saved.
   QString loaded_number;
+  // The goods' record in spkc.edb (0: none found): modify acts on this goods, under
+  // the number it has now, even when its number passed to another goods meanwhile.
+  qint64 loaded_key = 0;
   // 分类 as loaded: a modify keeps the stored class unless the form's differs from
   // it, so a class renamed or moved by the class window since is not undone.
   QString loaded_class_path;
@@ -172,8 +175,10 @@ QStringList listed_unit_names(const QString& units_table, const QString& passwor
 
 [[nodiscard]] EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, GoodsRecord* saved = nullptr);
 
-// Checks and rewrites the goods the editor loaded (state->loaded_number) in
-// spkc.edb and the work copy, and its identity in tcb.edb, keeping its rates.
+// Checks and rewrites the goods the editor loaded (its record, state->loaded_key,
+// under the number it has now) in spkc.edb and the work copy, and its identity in
+// tcb.edb, keeping its rates. Refused with kListedGoodsGoneMessage when that
+// record is gone or holds a goods of neither the number nor the name loaded.
 // Only the fields the user changed from the record loaded are written onto the
 // record as stored now, so a rename or another change saved elsewhere since
 // stays; a field the user changed that was changed elsewhere too, or colours,

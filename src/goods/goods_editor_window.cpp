@@ -598,13 +598,17 @@ bool GoodsEditorWindow::store_goods_changes() {
   计量明细表->finish_edit(true);
   分类框->setFocus();
   const QString previous = state_.loaded_number;
+  const QString previous_name = state_.loaded_record.name;
   GoodsRecord saved;
   const EditorOutcome outcome =
       modify_goods(&state_, read_form(), browser_ && browser_->goods_row_count() > 0, &saved);
   load_unit_names();
   if (outcome.ok) {
+    // The row of the goods as loaded; a row listed since that shows another goods
+    // under its old number (the goods renumbered elsewhere) keeps showing that one.
     const int row = browser_ ? browser_->row_of_goods(previous) : -1;
-    if (row >= 0) browser_->show_goods_row(row, saved);
+    if (row >= 0 && (saved.number == previous || browser_->导航表->text(row, 1) == previous_name))
+      browser_->show_goods_row(row, saved);
     // The goods as stored now, others' changes kept beside the user's: the next
     // modify counts from it.
     show_goods_record(saved);

@@ -16,6 +16,7 @@
 #include "goods/goods_editor.h"
 #include "goods/goods_editor_window.h"
 #include "goods/goods_table_rebuild.h"
+#include "goods/stock_overview.h"
 #include "goods/warehouse_table.h"
 #include "goods/warehouse_hub_window.h"
 #include "goods/warehouse_module.h"
@@ -73,6 +74,29 @@ class GoodsBrowserWindowTest : public goods_test::WarehouseDataTest {
     ASSERT_TRUE(append_goods_record(goods, sample));
   }
   bool goods_exists(const QString& number) { return goods_number_exists(number); }
+  // The editor opened from the row of a further goods 21199 (样衣); then, as another
+  // window would, that goods renumbered 21198 and 21199 given to a new goods
+  // 童鞋样品. `row` is the row the editor was opened from; null when a step failed.
+  GoodsEditorWindow* editor_on_goods_renumbered_since(int* row) {
+    add_sample_goods(QString());
+    browser_->属性分类框->select(kMensWear);
+    *row = browser_->row_of_goods(u("21199"));
+    if (*row < 2) return nullptr;
+    grid()->set_current_cell(*row, 0);
+    browser_->open_goods_editor_from_browser();
+    GoodsEditorWindow* editor = browser_->editor();
+    if (editor == nullptr || editor->名称框->text() != u("样衣")) return nullptr;
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    GoodsRecord other;
+    other.class_path = u("鞋子\\童鞋");
+    other.number = u("21199");
+    other.name = u("童鞋样品");
+    other.units = u("双");
+    if (!goods.find(platform::db::eq(kFieldGoodsNumber, u("21199"))) || !goods.set(kFieldGoodsNumber, u("21198")) ||
+        !append_goods_record(goods, other))
+      return nullptr;
+    return editor;
+  }
   // The editor opened on the first goods of 男士服装, `name` typed over its name.
   GoodsEditorWindow* editor_typed_over_first_goods(const QString& name) {
     browser_->属性分类框->select(kMensWear);
@@ -334,26 +358,9 @@ TEST_F(GoodsBrowserWindowTest, DeleteOfAGoodsGoneSinceDeletesNoOtherGoods) {
 // and its number given to another goods: 删除 on its row, and the editor's 删除,
 // delete neither goods, and say the goods shown changed.
 TEST_F(GoodsBrowserWindowTest, DeleteOfAGoodsWhoseNumberPassedToAnotherGoodsDeletesNoGoods) {
-  add_sample_goods(QString());
-  browser_->属性分类框->select(kMensWear);
-  const int row = browser_->row_of_goods(u("21199"));
-  ASSERT_GE(row, 2);
-  grid()->set_current_cell(row, 0);
-  browser_->open_goods_editor_from_browser();
-  GoodsEditorWindow* editor = browser_->editor();
+  int row = 0;
+  GoodsEditorWindow* editor = editor_on_goods_renumbered_since(&row);
   ASSERT_NE(editor, nullptr);
-  ASSERT_EQ(editor->名称框->text(), u("样衣"));
-  {
-    Table goods(warehouse.goods_table_path, warehouse.table_password);
-    ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21199"))));
-    ASSERT_TRUE(goods.set(kFieldGoodsNumber, u("21198")));
-    GoodsRecord other;
-    other.class_path = u("鞋子\\童鞋");
-    other.number = u("21199");
-    other.name = u("童鞋样品");
-    other.units = u("双");
-    ASSERT_TRUE(append_goods_record(goods, other));
-  }
   const std::function<void()> deletes[] = {
       [this] { browser_->delete_goods_from_browser(); },
       [editor] { editor->工具条1->button(GoodsEditorWindow::kDeleteButton)->click(); },
@@ -367,6 +374,80 @@ TEST_F(GoodsBrowserWindowTest, DeleteOfAGoodsWhoseNumberPassedToAnotherGoodsDele
     EXPECT_TRUE(goods_exists(u("21199")));
     EXPECT_TRUE(goods_exists(u("21198")));
   }
+}
+
+// The same renumbering while the editor shows the goods: 修改 stores what the user
+// typed into the goods shown, under its number of now, never into the goods that
+// took its old number. Once the goods is gone (its record deleted), 修改 is refused
+// with the typing kept in the window and neither goods written.
+TEST_F(GoodsBrowserWindowTest, ModifyOfAGoodsWhoseNumberPassedToAnotherGoodsStoresIntoTheGoodsShown) {
+  int row = 0;
+  GoodsEditorWindow* editor = editor_on_goods_renumbered_since(&row);
+  ASSERT_NE(editor, nullptr);
+  const QString other_name = u("童鞋样品");
+  const auto type_quick_code = [editor](const QString& text) {
+    editor->快捷框->setFocus();
+    editor->快捷框->selectAll();
+    tessaro_test::type_text(editor->快捷框, text);
+  };
+  const auto press_modify = [this, editor] {
+    editor->工具条1->button(GoodsEditorWindow::kModifyButton)->click();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  };
+  const auto stored = [](const QString& number) {
+    GoodsRecord r;
+    EXPECT_TRUE(read_stored_goods(number, &r)) << number.toStdString();
+    return r;
+  };
+
+  type_quick_code(u("YY"));
+  script_.press(MessageAnswer::kOk).press_on(kModifyDoneMessage, MessageAnswer::kOk);
+  press_modify();
+  EXPECT_EQ(stored(u("21198")).quick_code, u("YY"));
+  EXPECT_EQ(stored(u("21198")).name, u("样衣"));
+  EXPECT_EQ(stored(u("21199")).name, other_name);
+  EXPECT_EQ(stored(u("21199")).quick_code, QString());
+  EXPECT_EQ(editor->编号框->text(), u("21198"));
+  EXPECT_EQ(grid()->text(row, 0), u("21198"));
+
+  // Renumbered again, 21197, and a goods of the same class given 21198: the list
+  // filled again shows that goods under the old number, and a 修改 of the goods
+  // shown leaves its row to it.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21198"))));
+    ASSERT_TRUE(goods.set(kFieldGoodsNumber, u("21197")));
+    GoodsRecord third;
+    third.class_path = u("服装\\男士服装");
+    third.number = u("21198");
+    third.name = u("另一样衣");
+    third.units = u("件");
+    ASSERT_TRUE(append_goods_record(goods, third));
+  }
+  browser_->属性分类框->select(kChildrensShoes);
+  browser_->属性分类框->select(kMensWear);
+  const int third_row = browser_->row_of_goods(u("21198"));
+  ASSERT_GE(third_row, 2);
+  ASSERT_EQ(grid()->text(third_row, 1), u("另一样衣"));
+  ASSERT_EQ(editor->编号框->text(), u("21198"));
+  type_quick_code(u("XX"));
+  script_.press(MessageAnswer::kOk).press_on(kModifyDoneMessage, MessageAnswer::kOk);
+  press_modify();
+  EXPECT_EQ(stored(u("21197")).quick_code, u("XX"));
+  EXPECT_EQ(stored(u("21198")).quick_code, QString());
+  EXPECT_EQ(grid()->text(third_row, 0), u("21198"));
+  EXPECT_EQ(grid()->text(third_row, 1), u("另一样衣"));
+
+  ASSERT_TRUE(Table(warehouse.goods_table_path, warehouse.table_password).remove(eq(kFieldGoodsNumber, u("21197"))));
+  type_quick_code(u("ZZ"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  press_modify();
+  EXPECT_EQ(script_.shown_texts().last(), kListedGoodsGoneMessage.arg(u("样衣"), u("21197")));
+  EXPECT_EQ(editor->快捷框->text(), u("ZZ"));
+  EXPECT_FALSE(goods_exists(u("21197")));
+  EXPECT_EQ(stored(u("21198")).quick_code, QString());
+  EXPECT_EQ(stored(u("21199")).name, other_name);
+  EXPECT_EQ(stored(u("21199")).quick_code, QString());
 }
 
 TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogue) {
