@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <tuple>
 
 #include "accounting/books/allocation_window.h"
+#include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
@@ -527,6 +529,42 @@ TEST_F(VoucherWindowTest, TheAttachmentCountTakesFullWidthDigitsAndRefusesALette
   EXPECT_EQ(script.shown_texts(), QStringList{"保存成功"});
   EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件 FROM data WHERE 号 = 6"),
             QStringList{"12"});
+}
+
+// A 附件 count stored otherwise than the box takes it (below 0) shows as stored
+// and passes as stored: a 修改 of the other boxes keeps it and goes through;
+// typed anew, it is judged.
+TEST_F(VoucherWindowTest, AStoredAttachmentCountBelowZeroDoesNotBlockAModifyOfTheOtherBoxes) {
+  // As another program (or an older version) left the file.
+  for (const char* attachments : {"-1"}) {
+    SCOPED_TRACE(attachments);
+    store_sample_voucher();
+    std::ignore = tessaro_test::sqlite_rows(files_.voucher_table(),
+                                            QStringLiteral("UPDATE data SET 附件 = %1 WHERE 号 = 6").arg(attachments));
+    const QStringList stored =
+        tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件 FROM data WHERE 号 = 6");
+    tessaro_test::RealDialogs script;
+    auto w = open_window();
+    w->电子号列表框->setCurrentRow(1);
+    ASSERT_EQ(w->电子号框->text(), "6");
+    ASSERT_EQ(w->附件框->text(), stored.value(0));
+    w->电子审核框->setFocus();
+    tessaro_test::type_text(w->电子审核框, "张审核");
+    script.press(MessageAnswer::kOk);
+    w->press_tool(accounting::kToolModify);
+    EXPECT_EQ(script.shown_texts(), QStringList{"保存成功"});
+    EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件, 审核 FROM data WHERE 号 = 6"),
+              QStringList{stored.value(0) + "|张审核"});
+    // A new voucher typed with it is judged.
+    w->press_tool(accounting::kToolNew);
+    w->附件框->setText(stored.value(0));
+    script.press(MessageAnswer::kOk);
+    w->press_tool(accounting::kToolSave);
+    EXPECT_EQ(script.shown_texts().last(), "附件张数必须是不小于0的整数");
+    w.reset();
+    platform::db::Table pz(files_.voucher_table(), password_);
+    ASSERT_TRUE(pz.remove({}));
+  }
 }
 
 }  // namespace

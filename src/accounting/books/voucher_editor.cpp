@@ -226,6 +226,7 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
   s.follow_box_visible = false;
   hide_list(s);
   s.lines.clear();
+  s.loaded_attachments.clear();
   s.typed = false;
   const bool listed = index >= 0 && index < s.numbers.size();
   s.number_index = listed ? index : -1;
@@ -242,6 +243,7 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
   s.header.day = first[kColDay];
   s.header.number = first[kColNumber];
   s.header.attachments = first[kColAttachments];
+  s.loaded_attachments = first[kColAttachments];
   s.header.chief = first[kColChief];
   s.header.cashier = first[kColCashier];
   s.header.reviewer = first[kColReviewer];
@@ -322,6 +324,7 @@ VoucherMessages new_voucher(VoucherEditorState& s, const QDate& today) {
   s.header.cashier.clear();
   s.header.reviewer.clear();
   s.header.attachments.clear();
+  s.loaded_attachments.clear();
   s.debit_total.clear();
   s.credit_total.clear();
   // Under the logged-in operator's name as it is now (he may have renamed himself).

@@ -158,6 +158,9 @@ struct VoucherEditorState {
   bool stored = true;
   // 年, 月, 号 of the voucher loaded last; a modify replaces exactly that voucher.
   std::optional<VoucherKey> loaded;
+  // 附件 as the voucher on screen was loaded with it: passes as stored whatever
+  // its form (only a count typed is judged). Empty for a new voucher.
+  QString loaded_attachments;
   // The user changed the voucher on screen (a cell, a subject picked, a line
   // inserted or deleted, a header box) since it was loaded, begun or saved: leaving
   // it asks first.

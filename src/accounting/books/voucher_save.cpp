@@ -112,7 +112,8 @@ bool entry_checks(VoucherEditorState& s, Mode mode, VoucherMessages* m) {
     plain(m, QStringLiteral("凭证号必须是大于0的整数"));
     return false;
   }
-  if (!h.attachments.isEmpty() && !whole_at_least(h.attachments, 0)) {
+  const bool attachments_as_stored = mode == Mode::kReplace && h.attachments == s.loaded_attachments;
+  if (!h.attachments.isEmpty() && !attachments_as_stored && !whole_at_least(h.attachments, 0)) {
     plain(m, QStringLiteral("附件张数必须是不小于0的整数"));
     return false;
   }
