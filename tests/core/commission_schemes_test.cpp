@@ -162,6 +162,24 @@ TEST_F(CommissionSchemesTest, AnArrowKeyAmongTheModesStoresNothing) {
   EXPECT_TRUE(w.单位单选框->isChecked());
   click(w.关闭单选框);
   EXPECT_EQ(stored(), "3");
+  // An arrow with Shift, Control or Alt held, from the mode ticked and focused (the
+  // last: the arrows wrap round): Qt would move on and click the next mode.
+  struct HeldStep {
+    Qt::Key key;
+    Qt::KeyboardModifiers held;
+    QRadioButton* focused;
+  };
+  for (const HeldStep& step : {HeldStep{Qt::Key_Up, Qt::ShiftModifier, w.单选框4},
+                               HeldStep{Qt::Key_Down, Qt::ControlModifier, w.总额单选框},
+                               HeldStep{Qt::Key_Left, Qt::AltModifier, w.单选框4},
+                               HeldStep{Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, w.总额单选框}}) {
+    click(w.关闭单选框);
+    ASSERT_TRUE(w.关闭单选框->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), step.key, step.held);
+    EXPECT_EQ(QApplication::focusWidget(), step.focused) << step.focused->objectName().toStdString();
+    EXPECT_EQ(stored(), "3") << int(step.held);
+    EXPECT_TRUE(w.关闭单选框->isChecked()) << int(step.held);
+  }
 }
 
 // A mode that could not be stored does not stay ticked: the window shows the mode

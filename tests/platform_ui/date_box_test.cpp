@@ -126,6 +126,19 @@ TEST(DateBox, TakesADateOnlyOnTheUsersActAndEscapeKeepsTheStoredOne) {
        },
        {},
        stored},
+      {"the box's own arrows over year and month, then Escape, then the box left",
+       [](DateForm& f) {
+         QTest::keyClick(f.box, Qt::Key_Up);
+         QTest::keyClick(f.box, Qt::Key_PageUp);
+         QTest::keyClick(f.box, Qt::Key_Right);
+         QTest::keyClick(f.box, Qt::Key_Down);
+         QTest::keyClick(f.box, Qt::Key_Down);
+         QTest::keyClick(f.box, Qt::Key_Escape);
+         f.other->setFocus();
+         QApplication::processEvents();
+       },
+       {},
+       stored},
       {"Up, then the box left",
        [](DateForm& f) {
          QTest::keyClick(f.box, Qt::Key_Up);

@@ -189,8 +189,9 @@ class ChoiceArrows : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
+    // Qt moves on and clicks the next choice at an arrow with Shift, Control or Alt
+    // held as well, so the arrows only move whatever is held.
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & ~Qt::KeypadModifier) return false;
     int step = 0;
     switch (key->key()) {
       case Qt::Key_Down:
