@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/shared/general_settings_keys.h"
+#include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
 #include "core/shared/warehouse_list.h"
 #include "platform/db/table.h"
@@ -322,25 +323,33 @@ SettingsMessage save_document_settings(const DocumentSettings& typed, const Gene
 
 namespace {
 
-// The page's checks; `ratios` and `write_off_limit` take the forms they are stored in.
-std::optional<SettingsMessage> checked_currencies(const QStringList& names, QStringList& ratios,
+// The page's checks; `names`, `ratios` and `write_off_limit` take the forms they are stored in.
+std::optional<SettingsMessage> checked_currencies(QStringList& names, QStringList& ratios,
                                                   QString& write_off_limit, const GeneralSettings& before) {
   // The two lists are read back by position, so every currency needs both, and
   // neither may hold the bar that joins them. Amounts are converted with the ratio.
   // A row still as the window showed one passes as stored, whatever its form,
   // also when a row deleted above it moved it up; each shown row stands for one
-  // row only, so that a copy typed of it is judged.
+  // row only, so that a copy typed of it is judged. A row renamed whose ratio is
+  // still a shown row's keeps that ratio as stored: only the name was typed.
   QList<bool> matched(before.currency_names.size(), false);
-  for (qsizetype i = 0; i < names.size(); ++i) {
-    const QString& name = names[i];
-    bool as_shown = false;
-    for (qsizetype j = 0; j < before.currency_names.size() && !as_shown; ++j) {
-      as_shown = !matched[j] && name == before.currency_names[j] &&
-                 ratios.value(i) == before.currency_ratios.value(j);
-      if (as_shown) matched[j] = true;
+  QList<bool> as_shown(names.size(), false);
+  QList<bool> ratio_as_shown(names.size(), false);
+  const auto match = [&](qsizetype i, bool by_name) {
+    for (qsizetype j = 0; j < before.currency_names.size(); ++j) {
+      if (matched[j] || ratios.value(i) != before.currency_ratios.value(j)) continue;
+      if (by_name && names[i] != before.currency_names[j]) continue;
+      matched[j] = true;
+      return true;
     }
-    if (as_shown) continue;
-    if (i < ratios.size()) ratios[i] = platform::text::plain_number_text(ratios[i]);
+    return false;
+  };
+  for (qsizetype i = 0; i < names.size(); ++i) as_shown[i] = match(i, true);
+  for (qsizetype i = 0; i < names.size(); ++i) ratio_as_shown[i] = !as_shown[i] && match(i, false);
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const QString name = names[i];
+    if (as_shown[i]) continue;
+    if (i < ratios.size() && !ratio_as_shown[i]) ratios[i] = platform::text::plain_number_text(ratios[i]);
     const QString ratio = ratios.value(i);
     if (name.trimmed().isEmpty() || ratio.trimmed().isEmpty()) {
       return refusal(QStringLiteral("货币名称和兑换比例不能为空"));
@@ -354,12 +363,20 @@ std::optional<SettingsMessage> checked_currencies(const QStringList& names, QStr
         return refusal(QStringLiteral("货币名称“%1”已经存在，请换一个名称").arg(platform::text::trim_blanks(name)));
     }
     double value = 0;
-    if (!read_number(ratio, &value) || value <= 0) return refusal(QStringLiteral("兑换比例必须是大于0的数字"));
-    // A ratio beyond these converts every amount into nonsense: a slip of the keys.
-    if (value < kLeastRatio || value > kGreatestRatio) return refusal(kRatioRangeMessage);
-    // Stored as a number in its one plain form ("1", never "1.0" or "1e0"): the
-    // readers find the base currency by it.
-    if (i < ratios.size()) ratios[i] = platform::text::to_text(value);
+    if (!ratio_as_shown[i]) {
+      if (!read_number(ratio, &value) || value <= 0) return refusal(QStringLiteral("兑换比例必须是大于0的数字"));
+      // A ratio beyond these converts every amount into nonsense: a slip of the keys.
+      if (value < kLeastRatio || value > kGreatestRatio) return refusal(kRatioRangeMessage);
+      // Stored as a number in its one plain form ("1", never "1.0" or "1e0"): the
+      // readers find the base currency by it.
+      if (i < ratios.size()) ratios[i] = platform::text::to_text(value);
+    }
+    // Without the blanks typed around it, as the rows are compared; a name stored
+    // with blanks (by an older version) typed back so stays as stored.
+    QString own;
+    for (const QString& stored : before.currency_names)
+      if (own.isEmpty() && platform::text::trim_blanks(stored) == platform::text::trim_blanks(name)) own = stored;
+    names[i] = name_to_store(name, own);
   }
   return refused_write_off_limit(write_off_limit, before.documents.write_off_limit);
 }
@@ -369,17 +386,19 @@ std::optional<SettingsMessage> checked_currencies(const QStringList& names, QStr
 std::optional<SettingsMessage> currency_settings_refusal(const QStringList& names, const QStringList& typed_ratios,
                                                          const QString& typed_write_off_limit,
                                                          const GeneralSettings* shown) {
+  QStringList stored_names = names;
   QStringList ratios = typed_ratios;
   QString write_off_limit = typed_write_off_limit;
-  return checked_currencies(names, ratios, write_off_limit, shown_or_stored(shown));
+  return checked_currencies(stored_names, ratios, write_off_limit, shown_or_stored(shown));
 }
 
-SettingsMessage save_currency_settings(const QStringList& names, const QStringList& typed_ratios,
+SettingsMessage save_currency_settings(const QStringList& typed_names, const QStringList& typed_ratios,
                                        const QString& typed_write_off_limit, const GeneralSettings* shown) {
   const GeneralSettings before = shown_or_stored(shown);
+  QStringList names = typed_names;
   QStringList ratios = typed_ratios;
   QString write_off_limit = typed_write_off_limit;
-  // The ratios typed in their plain form; a row left as shown stays as stored, so
+  // The names and ratios typed in their plain form; a row left as shown stays as stored, so
   // that a save leaving every ratio writes none of them (another window's ratio
   // saved meanwhile then refuses nothing).
   if (auto refused = checked_currencies(names, ratios, write_off_limit, before)) return *refused;

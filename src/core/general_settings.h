@@ -106,7 +106,8 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
 SettingsMessage save_document_settings(const DocumentSettings& documents, const GeneralSettings* shown = nullptr);
 // No currency at all stores the base currency "元" at "1". Ratios are stored in
 // their plain number form ("７.１" is 7.1); a typed one outside
-// kLeastRatio..kGreatestRatio is refused. A row still as shown, and the limit
+// kLeastRatio..kGreatestRatio is refused. Names are stored without the blanks
+// typed around them (core::name_to_store). A row still as shown, and the limit
 // still as shown, pass as stored.
 inline constexpr double kLeastRatio = 1e-6;
 inline constexpr double kGreatestRatio = 1e6;

@@ -27,6 +27,12 @@ QString partner_direction(PartnerKind kind) {
   return kind == PartnerKind::kSupplier ? QStringLiteral("假") : QStringLiteral("真");
 }
 
+QStringList partner_detail_subjects(PartnerKind kind) {
+  QStringList subjects = {partner_subject(kind)};
+  if (kind == PartnerKind::kCustomer) subjects << kCardMoneySubject;
+  return subjects;
+}
+
 platform::db::Condition cond_partner_sub_account(PartnerKind kind, const QString& name) {
   return platform::db::eq(field::kSubject, partner_subject(kind)) && platform::db::eq(field::kDetail, name);
 }
@@ -90,9 +96,8 @@ SaveResult rename_partner_books(const QString& subject_table, const QString& pas
   if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
   if (SaveResult renamed = rename_sub_account_in(table, kind, old_name, new_name); !renamed.ok) return renamed;
   if (old_name == new_name) return SaveResult::success();
-  QStringList subjects = {partner_subject(kind)};
+  const QStringList subjects = partner_detail_subjects(kind);
   if (kind == PartnerKind::kCustomer) {
-    subjects << kCardMoneySubject;
     const auto card_money = [](const QString& name) {
       return platform::db::eq(field::kSubject, kCardMoneySubject) && platform::db::eq(field::kDetail, name);
     };
@@ -113,7 +118,10 @@ SaveResult delete_partner_sub_account(const QString& subject_table, const QStrin
                                       const QString& name) {
   Table table;
   if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
-  if (!table.remove(cond_partner_sub_account(kind, name)) || !table.pack()) return SaveResult::failure(table.error());
+  platform::db::Condition details = cond_partner_sub_account(kind, name);
+  if (kind == PartnerKind::kCustomer)
+    details = details || (platform::db::eq(field::kSubject, kCardMoneySubject) && platform::db::eq(field::kDetail, name));
+  if (!table.remove(details) || !table.pack()) return SaveResult::failure(table.error());
   return SaveResult::success();
 }
 

@@ -29,6 +29,9 @@ inline const QString kCardMoneySubject = QStringLiteral("储值金");
 // "应收账款"/"真", "应付账款"/"假", "其他应收款"/"真".
 QString partner_subject(PartnerKind kind);
 QString partner_direction(PartnerKind kind);
+// The subjects under which the partner's name is a detail of the chart: its
+// kind's, and a customer's card money (储值金) too.
+QStringList partner_detail_subjects(PartnerKind kind);
 
 // The sub-account of the partner named `name`: 总账科目 the kind's subject and
 // 明细科目 the name, both byte for byte.
@@ -60,7 +63,10 @@ QStringList partner_history_paths(const QString& subject_table);
 SaveResult rename_partner_books(const QString& subject_table, const QString& password, PartnerKind kind,
                                 const QString& old_name, const QString& new_name,
                                 const QList<core::DetailHistoryFile>& history);
-// Deletes every sub-account of `name` (none there is no failure).
+// Deletes every sub-account of `name` (none there is no failure), and a
+// customer's card money detail with it: the delete is refused while the books
+// name either, so it holds no money, and left behind it would stand in the chart
+// for a customer no list holds (and be taken by the next customer of the name).
 SaveResult delete_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
                                       const QString& name);
 

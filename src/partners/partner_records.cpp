@@ -257,8 +257,7 @@ namespace {
 // `subject_table` name a detail of the partner. *error holds a table's error.
 bool books_hold_partner(PartnerKind kind, const QString& subject_table, const QString& password, const QString& name,
                         QString* error) {
-  QStringList subjects = {partner_subject(kind)};
-  if (kind == PartnerKind::kCustomer) subjects << kCardMoneySubject;
+  const QStringList subjects = partner_detail_subjects(kind);
   for (const core::DetailHistoryFile& file : partner_history_files(subject_table)) {
     if (file.kind == core::DetailHistory::kPartnerInformation) continue;
     if (core::detail_history_holds(file, password, subjects, name, error)) return true;
@@ -284,19 +283,22 @@ PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, con
   // A kept document would resume (and post) for a partner no list holds.
   if (const QString named = partner_delete_refusal(kind, selected, tables.password); !named.isEmpty())
     return partner_refused(named);
-  // His sub-account is a detail of the chart: what it owns (his unit's partner
-  // information) goes with it in the same change, or a partner added later under
-  // the name would show the old one's address, bank and tax number.
-  const core::RecordKey sub_account{{}, selected.name, partner_subject(kind)};
+  // His sub-account (and a customer's card money detail) is a detail of the chart:
+  // what it owns (his unit's partner information) goes with it in the same change,
+  // or a partner added later under the name would show the old one's address,
+  // bank and tax number.
   const SaveResult deleted = run_partner_change(
       tables.partner_table, tables.subject_table,
       [&] {
         const SaveResult removed =
             delete_partner_sub_account(tables.subject_table, tables.password, kind, selected.name);
         if (!removed.ok) return removed;
-        QString why;
-        if (!core::remove_owned(core::RecordKind::kDetailSubject, sub_account, tables.password, &why))
-          return SaveResult::failure(why);
+        for (const QString& subject : partner_detail_subjects(kind)) {
+          QString why;
+          if (!core::remove_owned(core::RecordKind::kDetailSubject, {{}, selected.name, subject}, tables.password,
+                                  &why))
+            return SaveResult::failure(why);
+        }
         return SaveResult::success();
       },
       [&] {

@@ -691,6 +691,64 @@ TEST_F(GeneralSettingsWindowTest, RowsMovedUpByADeletePassAsStored) {
 // The currencies are one list: a row typed with another row's name (blanks at the
 // ends aside) is refused, nothing written; the list is joined by "|", and the map
 // of references reads each name of it, and carries a rename into it, by that bar.
+// `text` typed key by key into the cell's editor, then Enter.
+void type_currency_cell(platform::ui::Grid& g, int row, int column, const QString& text) {
+  ASSERT_TRUE(g.open_editor(row, column));
+  auto* line = qobject_cast<QLineEdit*>(g.active_editor());
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  tessaro_test::type_keys(line, text);
+  QTest::keyClick(line, Qt::Key_Return);
+  QCoreApplication::processEvents();
+}
+
+// A currency name typed with blanks around it is stored without them, as the rows
+// are compared; a name an older version stored with blanks passes as stored, also
+// typed back without them while its ratio changes (no rename).
+TEST_F(GeneralSettingsWindowTest, CurrencyNamesTypedWithBlanksAroundThemAreStoredWithout) {
+  write(keys::kCurrencyNames, "元| 美元 |港币");
+  write(keys::kCurrencyRatios, "1|7.1|0.9");
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kYes);
+  open(script, [](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(2);
+    platform::ui::Grid& g = *w.货币表格;
+    const auto type_cell = [&g](int row, int column, const QString& text) { type_currency_cell(g, row, column, text); };
+    type_cell(1, 0, QStringLiteral("人民币　"));
+    type_cell(2, 0, QStringLiteral("美元"));
+    type_cell(2, 1, QStringLiteral("7.2"));
+    type_cell(3, 0, QStringLiteral("港币 "));
+    type_cell(3, 1, QStringLiteral("0.92"));
+    click(w.按钮9);
+    ASSERT_EQ(g.row_count(), 5);
+    type_cell(4, 0, QStringLiteral(" 欧元 "));
+    type_cell(4, 1, QStringLiteral("7.8"));
+    click(w.其他设置按钮1);
+  });
+  expect_done(script, "提示", MessageButtons::kYesNo);
+  EXPECT_EQ(read(keys::kCurrencyNames), "人民币| 美元 |港币|欧元");
+  EXPECT_EQ(read(keys::kCurrencyRatios), "1|7.2|0.92|7.8");
+}
+
+// A currency renamed keeps its ratio as stored, whatever its form: only the name
+// was typed (a ratio an older version stored below today's least was re-judged and
+// refused the rename).
+TEST_F(GeneralSettingsWindowTest, ARenamedCurrencyKeepsItsRatioAsStored) {
+  write(keys::kCurrencyNames, "元|旧币");
+  write(keys::kCurrencyRatios, "1.0|0.0000001");
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kYes);
+  open(script, [](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(2);
+    type_currency_cell(*w.货币表格, 1, 0, QStringLiteral("人民币"));
+    type_currency_cell(*w.货币表格, 2, 0, QStringLiteral("老币"));
+    click(w.其他设置按钮1);
+  });
+  expect_done(script, "提示", MessageButtons::kYesNo);
+  EXPECT_EQ(read(keys::kCurrencyNames), "人民币|老币");
+  EXPECT_EQ(read(keys::kCurrencyRatios), "1.0|0.0000001");
+}
+
 TEST_F(GeneralSettingsWindowTest, ACurrencyNamedTwiceIsRefusedAndTheMapReadsTheListByItsBar) {
   write(keys::kCurrencyNames, "元|美元");
   write(keys::kCurrencyRatios, "1|7.1");

@@ -1734,11 +1734,13 @@ void save_partner_information(const Shop& shop, const QString& subject, const QS
 struct ChangeCustomer : Command {
   bool rename = true;
   bool informed = false;
+  bool carded = false;  // a card money detail with nothing booked on it, as a card spent to nothing leaves it
   int pick = 0;
   NameChoice choice;
   explicit ChangeCustomer(const Model&) {
     rename = *rc::gen::weightedElement<bool>({{2, true}, {1, false}});
     informed = *rc::gen::arbitrary<bool>();
+    carded = *rc::gen::arbitrary<bool>();
     pick = *any_in(0, 40);
   }
   void apply(Model& m) const override { ++m.serial; }
@@ -1755,7 +1757,20 @@ struct ChangeCustomer : Command {
     const QString name = choice.name(QStringLiteral("顾客") + QString::number(m.serial), others);
     const partners::CustomerTables tables{shop.cards.customer_table, shop.books.three_column_details(),
                                           shop.password};
-    if (informed) save_partner_information(shop, QStringLiteral("应收账款"), loaded.name, m.serial);
+    const QString card_money = QStringLiteral("储值金");
+    const auto card_money_details = [&] {
+      return tessaro_test::sqlite_rows(shop.books.three_column_details(),
+                                       "SELECT 明细科目 FROM data WHERE 总账科目 = '储值金'");
+    };
+    if (carded && !card_money_details().contains(loaded.name)) {
+      platform::db::Table details;
+      RC_ASSERT(details.open(shop.books.three_column_details(), shop.password));
+      RC_ASSERT(details.append({QVariant(), QVariant(), card_money, loaded.name, QVariant(), QStringLiteral("假")}));
+    }
+    if (informed) {
+      save_partner_information(shop, QStringLiteral("应收账款"), loaded.name, m.serial);
+      if (carded) save_partner_information(shop, card_money, loaded.name, m.serial);
+    }
     const auto before = folder_bytes(shop);
     partners::CustomerOutcome out;
     if (rename) {
@@ -1777,10 +1792,12 @@ struct ChangeCustomer : Command {
                .isEmpty();
     check_change(shop, before, out.ok, must_refuse,
                  std::string("customer ") + (rename ? "rename" : "delete"));
+    // His card money detail is his as his sub-account is: it goes with him.
+    if (out.ok && !rename) RC_ASSERT_FALSE(card_money_details().contains(loaded.name));
   }
   void show(std::ostream& os) const override {
-    os << (rename ? "客户改名 " : "删除客户 ") << (informed ? "有往来单位信息 " : "") << pick << " way " << choice.way
-       << "/" << choice.pick;
+    os << (rename ? "客户改名 " : "删除客户 ") << (informed ? "有往来单位信息 " : "") << (carded ? "有储值金明细 " : "")
+       << pick << " way " << choice.way << "/" << choice.pick;
   }
 };
 
@@ -2224,9 +2241,11 @@ struct ChangeCurrency : Command {
   int what = 0;  // 0 rename, 1 delete, 2 add
   int pick = 0;
   NameChoice choice;
+  bool padded = false;  // a fresh name typed with blanks around it
   explicit ChangeCurrency(const Model&) {
     what = *rc::gen::weightedElement<int>({{3, 0}, {1, 1}, {2, 2}});
     pick = *any_in(0, 16);
+    padded = *rc::gen::arbitrary<bool>();
   }
   void apply(Model& m) const override { ++m.serial; }
   void run(const Model& m, Shop& shop) const override {
@@ -2238,7 +2257,8 @@ struct ChangeCurrency : Command {
     const int i = names.isEmpty() ? 0 : pick % static_cast<int>(names.size());
     QStringList others = names;
     if (what == 0) others.removeAt(i);
-    const QString name = choice.name(QStringLiteral("货币") + QString::number(m.serial), others);
+    QString name = choice.name(QStringLiteral("货币") + QString::number(m.serial), others);
+    if (padded && choice.way == 0) name = QStringLiteral(" ") + name + QChar(0x3000);
     if (what == 0) names[i] = name;
     if (what == 1) {
       names.removeAt(i);
@@ -2261,10 +2281,13 @@ struct ChangeCurrency : Command {
       for (const QString& other : others) must_refuse = must_refuse || other.trimmed() == name.trimmed();
     }
     check_change(shop, before, done, must_refuse, "currency " + std::to_string(what));
+    // A currency added or renamed is stored as the rows are compared, without the
+    // blanks typed around it.
+    if (done && what != 1) RC_ASSERT(core::read_general_settings().currency_names.contains(name.trimmed()));
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"货币改名 ", "删除货币 ", "新增货币 "};
-    os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
+    os << names[what] << pick << " way " << choice.way << "/" << choice.pick << (padded ? " padded" : "");
   }
 };
 

@@ -233,6 +233,56 @@ TEST_F(PartnerReferencesTest, ADeletedPartnerTakesHisPartnerInformationAlong) {
   EXPECT_EQ(tessaro_test::sqlite_rows(dwxx, "SELECT 联系人 FROM data WHERE 单位名称 = '义乌帽饰商行'"), QStringList{});
 }
 
+// A customer's card money (储值金) detail is his too. A card opened without money
+// books no voucher, and one spent to nothing in a closed year carries a balance of
+// nothing: his delete then goes through and takes the detail along, with its
+// partner information, in the same change. A card holder whose money the books
+// still carry is refused and keeps it. Left behind, the chart showed a card holder
+// no list holds, and the next customer of the name took it over.
+TEST_F(PartnerReferencesTest, ADeletedCustomerTakesHisCardMoneyDetailAlong) {
+  const QString slkm = path("hsk/slkm.edb");
+  const QString dwxx = path("hsk/dwxx.edb");
+  const CardTables cards{customers_table_path(), path("spk"), path("hsk/pz.edb"), password(),
+                         core::detail_subject_table_path(path("hsk"))};
+  const CardOutcome opened =
+      open_card(cards, {"800003", "C9", u("陈志远"), "1234", ""}, {"yyy", u("澜禾")}, QDate(2026, 3, 5));
+  ASSERT_TRUE(opened.ok) << opened.messages.value(0).text.toStdString();
+  {
+    Table details(slkm, password());
+    ASSERT_TRUE(details.append({QVariant(), QVariant(), u("储值金"), u("周晓敏"), QVariant(), u("假")}));
+    Table balances(path("hsk/mxbb.edb"), password());
+    ASSERT_TRUE(balances.append({2007, 12, 31, u("储值金"), u("周晓敏"), 300.0, 300.0, 0.0, u("假")}));
+    const platform::db::FieldList fields = {{u("总账科目"), FieldType::kText, 30},
+                                            {u("单位编码"), FieldType::kText, 20},
+                                            {u("单位名称"), FieldType::kText, 40},
+                                            {u("联系人"), FieldType::kText, 20}};
+    ASSERT_TRUE(platform::db::make_table_if_missing(dwxx, fields, password()));
+    Table information(dwxx, password());
+    for (const char* unit : {"陈志远", "周晓敏", "王丽华"})
+      ASSERT_TRUE(information.append({u("储值金"), u("07"), u(unit), u("甲")}));
+  }
+  const auto card_money = [&] {
+    return tessaro_test::sqlite_rows(slkm, "SELECT 明细科目 FROM data WHERE 总账科目 = '储值金' ORDER BY rowid");
+  };
+  const auto informed = [&] {
+    return tessaro_test::sqlite_rows(dwxx, "SELECT 单位名称 FROM data WHERE 总账科目 = '储值金' ORDER BY rowid");
+  };
+  ASSERT_EQ(card_money(), (QStringList{u("王丽华"), u("刘雅婷"), u("孙建国"), u("陈志远"), u("周晓敏")}));
+
+  for (const auto& [number, name] : {std::pair{"800003", "陈志远"}, std::pair{"800006", "周晓敏"}}) {
+    const CustomerOutcome deleted = delete_customer(customer_tables(), {number, u(name)}, std::nullopt);
+    EXPECT_TRUE(deleted.ok) << name << ": " << deleted.messages.value(0).text.toStdString();
+  }
+  EXPECT_EQ(card_money(), (QStringList{u("王丽华"), u("刘雅婷"), u("孙建国")}));
+  EXPECT_EQ(informed(), QStringList{u("王丽华")});
+
+  // 王丽华's card money is carried in the books: refused, nothing of hers goes.
+  const QStringList details = rows_of("hsk/slkm.edb");
+  EXPECT_FALSE(delete_customer(customer_tables(), {"800002", u("王丽华")}, std::nullopt).ok);
+  EXPECT_EQ(rows_of("hsk/slkm.edb"), details);
+  EXPECT_EQ(informed(), QStringList{u("王丽华")});
+}
+
 // A supplier deleted while a posted purchase names its number: 新增 proposes the
 // next number, and the freed one typed again is refused; so for a customer whose
 // number a kept sale still holds.
