@@ -11,6 +11,7 @@
 #include "core/shared/document_separators.h"
 #include "core/shared/matrix_text.h"
 #include "core/shared/references.h"
+#include "goods/goods_browser.h"
 #include "goods/goods_classes.h"
 #include "goods/stock_overview.h"
 #include "goods/warehouse_state.h"
@@ -696,8 +697,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
     return refuse(QStringLiteral("指定的修改对象不存在，请先保存"), MessageIcon::kError);
   // The goods the form shows, by its record: renumbered elsewhere since, it is
   // stored under its number of now, never merged onto a goods given its old number.
-  const std::optional<ListedGoods> shown = listed_goods_now(
-      warehouse.goods_table_path, password(), {s->loaded_key, s->loaded_number, s->loaded_record.name});
+  const std::optional<ListedGoods> shown = loaded_goods_now(*s);
   Table goods(warehouse.goods_table_path, password());
   if (!shown || !goods.go_bookmark(shown->record)) {
     return refuse(kListedGoodsGoneMessage.arg(s->loaded_record.name, s->loaded_number), MessageIcon::kError);
@@ -836,12 +836,39 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
   return out;
 }
 
-bool delete_goods_records(const QString& number) {
+std::optional<ListedGoods> loaded_goods_now(const GoodsEditorState& state, GoodsRecord* stored) {
+  if (state.loaded_number.isEmpty()) return std::nullopt;
+  std::optional<ListedGoods> now = listed_goods_now(warehouse.goods_table_path, password(),
+                                                    {state.loaded_key, state.loaded_number, state.loaded_record.name});
+  if (now && stored) {
+    Table goods(warehouse.goods_table_path, password());
+    if (!goods.go_bookmark(now->record)) return std::nullopt;
+    *stored = read_goods_record(goods);
+  }
+  return now;
+}
+
+QString loaded_goods_delete_refusal(const GoodsEditorState& state, GoodsRecord* stored, qint64* record) {
+  const std::optional<ListedGoods> now = loaded_goods_now(state, stored);
+  if (!now) return kListedGoodsGoneMessage.arg(state.loaded_record.name, state.loaded_number);
+  // The user confirmed the deletion of the goods the form shows, by its number
+  // and name: one that changed either since is not what he confirmed.
+  if (now->number != state.loaded_number || now->name != state.loaded_record.name)
+    return kBrowserGoodsChangedMessage.arg(state.loaded_number);
+  *record = now->record;
+  return {};
+}
+
+bool delete_goods_records(const QString& number, qint64 record) {
   if (number.isEmpty()) return false;
   const QStringList files = goods_save_files();
   platform::db::AtomicChange change(files);
-  if (!change.ok() || !Table(warehouse.goods_table_path, password()).remove(eq(kFieldGoodsNumber, number)))
-    return false;
+  if (!change.ok()) return false;
+  Table goods(warehouse.goods_table_path, password());
+  const bool removed = record > 0 ? goods.go_bookmark(record) && goods.text(kFieldGoodsNumber) == number &&
+                                        goods.remove()
+                                  : goods.remove(eq(kFieldGoodsNumber, number));
+  if (!removed) return false;
   if (files.contains(warehouse.goods_work_table_path) &&
       !Table(warehouse.goods_work_table_path, password()).remove(eq(kFieldGoodsNumber, number)))
     return false;
@@ -887,10 +914,10 @@ EditorOutcome remove_matrix_parameter(GoodsEditorState* s, int index, MatrixAxis
 
   // Stock posted since the goods was loaded counts as much as the loaded stock.
   QStringList texts = stock_texts(s->loaded_total_quantity, s->loaded_total_amount, s->loaded_stock);
+  // Read by its record: renumbered elsewhere since, its old number may hold
+  // another goods, whose stock is none of this one's.
   GoodsRecord stored;
-  if (read_stored_goods(s->loaded_number, &stored)) {
-    texts << stock_texts(stored.total_quantity, stored.total_amount, stored.stock);
-  }
+  if (loaded_goods_now(*s, &stored)) texts << stock_texts(stored.total_quantity, stored.total_amount, stored.stock);
   if (texts_hold_stock(texts, name, axis)) {
     out.messages.append({kParameterHoldsStockMessage, MessageIcon::kNone});
     return out;

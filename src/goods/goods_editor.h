@@ -15,6 +15,7 @@
 
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
+#include "goods/stock_overview.h"
 #include "platform/ui/dialogs.h"
 
 namespace goods {
@@ -178,7 +179,7 @@ QStringList listed_unit_names(const QString& units_table, const QString& passwor
 // Checks and rewrites the goods the editor loaded (its record, state->loaded_key,
 // under the number it has now) in spkc.edb and the work copy, and its identity in
 // tcb.edb, keeping its rates. Refused with kListedGoodsGoneMessage when that
-// record is gone or holds a goods of neither the number nor the name loaded.
+// record is gone (loaded_goods_now).
 // Only the fields the user changed from the record loaded are written onto the
 // record as stored now, so a rename or another change saved elsewhere since
 // stays; a field the user changed that was changed elsewhere too, or colours,
@@ -193,9 +194,23 @@ QStringList listed_unit_names(const QString& units_table, const QString& passwor
 [[nodiscard]] EditorOutcome modify_goods(GoodsEditorState* state, const GoodsForm& form, bool goods_listed,
                            GoodsRecord* saved = nullptr);
 
+// The goods the editor loaded as spkc.edb holds it now, by its record
+// (state.loaded_key): under its number and name of now, renumbered or renamed
+// elsewhere since or not, never a goods that took its number. nullopt when that
+// record is gone or nothing was loaded. `stored` takes the goods as stored. 修改,
+// 删除 and the removal of a colour or size all find the goods shown through it.
+std::optional<ListedGoods> loaded_goods_now(const GoodsEditorState& state, GoodsRecord* stored = nullptr);
+// Why 删除 may not delete the goods the editor loaded: gone since
+// (kListedGoodsGoneMessage), or renumbered or renamed elsewhere since, so that it
+// is no longer the goods the form shows (kBrowserGoodsChangedMessage). Empty when
+// it may, with the goods as stored now in `stored` and its record in `record`.
+QString loaded_goods_delete_refusal(const GoodsEditorState& state, GoodsRecord* stored, qint64* record);
+
 // Removes the goods from spkc.edb, then from the work copy and tcb.edb. False when
-// spkc.edb could not be changed (the others are then left alone).
-[[nodiscard]] bool delete_goods_records(const QString& number);
+// spkc.edb could not be changed (the others are then left alone). With `record`
+// (its record in spkc.edb), that record is removed, and only while it still holds
+// `number`.
+[[nodiscard]] bool delete_goods_records(const QString& number, qint64 record = 0);
 
 // --- Colours and sizes --------------------------------------------------------
 

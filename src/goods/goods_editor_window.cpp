@@ -627,15 +627,12 @@ void GoodsEditorWindow::delete_goods_clicked() {
                                 MessageIcon::kQuestion, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
+  // The goods the form shows, by its record, as 修改 finds it: never another goods
+  // that took its number or its number and name since.
   GoodsRecord stored;
-  // The goods shown, never another that took its number since (its own renumbered
-  // elsewhere): refused, nothing deleted.
-  if (!read_stored_goods(number, &stored)) {
-    platform::ui::message_box(kBrowserGoodsGoneMessage.arg(number), QString(), MessageIcon::kWarning);
-    return;
-  }
-  if (stored.name != state_.loaded_record.name) {
-    platform::ui::message_box(kBrowserGoodsChangedMessage.arg(number), QString(), MessageIcon::kWarning);
+  qint64 record = 0;
+  if (const QString refusal = loaded_goods_delete_refusal(state_, &stored, &record); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
     return;
   }
   if (!platform::text::is_zero(matrix_grand_total(stored.total_quantity)) &&
@@ -648,7 +645,7 @@ void GoodsEditorWindow::delete_goods_clicked() {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
   }
-  if (!delete_goods_records(number)) {
+  if (!delete_goods_records(number, record)) {
     platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
     return;
   }

@@ -102,12 +102,13 @@ std::optional<ListedGoods> listed_goods_now(const QString& goods_table_path, con
                                             const ListedGoods& listed) {
   Table goods;
   if (!goods.open(goods_table_path, password)) return std::nullopt;
+  // A record key is given once (the record database never hands a removed
+  // record's key to a record appended), so the record still there is the goods
+  // listed, whatever number and name it was given since.
   const bool found = listed.record > 0 ? goods.go_bookmark(listed.record)
                                        : goods.first() && goods.find(platform::db::eq(kFieldGoodsNumber, listed.number));
   if (!found) return std::nullopt;
-  ListedGoods now{goods.bookmark(), goods.text(kFieldGoodsNumber), goods.text(kFieldGoodsName)};
-  if (now.number != listed.number && now.name != listed.name) return std::nullopt;
-  return now;
+  return ListedGoods{goods.bookmark(), goods.text(kFieldGoodsNumber), goods.text(kFieldGoodsName)};
 }
 
 void follow_listed_goods(const QString& work_table_path, const QString& password, const QString& listed_number,

@@ -89,10 +89,10 @@ inline const QString kListedGoodsGoneMessage = QStringLiteral("商品“%1”（
 // (the list was filled from the table just now).
 void find_listed_records(const QString& goods_table_path, const QString& password, QList<ListedGoods>* listed);
 // The goods a row listed as the goods table holds it now: its record, under the
-// number and name it has now (renumbered since, its old number perhaps another
-// goods'). nullopt when it is gone: the record deleted, or holding a goods of
-// neither the number nor the name listed (the record's place given to a goods
-// added since). A goods listed without a record is found by its number.
+// number and name it has now (renumbered or renamed since, or both, its old
+// number perhaps another goods'). nullopt when it is gone: its record deleted (a
+// goods added since takes a key of its own, never that one). A goods listed
+// without a record is found by its number.
 std::optional<ListedGoods> listed_goods_now(const QString& goods_table_path, const QString& password,
                                             const ListedGoods& listed);
 

@@ -258,9 +258,10 @@ TEST_F(HandlerFilterTest, APersonRenamedOrDeletedSinceTheRosterWasReadIsNeverSto
 
 namespace {
 
-// A record deleted leaves its row id free for the next one appended when it was
-// the last: a person added since under the deleted one's 档案编号 is another
-// person, never stored for the one the window showed.
+// The roster's last person deleted and another added under his 档案编号 (the
+// record database gives the newcomer a row id of his own, never the deleted
+// one's): another person, never stored for the one the window showed, who is
+// said gone.
 TEST_F(HandlerFilterTest, APersonAddedWhereTheLastOneWasDeletedIsNeverStoredForHim) {
   HandlerFilterWindow w(job());
   w.show();
@@ -279,7 +280,7 @@ TEST_F(HandlerFilterTest, APersonAddedWhereTheLastOneWasDeletedIsNeverStoredForH
     ASSERT_TRUE(roster.append_blank());
     ASSERT_TRUE(roster.set(u("姓名"), other));
     ASSERT_TRUE(roster.set(u("档案编号"), number));
-    ASSERT_EQ(roster.bookmark(), id) << "the row id the deleted one had";
+    EXPECT_NE(roster.bookmark(), id) << "a row id is given once";
     ASSERT_TRUE(roster.close());
   }
   QTest::mouseClick(w.列表框1->viewport(), Qt::LeftButton, {},
@@ -288,7 +289,7 @@ TEST_F(HandlerFilterTest, APersonAddedWhereTheLastOneWasDeletedIsNeverStoredForH
   DialogScript script;
   script.press(MessageAnswer::kOk);
   w.按钮3->click();
-  EXPECT_EQ(script.shown_texts(), QStringList{kHandlerChangedMessage.arg(name)});
+  EXPECT_EQ(script.shown_texts(), QStringList{kHandlerGoneMessage.arg(name)});
   EXPECT_EQ(handlers(), before);
   EXPECT_FALSE(handlers().contains(other));
   w.force_close();

@@ -450,6 +450,71 @@ TEST_F(GoodsBrowserWindowTest, ModifyOfAGoodsWhoseNumberPassedToAnotherGoodsStor
   EXPECT_EQ(stored(u("21199")).quick_code, QString());
 }
 
+// The goods the editor shows, the table's last, deleted elsewhere and another
+// added under the same number and name: the editor's 删除 acts on the goods it
+// loaded, by its record, so it deletes nothing and says that goods is gone; the
+// goods added keeps its record. Renumbered and renamed elsewhere instead, the
+// goods shown is not what the user confirmed: refused too.
+TEST_F(GoodsBrowserWindowTest, TheEditorsDeleteActsOnTheGoodsItLoadedNeverOnOneAddedSinceInItsLikeness) {
+  struct Case {
+    const char* name;
+    std::function<void(Table&)> act;
+    QString said;
+    QString kept;  // the number of the goods that must still be there, as it is
+    QString kept_name;
+    QString kept_quick_code;
+  };
+  const Case cases[] = {
+      {"deleted and added again under its number and name",
+       [](Table& goods) {
+         ASSERT_TRUE(goods.remove(eq(kFieldGoodsNumber, u("21199"))));
+         GoodsRecord again;
+         again.class_path = u("服装\\男士服装");
+         again.number = u("21199");
+         again.name = u("样衣");
+         again.units = u("件");
+         again.quick_code = u("XY");
+         ASSERT_TRUE(append_goods_record(goods, again));
+       },
+       kListedGoodsGoneMessage.arg(u("样衣"), u("21199")), u("21199"), u("样衣"), u("XY")},
+      {"renumbered and renamed",
+       [](Table& goods) {
+         ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21199"))));
+         ASSERT_TRUE(goods.set_values({{kFieldGoodsNumber, u("21198")}, {kFieldGoodsName, u("样衣二")}}));
+       },
+       kBrowserGoodsChangedMessage.arg(u("21199")), u("21198"), u("样衣二"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Table goods(warehouse.goods_table_path, warehouse.table_password);
+      ASSERT_TRUE(goods.remove(platform::db::one_of(kFieldGoodsNumber, {u("21198"), u("21199")})));
+    }
+    add_sample_goods(QString());
+    browser_->属性分类框->select(kChildrensShoes);
+    browser_->属性分类框->select(kMensWear);
+    const int row = browser_->row_of_goods(u("21199"));
+    ASSERT_GE(row, 2);
+    grid()->set_current_cell(row, 0);
+    browser_->open_goods_editor_from_browser();
+    GoodsEditorWindow* editor = browser_->editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->名称框->text(), u("样衣"));
+    {
+      Table goods(warehouse.goods_table_path, warehouse.table_password);
+      c.act(goods);
+    }
+    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    editor->工具条1->button(GoodsEditorWindow::kDeleteButton)->click();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(script_.shown_texts().last(), c.said);
+    GoodsRecord kept;
+    ASSERT_TRUE(read_stored_goods(c.kept, &kept));
+    EXPECT_EQ(kept.name, c.kept_name);
+    EXPECT_EQ(kept.quick_code, c.kept_quick_code);
+  }
+}
+
 TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogue) {
   browser_->属性分类框->select(kMensWear);
   add_sample_goods(u(" 金额 !S!累计&红!0!0&合计!0! "));

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/shared/document_separators.h"
+#include "core/shared/matrix_text.h"
 #include "goods/goods_browser.h"
 #include "goods/goods_browser_window.h"
 #include "goods/goods_class_window.h"
@@ -388,6 +389,70 @@ TEST_F(GoodsEditorWindowTest, RemovingChosenColours) {
   EXPECT_EQ(e->已选颜色列表->currentRow(), -1);
   EXPECT_FALSE(e->state().working_total_quantity.contains(u("黑色")));
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// 删除纵向 counts the stock of the goods the editor shows, by its record. Renumbered
+// elsewhere since and its old number given to another goods: stock posted since
+// into the goods shown keeps the colour; stock of the goods that took its old
+// number does not.
+TEST_F(GoodsEditorWindowTest, RemovingAColourCountsTheStockOfTheGoodsShownNotOfItsOldNumber) {
+  // 红 and 蓝 in one size, 蓝 holding `blue`.
+  const auto matrix = [](int blue) {
+    const QString b = QString::number(blue), total = QString::number(1 + blue);
+    return core::MatrixText({{u("数量"), u("S"), u("合计")},
+                             {u("红"), u("1"), u("1")},
+                             {u("蓝"), b, b},
+                             {u("合计"), total, total}})
+        .text();
+  };
+  const auto goods_of = [&matrix](const QString& number, const QString& name, int blue) {
+    GoodsRecord r;
+    r.class_path = u("服装\\男士服装");
+    r.number = number;
+    r.name = name;
+    r.units = u("件");
+    r.extension_flags = u(" 1|0|0|0|0");
+    r.total_quantity = matrix(blue);
+    return r;
+  };
+  struct Case {
+    const char* name;
+    int shown_blue;  // 蓝 of the goods shown, posted since it was loaded
+    int other_blue;  // 蓝 of the goods given its old number
+    bool removed;
+  };
+  // The colour stays in the first case only: the editor is left as loaded for the next.
+  const Case cases[] = {
+      {"stock posted since into the goods shown", 3, 0, false},
+      {"stock of the goods given its old number", 0, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Table goods(warehouse.goods_table_path, warehouse.table_password);
+      ASSERT_TRUE(goods.remove(platform::db::one_of(kFieldGoodsNumber, {u("21198"), u("21199")})));
+      ASSERT_TRUE(append_goods_record(goods, goods_of(u("21199"), u("样衣"), 0)));
+    }
+    browser_->属性分类框->select(kWomensWear);
+    browser_->属性分类框->select(kMensWearClass);
+    const int row = browser_->row_of_goods(u("21199"));
+    ASSERT_GE(row, 2);
+    browser_->导航表->set_current_cell(row, 0);
+    GoodsEditorWindow* e = open_editor();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(items(e->已选颜色列表), QStringList({u("红"), u("蓝")}));
+    {
+      Table goods(warehouse.goods_table_path, warehouse.table_password);
+      ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21199"))));
+      ASSERT_TRUE(rewrite_goods_record(goods, goods_of(u("21198"), u("样衣"), c.shown_blue)));
+      ASSERT_TRUE(append_goods_record(goods, goods_of(u("21199"), u("另一样衣"), c.other_blue)));
+    }
+    e->已选颜色列表->setCurrentRow(1);
+    if (!c.removed) script_.press_on(kParameterHoldsStockMessage, MessageAnswer::kOk);
+    e->删除颜色按钮->click();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+    EXPECT_EQ(items(e->已选颜色列表), c.removed ? QStringList({u("红")}) : QStringList({u("红"), u("蓝")}));
+  }
 }
 
 // With 手动 ticked a loaded goods takes a new number on 修改, checked as a new

@@ -635,6 +635,31 @@ TEST_F(StockWindowTest, TheEditorOpensTheGoodsTheRowListedWhateverTookItsNumberS
   EXPECT_EQ(stored(u("21101")), other);
 }
 
+// Renumbered and renamed since the overview listed it: its record still holds it,
+// so 数量修改 opens it under its number and name of now, which the row shows too,
+// and the save stores into it.
+TEST_F(StockWindowTest, AGoodsRenumberedAndRenamedSinceOpensUnderItsNumberAndNameOfNow) {
+  StockOverviewWindow* w = list_all();
+  const int row = row_of(w, u("21101"));
+  ASSERT_GE(row, kStockHeaderRows);
+  {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    ASSERT_TRUE(t.set_values({{kFieldGoodsNumber, u("21191")}, {kFieldGoodsName, u("新款衬衫")}}));
+  }
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->商品编号框->text(), u("21191"));
+  EXPECT_EQ(e->商品名称框->text(), u("新款衬衫"));
+  EXPECT_EQ(w->库存总表->text(row, kStockColumnNumber), u("21191"));
+  EXPECT_EQ(w->库存总表->text(row, kStockColumnName), u("新款衬衫"));
+  type_into(e->数量编辑表, 1, 1, u("9"));
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(MatrixText::parse(stored(u("21191")).stock[0].quantity).cell(1, 1), u("9"));
+}
+
 // Quantities kept as one value while the amounts and label prices are matrices: the matrices keep their own
 // shape and survive a save.
 TEST_F(StockWindowTest, MatricesBesideASingleQuantityKeepTheirCells) {

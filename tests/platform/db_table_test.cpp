@@ -341,6 +341,50 @@ TEST_F(ProgramDirTest, DbBookmarksFollowTheirRecordThroughChanges) {
   }
 }
 
+// A removed record's key is never given to a record appended later, however the
+// table's last records were removed, also with the file closed in between: a
+// bookmark kept for the removed record (a list's row, an editor's goods) finds
+// nothing rather than the newcomer.
+TEST_F(ProgramDirTest, DbARemovedRecordsKeyIsNeverGivenAgain) {
+  struct Case {
+    const char* name;
+    std::function<bool(Table&)> remove;  // removes the records 3 and 2 (or all)
+  };
+  const Case cases[] = {
+      {"the last record, then the last again",
+       [](Table& t) { return t.last() && t.remove() && t.last() && t.remove(); }},
+      {"by a condition", [](Table& t) { return t.remove(ge("号", 2)); }},
+      {"all", [](Table& t) { return t.zap(); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString("k%1.edb").arg(++n);
+    ASSERT_TRUE(create_table(name, {{"号", FieldType::kInt}}, kPassword));
+    qint64 keys[3] = {};
+    {
+      Table t(name, kPassword);
+      for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(t.append({i}));
+        keys[i - 1] = t.bookmark();
+      }
+      ASSERT_TRUE(c.remove(t));
+    }
+    for (const bool reopened : {false, true}) {
+      if (reopened) close_all_tables();
+      Table t(name, kPassword);
+      ASSERT_TRUE(t.append({reopened ? 5 : 4}));
+      const qint64 fresh = t.bookmark();
+      for (const qint64 key : keys) EXPECT_NE(fresh, key);
+      EXPECT_GT(fresh, keys[2]);
+      EXPECT_FALSE(t.go_bookmark(keys[2]));
+      EXPECT_FALSE(t.go_bookmark(keys[1]));
+      ASSERT_TRUE(t.go_bookmark(fresh));
+      EXPECT_EQ(t.number("号"), reopened ? 5 : 4);
+    }
+  }
+}
+
 TEST_F(ProgramDirTest, DbWritesReplaceAndRewriteTheCurrentRecord) {
   ASSERT_TRUE(create_table(
       "r.edb", {{"编号", FieldType::kText, 10}, {"数量", FieldType::kInt}, {"单价", FieldType::kDouble}},

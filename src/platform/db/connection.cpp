@@ -585,6 +585,30 @@ void Connection::rowids_changed() {
   ++data_gen_;
 }
 
+bool Connection::note_removed_key(qint64 removed, QString* error) {
+  if (removed <= 0 || removed < last_rowid() || removed <= removed_key()) return true;
+  sqlite3_stmt* st = prepare("INSERT INTO " + table("meta") +
+                                 "(key, value) VALUES ('removed_key', ?) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                             error);
+  if (st == nullptr) return false;
+  sqlite3_bind_int64(st, 1, removed);
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc == SQLITE_DONE) return true;
+  if (error) *error = sqlite_error(db());
+  return false;
+}
+
+qint64 Connection::removed_key() {
+  sqlite3_stmt* st =
+      db() ? prepare("SELECT value FROM " + table("meta") + " WHERE key = 'removed_key'", nullptr) : nullptr;
+  if (st == nullptr) return 0;
+  const qint64 key = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+  sqlite3_reset(st);
+  return key;
+}
+
 QString path_refusal(const QString& path) {
   if (path.trimmed().isEmpty()) return QStringLiteral("没有指定表格文件");
   return {};

@@ -169,6 +169,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void rowids_appended_after(qint64 last);  // after records were appended above `last`
   void rowids_removed(std::vector<qint64> removed);
   void rowids_changed();  // after any other bulk change
+  // Record keys are given once. SQLite gives a new record the key after the
+  // highest one held, so the key of the last record, removed, would pass to the
+  // next record appended, and whoever kept the key (a list, an editor) would take
+  // the newcomer for the record it meant. The highest key removed is kept in the
+  // file's meta table ("removed_key"), in the transaction of the removal.
+  // `removed`: the highest key just removed; noted when no record lies above it.
+  bool note_removed_key(qint64 removed, QString* error);
+  // The highest key ever removed as the last record (0: none): a record appended
+  // takes a key above it.
+  qint64 removed_key();
   // Bumped on every change of data (cursor validity) and of the rowid set.
   quint64 data_gen() const { return data_gen_; }
   quint64 rows_gen() const { return rows_gen_; }

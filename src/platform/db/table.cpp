@@ -780,7 +780,19 @@ bool Table::append(const QVariantList& values) {
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
-  const qint64 rowid = sqlite3_last_insert_rowid(s_->conn->db());
+  qint64 rowid = sqlite3_last_insert_rowid(s_->conn->db());
+  // Never the key of a record removed: whoever kept that key means that record.
+  if (const qint64 removed = s_->conn->removed_key(); rowid <= removed) {
+    sqlite3_stmt* move =
+        s_->conn->prepare("UPDATE " + s_->conn->table("data") + " SET rowid = ? WHERE rowid = ?", &error);
+    if (!move) WRITE_FAIL(error);
+    sqlite3_bind_int64(move, 1, removed + 1);
+    sqlite3_bind_int64(move, 2, rowid);
+    const int moved = sqlite3_step(move);
+    sqlite3_reset(move);
+    if (moved != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
+    rowid = removed + 1;
+  }
   s_->conn->rowid_appended(rowid);
   s_->conn->note_written();
   s_->go_rowid(rowid);
@@ -801,6 +813,7 @@ bool Table::remove() {
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   s_->conn->note_statement_changes();
   s_->conn->rowid_removed(s_->rowid);
+  if (!s_->conn->note_removed_key(s_->rowid, &error)) WRITE_FAIL(error);
   // The next record (in the walk order) becomes current.
   if (!written(s_->conn.get(), &error_)) return false;
   s_->sync();
@@ -1341,7 +1354,9 @@ bool Table::remove(const Condition& condition) {
     WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   }
   if (!removed.empty()) s_->conn->note_written();
+  const qint64 highest = removed.empty() ? 0 : *std::max_element(removed.begin(), removed.end());
   s_->conn->rowids_removed(std::move(removed));
+  if (!s_->conn->note_removed_key(highest, &error)) WRITE_FAIL(error);
   return written(s_->conn.get(), &error_);
 }
 
