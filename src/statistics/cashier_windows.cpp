@@ -348,8 +348,10 @@ void ReceiptHistoryWindow::on_created() {
   const QSignalBlocker quiet(组合框1);
   组合框1->addItem(kAllCashiers);
   组合框1->addItems(distinct_field_texts(archive_, session_.table_password, kPayeeField));
-  // The cashier logged in, when the archive knows them; otherwise every cashier.
-  组合框1->setCurrentIndex(std::max(0, 组合框1->findText(session_.operator_name)));
+  // The cashier logged in, by his name of now (the session keeps the name of the
+  // login, which he may have given up since), when the archive knows it; otherwise
+  // every cashier.
+  组合框1->setCurrentIndex(std::max(0, 组合框1->findText(core::operator_name_now(session_.operator_name))));
   on_size_changed();
 }
 

@@ -266,9 +266,13 @@ TEST_F(CheckoutTest, APartIsMoneyToTheFenOrRefusedNamingItsBox) {
   c.boxes[kGiftBox] = u("0.004");
   c.boxes[kCashBox] = u("99.996");
   EXPECT_EQ(settle_refusal(c), u("赠送金额最多只能有两位小数"));
-  // A lone "-" or "." is an amount on the way while typing.
-  Checkout typing = open_for(1, 100, false, false, 0, 0);
-  EXPECT_TRUE(edit_checkout_amount(typing, kGiftBox, u(".")).isEmpty());
+  // A box left holding a lone "-" or "." holds nothing, as an emptied one does.
+  for (const char* begun : {"-", ".", "-.", " . "}) {
+    Checkout typing = open_for(1, 100, false, false, 0, 0);
+    EXPECT_TRUE(edit_checkout_amount(typing, kGiftBox, u(begun)).isEmpty()) << begun;
+    EXPECT_EQ(typing.boxes[kGiftBox], QString()) << begun;
+    EXPECT_TRUE(settle_refusal(typing).isEmpty()) << begun;
+  }
 }
 
 // An order's deposit came in when the order was taken: the checkout asks for the

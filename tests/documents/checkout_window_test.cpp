@@ -635,6 +635,38 @@ TEST_F(CheckoutWindowTest, AmountBoxesTakeNumbersOnly) {
   EXPECT_EQ(printed.points, u("10"));
 }
 
+// A box left holding only "." (an amount begun and given up) holds nothing, as a
+// box emptied does: the gift box counts 0 and the cash received is none, so the
+// receipt names no cash received and the settle posts without refusing either box.
+TEST_F(CheckoutWindowTest, ABoxLeftHoldingOnlyAPointIsEmpty) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});
+  const QString number = state().form.header[0][3];
+  PaymentBoxes printed;
+  QPointer<CheckoutWindow> window = new CheckoutWindow({{}, [&](const PaymentBoxes& boxes) { printed = boxes; }, {}});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  platform::ui::DialogScript script;
+  window->结账赠送金额->setFocus();
+  window->结账赠送金额->selectAll();
+  QTest::keyClicks(window->结账赠送金额, u("."));
+  QTest::keyClick(window->结账赠送金额, Qt::Key_Return);
+  EXPECT_EQ(window->结账赠送金额->text(), QString());
+  EXPECT_EQ(window->结账现收金额->text(), u("100"));
+  window->实收框->setFocus();
+  QTest::keyClicks(window->实收框, u("."));
+  EXPECT_EQ(window->找零框->text(), QString());
+  window->打印按钮->click();
+  EXPECT_EQ(printed.received, QString());
+  EXPECT_EQ(printed.gift, QString());
+  EXPECT_TRUE(script.shown().empty()) << script.shown_texts().join(u("|")).toStdString();
+  script.press_on(u("商品零售单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+  window->结帐按钮->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script)) << script.shown_texts().join(u("|")).toStdString();
+  EXPECT_EQ(posted(number), 1);
+  EXPECT_EQ(state().payment.cash_amount, 100);
+}
+
 // The checkout's receipt of a sale without a gift prints the empty gift box as 0,
 // read back from the printed PDF.
 TEST_F(CheckoutWindowTest, TheReceiptPrintsAnEmptyAmountAsNought) {

@@ -105,6 +105,22 @@ class CustomerRenamedPosting : public documents_test::DocumentDataTest {
   }
 };
 
+// The bill or receipt printed before a save, the customer renamed since he was
+// chosen: it names him as the save and the posting would, by his name of now, and
+// the form takes it too. A posted document shown prints as it was posted.
+TEST_F(CustomerRenamedPosting, ABillPrintedBeforeASaveNamesTheCustomerOfNow) {
+  ASSERT_NO_FATAL_FAILURE(start(core::DocumentFamily::kSales));
+  DocumentsState& s = state();
+  const QString number = s.form.panel.partner_number;
+  ASSERT_FALSE(number.isEmpty());
+  rename_customer(number, u("王丽华"), u("王丽花"));
+  s.form.posted_view = true;
+  EXPECT_EQ(print_snapshot_of_now(s).partner, u("王丽华"));
+  s.form.posted_view = false;
+  EXPECT_EQ(print_snapshot_of_now(s).partner, u("王丽花"));
+  EXPECT_EQ(s.form.header[1][1], u("王丽花"));
+}
+
 TEST_F(CustomerRenamedPosting, TheDocumentPostsToTheCustomerByNumberUnderHisNameOfNow) {
   ASSERT_NO_FATAL_FAILURE(start(core::DocumentFamily::kSales));
   DocumentsState& s = state();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,6 +46,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/windows.h"
 #include "posting_fixture.h"
+#include "print_test_documents.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
 #include "support/operator_rename.h"
@@ -342,6 +344,35 @@ class RetainedOrderWindowTest : public DocumentWindowTest {
     open_goods_document_window(as_logged_in, {}, {DocumentFamily::kSales, true});
     return documents_test::visible_document_window();
   }
+  // The sales window opened by the template's operator, the order kept by `maker`
+  // (an operator added to the template) and resumed from the history list.
+  DocumentWindow* open_order_kept_by(const tessaro_test::TemplateOperatorLogin& login, const QString& maker) {
+    core::Session as_logged_in = session();
+    as_logged_in.operator_name = login.session.operator_name;
+    const QString password = platform::settings::table_password();
+    {
+      platform::db::Table operators(login.session.operator_table, password);
+      EXPECT_TRUE(operators.append() && operators.set(u("姓名"), maker));
+    }
+    script_.press_on(kRestoredDocumentMessage.arg(u("XD260310t1")), MessageAnswer::kOk);
+    open_goods_document_window(as_logged_in, {}, {DocumentFamily::kSales, true});
+    DocumentWindow* w = documents_test::visible_document_window();
+    if (!w) return nullptr;
+    {
+      platform::db::Table t(documents::documents.retained_table_path, password);
+      EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+      RetainedHeader h;
+      EXPECT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+      h.maker = maker;
+      EXPECT_TRUE(t.set(u("基本"), compose_retained_header_text(h)));
+    }
+    documents::documents.queries.retained_numbers = {u("XD260310t1")};
+    w->draw_form();
+    w->历史单据组合框->setCurrentRow(0);
+    emit w->历史单据组合框->itemActivated(w->历史单据组合框->item(0));
+    EXPECT_EQ(w->窗底表->text(1, 5), maker);
+    return w->窗底表->text(1, 5) == maker ? w : nullptr;
+  }
   // The order's header as kept.
   static RetainedHeader kept_header() {
     platform::db::Table t(documents::documents.retained_table_path, platform::settings::table_password());
@@ -627,33 +658,9 @@ TEST_F(RetainedOrderWindowTest, AnOrderSavedAfterTheOperatorRenamedHimselfNamesT
 // and its posting keep the order under his name of now, never the name he gave up.
 TEST_F(RetainedOrderWindowTest, AnotherOperatorsOrderRenamedMeanwhileKeepsHisNameOfNow) {
   const tessaro_test::TemplateOperatorLogin login(dir_);
-  core::Session as_logged_in = session();
-  as_logged_in.operator_name = login.session.operator_name;
-  const QString password = platform::settings::table_password();
-  {
-    platform::db::Table operators(login.session.operator_table, password);
-    ASSERT_TRUE(operators.append());
-    ASSERT_TRUE(operators.set(u("姓名"), u("李四")));
-  }
-  script_.press_on(kRestoredDocumentMessage.arg(u("XD260310t1")), MessageAnswer::kOk);
-  open_goods_document_window(as_logged_in, {}, {DocumentFamily::kSales, true});
-  DocumentWindow* w = documents_test::visible_document_window();
+  DocumentWindow* w = open_order_kept_by(login, u("李四"));
   ASSERT_NE(w, nullptr);
-  {
-    // The order as 李四 kept it.
-    platform::db::Table t(documents::documents.retained_table_path, password);
-    ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
-    RetainedHeader h;
-    ASSERT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
-    h.maker = u("李四");
-    ASSERT_TRUE(t.set(u("基本"), compose_retained_header_text(h)));
-  }
   DocumentsState& s = documents::documents;
-  s.queries.retained_numbers = {u("XD260310t1")};
-  w->draw_form();
-  w->历史单据组合框->setCurrentRow(0);
-  emit w->历史单据组合框->itemActivated(w->历史单据组合框->item(0));
-  ASSERT_EQ(w->窗底表->text(1, 5), u("李四"));
 
   EXPECT_EQ(tessaro_test::rename_operator(login.session, u("李四"), u("李四四"), script_), u("yyy"));
   ASSERT_EQ(kept_header().maker, u("李四四"));
@@ -663,6 +670,33 @@ TEST_F(RetainedOrderWindowTest, AnotherOperatorsOrderRenamedMeanwhileKeepsHisNam
   EXPECT_EQ(kept_header().maker, u("李四四"));
   EXPECT_EQ(w->窗底表->text(1, 5), u("李四四"));
   EXPECT_EQ(posted_document(s).preparer, u("李四四"));
+}
+
+// Another operator's kept order opened from the history list, he renamed in the
+// rights window, and the bill printed before any save: the bill (read back from
+// its PDF) names him as a save would store him, and the window shows that name.
+TEST_F(RetainedOrderWindowTest, TheBillPrintedBeforeASaveNamesAnotherMakerByHisNameOfNow) {
+  if (!print_test::have_pdf_tools()) GTEST_SKIP() << "pdftotext/pdfinfo not installed";
+  const tessaro_test::TemplateOperatorLogin login(dir_);
+  DocumentWindow* w = open_order_kept_by(login, u("李四"));
+  ASSERT_NE(w, nullptr);
+  DocumentsState& s = documents::documents;
+  EXPECT_EQ(tessaro_test::rename_operator(login.session, u("李四"), u("赵六"), script_), u("yyy"));
+  ASSERT_EQ(kept_header().maker, u("赵六"));
+
+  ASSERT_TRUE(platform::settings::ini_write(document_print_settings_file(s.document_folder), kBillSection,
+                                            bill_keys::kPrintAtOnce, kSettingYes));
+  ASSERT_TRUE(QDir().mkpath(path("lsk/bills")));
+  platform::print::set_fallback_pdf_folder(path("lsk/bills"));
+  w->document_toolbar_clicked(kBillButton);
+  platform::print::set_fallback_pdf_folder(QString());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_)) << script_.shown_texts().join("\n").toStdString();
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty());
+  const QString text = print_test::pdf_text(pdf).simplified().remove(QLatin1Char(' '));
+  EXPECT_TRUE(text.contains(u("制单：赵六"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(u("李四"))) << text.toStdString();
+  EXPECT_EQ(w->窗底表->text(1, 5), u("赵六"));
 }
 
 // The order opened from the history list and saved by 修改 under a number typed

@@ -212,8 +212,9 @@ class DocsCheckoutInstance : public Instance {
     script.press(platform::ui::MessageAnswer::kOk);
     docs_type_amount(box, text);
     RC_ASSERT(!script.failed());
-    const auto part = platform::text::parse_number(
-        window_->checkout().boxes[field == "card" ? documents::kCardBox : documents::kCreditBox]);
+    // A box left empty (or holding only "." once left) is 0, as the settle counts it.
+    const QString held = window_->checkout().boxes[field == "card" ? documents::kCardBox : documents::kCreditBox];
+    const auto part = platform::text::parse_number(held.trimmed().isEmpty() ? u("0") : held);
     RC_ASSERT(part.has_value());
     if (field == "card") {
       capped_ = !script.shown_texts().isEmpty();
@@ -286,11 +287,13 @@ WindowKind docs_sale_kind(bool through_window) {
   credit.added = true;
   // Amounts as cashiers type them: full-width digits, a blank before, two
   // decimals, a third decimal the box does not take ("45.005" stays 45.00),
-  // pasted text. (A sale of 128 has no thousands to separate.)
+  // pasted text, an amount begun and given up (".", nothing). (A sale of 128 has
+  // no thousands to separate.)
   const std::string pasted = s(kDocsPasted);
   card.typed_forms = {{"３０", "-30"},     {" 45", "-45"},         {"30.00", "-30"},
                       {"45.005", "-45"}, {pasted + "４５", "-45"}, {pasted + " 30.0", "-30"}};
-  credit.typed_forms = {{"２０", "20"}, {" 35", "35"}, {"20.00", "20"}, {"35.009", "35"}, {pasted + "３５", "35"}};
+  credit.typed_forms = {{"２０", "20"},     {" 35", "35"}, {"20.00", "20"}, {"35.009", "35"}, {pasted + "３５", "35"},
+                        {".", "0"}};
   k.fields = {card, credit, {"points", false, true, {}, {"5", "-2"}}, {"stock", false, true, {}, {"-1", "2"}}};
   k.read = [] {
     Table t = customer_table();

@@ -683,3 +683,34 @@ TEST_F(CashierRenameTest, ANameGivenUpAndGivenToAnotherIsThatOperators) {
 }
 
 }  // namespace
+
+namespace {
+
+// The history opens on the logged-in cashier by his name of now: after he renamed
+// himself, the takings under the name he gave up (another operator's once he is
+// given it) are not the ones chosen for him, but his own under the new name.
+TEST_F(CashierRenameTest, TheHistoryOpensOnTheCashierByHisNameOfNow) {
+  sale("LS1", u("yyy"), 100, 100);
+  ASSERT_EQ(hand_over(u("yyy"), u("管理员")), HandoverResult::kDone);
+  rename_logged_in(u("老板"));
+  sale("LS2", u("老板"), 40, 40);
+  ASSERT_EQ(hand_over(u("老板"), u("管理员")), HandoverResult::kDone);
+  const QList<core::RightTick> ticks{{u("收银交班"), true}};
+  for (const bool given_to_another : {false, true}) {
+    SCOPED_TRACE(given_to_another ? "yyy given to another" : "yyy given up");
+    if (given_to_another) {
+      ASSERT_TRUE(core::add_operator(u("王五五"), u("w5"), ticks).done);
+      ASSERT_TRUE(core::modify_operator(u("王五五"), u("yyy"), QString(), ticks).done);
+    }
+    // The window opened with the session as it was at the login.
+    auto* w = new ReceiptHistoryWindow(session_);
+    w->open_non_modal(&host_);
+    ASSERT_EQ(w->组合框1->count(), 3);
+    EXPECT_EQ(w->组合框1->currentText(), u("老板"));
+    w->force_close();
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+}  // namespace

@@ -746,6 +746,15 @@ std::optional<Notice> apply_person_choice(DocumentsState& s, const QString& text
   return std::nullopt;
 }
 
+DocumentPrintSnapshot print_snapshot_of_now(DocumentsState& s) {
+  if (!s.form.posted_view) {
+    // What the printout shows of a warehouse gone since is what the window shows.
+    take_warehouses_of_now(s);
+    take_partner_of_now(s);
+  }
+  return print_snapshot(s);
+}
+
 DocumentPrintSnapshot print_snapshot(const DocumentsState& s) {
   const DocumentForm& f = s.form;
   DocumentPrintSnapshot d;

@@ -147,5 +147,10 @@ std::optional<Notice> chosen_name_refusal(const QString& caption, const QString&
 
 // The open document as the bill and the receipt print it.
 DocumentPrintSnapshot print_snapshot(const DocumentsState& s);
+// The same, a document not yet posted taking its names of now first: a partner,
+// handler, warehouse or another operator's 制单人 renamed since the window read
+// them prints under the name a save or posting would store. A name gone since
+// prints as shown; the save and the posting refuse it.
+DocumentPrintSnapshot print_snapshot_of_now(DocumentsState& s);
 
 }  // namespace documents

@@ -657,7 +657,9 @@ void DocumentWindow::dispatch_shortcut_key(int id) {
 
 void DocumentWindow::print_bill() {
   if (document_held()) return;
-  const DocumentPrintSnapshot document = print_snapshot(documents);
+  const DocumentPrintSnapshot document = print_snapshot_of_now(documents);
+  // The window shows the names the bill prints.
+  draw_form();
   if (document.busy) return;
   // A printout that cannot be made is said, never left for the user to wait for.
   if (!print_bill_command(document, document_print_settings_file(documents.document_folder), this))
@@ -666,7 +668,9 @@ void DocumentWindow::print_bill() {
 
 void DocumentWindow::print_document_receipt() {
   if (document_held()) return;
-  if (!print_receipt(print_snapshot(documents), document_print_settings_file(documents.document_folder)))
+  const DocumentPrintSnapshot document = print_snapshot_of_now(documents);
+  draw_form();
+  if (!print_receipt(document, document_print_settings_file(documents.document_folder)))
     platform::ui::message_box(platform::print::last_error(), QString(), MessageIcon::kError);
 }
 

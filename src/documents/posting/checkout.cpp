@@ -55,18 +55,25 @@ double card_limit_now(const Checkout& c) { return std::min(c.card_cap, money(c.t
 
 Notice notice(const QString& text) { return Notice{text, QString(), false}; }
 
-// Why the text of a box is no amount of money, naming the box; empty when it is one.
-// While typing, a lone "-" or "." is an amount on the way (0).
-QString amount_refusal(const QString& text, const QString& box, bool typing = false) {
+// An amount begun and given up: a box left holding only "-" or "." holds nothing,
+// as a box emptied does (0), and is no reason to refuse the settle.
+bool amount_only_begun(const QString& text) {
   const QString t = text.trimmed();
-  if (typing && (t == u"-" || t == u"." || t == u"-.")) return QString();
+  return t == u"-" || t == u"." || t == u"-.";
+}
+
+// Why the text of a box is no amount of money, naming the box; empty when it is one.
+QString amount_refusal(const QString& text, const QString& box) {
+  if (amount_only_begun(text)) return QString();
   return platform::text::read_money(text, box).refusal;
 }
 
 // An amount in the one plain form the boxes, the receipt and the posting share
 // ("050" is "50", " 12.50 " is "12.5"); a text that is no amount stays as it is, for
-// the check that reads it to refuse, and an empty box stays empty.
+// the check that reads it to refuse, and an empty box, or one holding an amount only
+// begun, is empty.
 QString plain_amount(const QString& text) {
+  if (amount_only_begun(text)) return QString();
   if (text.trimmed().isEmpty()) return text;
   const std::optional<double> amount = platform::text::read_money(text, QString()).amount;
   return amount ? to_text(*amount) : text;
@@ -219,7 +226,7 @@ Checkout open_checkout(const DocumentsState& s) {
 
 Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) {
   Notices notices;
-  if (const QString refused = amount_refusal(text, checkout_box_name(c, box), true); !refused.isEmpty()) {
+  if (const QString refused = amount_refusal(text, checkout_box_name(c, box)); !refused.isEmpty()) {
     notices.append(notice(refused));
     return notices;
   }
@@ -306,11 +313,11 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) 
 }
 
 void set_received_amount(Checkout& c, const QString& text) {
-  c.received = text;
+  c.received = plain_amount(text).trimmed().isEmpty() ? QString() : text;
   c.change.clear();
   // While the cash typed is still short there is no change to show.
-  if (!text.isEmpty() && amount_refusal(text, c.captions.received).isEmpty() && c.currency == 0) {
-    const double change = money(to_number(text) - c.value(kCashBox));
+  if (!c.received.isEmpty() && amount_refusal(c.received, c.captions.received).isEmpty() && c.currency == 0) {
+    const double change = money(to_number(c.received) - c.value(kCashBox));
     if (!num_less(change, 0)) c.change = to_text(change);
   }
 }

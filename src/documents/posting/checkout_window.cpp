@@ -272,7 +272,7 @@ void check_and_open_checkout(DocumentWindow* window) {
   // still in the window.
   auto print_bill = [window, settings] {
     // A bill that cannot be printed is said, as the receipt's failure is.
-    if (!print_document_bill(print_snapshot(documents), documents.payment.statement_hint, settings, window))
+    if (!print_document_bill(print_snapshot_of_now(documents), documents.payment.statement_hint, settings, window))
       platform::ui::message_box(platform::print::last_error(), QString(), MessageIcon::kError);
   };
   if (entry.route == CheckoutRoute::kPostAtOnce) {
@@ -286,7 +286,7 @@ void check_and_open_checkout(DocumentWindow* window) {
   CheckoutHooks hooks;
   hooks.print_bill = print_bill;
   hooks.print_receipt = [settings](const PaymentBoxes& boxes) {
-    if (!print_checkout_receipt(print_snapshot(documents), boxes, settings))
+    if (!print_checkout_receipt(print_snapshot_of_now(documents), boxes, settings))
       platform::ui::message_box(platform::print::last_error(), QString(), MessageIcon::kError);
   };
   hooks.after_posting = [window] { window->draw_form(); };
