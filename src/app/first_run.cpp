@@ -57,13 +57,14 @@ bool is_new_installation() {
   return true;
 }
 
-void first_run_setup(MainState& state) {
+bool first_run_setup(MainState& state) {
   namespace files = platform::files;
   store_login_context(state);
   // A step that failed stops the run before the sentinel: the unfinished marker
   // stays, and the next start sets the installation up again.
   const auto stop = [](const QString& error) {
     platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
+    return false;
   };
   for (const char* folder : {"lsk", "bfk", "vmd"}) {
     if (!files::make_folder(in_program(folder))) return stop(files::last_error());
@@ -92,11 +93,12 @@ void first_run_setup(MainState& state) {
                           general_settings::kFirstRunOpened.key, "1"))
     return stop(QStringLiteral("不能写入 vmd\\vmd.ini"));
   // Its failure is said by itself; the run stops before the sentinel as above.
-  if (!init_subjects_from_ini()) return;
+  if (!init_subjects_from_ini()) return false;
 
   if (!files::write_file(in_program(kSentinel), QByteArray())) return stop(files::last_error());
   // A marker that stays is passed over: the sentinel says the run finished.
   std::ignore = files::delete_file(in_program(kUnfinishedMarker));
+  return true;
 }
 
 bool init_subjects_from_ini() {

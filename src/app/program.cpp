@@ -131,8 +131,9 @@ void report_start_recovery(const StartRecovery& recovery) {
     platform::process::end_program(0);
   }
   if (!recovery.data_set) {
-    platform::ui::message_box(QStringLiteral("上次未完成的数据替换无法完成，请检查程序目录的写入权限后重新启动程序。"), QString(),
-                              platform::ui::MessageIcon::kError);
+    platform::ui::message_box(QStringLiteral("上次未完成的数据替换无法完成：%1\n处理以后请重新启动程序，替换会在启动时完成。")
+                                  .arg(recovery.data_set_error),
+                              QString(), platform::ui::MessageIcon::kError);
   }
 }
 
@@ -149,7 +150,7 @@ StartRecovery recover_at_start(const QString& home, const QString& table_passwor
   if (!recovery.update.turned_back.isEmpty()) platform::files::remove_update_leftovers();
   // A restore, an import or an initialisation stopped while it swapped the data
   // folders is finished first, so the tables below are all of one data set.
-  recovery.data_set = platform::files::recover_after_stop(home);
+  recovery.data_set = platform::files::recover_after_stop(home, &recovery.data_set_error);
   // A wage sheet a stopped save left beside its place follows its books.
   wages::finish_sheet_saves(wages::wage_files(home + "/gzk", home + "/hsk", home + "/rsk", table_password));
   recovery.program_replaced = !recovery.update.turned_back.isEmpty() && running_program_replaced();
@@ -253,7 +254,16 @@ void start_up_to_login() {
   report_start_recovery(work.recovery);
   if (!work.state_set) set_start_state(state);
   if (!work.settled) {
-    if (is_new_installation()) first_run_setup(state);
+    // Over data folders a replacement left half moved (some aside, some behind a
+    // link whose disk is away) the first-run test sees no data: the sample data
+    // copied there would stand in the way of the shop's once the replacement goes on.
+    if (work.recovery.data_set && is_new_installation() && !first_run_setup(state)) {
+      // Gone on, the shop would work on a half set-up data set that the next start,
+      // finding the set-up unfinished, covers with the sample data again.
+      platform::ui::message_box(QString::fromUtf8(kFirstRunUnfinishedMessage), QString(),
+                                platform::ui::MessageIcon::kError);
+      platform::process::end_program(1);
+    }
     work.settings_lines = settle_before_login(state);
   } else {
     window.list_operators(std::move(work.operators));

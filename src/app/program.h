@@ -49,8 +49,10 @@ struct StartRecovery {
   // While it is not done, nothing below was run: the installation may be part
   // old, part new.
   platform::files::InstallRollback update;
-  // An interrupted replacement of the data folders finished (recover_after_stop).
+  // An interrupted replacement of the data folders finished (recover_after_stop);
+  // when not, why.
   bool data_set = true;
+  QString data_set_error;
   // The update turned back the very program file this process runs.
   bool program_replaced = false;
 };

@@ -13,9 +13,7 @@ int main(int argc, char** argv) {
   app.setFont(QFont("WenQuanYi Micro Hei", 9));
   // What it unpacks is the shop's, as everything the main program makes.
   platform::files::keep_shop_files_private();
-  // An update stopped while its files moved into place is turned back first:
-  // until then the installation may be part old, part new.
-  updater::remove_update_leftovers();
+  if (!updater::start_updater()) platform::process::end_program(0);
   auto* window = new updater::UpdaterWindow;
   QObject::connect(window, &updater::UpdaterWindow::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   window->show();

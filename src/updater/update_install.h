@@ -81,6 +81,12 @@ InstallOutcome install_packages(const UpdateSettings& settings, UpdateControl& c
 // back, or another program is turning it back now, nothing is removed: the
 // backups are the only copy of the old files. The version table stays.
 void remove_update_leftovers();
+// The updater's own lock (platform::process::claim_single_instance): one update
+// at a time in a program directory. A second updater's start would clear the
+// packages and the staging folder the first is unpacking into, and that one would
+// then move a part of the new version into place.
+inline constexpr const char* kUpdaterLock = "tessup";
+
 // Removes updata\update.edb.
 [[nodiscard]] bool remove_version_table();
 

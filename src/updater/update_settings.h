@@ -46,6 +46,7 @@ inline constexpr const char* kErrorTitle = "错误";
 inline constexpr const char* kUpToDateMessage = "发现你使用的是最新版本，不需要升级!";
 inline constexpr const char* kExitQuestion = "你确实要退出更新此更新程序吗？程序将无法进行更新！";
 inline constexpr const char* kUpdateFailedMessage = "更新失败，程序文件没有改动。";
+inline constexpr const char* kUpdaterRunningMessage = "更新程序已经运行！";
 
 struct UpdateSettings {
   QString name;             // 名称

@@ -66,6 +66,23 @@ constexpr int kWorkerDelayMs = 1000;
 
 }  // namespace
 
+bool start_updater() {
+  switch (platform::process::claim_single_instance(QString::fromUtf8(kUpdaterLock))) {
+    case platform::process::InstanceClaim::kClaimed:
+      break;
+    case platform::process::InstanceClaim::kRunning:
+      platform::ui::message_box(QString::fromUtf8(kUpdaterRunningMessage));
+      return false;
+    case platform::process::InstanceClaim::kFailed:
+      platform::ui::message_box(platform::process::last_error(), QString::fromUtf8(kErrorTitle), MessageIcon::kError);
+      return false;
+  }
+  // An update stopped while its files moved into place is turned back first:
+  // until then the installation may be part old, part new.
+  remove_update_leftovers();
+  return true;
+}
+
 UpdaterWindow::UpdaterWindow(QWidget* parent)
     : FormWindow(QString::fromUtf8(kWindowTitle), QSize(494, 318), parent) {
   setFixedSize(494, 318);

@@ -21,6 +21,12 @@ namespace updater {
 
 class UpdateWorker;
 
+// What the updater does before its window shows: claims its lock, then turns back
+// and clears what a stopped run left. False, said to the user, when another
+// updater runs in this program directory (or the lock cannot be taken): this one
+// then ends and touches nothing.
+bool start_updater();
+
 // Window "更新": welcome, working and finished pages. The work runs on the
 // worker's thread; this window alone touches its units, and asks every question
 // on its own thread.

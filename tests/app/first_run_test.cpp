@@ -1,5 +1,7 @@
 #include "app/first_run.h"
 
+#include <QProcess>
+
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,7 +18,10 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
+#include "app/program.h"
+#include "support/build_paths.h"
 #include "support/case_names.h"
+#include "support/marked_child.h"
 #include "support/program_dir_fixture.h"
 #include "support/write_fault.h"
 
@@ -59,7 +64,7 @@ class FirstRunTest : public tessaro_test::ProgramDirTest {
 
 TEST_F(FirstRunTest, SetsUpTheInstallationOnAFixedDate) {
   ASSERT_TRUE(app::is_new_installation());
-  app::first_run_setup(state_);
+  EXPECT_TRUE(app::first_run_setup(state_));
 
   // Balances move to December of the previous year, on today's day; vouchers to today.
   for (const char* book : {"hsk/bb.edb", "hsk/mxbb.edb"}) {
@@ -141,7 +146,7 @@ TEST_F(FirstRunTest, ARunCutShortIsDoneAgain) {
   install_sample_data();
   ASSERT_TRUE(app::is_new_installation());
 
-  app::first_run_setup(state_);
+  EXPECT_TRUE(app::first_run_setup(state_));
   EXPECT_FALSE(app::is_new_installation());
   EXPECT_FALSE(QFileInfo::exists(path("vmd/vmd.run")));
   EXPECT_TRUE(QFileInfo::exists(path("vmd/vmd.edb")));
@@ -164,7 +169,7 @@ TEST_F(FirstRunTest, AFailedCopyOfTheSampleDataIsToldAndLeavesNoSentinel) {
   ASSERT_TRUE(platform::files::write_file(path("spk"), QByteArray("not a folder")));
   platform::ui::DialogScript script;
   script.press(platform::ui::MessageAnswer::kOk);
-  app::first_run_setup(state_);
+  EXPECT_FALSE(app::first_run_setup(state_));
 
   ASSERT_EQ(script.shown().size(), 1u);
   EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
@@ -189,7 +194,7 @@ TEST_F(FirstRunTest, AFullDiskStopsTheRunWithItsCauseShown) {
     counted.settings_base_name = "vmd";
     counted.set_data_paths();
     const tessaro_test::WriteFailure never(platform::files::WriteStep::kRename, ENOSPC, INT_MAX);
-    app::first_run_setup(counted);
+    EXPECT_TRUE(app::first_run_setup(counted));
     writes = never.reached();
     platform::db::close_all_tables();
     platform::files::set_program_dir(dir_);
@@ -201,7 +206,7 @@ TEST_F(FirstRunTest, AFullDiskStopsTheRunWithItsCauseShown) {
     script.press(platform::ui::MessageAnswer::kOk);
     {
       const tessaro_test::WriteFailure full(platform::files::WriteStep::kRename, ENOSPC, nth);
-      app::first_run_setup(state_);
+      EXPECT_FALSE(app::first_run_setup(state_));
     }
     platform::db::close_all_tables();
     ASSERT_EQ(script.shown().size(), 1u);
@@ -219,7 +224,7 @@ TEST_F(FirstRunTest, ADetailSubjectTableThatCannotBeMadeLeavesNoSentinel) {
   ASSERT_TRUE(platform::files::write_file(path("hsk/slkm.edb/held"), QByteArray("x")));
   platform::ui::DialogScript script;
   script.press(platform::ui::MessageAnswer::kOk);
-  app::first_run_setup(state_);
+  EXPECT_FALSE(app::first_run_setup(state_));
   platform::db::close_all_tables();
 
   ASSERT_EQ(script.shown().size(), 1u);
@@ -239,11 +244,82 @@ TEST_F(FirstRunTest, ReplacesAnEarlierOperatorTable) {
     Table t(path("vmd/pswd.edb"), state_.table_password());
     ASSERT_TRUE(t.append({"老板", "1"}));
   }
-  app::first_run_setup(state_);
+  EXPECT_TRUE(app::first_run_setup(state_));
   Table t(path("vmd/pswd.edb"), state_.table_password());
   ASSERT_TRUE(t.is_open()) << t.error().toStdString();
   EXPECT_EQ(t.count(), 46);
   EXPECT_EQ(t.count(platform::db::eq("姓名", "yyy")), 46);
+}
+
+// What the first run leaves in `home`, as the next start sees it: every file's
+// path, and of the tables what the run wrote (the books' dates, the operators,
+// the detail subjects).
+QStringList set_up_installation(const QString& home, const QString& password) {
+  QStringList seen;
+  QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = QDir(home).relativeFilePath(it.next());
+    if (!file.startsWith(".tessaro-")) seen << file;  // the locks of the start
+  }
+  seen.sort();
+  for (const char* table : {"hsk/bb.edb", "hsk/mxbb.edb", "hsk/pz.edb", "vmd/pswd.edb", "hsk/slkm.edb"}) {
+    Table t(home + "/" + table, password);
+    QStringList rows;
+    for (t.first(); t.is_open() && !t.eof(); t.next()) {
+      rows << (QString(table) == "vmd/pswd.edb" ? t.text("姓名")
+               : QString(table) == "hsk/slkm.edb"
+                   ? t.text("总账科目") + "," + t.text("明细科目")
+                   : QString("%1-%2-%3").arg(t.number("年")).arg(t.number("月")).arg(t.number("日")));
+    }
+    seen << QString("%1: %2 %3").arg(table, t.is_open() ? "" : t.error(), rows.join(';'));
+  }
+  platform::db::close_all_tables();
+  return seen;
+}
+
+// The first run killed at random moments (as the start runs it: its recovery,
+// then the set-up): the next start sets the installation up whole, as a run
+// never stopped does, or finds it set up whole.
+TEST_F(FirstRunTest, AFirstRunKilledAnywhereIsSetUpWholeByTheNextStart) {
+  platform::text::set_clock_for_tests(QDateTime());  // the child's clock
+  const auto start = [this] {
+    core::MainState state = state_;
+    std::ignore = app::recover_at_start(dir_, state.table_password());
+    if (app::is_new_installation()) {
+      EXPECT_TRUE(app::first_run_setup(state));
+    }
+    platform::db::close_all_tables();
+  };
+  start();
+  const QStringList whole = set_up_installation(dir_, state_.table_password());
+  ASSERT_GT(whole.size(), 20);
+  ASSERT_TRUE(QDir(dir_).removeRecursively() && QDir().mkpath(dir_));
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARO_HOME", dir_);
+  tessaro_test::KillRounds rounds(16, 10, 60000);
+  for (int kill = 0; rounds.more(); ++kill) {
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(
+        tessaro_test::built_program("first_run_crash_child"), {platform::files::ys_dir()}, env);
+    ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
+    rounds.add(outcome);
+    // A kill after the run met the child emptying the folder for the next one.
+    if (!outcome.inside) {
+      ASSERT_TRUE(QDir(dir_).removeRecursively() && QDir().mkpath(dir_));
+      continue;
+    }
+    start();
+    const QStringList now = set_up_installation(dir_, state_.table_password());
+    QStringList differs;
+    for (const QString& item : now)
+      if (!whole.contains(item)) differs << "+ " + item.left(200);
+    for (const QString& item : whole)
+      if (!now.contains(item)) differs << "- " + item.left(200);
+    ASSERT_TRUE(differs.isEmpty()) << "kill " << kill << ":\n" << differs.join('\n').toStdString();
+    ASSERT_TRUE(QDir(dir_).removeRecursively() && QDir().mkpath(dir_));
+  }
+  std::printf("%d kills, %d inside a first run (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed()) << "the kills should land inside the first runs";
 }
 
 struct SubjectCase {

@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdlib>
 
+#include "app/first_run.h"
 #include "app/main_window.h"
 #include "core/login_window.h"
 #include "core/main_state.h"
@@ -220,12 +223,92 @@ TEST_F(ProgramTest, ADataReplacementThatCannotFinishIsSaidAndTheLoginStillComes)
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
   ASSERT_FALSE(script.shown().empty());
   EXPECT_EQ(script.shown()[0].kind, platform::ui::DialogKind::kMessage);
-  EXPECT_EQ(script.shown()[0].text, "上次未完成的数据替换无法完成，请检查程序目录的写入权限后重新启动程序。");
+  // What stands in the way is named.
+  EXPECT_TRUE(script.shown()[0].text.startsWith("上次未完成的数据替换无法完成：")) << script.shown()[0].text.toStdString();
+  EXPECT_TRUE(script.shown()[0].text.contains(path("cwk")) && script.shown()[0].text.contains("旧的副本已存在"))
+      << script.shown()[0].text.toStdString();
   EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
   EXPECT_TRUE(listed.contains("yyy")) << listed.join(',').toStdString();
   EXPECT_EQ(core::main_state.operator_name, "yyy");
   EXPECT_EQ(core::main_state.industry, 1);
   EXPECT_EQ(core::main_state.matrix_row_caption, "颜色");
+}
+
+// A first-run set-up that fails (here the detail subjects' table cannot be made)
+// ends the start after saying so: gone on to the login, the shop would work on a
+// half set-up data set, and the next start, finding the set-up unfinished, would
+// copy the sample data and the operator template over that work.
+TEST_F(ProgramTest, AFirstRunThatFailsEndsTheStartBeforeTheLogin) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        QDir().mkpath(path("hsk/slkm.edb/held"));
+        DialogScript script;
+        script.press(MessageAnswer::kOk).press_on(QString::fromUtf8(app::kFirstRunUnfinishedMessage), MessageAnswer::kOk);
+        script.drive_modal_as<core::LoginWindow>(log_in);
+        app::start_up_to_login();
+        // Went on to the login.
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+// A restore stopped between its two rounds of moves, with the goods folder linked
+// to a disk that is not attached at the next start: the operators' and the books'
+// folders stand aside, so the installation looks new. The start says which link
+// and what to do, and sets up no sample data over the shop's (it would stand
+// where the shop's data go once the disk is back); the disk attached, the
+// replacement finishes with the shop's data.
+TEST_F(ProgramTest, AStartOverAReplacementWaitingForItsDiskSaysWhichAndSetsNothingUp) {
+  ASSERT_TRUE(start_and_log_in());
+  app::release_single_instance();
+  platform::db::close_all_tables();
+  QTemporaryDir elsewhere;
+  const QString drive = elsewhere.filePath("disk");
+  const QString target = drive + "/spk";
+  ASSERT_TRUE(QDir().mkpath(drive + "/.spk.replace-old"));
+  ASSERT_TRUE(QDir().rename(path("spk"), drive + "/.spk.replace-new"));
+  ASSERT_TRUE(QFile::link(target, path("spk")));
+  ASSERT_TRUE(QDir().mkpath(path(".replace/old/vmd")));
+  ASSERT_TRUE(QDir().mkpath(path(".replace/old/hsk")));
+  ASSERT_TRUE(QDir().mkpath(path(".replace/new")));
+  ASSERT_TRUE(QDir().rename(path("vmd"), path(".replace/new/vmd")));
+  ASSERT_TRUE(QDir().rename(path("hsk"), path(".replace/new/hsk")));
+  {
+    QFile members(path(".replace/members"));
+    ASSERT_TRUE(members.open(QIODevice::WriteOnly));
+    ASSERT_GT(members.write(("vmd\nhsk\nspk\t" + target).toUtf8()), 0);
+  }
+  const QString detached = elsewhere.filePath("detached");
+  ASSERT_TRUE(QDir().rename(drive, detached));
+
+  core::main_state = core::MainState{};
+  DialogScript script;
+  // The message, then the login's own: the operators' folder stands aside.
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  script.drive_modal_as<core::LoginWindow>([](core::LoginWindow& w) { w.force_close(); });
+  app::start_up_to_login();
+  app::release_single_instance();
+  platform::db::close_all_tables();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_FALSE(script.shown().empty());
+  const QString said = script.shown()[0].text;
+  EXPECT_TRUE(said.startsWith("上次未完成的数据替换无法完成：")) << said.toStdString();
+  EXPECT_TRUE(said.contains(path("spk")) && said.contains(target) && said.contains("接上这个磁盘")) << said.toStdString();
+  EXPECT_FALSE(said.contains("写入权限")) << said.toStdString();
+  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
+  for (const char* not_set_up : {"vmd", "hsk"}) {
+    EXPECT_FALSE(QFileInfo::exists(path(not_set_up))) << not_set_up;
+  }
+  EXPECT_TRUE(QFileInfo::exists(path(".replace/members")));
+
+  ASSERT_TRUE(QDir().rename(detached, drive));
+  core::main_state = core::MainState{};
+  ASSERT_TRUE(start_and_log_in());
+  EXPECT_EQ(core::main_state.operator_name, "yyy");
+  EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+  EXPECT_TRUE(QFileInfo::exists(path("hsk/pz.edb")));
+  EXPECT_TRUE(QFileInfo::exists(target + "/spkc.edb"));
 }
 
 // The main window gone, the program still closes its tables: a second copy started

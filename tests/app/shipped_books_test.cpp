@@ -56,7 +56,7 @@ class ShippedBooksTest : public tessaro_test::ProgramDirTest {
     main_.password_material = platform::settings::password_material();
     main_.settings_base_name = "vmd";
     main_.set_data_paths();
-    app::first_run_setup(main_);
+    ASSERT_TRUE(app::first_run_setup(main_));
     ASSERT_FALSE(app::is_new_installation());
     password_ = main_.table_password();
     ASSERT_TRUE(QDir(dir_).mkpath("lsk/books_test"));

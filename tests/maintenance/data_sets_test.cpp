@@ -43,6 +43,29 @@ class BackupTest : public MaintenanceTest {
     EXPECT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", directory));
     return directory;
   }
+
+  static void write_mark(const QString& file, const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+  static QByteArray read_mark(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  }
+  // What a replacement of xsk and of spk, linked to `real`, leaves when the first
+  // round of moves is done: every old form aside, no new one in.
+  void stop_a_replacement_through_a_link(const QString& real) {
+    write_mark(real + "/mark.txt", "old");
+    ASSERT_TRUE(QDir().rename(real, QFileInfo(real).path() + "/.spk.replace-old"));
+    write_mark(QFileInfo(real).path() + "/.spk.replace-new/mark.txt", "new");
+    write_mark(path("xsk/mark.txt"), "old");
+    ASSERT_TRUE(QDir().mkpath(path(".replace/old")));
+    ASSERT_TRUE(QDir().rename(path("xsk"), path(".replace/old/xsk")));
+    write_mark(path(".replace/new/xsk/mark.txt"), "new");
+    write_mark(path(".replace/members"), ("xsk\nspk\t" + real).toUtf8());
+  }
 };
 
 TEST_F(BackupTest, ARestoreBringsBackTheBackedUpDataAndDeletesNothing) {
@@ -924,53 +947,86 @@ TEST_F(BackupTest, ADamagedReplacementListMovesNothing) {
 
 // A restore stopped between its moves through a linked data folder: the old and
 // new forms wait beside the folder the link leads to. A start while that disk is
-// not attached cannot finish it, and says so, keeping the list and moving
-// nothing; once the disk is back the next start puts the new data in place.
-// Declared done without the disk, the data would stay hidden beside a folder
-// that is gone.
+// not attached (its mount point gone, or left as an empty folder) cannot finish
+// it, and says which link and what to do, keeping the list and moving nothing;
+// once the disk is back the next start puts the new data in place. Declared done
+// without the disk, the data would stay hidden beside a folder that is gone.
 TEST_F(BackupTest, AStoppedReplacementThroughALinkedDataFolderWaitsForItsDisk) {
-  const QString disk = link_data_folder("spk");
-  const QString real = QFileInfo(disk).canonicalFilePath();
-  const QString drive = QFileInfo(disk).path();
-  const auto write = [](const QString& file, const QByteArray& bytes) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-  };
-  const auto read = [](const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-  };
-  // As the first round of moves left them: every old form aside, no new one in.
-  write(disk + "/mark.txt", "old");
-  ASSERT_TRUE(QDir().rename(real, QFileInfo(real).path() + "/.spk.replace-old"));
-  write(QFileInfo(real).path() + "/.spk.replace-new/mark.txt", "new");
-  write(path("xsk/mark.txt"), "old");
-  ASSERT_TRUE(QDir().mkpath(path(".replace/old")));
-  ASSERT_TRUE(QDir().rename(path("xsk"), path(".replace/old/xsk")));
-  write(path(".replace/new/xsk/mark.txt"), "new");
-  write(path(".replace/members"), ("xsk\nspk\t" + real).toUtf8());
+  for (const bool mount_point_stays : {false, true}) {
+    SCOPED_TRACE(mount_point_stays ? "an empty mount point stays" : "the mount point goes");
+    ASSERT_TRUE(QDir().mkpath(path("spk")));
+    const QString disk = link_data_folder("spk");
+    const QString real = QFileInfo(disk).canonicalFilePath();
+    const QString drive = QFileInfo(real).path();
+    stop_a_replacement_through_a_link(real);
 
-  // The disk detached.
-  const QString detached = outside("detached");
-  ASSERT_TRUE(QDir().rmdir(detached));
-  ASSERT_TRUE(QDir().rename(drive, detached));
-  EXPECT_FALSE(platform::files::finish_interrupted_replacement(dir_));
-  EXPECT_TRUE(QFileInfo::exists(path(".replace/members")));
-  EXPECT_EQ(read(path(".replace/new/xsk/mark.txt")), "new");
-  EXPECT_EQ(read(detached + "/.spk.replace-old/mark.txt"), "old");
-  EXPECT_EQ(read(detached + "/.spk.replace-new/mark.txt"), "new");
+    // The disk detached.
+    const QString detached = outside(mount_point_stays ? "detached-empty" : "detached");
+    ASSERT_TRUE(QDir().rmdir(detached));
+    ASSERT_TRUE(QDir().rename(drive, detached));
+    if (mount_point_stays) {
+      ASSERT_TRUE(QDir().mkdir(drive));
+    }
+    QString error;
+    EXPECT_FALSE(platform::files::finish_interrupted_replacement(dir_, &error));
+    EXPECT_TRUE(error.contains(path("spk")) && error.contains(real) && error.contains("接上这个磁盘"))
+        << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path(".replace/members")));
+    EXPECT_EQ(read_mark(path(".replace/new/xsk/mark.txt")), "new");
+    EXPECT_EQ(read_mark(detached + "/.spk.replace-old/mark.txt"), "old");
+    EXPECT_EQ(read_mark(detached + "/.spk.replace-new/mark.txt"), "new");
+    EXPECT_FALSE(QFileInfo::exists(real));
 
-  // Attached again.
-  ASSERT_TRUE(QDir().rename(detached, drive));
-  EXPECT_TRUE(platform::files::finish_interrupted_replacement(dir_));
-  EXPECT_FALSE(QFileInfo::exists(path(".replace")));
-  expect_linked_data_folder("spk", disk);
-  EXPECT_EQ(read(path("spk/mark.txt")), "new");
-  EXPECT_EQ(read(path("xsk/mark.txt")), "new");
-  EXPECT_EQ(QDir(QFileInfo(real).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{"spk"});
+    // Attached again.
+    if (mount_point_stays) {
+      ASSERT_TRUE(QDir().rmdir(drive));
+    }
+    ASSERT_TRUE(QDir().rename(detached, drive));
+    EXPECT_TRUE(platform::files::finish_interrupted_replacement(dir_));
+    EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+    expect_linked_data_folder("spk", disk);
+    EXPECT_EQ(read_mark(path("spk/mark.txt")), "new");
+    EXPECT_EQ(read_mark(path("xsk/mark.txt")), "new");
+    EXPECT_EQ(QDir(drive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"spk"});
+    ASSERT_TRUE(QFile::remove(path("spk")));
+    ASSERT_TRUE(QDir(drive).removeRecursively());
+  }
+}
+
+// A disk that never comes back: the shop gives its data folder up by removing the
+// link, or by pointing it at another folder. The start then finishes the other
+// members and leaves that folder as the shop made it; while the link still leads
+// nowhere, it waits.
+TEST_F(BackupTest, ALinkedDataFolderWhoseDiskIsGoneForGoodIsGivenUpByItsLink) {
+  for (const bool pointed_elsewhere : {false, true}) {
+    SCOPED_TRACE(pointed_elsewhere ? "the link points elsewhere" : "the link is removed");
+    ASSERT_TRUE(QDir().mkpath(path("spk")));
+    const QString disk = link_data_folder("spk");
+    const QString real = QFileInfo(disk).canonicalFilePath();
+    const QString drive = QFileInfo(real).path();
+    stop_a_replacement_through_a_link(real);
+    const QString gone = outside(pointed_elsewhere ? "gone-b" : "gone-a");
+    ASSERT_TRUE(QDir().rmdir(gone));
+    ASSERT_TRUE(QDir().rename(drive, gone));
+    EXPECT_FALSE(platform::files::finish_interrupted_replacement(dir_));
+
+    ASSERT_TRUE(QFile::remove(path("spk")));
+    const QString other = outside(pointed_elsewhere ? "other-b" : "other-a");
+    if (pointed_elsewhere) {
+      ASSERT_TRUE(QFile::link(other, path("spk")));
+      ASSERT_TRUE(QFile(other + "/mark.txt").open(QIODevice::WriteOnly));
+    }
+    QString error;
+    EXPECT_TRUE(platform::files::finish_interrupted_replacement(dir_, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+    EXPECT_EQ(read_mark(path("xsk/mark.txt")), "new");
+    EXPECT_EQ(QFileInfo(path("spk")).isSymLink(), pointed_elsewhere);
+    if (pointed_elsewhere) {
+      EXPECT_EQ(read_mark(path("spk/mark.txt")), "");
+    }
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    ASSERT_TRUE(QFile::remove(path("spk")) || !pointed_elsewhere);
+  }
 }
 
 TEST_F(BackupTest, ARestoreThatRunsOutOfDiskChangesNothing) {

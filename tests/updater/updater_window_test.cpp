@@ -473,6 +473,42 @@ TEST_F(UpdaterWindowTest, Timer1StartsTheWorkerOnce) {
   EXPECT_EQ(table_reads, 1);
 }
 
+// A second updater started while one is unpacking: it says so and ends,
+// leaving the packages and the staging folder of the running one alone (cleared,
+// the running one would move only what it unpacks after that into place: part of
+// the new version over the old). Once the first is gone, a start clears what it
+// left and goes on.
+TEST_F(UpdaterWindowTest, ASecondUpdaterStartedDuringAnUpdateTouchesNothing) {
+  const QMap<QString, QByteArray> running = {{"updata/staging/tessup", "unpacked from gx.zip"},
+                                             {"gx.zip", "package"},
+                                             {"gg.zip", "package"}};
+  ASSERT_TRUE(tessaro_test::write_files(dir_, running));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARO_HOME", dir_);
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(tessaro_test::built_program("update_crash_child"), {"hold", text(updater::kUpdaterLock)});
+  ASSERT_TRUE(first.waitForReadyRead(120000));
+  ASSERT_EQ(first.readLine().trimmed(), "claimed");
+
+  script_.press_on(text(updater::kUpdaterRunningMessage), MessageAnswer::kOk);
+  EXPECT_FALSE(updater::start_updater());
+  ASSERT_EQ(script_.shown().size(), 1u);
+  for (auto it = running.begin(); it != running.end(); ++it) {
+    QFile f(path(it.key()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << it.key().toStdString();
+    EXPECT_EQ(f.readAll(), it.value()) << it.key().toStdString();
+  }
+
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(120000));
+  EXPECT_TRUE(updater::start_updater());
+  platform::process::release_single_instance(text(updater::kUpdaterLock));
+  EXPECT_EQ(script_.shown().size(), 1u);
+  for (const char* left : {"updata/staging", "gx.zip", "gg.zip"}) EXPECT_FALSE(QFileInfo::exists(path(left))) << left;
+  expect_old_installation_untouched();
+}
+
 TEST(UpdaterProgress, Bar1WrapsAt100AndBar2GainsTenWhileBelow95) {
   updater::Progress p;
   for (int i = 0; i < 99; ++i) updater::advance_progress(p);

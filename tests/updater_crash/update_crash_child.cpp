@@ -8,7 +8,8 @@
 //           then moves B into place, marking only the move, again and again
 //           until it is killed;
 //   hold    holds the lock of a move into place, says "claimed" and waits until
-//           it is killed (a move under way, as another program sees it).
+//           it is killed (a move under way, as another program sees it);
+//   hold <lock>  the same with the lock named (the updater's own, for one).
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -25,8 +26,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const char* mode = argc > 1 ? argv[1] : "once";
   if (std::strcmp(mode, "hold") == 0) {
-    if (platform::process::claim_single_instance(platform::files::kUpdateLock) != platform::process::InstanceClaim::kClaimed)
-      return 3;
+    const QString lock = argc > 2 ? QString::fromUtf8(argv[2]) : QString::fromUtf8(platform::files::kUpdateLock);
+    if (platform::process::claim_single_instance(lock) != platform::process::InstanceClaim::kClaimed) return 3;
     tessaro_test::mark("claimed");
     for (;;) ::pause();
   }

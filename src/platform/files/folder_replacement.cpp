@@ -81,18 +81,41 @@ bool valid_member(const QString& member) {
          !member.contains(QLatin1Char('\n')) && !member.startsWith(QLatin1Char('.'));
 }
 
+// Whether any form of a linked member is where the list says: none is when the
+// disk it lies on is not attached (its mount point may stay, as an empty folder).
+// A link's target existed when the replacement began, and every move keeps one
+// of its forms there.
+bool reachable(const Place& place) { return present(place.current) || present(place.fresh) || present(place.old); }
+
+// A linked member the shop has given up: its forms cannot be reached, and its
+// link was since removed or made to lead to another folder that is there, while
+// nothing of it waits in the work folder. Its new form went with its disk; the
+// other members go on. A link that still leads nowhere waits for its disk.
+bool given_up(const QString& root, const Place& place) {
+  if (!place.linked || reachable(place)) return false;
+  const QString work = work_folder(root);
+  if (present(work + QStringLiteral("/new/") + place.member) || present(work + QStringLiteral("/old/") + place.member))
+    return false;
+  const QFileInfo link(QDir(root).filePath(place.member));
+  if (!link.isSymLink()) return true;
+  const QString leads_to = link.canonicalFilePath();
+  return !leads_to.isEmpty() && leads_to != place.current;
+}
+
 // The list of members as written: a linked member's line also holds the path it
 // leads to, after a tab, as it led there when the replacement began. A list that
-// names anything else (a damaged file) moves nothing: false.
+// names anything else (a damaged file) moves nothing: false. A linked member the
+// shop has given up (given_up) is left out.
 bool read_places(const QString& root, const QByteArray& listed, QList<Place>* places) {
   for (const QString& line : QString::fromUtf8(listed).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     const QString member = line.section(QLatin1Char('\t'), 0, 0);
     const QString target = line.section(QLatin1Char('\t'), 1);
     if (!valid_member(member)) return false;
-    if (!target.isEmpty() &&
-        (!QFileInfo(target).isAbsolute() || !QFileInfo(QDir(root).filePath(member)).isSymLink()))
-      return false;
-    *places << place_of(root, member, target);
+    if (!target.isEmpty() && !QFileInfo(target).isAbsolute()) return false;
+    const Place place = place_of(root, member, target);
+    if (given_up(root, place)) continue;
+    if (!target.isEmpty() && !QFileInfo(QDir(root).filePath(member)).isSymLink()) return false;
+    *places << place;
   }
   return true;
 }
@@ -229,10 +252,13 @@ bool finish(const QString& root, QString* error) {
     return set_error(error, QStringLiteral("%1 已损坏，无法完成上次的数据替换").arg(members_file(root)));
   // A linked member's forms wait on its disk: without that disk attached, the
   // moves there would be passed over as done and the list dropped, leaving the data
-  // hidden beside a folder that is gone. Nothing moves until the disk is back.
+  // hidden beside a folder that is gone. Nothing moves until the disk is back, or
+  // until the shop gives the member up by removing its link.
   for (const Place& place : places) {
-    if (place.linked && !QFileInfo(QFileInfo(place.current).path()).isDir())
-      return set_error(error, QStringLiteral("%1 是链接，它指向的 %2 现在无法访问，请先接上它所在的磁盘")
+    if (place.linked && !reachable(place))
+      return set_error(error, QStringLiteral("数据文件夹 %1 是链接，它指向的 %2 现在无法访问，它所在的磁盘可能没有接上。"
+                                             "请接上这个磁盘；如果它再也不能接上，请删除链接 %1 或让它指向另一个文件夹"
+                                             "（%1 原来的数据随那个磁盘一起丢失），其余数据文件夹的替换随后完成。")
                                   .arg(QDir(root).filePath(place.member), place.current));
   }
   return roll_forward(root, places, error);
@@ -317,10 +343,12 @@ bool FolderReplacement::commit(const QStringList& members) {
   return false;
 }
 
-bool finish_interrupted_replacement(const QString& root) { return finish(QFileInfo(root).absoluteFilePath(), nullptr); }
+bool finish_interrupted_replacement(const QString& root, QString* error) {
+  return finish(QFileInfo(root).absoluteFilePath(), error);
+}
 
-bool recover_after_stop(const QString& home) {
-  const bool finished = finish_interrupted_replacement(home);
+bool recover_after_stop(const QString& home, QString* error) {
+  const bool finished = finish_interrupted_replacement(home, error);
   // One listing of the program directory for both: every start walks it.
   QStringList folders;
   remove_write_leftovers(home, &folders);

@@ -50,14 +50,16 @@ class FolderReplacement {
 };
 
 // Finishes a replacement under `root` that a stop interrupted, or drops one that
-// had not reached its point of no return. True when nothing is left to do.
-[[nodiscard]] bool finish_interrupted_replacement(const QString& root);
+// had not reached its point of no return. True when nothing is left to do;
+// otherwise `error` says why (a linked member whose disk is not attached: which,
+// and what the shop can do).
+[[nodiscard]] bool finish_interrupted_replacement(const QString& root, QString* error = nullptr);
 
 // What the start does before any table opens, over the program directory `home`:
 // finishes (or drops) an interrupted replacement of its data folders, then puts
 // right what a stop in the middle of a change or of a whole-file write left in it
 // and in each of its folders (platform::db::recover_table_folder). False when the replacement could not be
-// finished; the folders are recovered all the same.
-[[nodiscard]] bool recover_after_stop(const QString& home);
+// finished (`error` says why); the folders are recovered all the same.
+[[nodiscard]] bool recover_after_stop(const QString& home, QString* error = nullptr);
 
 }  // namespace platform::files
