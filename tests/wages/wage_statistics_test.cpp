@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
@@ -44,6 +45,17 @@ class WageStatisticsTest : public wages_test::RosterTest {
     ASSERT_TRUE(t.append({true, u("门店"), 2025, 4, u("王丽"), 99999.0}));
     ASSERT_TRUE(t.close());
   }
+  // The window over both structures, its range 2026, months 2 to 6.
+  std::unique_ptr<StatisticsWindow> open_months_2_to_6() {
+    auto w = std::make_unique<StatisticsWindow>(wage_files_, QStringList{u("管理人员"), u("门店")});
+    w->resize(900, 600);
+    w->show();
+    QApplication::processEvents();
+    w->查询起年->setText(u("2026"));
+    w->查询起月->setText(u("2"));
+    w->查询尾月->setText(u("6"));
+    return w;
+  }
 };
 
 TEST_F(WageStatisticsTest, RangesCountTheirMonthsOnlyPerStructureAndPerPerson) {
@@ -75,13 +87,8 @@ TEST_F(WageStatisticsTest, RangesCountTheirMonthsOnlyPerStructureAndPerPerson) {
 }
 
 TEST_F(WageStatisticsTest, TheWindowListsOnePersonByMonthUnderTheirName) {
-  StatisticsWindow w(wage_files_, {u("管理人员"), u("门店")});
-  w.resize(900, 600);
-  w.show();
-  QApplication::processEvents();
-  w.查询起年->setText(u("2026"));
-  w.查询起月->setText(u("2"));
-  w.查询尾月->setText(u("6"));
+  const std::unique_ptr<StatisticsWindow> window = open_months_2_to_6();
+  StatisticsWindow& w = *window;
   script_.press_on(kChooseStaffForStatistics, MessageAnswer::kOk);
   QTest::mouseClick(w.按钮1, Qt::LeftButton);
   QTest::mouseClick(w.按钮4, Qt::LeftButton);
@@ -126,13 +133,8 @@ TEST_F(WageStatisticsTest, TheRangeBoxesTakeNumbersAsPeopleTypeThem) {
 // the structure it names, not a structure of no wages (an empty result would read
 // as months nobody was paid); a name chosen from the list is that structure.
 TEST_F(WageStatisticsTest, AStructureTypedWithBlanksIntoTheFilterIsThatStructure) {
-  StatisticsWindow w(wage_files_, {u("管理人员"), u("门店")});
-  w.resize(900, 600);
-  w.show();
-  QApplication::processEvents();
-  w.查询起年->setText(u("2026"));
-  w.查询起月->setText(u("2"));
-  w.查询尾月->setText(u("6"));
+  const std::unique_ptr<StatisticsWindow> window = open_months_2_to_6();
+  StatisticsWindow& w = *window;
   QTest::mouseClick(w.按钮4, Qt::LeftButton);
   for (const char* name : {"王丽", "赵敏"}) {
     w.所有员工列表->setCurrentItem(w.所有员工列表->findItems(u(name), Qt::MatchExactly).value(0));
