@@ -2312,18 +2312,21 @@ QStringList staff_names_held(const Shop& shop, bool structures) {
 // A staff member renamed on the roster card (typed over 姓名), deleted from the
 // roster, or added (a blank record, then a number and a name typed into it). The
 // new name: a fresh one, another person's (as stored, or with blanks around), a
-// name only a wage structure holds, or the person's own with blanks around. A
-// rename is refused exactly when what names the old name cannot tell whom it
-// means afterwards; a delete while the set-up names the person and nobody else
-// on the roster has the name.
+// name only a wage structure holds, the person's own with blanks around, or a
+// fresh one holding "$" or "￥" (the separators of the documents' header texts,
+// where the handler's name stands). A rename is refused exactly when what names
+// the old name cannot tell whom it means afterwards, or when the name holds a
+// separator; a delete while the set-up names the person and nobody else on the
+// roster has the name.
 struct ChangeStaff : Command {
   int what = 0;  // 0 rename, 1 delete, 2 add
-  int way = 0;   // 0 fresh, 1 another's, 2 another's with blanks around, 3 a structure's member, 4 own with blanks
+  int way = 0;   // 0 fresh, 1 another's, 2 another's with blanks around, 3 a structure's member, 4 own with blanks,
+                 // 5 fresh with a separator
   int pick = 0;
   int other = 0;
   explicit ChangeStaff(const Model&) {
     what = *rc::gen::weightedElement<int>({{4, 0}, {2, 1}, {1, 2}});
-    way = *rc::gen::weightedElement<int>({{2, 0}, {3, 1}, {2, 2}, {1, 3}, {1, 4}});
+    way = *rc::gen::weightedElement<int>({{2, 0}, {3, 1}, {2, 2}, {1, 3}, {1, 4}, {1, 5}});
     pick = *any_in(0, 40);
     other = *any_in(0, 40);
   }
@@ -2339,6 +2342,7 @@ struct ChangeStaff : Command {
     }
     if (way == 3 && !members.isEmpty()) return members[other % members.size()];
     if (way == 4 && !own.trimmed().isEmpty()) return QStringLiteral(" ") + own.trimmed() + QStringLiteral(" ");
+    if (way == 5) return QStringLiteral("职员") + QString::number(serial) + (other % 2 ? core::kDocumentLineSeparator : core::kDocumentCellSeparator);
     return QStringLiteral("职员") + QString::number(serial);
   }
   void run(const Model& m, Shop& shop) const override {
@@ -2346,7 +2350,6 @@ struct ChangeStaff : Command {
     const QList<wages::RosterRow> roster = wages::load_roster(files);
     const QStringList names = roster_names(shop);
     if (what == 2) {
-      const auto before = folder_bytes(shop);
       int count = 0;
       qint64 id = 0;
       wages::RosterOutcome out = wages::append_staff_record(files, &count, &id);
@@ -2355,7 +2358,11 @@ struct ChangeStaff : Command {
       out = wages::save_staff_text(files, key, wages::kStaffNumberField, QString::number(5000 + m.serial), &key.number);
       RC_ASSERT(out.done);
       key = wages::load_staff(files, id).key();
-      const QString name = new_name(shop, names, QString(), m.serial);
+      // A name with a separator is tried on renames: refused here, it would leave
+      // the record added without a name.
+      const QString name = way == 5 ? QStringLiteral("职员") + QString::number(m.serial)
+                                    : new_name(shop, names, QString(), m.serial);
+      const auto before = folder_bytes(shop);
       out = wages::save_staff_text(files, key, wages::kStaffNameField, name, &key.name);
       RC_LOG() << "staff added " << s(name) << ": " << s(out.message) << "\n";
       check_change(shop, before, out.done, false, "staff add");
@@ -2379,9 +2386,9 @@ struct ChangeStaff : Command {
     // Whom the old name means afterwards, and whom the new one: another person
     // named so, or a name the holders hold already, looks the same as the renamed.
     // A name is stored without blanks at its ends: the own name with blanks around changes nothing.
-    bool must_refuse = false;
+    bool must_refuse = holds_separator(name);
     if (named && name.trimmed() != old) {
-      must_refuse = names.count(old) > 1;
+      if (names.count(old) > 1) must_refuse = true;
       for (const QString& n : names + held)
         if (n != old && n.trimmed() == name.trimmed()) must_refuse = true;
     }
@@ -2394,6 +2401,9 @@ struct ChangeStaff : Command {
       RC_ASSERT(!now.contains(old) || roster_names(shop).contains(old));
     }
     check_change(shop, before, out.done, must_refuse, "staff rename");
+  }
+  static bool holds_separator(const QString& name) {
+    return !core::document_separator_refusal(name, QString()).isEmpty();
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"职员改名 ", "删除职员 ", "新增职员 "};

@@ -106,6 +106,7 @@
 #include "support/text_literal.h"
 #include "support/typing.h"
 #include "wages/payroll/wage_posting.h"
+#include "wages/payroll/wage_sheet.h"
 #include "wages/payroll/wage_structures.h"
 #include "wages/payroll/wage_window.h"
 

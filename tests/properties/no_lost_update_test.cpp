@@ -342,7 +342,10 @@ class WageWindowInstance : public Instance {
     RC_ASSERT(!script.failed());
     RC_ASSERT(!script.shown_texts().isEmpty());
     const QString outcome = script.shown_texts().last();
-    if (outcome == wages::kWageSavedMessage) return true;
+    if (outcome == wages::kWageSavedMessage) {
+      expect_paid_as_shown();
+      return true;
+    }
     *message = outcome;
     return false;
   }
@@ -359,6 +362,40 @@ class WageWindowInstance : public Instance {
   }
 
  private:
+  // What a save stored pays each member as the sheet shows the amounts, whatever
+  // their form (an older sheet's "1,800" is 1800, not 1): the member's net in the
+  // sheet saved is its pay less its deductions as shown, and the wage record
+  // booked for the month is that net.
+  static void expect_paid_as_shown() {
+    platform::ui::Grid grid;
+    RC_ASSERT(grid.load_from_file(wage_sheet_file()));
+    QVector<QStringList> cells;
+    for (int r = 0; r < grid.row_count(); ++r) {
+      QStringList row;
+      for (int c = 0; c < grid.column_count(); ++c) row << grid.text(r, c);
+      cells << row;
+    }
+    const wages::WageSheet sheet = wages::sheet_from_texts(cells);
+    const auto shown = [](const QString& cell) {
+      return platform::text::to_number(platform::text::plain_number_text(cell));
+    };
+    std::map<QString, double> booked;
+    Table records(g_wage_files.records, g_wage_files.password);
+    RC_ASSERT(records.for_each(eq(wages::kYearField, 2026) && eq(wages::kMonthField, 5),
+                               [&booked](const platform::db::Record& r) {
+                                 booked[r.text(wages::kMemberNameField)] = r.number(wages::kWageAmountField);
+                                 return true;
+                               }));
+    for (int r = wages::kSheetHeaderRows; r < sheet.total_row(); ++r) {
+      double net = 0;
+      for (int c = 1; c <= sheet.pay; ++c) net += shown(sheet.text(r, c));
+      for (int c = sheet.pay + 1; c <= sheet.pay + sheet.deductions; ++c) net -= shown(sheet.text(r, c));
+      RC_ASSERT(platform::text::num_equal(shown(sheet.text(r, sheet.net_column())), net));
+      RC_ASSERT(booked.count(sheet.text(r, 0)) == 1u);
+      RC_ASSERT(platform::text::num_equal(booked[sheet.text(r, 0)], net));
+    }
+  }
+
   std::unique_ptr<wages::WageWindow> window_;
 };
 
@@ -377,8 +414,9 @@ WindowKind wage_window_kind() {
   // Amounts as people type them: a group separator, blanks.
   k.fields[0].typed_forms = {{"1,000", "1000"}, {" 2000 ", "2000"}};
   k.fields[1].typed_forms = {{"８００", "800"}};
-  // Amounts an older sheet holds: a fraction, three decimals. Another save keeps them.
-  k.fields[1].stored_forms = {"900.5", "899.125"};
+  // Amounts an older sheet holds: a fraction, three decimals, a group separator,
+  // full-width digits. Another save keeps them, and pays them as they show.
+  k.fields[1].stored_forms = {"900.5", "899.125", "1,800", "８５０"};
   k.reset = [] {
     QFile::remove(wage_sheet_file());
     Table records(g_wage_files.records, g_wage_files.password);
@@ -403,7 +441,7 @@ WindowKind wage_window_kind() {
   // Another wage window, opened, typed and saved in one go; an amount of an odd
   // form as an older sheet file holds it.
   k.other_write = [](const std::string& field, const std::string& value) {
-    if (value == "900.5" || value == "899.125") {
+    if (value == "900.5" || value == "899.125" || value == "1,800" || value == "８５０") {
       if (!QFile::exists(wage_sheet_file())) {
         WageWindowInstance first;
         first.open();

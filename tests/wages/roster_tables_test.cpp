@@ -452,6 +452,42 @@ TEST_F(KeptHandlerTest, ARenameCarriesTheHandlerOfKeptDocumentsAndTheLastOfTheNa
   EXPECT_EQ(kept_headers(), (QStringList{header(u("刘方")), header(u("刘方"))}));
 }
 
+// The kept documents' header parts are separated by "$", their lines' cells by "￥":
+// a name holding either, carried into a kept document as its handler, would shift
+// every part after it (the maker read as the handler's second half), and a
+// document choosing the person would be refused. Such a name is refused, nothing
+// written; a name stored so by an older version passes as stored when another
+// box is saved.
+TEST_F(KeptHandlerTest, ANameHoldingADocumentSeparatorIsRefusedAndNothingIsWritten) {
+  keep("xsk", u("刘芳"));
+  platform::db::close_all_tables();
+  const QStringList roster = names();
+  for (const char* typed : {"刘$芳", "刘芳￥", "$"}) {
+    SCOPED_TRACE(typed);
+    const RosterOutcome outcome = save_staff_text(files_, named(u("刘芳")), kStaffNameField, u(typed));
+    EXPECT_FALSE(outcome.done);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.message, u("姓名中不能含有“$”或“￥”，请修改"));
+    EXPECT_EQ(names(), roster);
+    EXPECT_EQ(rows(path(u("xsk/lszdt.edb")), {u("基本")}), QStringList{header(u("刘芳"))});
+  }
+  // A new person is not named so either.
+  qint64 id = 0;
+  ASSERT_TRUE(append_staff_record(files_, nullptr, &id).done);
+  EXPECT_FALSE(save_staff_text(files_, load_staff(files_, id).key(), kStaffNameField, u("新$人")).done);
+
+  // Stored so by an older version: the name passes as stored, another box saves.
+  {
+    platform::db::Table t(files_.roster, files_.password);
+    ASSERT_TRUE(t.find(platform::db::eq(kStaffNameField, u("孙伟"))));
+    ASSERT_TRUE(t.set(kStaffNameField, u("孙$伟")));
+    ASSERT_TRUE(t.close());
+  }
+  const QString stored = u("孙$伟");
+  EXPECT_TRUE(save_staff_text(files_, named(stored), kStaffNameField, stored, &stored).done);
+  EXPECT_TRUE(save_staff_text(files_, named(stored), u("籍贯"), u("浙江金华")).done);
+}
+
 // A window's lists are read once: a department another window renamed or deleted
 // since is neither renamed, deleted nor added under, and nothing is written.
 TEST_F(RosterTablesTest, APathAnotherWindowChangedIsRefused) {

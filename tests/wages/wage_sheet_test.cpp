@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/db/table.h"
+#include "platform/text/numbers.h"
 #include "wages/payroll/wage_fill.h"
 #include "wages/payroll/wage_structures.h"
 #include "wages_test_support.h"
@@ -88,6 +89,33 @@ TEST(WageSheetTest, NetsAndTotalsAreWrittenToTheDecimalsTheirAmountsShow) {
   EXPECT_EQ(filled.text(3, 1), u("-100"));
   fill_column(filled, 1, FillMode::kIncrease, u("0.2"));
   EXPECT_EQ(filled.text(2, 1), u("0.3"));
+}
+
+// An older sheet kept amounts as they were typed then: with thousands separators,
+// full-width digits, blanks or a sign. Each counts as the amount it shows in the
+// nets, the totals and the columns 同步增加 fills, not as the digits before its
+// first comma (5,000 posted as 5).
+TEST(WageSheetTest, AmountsAnOlderSheetKeptInAnotherFormCountAsTheAmountsTheyShow) {
+  const struct {
+    const char* stored;
+    const char* net;
+    const char* increased;
+  } cases[] = {{"5,000", "5000", "5100"},       {"1,234.50", "1234.5", "1334.5"}, {"５０００", "5000", "5100"},
+               {" 5000 ", "5000", "5100"},      {"+5000", "5000", "5100"},        {"12.345", "12.345", "112.345"},
+               {"abc", "0", "100"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WageSheet sheet = build_sheet_layout(kItems, {u("张敏"), u("李华")});
+    sheet.set_text(2, 1, u(c.stored));
+    sheet.set_text(3, 1, u("1000"));
+    total_sheet(sheet);
+    EXPECT_EQ(sheet.text(2, 4), u(c.net));
+    EXPECT_EQ(sheet.text(4, 4), platform::text::to_text(platform::text::to_number(u(c.net)) + 1000));
+    // The stored text itself stays as it was kept.
+    EXPECT_EQ(sheet.text(2, 1), u(c.stored));
+    fill_column(sheet, 1, FillMode::kIncrease, u("100"));
+    EXPECT_EQ(sheet.text(2, 1), u(c.increased));
+  }
 }
 
 class WageStructuresTest : public wages_test::RosterTest {

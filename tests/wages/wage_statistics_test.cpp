@@ -2,15 +2,18 @@
 // staff member, and the window's refusals and result grid.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/units.h"
 #include "wages/payroll/statistics_window.h"
 #include "wages/payroll/wage_statistics.h"
 #include "support/typing.h"
@@ -41,6 +44,17 @@ class WageStatisticsTest : public wages_test::RosterTest {
     }
     ASSERT_TRUE(t.append({true, u("门店"), 2025, 4, u("王丽"), 99999.0}));
     ASSERT_TRUE(t.close());
+  }
+  // The window over both structures, its range 2026, months 2 to 6.
+  std::unique_ptr<StatisticsWindow> open_months_2_to_6() {
+    auto w = std::make_unique<StatisticsWindow>(wage_files_, QStringList{u("管理人员"), u("门店")});
+    w->resize(900, 600);
+    w->show();
+    QApplication::processEvents();
+    w->查询起年->setText(u("2026"));
+    w->查询起月->setText(u("2"));
+    w->查询尾月->setText(u("6"));
+    return w;
   }
 };
 
@@ -73,13 +87,8 @@ TEST_F(WageStatisticsTest, RangesCountTheirMonthsOnlyPerStructureAndPerPerson) {
 }
 
 TEST_F(WageStatisticsTest, TheWindowListsOnePersonByMonthUnderTheirName) {
-  StatisticsWindow w(wage_files_, {u("管理人员"), u("门店")});
-  w.resize(900, 600);
-  w.show();
-  QApplication::processEvents();
-  w.查询起年->setText(u("2026"));
-  w.查询起月->setText(u("2"));
-  w.查询尾月->setText(u("6"));
+  const std::unique_ptr<StatisticsWindow> window = open_months_2_to_6();
+  StatisticsWindow& w = *window;
   script_.press_on(kChooseStaffForStatistics, MessageAnswer::kOk);
   QTest::mouseClick(w.按钮1, Qt::LeftButton);
   QTest::mouseClick(w.按钮4, Qt::LeftButton);
@@ -118,6 +127,30 @@ TEST_F(WageStatisticsTest, TheRangeBoxesTakeNumbersAsPeopleTypeThem) {
   EXPECT_EQ(w.标签6->text(), u("2026年2到6月所有分类工资汇总表"));
   ASSERT_EQ(w.工资查询->row_count(), 3);
   EXPECT_EQ(w.工资查询->text(2, 4), u("40020"));
+}
+
+// The structure filter as people type it: a name typed with a blank at an end is
+// the structure it names, not a structure of no wages (an empty result would read
+// as months nobody was paid); a name chosen from the list is that structure.
+TEST_F(WageStatisticsTest, AStructureTypedWithBlanksIntoTheFilterIsThatStructure) {
+  const std::unique_ptr<StatisticsWindow> window = open_months_2_to_6();
+  StatisticsWindow& w = *window;
+  QTest::mouseClick(w.按钮4, Qt::LeftButton);
+  for (const char* name : {"王丽", "赵敏"}) {
+    w.所有员工列表->setCurrentItem(w.所有员工列表->findItems(u(name), Qt::MatchExactly).value(0));
+    QTest::mouseClick(w.超级按钮9, Qt::LeftButton);
+  }
+  ASSERT_EQ(w.管辖员工列表->count(), 2);
+  for (const char* typed : {"门店 ", " 门店", "门店"}) {
+    SCOPED_TRACE(typed);
+    w.组合框1->setEditText(QString());
+    tessaro_test::type_text(w.组合框1->lineEdit(), u(typed));
+    QTest::mouseClick(w.按钮1, Qt::LeftButton);
+    ASSERT_EQ(w.工资查询->row_count(), 3);
+    EXPECT_EQ(w.工资查询->text(1, 3), u("王丽"));
+    EXPECT_EQ(w.工资查询->text(1, 4), u("20010"));
+  }
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
 }
 
 // A wage record table that cannot be read is said, naming it: an empty summary

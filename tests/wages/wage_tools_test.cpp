@@ -8,6 +8,7 @@
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 #include "wages/payroll/wage_fill.h"
 #include "wages/payroll/wage_print.h"
@@ -26,9 +27,12 @@ WageSheet sample_sheet() {
   return sheet;
 }
 
-// The money check: every net is pay minus deductions, the total row the column sums.
+// The money check: every net is pay minus deductions, the total row the column
+// sums, each amount as its cell shows it ("1,200" is 1200).
 void expect_sheet_adds_up(const WageSheet& sheet) {
-  using platform::text::to_number;
+  const auto to_number = [](const QString& cell) {
+    return platform::text::to_number(platform::text::plain_number_text(cell));
+  };
   for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
     double net = 0;
     for (int c = 1; c <= sheet.pay; ++c) net += to_number(sheet.text(r, c));

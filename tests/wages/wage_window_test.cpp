@@ -348,6 +348,42 @@ TEST_F(WageWindowTest, WageEditPressedAgainKeepsTheAmountsTypedSinceTheFirst) {
   }
 }
 
+// A month an older version saved with amounts as they were typed then ("5,000",
+// full-width digits): carried into 工资编辑 and saved again, it pays and books the
+// amounts the sheet shows, not the digits before a comma.
+TEST_F(WageWindowTest, AMonthKeptWithAmountsInAnotherFormIsPaidAsItShows) {
+  const QString sheet_file = month_sheet_path(wage_files_, u("管理人员"), 2008, 8);
+  {
+    Grid stored;
+    ASSERT_TRUE(stored.load_from_file(sheet_file));
+    ASSERT_EQ(stored.text(2, 0), u("张敏"));
+    ASSERT_EQ(stored.text(2, 1), u("5000"));
+    ASSERT_EQ(stored.text(2, 8), u("6980"));
+    stored.set_text(2, 1, u("5,000"));
+    stored.set_text(3, 1, u("３８００"));
+    ASSERT_TRUE(stored.save_to_file(sheet_file));
+  }
+  WageWindow* w = open();
+  open_month(u("2008"), u("8"), u("管理人员"));
+  const QString net_zhang = w->工资表->text(2, 8);
+  const QString net_li = w->工资表->text(3, 8);
+  const QString total = w->工资表->text(5, 8);
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  ASSERT_EQ(sheet, w->隐藏表格);
+  // Shown as kept.
+  EXPECT_EQ(sheet->text(2, 1), u("5,000"));
+  press(u("整体累计"));
+  EXPECT_EQ(sheet->text(2, 8), net_zhang);
+  EXPECT_EQ(sheet->text(3, 8), net_li);
+  EXPECT_EQ(sheet->text(5, 8), total);
+  save_month(u("2008年8"));
+  EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
+  const QStringList records = rows(wage_files_.records, {u("姓名"), u("工资金额")});
+  EXPECT_TRUE(records.contains(u("张敏|") + net_zhang)) << records.join(u' ').toStdString();
+  EXPECT_TRUE(records.contains(kMonthTotalName + u("|") + total)) << records.join(u' ').toStdString();
+}
+
 TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {
   WageWindow* w = open();
   w->编辑框1->setText(u("2026"));

@@ -1,6 +1,5 @@
 #include "wages/payroll/statistics_window.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,7 +36,7 @@ StatisticsWindow::StatisticsWindow(const WageFiles& files, const QStringList& st
   unit<QLabel>(this, "标签3", {680, 40, 60, 22}, QStringLiteral("结束月份"));
   查询尾月 = unit<QLineEdit>(this, "查询尾月", {740, 40, 40, 22});
   unit<QLabel>(this, "标签4", {440, 70, 60, 22}, QStringLiteral("数据来源"));
-  组合框1 = unit<QComboBox>(this, "组合框1", {500, 70, 160, 24});
+  组合框1 = unit<platform::ui::ComboBox>(this, "组合框1", {500, 70, 160, 24});
   组合框1->setEditable(true);
   组合框1->setToolTip(QStringLiteral("为空表示所有结构"));
   unit<QLabel>(this, "标签5", {440, 100, 100, 20}, QStringLiteral("统计员工列表"));
@@ -147,7 +146,8 @@ void StatisticsWindow::count_by_staff() {
                                           : staff_summary_title(QString::number(range.year), QString::number(range.first),
                                                                 QString::number(range.last));
   QString error;
-  const SummaryRows rows = summary_by_staff(files_, range, staff, 组合框1->currentText(), &error);
+  // A structure typed with a blank at an end is the structure it names.
+  const SummaryRows rows = summary_by_staff(files_, range, staff, 组合框1->chosen_text(), &error);
   if (!error.isEmpty()) {
     platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
     return;

@@ -8,13 +8,13 @@
 #include "platform/ui/form_window.h"
 #include "wages/payroll/wage_statistics.h"
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
 namespace platform::ui {
+class ComboBox;
 class Grid;
 class Tree;
 }  // namespace platform::ui
@@ -32,7 +32,7 @@ class StatisticsWindow : public platform::ui::FormWindow {
   QLineEdit* 查询起年;
   QLineEdit* 查询起月;
   QLineEdit* 查询尾月;
-  QComboBox* 组合框1;
+  platform::ui::ComboBox* 组合框1;
   QListWidget* 管辖员工列表;
   QListWidget* 所有员工列表;
   platform::ui::Tree* 部门树型框;

@@ -26,12 +26,12 @@ void fill_column(WageSheet& sheet, int column, FillMode mode, const QString& amo
         break;
       case FillMode::kIncrease:
         sheet.set_text(r, column,
-                       amount_sum_text(to_number(sheet.text(r, column)) + to_number(amount),
+                       amount_sum_text(sheet_amount(sheet.text(r, column)) + to_number(amount),
                                        {sheet.text(r, column), amount}));
         break;
       case FillMode::kDecrease:
         sheet.set_text(r, column,
-                       amount_sum_text(to_number(sheet.text(r, column)) - to_number(amount),
+                       amount_sum_text(sheet_amount(sheet.text(r, column)) - to_number(amount),
                                        {sheet.text(r, column), amount}));
         break;
       case FillMode::kCommission:

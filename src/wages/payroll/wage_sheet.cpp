@@ -100,11 +100,15 @@ QList<int> sheet_column_widths(const WageSheet& sheet, int grid_width) {
   return widths;
 }
 
+double sheet_amount(const QString& cell) {
+  return platform::text::to_number(platform::text::plain_number_text(cell));
+}
+
 QString amount_sum_text(double sum, const QStringList& terms) {
   int decimals = 0;
   for (const QString& term : terms) {
-    // The amount as to_number reads it, in its plain form ("1e-3" is 0.001).
-    const QString plain = platform::text::to_text(platform::text::to_number(term));
+    // The amount as the sheet reads it, in its plain form ("1e-3" is 0.001).
+    const QString plain = platform::text::to_text(sheet_amount(term));
     const qsizetype point = plain.indexOf(u'.');
     if (point >= 0) decimals = std::max(decimals, static_cast<int>(plain.size() - point - 1));
   }
@@ -112,22 +116,21 @@ QString amount_sum_text(double sum, const QStringList& terms) {
 }
 
 void total_sheet(WageSheet& sheet) {
-  using platform::text::to_number;
   const int net = sheet.net_column();
   const int total = sheet.total_row();
   if (total < kSheetHeaderRows) return;
   for (int r = kSheetHeaderRows; r < total; ++r) {
     double value = 0;
     QStringList terms;
-    for (int c = 1; c <= sheet.pay; ++c) value += to_number(terms.emplace_back(sheet.text(r, c)));
+    for (int c = 1; c <= sheet.pay; ++c) value += sheet_amount(terms.emplace_back(sheet.text(r, c)));
     for (int c = sheet.pay + 1; c <= sheet.pay + sheet.deductions; ++c)
-      value -= to_number(terms.emplace_back(sheet.text(r, c)));
+      value -= sheet_amount(terms.emplace_back(sheet.text(r, c)));
     sheet.set_text(r, net, amount_sum_text(value, terms));
   }
   for (int c = 1; c <= net; ++c) {
     double value = 0;
     QStringList terms;
-    for (int r = kSheetHeaderRows; r < total; ++r) value += to_number(terms.emplace_back(sheet.text(r, c)));
+    for (int r = kSheetHeaderRows; r < total; ++r) value += sheet_amount(terms.emplace_back(sheet.text(r, c)));
     sheet.set_text(total, c, amount_sum_text(value, terms));
   }
 }

@@ -52,8 +52,13 @@ QList<SheetMerge> sheet_merges(int pay, int deductions);
 // lengths of the captions (94 % of the width shared out).
 QList<int> sheet_column_widths(const WageSheet& sheet, int grid_width);
 
+// The amount a sheet cell shows. An older version kept amounts as they were
+// typed ("5,000", full-width digits, blanks, "+"): each counts as the amount it
+// shows, never as the digits before its first comma. A cell holding no number
+// counts 0.
+double sheet_amount(const QString& cell);
 // Every member row's net (pay minus deductions) and the total row, from the
-// sheet's own columns; an empty or non-numeric cell counts 0. Each is written to
+// sheet's own columns (sheet_amount); an empty or non-numeric cell counts 0. Each is written to
 // the decimals its amounts show (amount_sum_text).
 void total_sheet(WageSheet& sheet);
 // `sum`, a sum or difference of the amounts `terms` show, written to the most

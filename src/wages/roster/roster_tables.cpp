@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/shared/document_separators.h"
 #include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
@@ -299,10 +300,14 @@ RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, c
                        : field == kStaffNumberField ? platform::text::typed_key(typed)
                                                     : typed;
   if (shown && *shown == text) return done();
+  const bool name = field == kStaffNameField;
+  // A name becomes the handler inside the documents' packed header texts: a
+  // separator in it would shift every part after it.
+  if (const QString refusal = name ? core::document_separator_refusal(text, field) : QString(); !refusal.isEmpty())
+    return refused(refusal);
   const QString refusal = platform::db::text_refusal(files.roster, files.password, field, text, field);
   if (!refusal.isEmpty()) return refused(refusal);
   // A new name is carried into the tables that name the person, in one change.
-  const bool name = field == kStaffNameField;
   std::optional<AtomicChange> change;
   if (name) {
     change.emplace(staff_change_files(files));
