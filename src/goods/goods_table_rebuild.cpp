@@ -431,8 +431,10 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& typed_n
   }
   if (!ok && error->isEmpty()) *error = change.error().isEmpty() ? cksz.error() : change.error();
   if (ok && renamed)
-    ok = core::carry_rename(core::RecordKind::kWarehouse, {code, old_name, {}}, {code, name, {}}, w.table_password,
-                            error);
+    ok = core::carry_rename(core::RecordKind::kWarehouse, {code, old_name, {}}, {code, name, {}},
+                            w.table_password, error) &&
+         core::carry_formula_renames(core::RecordKind::kWarehouse, {code, old_name, {}}, {code, name, {}},
+                                     w.warehouse_table_path, error);
   // The settings file is no table: it is written last before the commit, and put
   // back should the commit fail, so that it never names what the tables do not.
   if (ok && !settings_after.isEmpty() &&
@@ -450,12 +452,14 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& typed_n
     change.abort();
     return false;
   }
-  // The report templates' formulas that name its stock detail take the new name
-  // once the tables' change stands (a text file cannot join it), and so does who
-  // holds the name not yet saved (the partner information page's 存货 details).
-  if (QString why; renamed && !core::carry_formula_renames(core::RecordKind::kWarehouse, {code, old_name, {}},
-                                                            {code, name, {}}, &why))
-    *error = kFormulasNotCarriedMessage.arg(why);
+  // Who holds the name not yet saved (the partner information page's 存货
+  // details) takes the new one too.
+  if (const QString waiting = renamed
+                                  ? core::formula_renames_committed(core::RecordKind::kWarehouse,
+                                                                    {code, old_name, {}}, {code, name, {}})
+                                  : QString();
+      !waiting.isEmpty())
+    *error = waiting;
   return true;
 }
 

@@ -95,10 +95,8 @@ inline const QString kStockSubject = QStringLiteral("存货");
 // window showed of the warehouse), only the name or keeper typed over it is
 // written onto what is stored now; one changed elsewhere too changes nothing and
 // sets `changed_elsewhere`. The report templates' formulas naming its stock
-// detail are carried after the commit; should that fail, the rename stands and
-// `error` says so (kFormulasNotCarriedMessage).
-inline const QString kFormulasNotCarriedMessage =
-    QStringLiteral("修改成功，但报表模板中的仓库名称未能随之修改：%1");
+// detail are carried in the same change; should they be left waiting after the
+// commit, the rename stands and `error` says so (core::kFormulasNotCarriedMessage).
 [[nodiscard]] bool rename_warehouse_with_its_books(const QString& code, const QString& name, const QString& keeper,
                                                    QString* error,
                                                    const std::optional<ShownWarehouse>& shown = std::nullopt,

@@ -333,7 +333,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
                                                       selected.name, form.name, history);
         if (!books.ok) return books;
         return carry_partner_rename(PartnerKind::kCustomer, {selected.number, selected.name},
-                                    {form.number, form.name}, tables.password);
+                                    {form.number, form.name}, tables.customer_table, tables.password);
       },
       history_paths(history) + partner_reference_files(PartnerKind::kCustomer));
   if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailed, true}}};

@@ -71,19 +71,22 @@ core::RecordKind record_kind(PartnerKind kind) {
 QStringList partner_reference_files(PartnerKind kind) { return core::reference_files(record_kind(kind), false); }
 
 SaveResult carry_partner_rename(PartnerKind kind, const PartnerKey& before, const PartnerKey& after,
-                                const QString& password) {
+                                const QString& partner_table, const QString& password) {
   QString error;
-  if (!core::carry_rename(record_kind(kind), {before.number, before.name, {}}, {after.number, after.name, {}}, password,
-                          &error))
+  if (!core::carry_rename(record_kind(kind), {before.number, before.name, {}}, {after.number, after.name, {}},
+                          password, &error) ||
+      !core::carry_formula_renames(record_kind(kind), {{}, before.name, {}}, {{}, after.name, {}},
+                                   partner_table, &error))
     return SaveResult::failure(error);
   return SaveResult::success();
 }
 
 std::optional<PartnerMessage> carry_partner_formulas(PartnerKind kind, const QString& old_name,
                                                      const QString& new_name) {
-  QString error;
-  if (core::carry_formula_renames(record_kind(kind), {{}, old_name, {}}, {{}, new_name, {}}, &error)) return std::nullopt;
-  return PartnerMessage{QStringLiteral("修改完成，但报表模板中的往来单位名称未能随之修改：%1").arg(error), false, true};
+  const QString left =
+      core::formula_renames_committed(record_kind(kind), {{}, old_name, {}}, {{}, new_name, {}});
+  if (left.isEmpty()) return std::nullopt;
+  return PartnerMessage{left, false, true};
 }
 
 bool partner_number_still_named(PartnerKind kind, const QString& number, const QString& password) {
@@ -241,7 +244,7 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
         const SaveResult books =
             rename_partner_books(tables.subject_table, tables.password, kind, selected.name, name, history);
         if (!books.ok) return books;
-        return carry_partner_rename(kind, selected, {number, name}, tables.password);
+        return carry_partner_rename(kind, selected, {number, name}, tables.partner_table, tables.password);
       },
       history_paths(history) + partner_reference_files(kind));
   if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, true}}};

@@ -115,13 +115,13 @@ platform::db::Condition cond_partner_key(const PartnerKey& key);
 // partner of the kind (the map of references), for a rename's change to name.
 QStringList partner_reference_files(PartnerKind kind);
 // Carries a partner's new name (and number) into every holder the map of
-// references names for its kind, inside the caller's open change.
+// references names for its kind, inside the caller's open change that wrote him
+// into `partner_table`: the statements' line formulas naming his sub-account
+// ("+应收账款/华联商厦y") too, replaced with the change.
 SaveResult carry_partner_rename(PartnerKind kind, const PartnerKey& before, const PartnerKey& after,
-                                const QString& password);
-// After a rename committed: the statements' line formulas that name the partner's
-// sub-account ("+应收账款/华联商厦y") take the new name (a text file cannot join the
-// change). The rename stands either way; a formula left behind is said
-// ("修改完成，但报表模板中的往来单位名称未能随之修改：…").
+                                const QString& partner_table, const QString& password);
+// After a rename committed: the windows holding formulas not yet saved hear of it;
+// formulas left waiting for the next start are said (core::kFormulasNotCarriedMessage).
 std::optional<PartnerMessage> carry_partner_formulas(PartnerKind kind, const QString& old_name,
                                                      const QString& new_name);
 // Whether kept or posted documents still name the number: a freed number is

@@ -11,6 +11,7 @@
 #include "accounting/setup/accounting_state.h"
 #include "accounting_test_support.h"
 #include "core/shared/references.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
@@ -68,17 +69,21 @@ class PartnerInformationTest : public accounting_test::AccountingTest {
   // A rename as the partner windows and the detail page make it: the chart's
   // record takes the name, then the run hears of it (as the report templates do).
   void rename_unit(core::RecordKind kind, const char* subject, const char* from, const char* to) {
+    const QString scope = kind == core::RecordKind::kDetailSubject ? u(subject) : QString();
     {
+      platform::db::AtomicChange change({path("hsk/slkm.edb")});
       Table details(path("hsk/slkm.edb"), state.table_password);
       ASSERT_TRUE(details.replace(
           platform::db::eq(u("总账科目"), u(subject)) && platform::db::eq(u("明细科目"), u(from)),
           u("明细科目"), u(to)));
+      QString error;
+      ASSERT_TRUE(core::carry_formula_renames(kind, {{}, u(from), scope}, {{}, u(to), scope},
+                                              path("hsk/slkm.edb"), &error))
+          << error.toStdString();
+      ASSERT_TRUE(change.commit());
     }
     platform::db::close_all_tables();
-    const QString scope = kind == core::RecordKind::kDetailSubject ? u(subject) : QString();
-    QString error;
-    ASSERT_TRUE(core::carry_formula_renames(kind, {{}, u(from), scope}, {{}, u(to), scope}, &error))
-        << error.toStdString();
+    EXPECT_EQ(core::formula_renames_committed(kind, {{}, u(from), scope}, {{}, u(to), scope}), QString());
   }
   static void fill(AccountingSettingsWindow* w, const QString& code, const QString& contact) {
     w->编辑框15->setText(code);

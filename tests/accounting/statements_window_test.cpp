@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "accounting_test_support.h"
@@ -16,6 +18,7 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
+#include "support/dialog_script_check.h"
 
 namespace {
 
@@ -114,6 +117,59 @@ TEST_F(StatementsWindowTest, PrintingPutsTheCompanyAndThePeriodOverTheStatement)
   EXPECT_FALSE(totals.trimmed().startsWith(u("58"))) << totals.toStdString();
   if (!qEnvironmentVariable("TESSARO_SCREENSHOT_DIR").isEmpty())
     QFile::copy(pdf, qEnvironmentVariable("TESSARO_SCREENSHOT_DIR") + u("/statements_balance_sheet.pdf"));
+}
+
+// The statement grid is never stored: texts typed into it (a note beside a line,
+// a figure put right for the printout) go with a new layout, so "打开模版" asks
+// first, whether the typing is still in the cell's editor, was ended with Enter, or
+// was kept through a "生成"; 否 keeps the statement as it is. A layout over a
+// statement nobody typed into asks nothing.
+TEST_F(StatementsWindowTest, OpeningTheTemplateAgainAsksBeforeTheTypedTextsGo) {
+  StatementsWindow* w = open_window();
+  platform::ui::Grid* grid = w->资产表;
+  click(w, 0);
+  ASSERT_TRUE(script_.shown().empty());
+  const auto type_into = [&](int row, int column, const QString& text, bool enter) {
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, column)).center());
+    // Keys go to the grid, then to the cell editor its first key opened.
+    const auto target = [grid]() -> QWidget* { return grid->active_editor() ? grid->active_editor() : grid; };
+    for (const QChar c : text) QTest::keyClick(target(), c.toLatin1());
+    if (enter) QTest::keyClick(target(), Qt::Key_Return);
+    QApplication::processEvents();  // the view commits on a queued call
+  };
+  const struct {
+    const char* what;
+    bool enter;
+    bool computed;
+  } cases[] = {{"typing still in the editor", false, false},
+               {"typing ended with Enter", true, false},
+               {"typing kept through 生成", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    type_into(3, 0, u("abc"), c.enter);
+    if (c.computed) click(w, 1);
+    {
+      tessaro_test::RealDialogs real;
+      real.press(MessageAnswer::kNo);
+      click(w, 0);
+      ASSERT_EQ(real.shown_texts(), QStringList{u("表格中输入的内容将被清除，是否重新打开模版？")});
+    }
+    EXPECT_EQ(grid->text(3, 0), u("abc"));
+    {
+      tessaro_test::RealDialogs real;
+      real.press(MessageAnswer::kYes);
+      click(w, 0);
+      EXPECT_EQ(real.shown_texts().size(), 1);
+    }
+    EXPECT_NE(grid->text(3, 0), u("abc"));
+    EXPECT_EQ(grid->row_count(), 59);
+    // Laid out afresh, nothing typed: no question.
+    tessaro_test::RealDialogs none;
+    click(w, 0);
+    EXPECT_TRUE(none.shown_texts().isEmpty());
+  }
 }
 
 }  // namespace

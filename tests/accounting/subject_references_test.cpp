@@ -4,17 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "accounting/reports/report_templates.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/three_column_details.h"
-#include "accounting/reports/report_templates.h"
-#include "platform/settings/ini_file.h"
 #include "accounting_test_support.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
+#include "platform/settings/ini_file.h"
 #include "support/sqlite_rows.h"
-
-#include <functional>
+#include "support/write_fault.h"
 
 namespace {
 
@@ -187,6 +188,53 @@ TEST_F(SubjectReferencesTest, ANameWithBlanksAroundASiblingsIsTaken) {
     EXPECT_EQ(out.notice->text, u("名称重复"));
     EXPECT_EQ(tessaro_test::sqlite_rows(path(u("hsk/zzkm.edb")), "SELECT * FROM data"), before);
   }
+}
+
+// The formulas are carried in the rename's own change: a report template file that
+// cannot be written (a full disk) refuses the whole rename, so the chart, the
+// books and the formulas all keep the old name; none of them is left behind.
+TEST_F(SubjectReferencesTest, ARenameWhoseFormulasCannotBeWrittenChangesNothing) {
+  ASSERT_TRUE(add_first_level_subject(rights_, {u("广告宣传费"), u("ggxc"), true, false}).done);
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行"), u("真")}).done);
+  const QString file = report_template_file(state.books_folder);
+  const QString formulas = u("$+广告宣传费j，-银行存款/招商银行y");
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), kLeftFormulasKey, formulas));
+  const struct {
+    const char* what;
+    std::function<std::optional<Notice>()> rename;
+  } renames[] = {
+      {"a first-level subject",
+       [this] {
+         return change_first_level_subject(rights_, u("广告宣传费"), {u("广告费用"), u("ggfy"), true, false})
+             .notice;
+       }},
+      {"a detail",
+       [this] {
+         return rename_three_column_detail(rights_, {u("银行存款"), u("招商银行"), u("招行"), u("真")})
+             .notice;
+       }},
+  };
+  const auto chart = [this] {
+    return tessaro_test::sqlite_rows(path(u("hsk/slkm.edb")), "SELECT * FROM data ORDER BY rowid") +
+           tessaro_test::sqlite_rows(path(u("hsk/zzkm.edb")), "SELECT * FROM data ORDER BY rowid");
+  };
+  const QStringList before = chart();
+  for (const auto& c : renames) {
+    SCOPED_TRACE(c.what);
+    std::optional<Notice> notice;
+    {
+      const tessaro_test::WriteFailure full_disk(platform::files::WriteStep::kWrite);
+      notice = c.rename();
+    }
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text, u("修改失败"));
+    EXPECT_EQ(chart(), before);
+    EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), kLeftFormulasKey), formulas);
+  }
+  // With room on the disk both go through, formulas and all.
+  for (const auto& c : renames) EXPECT_NE(c.rename()->text, u("修改失败")) << c.what;
+  EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), kLeftFormulasKey),
+            u("$+广告费用j，-银行存款/招行y"));
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // (subject_rename_child) and checks what the next start finds: every table file
 // whole, and the subject under its old name in every table or under its new name
 // in every table.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDir>
 #include <QProcess>
@@ -17,6 +16,8 @@
 #include "accounting_test_support.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/files/folder_replacement.h"
+#include "platform/settings/ini_file.h"
 #include "support/build_paths.h"
 #include "support/sqlite_rows.h"
 
@@ -65,6 +66,13 @@ TEST_F(SubjectRenameCrashTest, AKilledRenameLeavesTheOldNameOrTheNewOneEverywher
     }
     ASSERT_TRUE(change.commit());
   }
+  // The statements' formulas name the subject, and a detail under it.
+  const QString templates = book("bbbj.ini");
+  const auto formulas = [&](const QString& subject) {
+    return u("$+%1y，-%1/往来单位1j。$+现金y").arg(subject);
+  };
+  ASSERT_TRUE(
+      platform::settings::ini_write_entries(templates, u("zcfzb"), {{u("右项目科目"), formulas(old_name)}}));
   platform::db::close_all_tables();
   const QStringList all_old = counts(old_name);
   const QStringList none = {u("0"), u("0"), u("0"), u("0"), u("0"), u("0")};
@@ -87,6 +95,8 @@ TEST_F(SubjectRenameCrashTest, AKilledRenameLeavesTheOldNameOrTheNewOneEverywher
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(120000));
     SCOPED_TRACE(round + 1);
+    // What the next start does before any table opens.
+    ASSERT_TRUE(platform::files::recover_after_stop(dir_));
     for (const QString& f : QDir(path("hsk")).entryList({u("*.edb")}, QDir::Files)) {
       ASSERT_EQ(tessaro_test::sqlite_rows(path("hsk/") + f, "PRAGMA integrity_check"), QStringList{"ok"})
           << f.toStdString();
@@ -97,6 +107,8 @@ TEST_F(SubjectRenameCrashTest, AKilledRenameLeavesTheOldNameOrTheNewOneEverywher
     const bool whole_new = new_counts == all_old && old_counts == none;
     ASSERT_TRUE(whole_old || whole_new) << old_counts.join(",").toStdString() << " / "
                                         << new_counts.join(",").toStdString();
+    EXPECT_EQ(platform::settings::ini_read(templates, u("zcfzb"), u("右项目科目")),
+              formulas(whole_new ? new_name : old_name));
     if (whole_new) ++ended_new;
   }
   // Both ends must occur, or the kills did not land while names changed.

@@ -16,6 +16,8 @@
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/files/folder_replacement.h"
+#include "platform/settings/ini_file.h"
 #include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
@@ -120,7 +122,15 @@ TEST_F(GoodsCrashTest, KilledWarehouseRenameLeavesTheBooksWithItsName) {
                                         {"零售用户", "仓库编号", "401"},
                                         {"采购用户", "仓库名称", "主仓库"},
                                         {"采购用户", "仓库编号", "401"}}));
+  // A statement's formulas sum the warehouse's stock detail: they follow the
+  // rename in the same change, whatever the moment of the kill.
+  const QString templates = path("hsk/bbbj.ini");
+  ASSERT_TRUE(platform::settings::ini_write_entries(
+      templates, "zcfzb", {{"左项目科目", "$+存货/主仓库y，+现金y"}, {"右项目科目", "$-存货/主仓库j"}}));
   kill_repeatedly("warehouse-name", 50, [&]() -> QString {
+    // What the next start does before any table opens.
+    platform::db::close_all_tables();
+    if (!platform::files::recover_after_stop(dir_)) return "the start's recovery did not finish";
     for (const QString& f : {warehouses, vouchers, balances}) {
       if (QString why = whole(f); !why.isEmpty()) return why;
     }
@@ -132,6 +142,10 @@ TEST_F(GoodsCrashTest, KilledWarehouseRenameLeavesTheBooksWithItsName) {
           .arg(stock_lines(name))
           .arg(stock_lines(other))
           .arg(other);
+    const QString formulas = platform::settings::ini_read(templates, "zcfzb", "左项目科目") + " " +
+                             platform::settings::ini_read(templates, "zcfzb", "右项目科目");
+    if (formulas != QString("$+存货/%1y，+现金y $-存货/%1j").arg(name))
+      return QString("warehouse 401 is %1, the report formulas say %2").arg(name, formulas);
     // The general settings fix 401 for sales and purchases under its name, once
     // the next start has put a name the tables rolled back right.
     goods::settle_fixed_warehouse_names(warehouses, goods::warehouse.table_password, path("vmd.ini"),

@@ -30,6 +30,7 @@
 #include "support/kept_document_fields.h"
 #include "support/sqlite_rows.h"
 #include "support/text_literal.h"
+#include "support/write_fault.h"
 
 namespace {
 
@@ -325,11 +326,12 @@ TEST_F(PartnerReferencesTest, ARenameCarriesTheReportFormulasThatNameHisSubAccou
   ASSERT_TRUE(platform::settings::ini_write(file, u("zcfzb"), u("右项目科目"), balance));
   const struct {
     const char* what;
+    const char* table;
     std::function<PartnerOutcome()> rename;
     QString income;
     QString balance;
   } cases[] = {
-      {"a customer: his receivable and his card money",
+      {"a customer: his receivable and his card money", "khk/khsz.edb",
        [this] {
          CustomerForm form = stored_customer("800002");
          form.name = u("王丽花");
@@ -338,7 +340,7 @@ TEST_F(PartnerReferencesTest, ARenameCarriesTheReportFormulasThatNameHisSubAccou
        u("$+应收账款/王丽花y，+储值金/王丽花d，+银行存款/王丽华y，+应收账款/王丽华2y。"
          "$-应付账款/义乌帽饰商行y，+应收账款/义乌帽饰商行y。$+其他应收款/备用金y。%+01一"),
        u("0。$+应收账款/王丽花j，+应付账款/义乌帽饰商行d，+其他应收款/备用金y")},
-      {"a supplier: his payable, not a receivable of the same name",
+      {"a supplier: his payable, not a receivable of the same name", "gyk/gysz.edb",
        [] {
          return modify_partner(PartnerKind::kSupplier, supplier_tables(), {"900004", u("义乌帽饰商行")}, "900004",
                                u("义乌帽饰行"), {});
@@ -346,7 +348,7 @@ TEST_F(PartnerReferencesTest, ARenameCarriesTheReportFormulasThatNameHisSubAccou
        u("$+应收账款/王丽花y，+储值金/王丽花d，+银行存款/王丽华y，+应收账款/王丽华2y。"
          "$-应付账款/义乌帽饰行y，+应收账款/义乌帽饰商行y。$+其他应收款/备用金y。%+01一"),
        u("0。$+应收账款/王丽花j，+应付账款/义乌帽饰行d，+其他应收款/备用金y")},
-      {"a debtor: his other receivable",
+      {"a debtor: his other receivable", "gyk/yssz.edb",
        [] {
          return modify_receivable(receivable_tables(), {"700001", u("备用金")},
                                   {"700001", u("零用金"), QString(), u("BYJ"), u("1000")});
@@ -357,6 +359,19 @@ TEST_F(PartnerReferencesTest, ARenameCarriesTheReportFormulasThatNameHisSubAccou
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // The formulas are carried in the rename's own change: a template file that
+    // cannot be written (a full disk) refuses the whole rename, and nothing of it
+    // is left behind.
+    const QStringList partners_before = rows_of(c.table);
+    const QString income_before = platform::settings::ini_read(file, u("lrb"), u("左项目科目"));
+    const QString balance_before = platform::settings::ini_read(file, u("zcfzb"), u("右项目科目"));
+    {
+      const tessaro_test::WriteFailure full_disk(platform::files::WriteStep::kWrite);
+      EXPECT_FALSE(c.rename().ok);
+    }
+    EXPECT_EQ(rows_of(c.table), partners_before);
+    EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), u("左项目科目")), income_before);
+    EXPECT_EQ(platform::settings::ini_read(file, u("zcfzb"), u("右项目科目")), balance_before);
     const PartnerOutcome out = c.rename();
     ASSERT_TRUE(out.ok) << out.messages.value(0).text.toStdString();
     EXPECT_TRUE(out.messages.isEmpty()) << out.messages.value(0).text.toStdString();

@@ -13,7 +13,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/folder_replacement.h"
 #include "support/program_dir_fixture.h"
+#include "support/write_fault.h"
 
 using namespace platform::db;
 using db_test::kPassword;
@@ -445,6 +448,93 @@ TEST_F(AtomicChangeTest, AFailedCommitIsReportedAndLeavesNothing) {
     }
     EXPECT_EQ(on_disk(1), "1/100.0");
     EXPECT_EQ(Table(file(0), kPassword).count(), c.save == Save::kWrites ? 1 + written : 1);
+  }
+  platform::db::detail::set_busy_wait(busy_wait);
+}
+
+namespace {
+
+QByteArray followed_file_text(const QString& real) {
+  QFile f(real);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+}  // namespace
+
+// A text file replaced with a change stands with the change's new bytes exactly
+// when the change stands: committed, rolled back, refused at the commit, or left
+// waiting by a stop between the commit and its write, which the next start
+// finishes (or drops when the witness does not hold what the change left, or the
+// file was written since).
+TEST_F(AtomicChangeTest, AFileReplacedWithTheChangeStandsExactlyWhenTheChangeStands) {
+  enum class End {
+    kCommit,
+    kLeave,
+    kReader,
+    kUnwitnessed,
+    kStopAfterCommit,
+    kStopThenWitnessMoved,
+    kStopThenFileWritten
+  };
+  const struct {
+    End end;
+    bool saved;
+    const char* after_start;  // the file once the next start ran
+  } cases[] = {{End::kCommit, true, "new"},
+               {End::kLeave, false, "old"},
+               {End::kReader, false, "old"},
+               {End::kUnwitnessed, false, "old"},
+               {End::kStopAfterCommit, true, "new"},
+               {End::kStopThenWitnessMoved, true, "old"},
+               {End::kStopThenFileWritten, true, "other"}};
+  const int busy_wait = platform::db::detail::set_busy_wait(100);
+  ASSERT_TRUE(platform::files::make_folder(path("hsk")));
+  const QString text = path("hsk/f.ini");
+  const QString waiting = path("hsk/.f.ini.follows");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.end));
+    close_all_tables();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(!table_file_exists(file(i)) || table_file_delete(file(i)));
+    make_files(2);
+    close_all_tables();
+    ASSERT_TRUE(platform::files::write_file(text, "old"));
+    bool saved = false;
+    {
+      std::unique_ptr<Reader> reader;
+      if (c.end == End::kReader) reader = std::make_unique<Reader>(path(file(0)));
+      AtomicChange change(files(2));
+      Table t(file(0), kPassword), other(file(1), kPassword);
+      ASSERT_TRUE(other.append({2, 1}));
+      if (c.end != End::kUnwitnessed) {
+        ASSERT_TRUE(t.append({2, 1}));
+      }
+      QString error;
+      ASSERT_TRUE(replace_with_change(text, "new", file(0), &error)) << error.toStdString();
+      // The file stays as it was until the change commits.
+      EXPECT_EQ(followed_file_text(text), "old");
+      if (c.end != End::kLeave) {
+        std::unique_ptr<tessaro_test::WriteFailure> stop;
+        // The write after the commit fails as a stop there would leave it undone.
+        if (c.end >= End::kStopAfterCommit)
+          stop = std::make_unique<tessaro_test::WriteFailure>(platform::files::WriteStep::kWrite, EIO, 2);
+        saved = change.commit();
+      }
+    }
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(followed_file_text(text), saved && c.end < End::kStopAfterCommit ? "new" : "old");
+    EXPECT_EQ(QFile::exists(waiting), c.end >= End::kStopAfterCommit);
+    EXPECT_EQ(file_left_waiting().isEmpty(), c.end < End::kStopAfterCommit || !saved);
+    if (c.end == End::kStopThenWitnessMoved) {
+      // As if the change had rolled back: the witness holds something else.
+      ASSERT_TRUE(Table(file(0), kPassword).append({3, 1}));
+    }
+    if (c.end == End::kStopThenFileWritten) {
+      ASSERT_TRUE(platform::files::write_file(text, "other"));
+    }
+    close_all_tables();
+    ASSERT_TRUE(platform::files::recover_after_stop(dir_));
+    EXPECT_EQ(followed_file_text(text), c.after_start);
+    EXPECT_FALSE(QFile::exists(waiting));
   }
   platform::db::detail::set_busy_wait(busy_wait);
 }

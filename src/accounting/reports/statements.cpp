@@ -84,6 +84,7 @@ void lay_out_current_statement(StatementsState* statements) {
   page.sheet = lay_out_statement(statements->current, page.tmpl);
   page.figures_year = 0;
   page.figures_month = 0;
+  page.typed = false;
 }
 
 void carry_statement_formulas(StatementsState* statements, core::RecordKind kind, const core::RecordKey& before,

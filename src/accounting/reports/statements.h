@@ -22,6 +22,8 @@ inline const QString kFillInPeriodMessage = QStringLiteral("请填写会计期�
 inline const QString kOpenTemplateMessage = QStringLiteral("请打开模板项目");
 inline const QString kAssetsTotalCaption = QStringLiteral("资产总计");
 inline const QString kLiabilitiesTotalCaption = QStringLiteral("负债及权益总计");
+// Asked before "打开模版" lays out afresh a statement holding typed texts.
+inline const QString kTypedTextsGoQuestion = QStringLiteral("表格中输入的内容将被清除，是否重新打开模版？");
 
 struct StatementPage {
   StatementTemplate tmpl;  // what this statement's "打开模版" read
@@ -30,6 +32,9 @@ struct StatementPage {
   // may have been changed since: a printout names this period.
   int figures_year = 0;
   int figures_month = 0;
+  // The sheet holds texts the user typed into the grid since its layout: the grid
+  // is never stored, so a new layout would drop them.
+  bool typed = false;
 };
 
 struct StatementsState {

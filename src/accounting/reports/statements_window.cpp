@@ -120,11 +120,23 @@ void StatementsWindow::keep_typed_texts(StatementKind kind) {
   if (grid->row_count() != sheet.row_count() || grid->column_count() != sheet.columns) return;
   grid->finish_edit(true);
   for (int r = 1; r < sheet.row_count(); ++r) {
-    for (int c = 0; c < sheet.columns; ++c) sheet.set_text(r, c, grid->text(r, c));
+    for (int c = 0; c < sheet.columns; ++c) {
+      if (grid->text(r, c) == sheet.text(r, c)) continue;
+      sheet.set_text(r, c, grid->text(r, c));
+      state_.page(kind).typed = true;
+    }
   }
 }
 
 void StatementsWindow::lay_out_statement() {
+  // The grid is never stored: what the user typed into it goes with a new layout,
+  // which he is asked about first (否 keeps the statement as it is).
+  keep_typed_texts(state_.current);
+  if (state_.page(state_.current).typed &&
+      platform::ui::message_box(kTypedTextsGoQuestion, kStatementsWindowTitle,
+                                platform::ui::MessageIcon::kQuestion, platform::ui::MessageButtons::kYesNo,
+                                platform::ui::MessageAnswer::kNo) != platform::ui::MessageAnswer::kYes)
+    return;
   lay_out_current_statement(&state_);
   draw_sheet(state_.current);
 }

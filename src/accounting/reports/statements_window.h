@@ -61,7 +61,8 @@ class StatementsWindow : public platform::ui::FormWindow {
  private:
   platform::ui::Grid* grid_of(StatementKind kind) const { return statement_grid(grids_, kind); }
   void draw_sheet(StatementKind kind);
-  // The texts typed into the grid since it was drawn, kept for the next draw.
+  // The texts typed into the grid since it was drawn, kept for the next draw (the
+  // page then counts as typed).
   void keep_typed_texts(StatementKind kind);
   void set_column_widths(StatementKind kind);
 

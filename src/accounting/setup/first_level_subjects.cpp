@@ -233,7 +233,9 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
   if (renamed) {
     QString error;
     if (!core::carry_rename(core::RecordKind::kFirstLevelSubject, {{}, old_name, {}}, {{}, entry.name, {}},
-                            state.table_password, &error))
+                            state.table_password, &error) ||
+        !core::carry_formula_renames(core::RecordKind::kFirstLevelSubject, {{}, old_name, {}},
+                                     {{}, entry.name, {}}, subjects_path, &error))
       return refused(failed);
   }
   for (const QString& path : detail_tables) {
@@ -243,10 +245,12 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
       return refused(failed);
   }
   if (!change.commit()) return refused(failed);
-  // The statements' formulas live in a text file, which cannot join the change.
-  if (QString error; renamed && !core::carry_formula_renames(core::RecordKind::kFirstLevelSubject, {{}, old_name, {}},
-                                                             {{}, entry.name, {}}, &error))
-    return {true, templates_not_carried_notice(error), direction, entry.shortcut, entry.name};
+  if (const QString waiting = renamed
+                                  ? core::formula_renames_committed(core::RecordKind::kFirstLevelSubject,
+                                                                    {{}, old_name, {}}, {{}, entry.name, {}})
+                                  : QString();
+      !waiting.isEmpty())
+    return {true, Notice{waiting, NoticeIcon::kWarning}, direction, entry.shortcut, entry.name};
   return {true, done_notice(kModifiedText), direction, entry.shortcut, entry.name};
 }
 

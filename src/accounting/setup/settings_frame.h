@@ -25,11 +25,6 @@ struct Notice {
 inline Notice plain_notice(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kNone}; }
 // What a save that was done says: every save of the settings says so.
 inline Notice done_notice(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kInformation}; }
-// A rename committed in the tables whose report template formulas could not be
-// rewritten after it (%1 why): the statements would no longer find the name.
-inline Notice templates_not_carried_notice(const QString& why) {
-  return {QStringLiteral("修改完成，但报表模板中的科目名称未能随之修改：%1").arg(why), NoticeIcon::kWarning};
-}
 inline const char* const kSavedText = "保存完成";
 inline const char* const kModifiedText = "修改完成";
 

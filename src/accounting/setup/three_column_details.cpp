@@ -139,13 +139,15 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
       return detail_refused(failed);
   }
   if (QString error; !core::carry_rename(core::RecordKind::kDetailSubject, {{}, old_name, subject},
-                                         {{}, name, subject}, state.table_password, &error))
+                                         {{}, name, subject}, state.table_password, &error) ||
+                     !core::carry_formula_renames(core::RecordKind::kDetailSubject, {{}, old_name, subject},
+                                                  {{}, name, subject}, details_path, &error))
     return detail_refused(failed);
   if (!change.commit()) return detail_refused(failed);
-  // The statements' formulas live in a text file, which cannot join the change.
-  if (QString error; !core::carry_formula_renames(core::RecordKind::kDetailSubject, {{}, old_name, subject},
-                                                  {{}, name, subject}, &error))
-    return {true, templates_not_carried_notice(error), name};
+  if (const QString waiting = core::formula_renames_committed(core::RecordKind::kDetailSubject,
+                                                              {{}, old_name, subject}, {{}, name, subject});
+      !waiting.isEmpty())
+    return {true, Notice{waiting, NoticeIcon::kWarning}, name};
   return {true, done_notice(kModifiedText), name};
 }
 

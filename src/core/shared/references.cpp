@@ -13,6 +13,7 @@
 #include "core/shared/document_separators.h"
 #include "core/shared/settings_ini.h"
 #include "core/shared/tree_table.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
@@ -1129,15 +1130,12 @@ int listen_to_formula_renames(FormulaRenameListener listener) {
 
 void stop_listening_to_formula_renames(int id) { formula_rename_listeners().remove(id); }
 
-bool carry_formula_renames(RecordKind kind, const RecordKey& before, const RecordKey& after, QString* error) {
+bool carry_formula_renames(RecordKind kind, const RecordKey& before, const RecordKey& after,
+                           const QString& home_table, QString* error) {
   if (before.name == after.name && before.scope == after.scope) return true;
-  // The record goes by its new name from now on, whatever the file says: the
-  // windows that hold formulas not yet saved carry them too.
-  const QList<FormulaRenameListener> listeners = formula_rename_listeners().values();
-  for (const FormulaRenameListener& listener : listeners) listener(kind, before, after);
-  // Each formula list of a file, carried; each changed section written in one
-  // replacement of its file.
-  QMap<QString, QMap<QString, QList<QPair<QString, QString>>>> changed;
+  // Each formula list of a file, carried; every changed one of a file replaced at
+  // once with the tables' change.
+  QMap<QString, QList<platform::settings::IniEntry>> changed;
   QSet<QString> fields_done;
   for (const ReferenceHolder& h : holders_of(kind)) {
     if (h.by != B::kFormulaTerm) continue;
@@ -1146,17 +1144,29 @@ bool carry_formula_renames(RecordKind kind, const RecordKey& before, const Recor
     fields_done.insert(file + u'\n' + h.field);
     const QString value = formula_value(h);
     const QString carried = carry_formula_text(kind, before, after, value);
-    if (carried != value) changed[file][h.field.section(u'/', 0, 0)] << qMakePair(h.field.section(u'/', 1), carried);
+    if (carried != value)
+      changed[file] << platform::settings::IniEntry{h.field.section(u'/', 0, 0), h.field.section(u'/', 1),
+                                                    carried};
   }
   for (auto file = changed.cbegin(); file != changed.cend(); ++file) {
-    for (auto section = file.value().cbegin(); section != file.value().cend(); ++section) {
-      if (!platform::settings::ini_write_entries(file.key(), section.key(), section.value())) {
-        if (error) *error = platform::settings::ini_last_error();
-        return false;
-      }
+    QByteArray bytes;
+    if (!platform::settings::ini_text_with(file.key(), file.value(), &bytes)) {
+      if (error) *error = platform::settings::ini_last_error();
+      return false;
     }
+    if (!platform::db::replace_with_change(file.key(), bytes, home_table, error)) return false;
   }
   return true;
+}
+
+QString formula_renames_committed(RecordKind kind, const RecordKey& before, const RecordKey& after) {
+  if (before.name == after.name && before.scope == after.scope) return {};
+  // The record goes by its new name from now on: the windows that hold formulas
+  // not yet saved carry them too.
+  const QList<FormulaRenameListener> listeners = formula_rename_listeners().values();
+  for (const FormulaRenameListener& listener : listeners) listener(kind, before, after);
+  const QString why = platform::db::file_left_waiting();
+  return why.isEmpty() ? QString() : kFormulasNotCarriedMessage.arg(why);
 }
 
 QStringList name_separators(RecordKind kind) {

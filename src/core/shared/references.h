@@ -205,11 +205,20 @@ QList<SettingsRename> settings_renames(RecordKind kind, const RecordKey& before,
 // Carries `before` → `after` into the report templates' line formulas that name
 // the record (the kFormulaTerm holders of the kind; a first-level subject also as
 // the subject of its details' terms; a partner as the detail of his subjects'
-// terms), each changed section of a plain settings file rewritten in one
-// replacement of the file. The tables' change commits first:
-// the caller runs this after it. False with the reason in `error`.
+// terms), inside the caller's AtomicChange once it wrote the record's `home_table`
+// (a file taking part): the settings file is replaced together with the change
+// (platform::db::replace_with_change, the home its witness), so a stop at any
+// moment leaves the tables and the formulas both old or both new. False with the
+// reason in `error`; the change is failed then.
 [[nodiscard]] bool carry_formula_renames(RecordKind kind, const RecordKey& before, const RecordKey& after,
-                                         QString* error);
+                                         const QString& home_table, QString* error);
+// After the change committed: the windows that hold formulas not yet saved hear
+// of the rename (listen_to_formula_renames). Gives kFormulasNotCarriedMessage when
+// the carried formulas could not be written over the file after the commit (they
+// wait beside it, and the next start puts them in place), else empty.
+inline const QString kFormulasNotCarriedMessage =
+    QStringLiteral("修改完成，但报表模板中的公式要到下次启动程序时才随之修改：%1");
+QString formula_renames_committed(RecordKind kind, const RecordKey& before, const RecordKey& after);
 
 // The refusal of `name` as the new name of a record the report templates'
 // formulas name now: "，" and "。" separate their terms and formulas, so a carried

@@ -1,12 +1,17 @@
 #include "platform/db/atomic_change.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/db/change_counts.h"
 #include "platform/db/connection.h"
+#include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 
 namespace platform::db {
@@ -22,8 +27,16 @@ namespace {
 // once more, and reading its schema again, would cost a small change more than
 // its writes do. The other files are attached to it and detached at the end; one
 // that no Table holds open is opened only so, without a handle of its own.
+// A whole file replaced with the change (replace_with_change).
+struct FollowingFile {
+  QString path;  // real
+  QByteArray bytes;
+  QString witness;  // canonical, a member's
+};
+
 struct ChangeState {
   sqlite3* db = nullptr;
+  std::vector<FollowingFile> following;
   std::vector<QString> aliases;  // attached for the change, detached at its end
   std::vector<std::shared_ptr<Connection>> members;
   // What the change's savers rely on, checked again at the commit.
@@ -133,6 +146,106 @@ bool add_file(ChangeState* c, const QString& path, QString* error) {
   c->members.push_back(conn);
   if (conn->read_only()) return refuse(QString("表格文件只读：%1").arg(path));
   return true;
+}
+
+// A digest of a table's records in rowid order, each value with its type: what a
+// change leaves in its witness, read through the change or from the file alone.
+std::optional<QByteArray> records_digest(sqlite3* db, const QString& data_table) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, ("SELECT * FROM " + data_table + " ORDER BY rowid").toUtf8().constData(), -1,
+                         &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return std::nullopt;
+  }
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+      const int type = sqlite3_column_type(st, i);
+      hash.addData(QByteArray::number(type));
+      if (type == SQLITE_INTEGER) {
+        hash.addData(QByteArray::number(sqlite3_column_int64(st, i)));
+      } else if (type == SQLITE_FLOAT) {
+        hash.addData(QByteArray::number(sqlite3_column_double(st, i), 'g', 17));
+      } else if (type != SQLITE_NULL) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, i));
+        hash.addData(QByteArrayView(data, sqlite3_column_bytes(st, i)));
+      }
+      hash.addData(QByteArrayView("\x1f", 1));
+    }
+    hash.addData(QByteArrayView("\x1e", 1));
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return hash.result().toHex().left(32);
+}
+
+// The same of a table file as committed, read on a connection of its own.
+std::optional<QByteArray> committed_records_digest(const QString& real) {
+  sqlite3* db = nullptr;
+  std::optional<QByteArray> digest;
+  if (sqlite3_open_v2(QFile::encodeName(real).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    digest = records_digest(db, QStringLiteral("main.data"));
+  sqlite3_close(db);
+  return digest;
+}
+
+QByteArray bytes_digest(const std::optional<QByteArray>& bytes) {
+  if (!bytes) return QByteArrayLiteral("-");
+  return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex().left(32);
+}
+
+std::optional<QByteArray> file_bytes(const QString& real) {
+  if (!QFileInfo::exists(real)) return std::nullopt;
+  QByteArray bytes;
+  if (!files::read_file(real, &bytes)) return QByteArray();
+  return bytes;
+}
+
+QString waiting_path(const QString& real) {
+  const QFileInfo info(real);
+  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".follows");
+}
+
+// Before the commit: each file's new bytes waiting beside it, with the witness as
+// the change leaves it and the file as it is now. False fails the change.
+bool stage_following(ChangeState* c, QString* why) {
+  for (const FollowingFile& f : c->following) {
+    std::optional<QByteArray> after;
+    for (const auto& m : c->members) {
+      if (m->path() == f.witness) after = records_digest(c->db, m->table("data"));
+    }
+    // A witness the change did not write could not tell a commit from a rollback.
+    if (!after || committed_records_digest(f.witness) == after) {
+      *why = QStringLiteral("修改未能保存，已全部撤销（%1未随之修改）").arg(f.witness);
+      return false;
+    }
+    const QByteArray header =
+        QFile::encodeName(f.witness) + '\t' + *after + '\t' + bytes_digest(file_bytes(f.path));
+    if (!files::write_real_file(waiting_path(f.path), header + '\n' + f.bytes)) {
+      *why = QStringLiteral("修改未能保存，已全部撤销（%1）").arg(files::last_error());
+      return false;
+    }
+  }
+  return true;
+}
+
+thread_local QString t_left_waiting;
+
+// After the commit: each file in place, its waiting bytes gone.
+void place_following(const std::vector<FollowingFile>& following) {
+  for (const FollowingFile& f : following) {
+    if (!files::write_real_file(f.path, f.bytes)) {
+      t_left_waiting = files::last_error();
+      continue;
+    }
+    QFile::remove(waiting_path(f.path));
+    files::sync_folder(QFileInfo(f.path).absolutePath());
+  }
+}
+
+void drop_following(const std::vector<FollowingFile>& following) {
+  for (const FollowingFile& f : following) QFile::remove(waiting_path(f.path));
 }
 
 }  // namespace
@@ -259,6 +372,14 @@ bool AtomicChange::commit() {
   }
   bool ok = !c->failed;
   QString why = c->failure;
+  detail::t_left_waiting.clear();
+  const std::vector<detail::FollowingFile> following = std::move(c->following);
+  c->following.clear();
+  if (ok && !following.empty()) {
+    c->following = following;
+    ok = detail::stage_following(c, &why);
+    c->following.clear();
+  }
   if (ok && c->begun) {
     if (sqlite3_get_autocommit(c->db)) {
       ok = false;
@@ -275,8 +396,11 @@ bool AtomicChange::commit() {
   if (!ok) {
     error_ = why;
     detail::g_last_error = why;
+    detail::rollback(c);
+    detail::drop_following(following);
   }
   detail::end(c, ok);
+  if (ok) detail::place_following(following);
   return ok;
 }
 
@@ -295,5 +419,65 @@ void AtomicChange::abort() {
 }
 
 bool AtomicChange::open() { return current() != nullptr; }
+
+bool replace_with_change(const QString& path, const QByteArray& bytes, const QString& witness,
+                         QString* error) {
+  detail::ChangeState* c = current();
+  const auto refuse = [&](const QString& why) {
+    if (error) *error = why;
+    if (c != nullptr) detail::fail(c, why);
+    return false;
+  };
+  if (c == nullptr) return refuse(QStringLiteral("没有进行中的修改"));
+  if (c->failed) return refuse(c->failure);
+  const QString real = files::resolve_path(path);
+  const QString key = detail::canonical_path(files::resolve_path(witness));
+  if (std::none_of(c->members.begin(), c->members.end(), [&](const auto& m) { return m->path() == key; }))
+    return refuse(QStringLiteral("表格文件没有加入修改：%1").arg(witness));
+  for (detail::FollowingFile& f : c->following) {
+    if (f.path != real) continue;
+    f.bytes = bytes;
+    f.witness = key;
+    return true;
+  }
+  // What an earlier change left waiting would be written over unseen.
+  if (QFileInfo::exists(detail::waiting_path(real)))
+    return refuse(QStringLiteral("上次修改的文件还未写入：%1，请重新启动程序").arg(path));
+  c->following.push_back({real, bytes, key});
+  return true;
+}
+
+QString file_left_waiting() { return detail::t_left_waiting; }
+
+bool is_following_file(const QString& name) {
+  return name.startsWith(u'.') && name.endsWith(QStringLiteral(".follows")) && name.size() > 9;
+}
+
+void finish_files_following_changes(const QStringList& waiting) {
+  for (const QString& path : waiting) {
+    const std::optional<QByteArray> content = detail::file_bytes(path);
+    if (!content) continue;
+    const qsizetype line_end = content->indexOf('\n');
+    const QList<QByteArray> header = content->left(line_end).split('\t');
+    const QString target = QFileInfo(path).absolutePath() + u'/' +
+                           QFileInfo(path).fileName().mid(1).chopped(QStringLiteral(".follows").size());
+    bool drop = line_end < 0 || header.size() != 3;
+    if (!drop) {
+      const std::optional<QByteArray> witness =
+          detail::committed_records_digest(QFile::decodeName(header[0]));
+      // Unread, it may yet tell at a later start.
+      if (!witness && QFileInfo::exists(QFile::decodeName(header[0]))) continue;
+      const QByteArray bytes = content->mid(line_end + 1);
+      const QByteArray now = detail::bytes_digest(detail::file_bytes(target));
+      // Put in place only over the file the change found: one written since (or
+      // the bytes already placed) is left as it is.
+      if (witness == header[1] && now == header[2] && now != detail::bytes_digest(bytes) &&
+          !files::write_real_file(target, bytes))
+        continue;
+    }
+    QFile::remove(path);
+    files::sync_folder(QFileInfo(path).absolutePath());
+  }
+}
 
 }  // namespace platform::db

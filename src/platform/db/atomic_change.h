@@ -78,4 +78,25 @@ class AtomicChange {
   QString error_;
 };
 
+// A whole file that is no table (a settings text) replaced together with the open
+// change. Its new bytes wait beside it (".<name>.follows"), written durable before
+// the change commits, with what the change leaves in `witness` (a table file taking
+// part whose records the change writes); once the change commits they take the
+// file's place. A stop between the commit and that write is finished by the next
+// start (finish_files_following_changes): the bytes go in place when the witness
+// holds what the change left, and are dropped when it does not (the change rolled
+// back). Refused (false, `error`; the change is failed) outside a change, for a
+// witness not taking part, and for a file already waiting.
+[[nodiscard]] bool replace_with_change(const QString& path, const QByteArray& bytes, const QString& witness,
+                                       QString* error);
+// Why a file replaced with the last change committed still waits (its place could
+// not be written after the commit: the next start puts it there), or empty.
+QString file_left_waiting();
+// True for the name of a file waiting on a change (".<name>.follows").
+bool is_following_file(const QString& name);
+// For the start, once every table folder is recovered: each waiting file (real
+// paths) put in place or dropped as its change committed or not. One whose witness
+// cannot be read (a folder on a disk not attached) waits for a later start.
+void finish_files_following_changes(const QStringList& waiting);
+
 }  // namespace platform::db

@@ -1,19 +1,19 @@
 #include "platform/db/table_files.h"
 
-#include <cerrno>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <QFile>
-#include <QFileInfo>
 
+#include "platform/db/atomic_change.h"
 #include "platform/db/connection.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
@@ -282,7 +282,7 @@ bool table_file_exists(const QString& path) {
   return QFileInfo(real).isFile() || table_of_companion_exists(real);
 }
 
-void recover_table_folder(const QString& folder) {
+void recover_table_folder(const QString& folder, QStringList* following) {
   const QDir dir(files::resolve_path(folder));
   // Every start walks every data folder before the login shows: one unsorted
   // listing straight from the system (a directory iterator's set-up and the
@@ -300,7 +300,9 @@ void recover_table_folder(const QString& folder) {
     if (entry->d_type == DT_DIR || (length >= 4 && ::strcasecmp(raw + length - 4, ".edb") == 0)) continue;
     // Of the hidden names, only the temporary of a whole-file write a stop left.
     if (raw[0] == '.') {
-      if (files::is_write_leftover(QFile::decodeName(raw))) left_new << QFile::decodeName(raw);
+      const QString name = QFile::decodeName(raw);
+      if (files::is_write_leftover(name)) left_new << name;
+      if (following && is_following_file(name)) *following << dir.filePath(name);
       continue;
     }
     // Upper case as well: a table may have been named "KHSZ.EDB".

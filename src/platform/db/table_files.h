@@ -42,7 +42,10 @@ void release_table_folder(const QString& folder);
 // half-done in the folder's table files, and removes what such a stop left beside
 // them: a super-journal of an atomic change that no member names any more, a table
 // file or copy not yet renamed into place, the temporary of a whole-file write.
-void recover_table_folder(const QString& folder);
+// Given `following`, adds the files of the folder waiting on a change
+// (replace_with_change), for finish_files_following_changes once every folder is
+// recovered.
+void recover_table_folder(const QString& folder, QStringList* following = nullptr);
 // True for paths ending in .edb, .edt, .enx or .edb-journal (ASCII case ignored).
 bool is_table_file_path(const QString& path);
 // True for the name of what a change of a table leaves beside it while it runs

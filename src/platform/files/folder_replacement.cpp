@@ -11,6 +11,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -352,7 +353,10 @@ bool recover_after_stop(const QString& home, QString* error) {
   // One listing of the program directory for both: every start walks it.
   QStringList folders;
   remove_write_leftovers(home, &folders);
-  for (const QString& folder : folders) platform::db::recover_table_folder(home + "/" + folder);
+  QStringList following;
+  for (const QString& folder : folders) platform::db::recover_table_folder(home + "/" + folder, &following);
+  // A text file replaced with a change follows what the recovery left of it.
+  platform::db::finish_files_following_changes(following);
   return finished;
 }
 

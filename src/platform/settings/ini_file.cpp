@@ -89,25 +89,35 @@ bool ini_write(const QString& file, const QString& section, const QString& key, 
 
 bool ini_write_entries(const QString& file, const QString& section, const QList<QPair<QString, QString>>& entries,
                        KeyMatch match) {
-  const QString s = section.trimmed();
-  if (s.isEmpty()) return fail(QStringLiteral("节名和键名不能为空"));
-  for (const auto& [key, value] : entries) {
-    const QString k = key.trimmed();
-    if (k.isEmpty()) return fail(QStringLiteral("节名和键名不能为空"));
+  if (section.trimmed().isEmpty()) return fail(QStringLiteral("节名和键名不能为空"));
+  QList<IniEntry> all;
+  for (const auto& [key, value] : entries) all << IniEntry{section, key, value};
+  QByteArray bytes;
+  if (!ini_text_with(file, all, &bytes, match)) return false;
+  if (!files::write_file(file, bytes)) return fail(files::last_error());
+  return true;
+}
+
+bool ini_text_with(const QString& file, const QList<IniEntry>& entries, QByteArray* bytes, KeyMatch match) {
+  for (const IniEntry& e : entries) {
+    const QString s = e.section.trimmed();
+    const QString k = e.key.trimmed();
+    if (s.isEmpty() || k.isEmpty()) return fail(QStringLiteral("节名和键名不能为空"));
     if (k.contains('=')) return fail(QStringLiteral("键名不能含有“=”"));
     // "[特价]=…" would be read as the header of another section.
     if (k.startsWith('[')) return fail(QStringLiteral("键名不能以“[”开头"));
     // Values are read without the blanks at their ends (the full-width one too).
-    if (value != value.trimmed()) return fail(QStringLiteral("值的首尾不能有空格"));
-    if (has_line_break(s) || has_line_break(k) || has_line_break(value)) {
+    if (e.value != e.value.trimmed()) return fail(QStringLiteral("值的首尾不能有空格"));
+    if (has_line_break(s) || has_line_break(k) || has_line_break(e.value)) {
       return fail(QStringLiteral("节名、键名和值不能含有换行"));
     }
   }
   QStringList lines;
   if (!load(file, &lines)) return false;
-  for (const auto& [key, value] : entries) {
-    const QString k = key.trimmed();
-    const QString entry = k + "=" + value;
+  for (const IniEntry& e : entries) {
+    const QString s = e.section.trimmed();
+    const QString k = e.key.trimmed();
+    const QString entry = k + "=" + e.value;
     const int header = find_section(lines, s);
     if (header < 0) {
       lines << "[" + s + "]" << entry;
@@ -116,7 +126,7 @@ bool ini_write_entries(const QString& file, const QString& section, const QList<
     int end = 0;
     const int at = find_key(lines, header, k, match, &end);
     if (at >= 0) {
-      lines[at] = lines[at].left(lines[at].indexOf('=')) + "=" + value;
+      lines[at] = lines[at].left(lines[at].indexOf('=')) + "=" + e.value;
     } else {
       // After the section's last non-blank line, so blank lines that set the
       // next section apart stay in front of it.
@@ -125,7 +135,7 @@ bool ini_write_entries(const QString& file, const QString& section, const QList<
       lines.insert(insert_at, entry);
     }
   }
-  if (!files::write_file(file, join_settings_lines(lines))) return fail(files::last_error());
+  *bytes = join_settings_lines(lines);
   return true;
 }
 

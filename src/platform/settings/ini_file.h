@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -38,6 +39,18 @@ QString ini_read(const QString& file, const QString& section, const QString& key
 [[nodiscard]] bool ini_write_entries(const QString& file, const QString& section,
                                      const QList<QPair<QString, QString>>& entries,
                                      KeyMatch match = KeyMatch::kIgnoreAsciiCase);
+
+// One entry of ini_text_with.
+struct IniEntry {
+  QString section;
+  QString key;
+  QString value;
+};
+// The bytes ini_write_entries would write with the entries of any sections stored
+// in their order, without writing them: for a file that is replaced together with
+// something else. Refuses (false, ini_last_error) what ini_write_entries refuses.
+[[nodiscard]] bool ini_text_with(const QString& file, const QList<IniEntry>& entries, QByteArray* bytes,
+                                 KeyMatch match = KeyMatch::kIgnoreAsciiCase);
 
 // Removes the entries of `keys` from `section` (every occurrence), in one
 // replacement of the file; a key, a section or a file that is not there is
