@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "accounting/books/allocation_window.h"
+#include "accounting/books/voucher_save.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
@@ -533,16 +534,22 @@ TEST_F(VoucherWindowTest, TheAttachmentCountTakesFullWidthDigitsAndRefusesALette
 
 // A 附件 count stored otherwise than the box takes it (below 0) shows as stored
 // and passes as stored: a 修改 of the other boxes keeps it and goes through;
-// typed anew, it is judged.
+// typed anew, it is judged. One the voucher table cannot take back (2.5) is said
+// before anything is written, naming the box; corrected there, the 修改 goes through.
 TEST_F(VoucherWindowTest, AStoredAttachmentCountBelowZeroDoesNotBlockAModifyOfTheOtherBoxes) {
-  // As another program (or an older version) left the file.
-  for (const char* attachments : {"-1"}) {
-    SCOPED_TRACE(attachments);
+  const struct {
+    const char* stored;
+    const char* corrected;  // null: the 修改 goes through as it is
+  } cases[] = {{"-1", nullptr}, {"2.5", "3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
     store_sample_voucher();
+    // As another program (or an older version) left the file.
     std::ignore = tessaro_test::sqlite_rows(files_.voucher_table(),
-                                            QStringLiteral("UPDATE data SET 附件 = %1 WHERE 号 = 6").arg(attachments));
+                                            QStringLiteral("UPDATE data SET 附件 = %1 WHERE 号 = 6").arg(c.stored));
     const QStringList stored =
         tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件 FROM data WHERE 号 = 6");
+    ASSERT_EQ(stored, QStringList{c.stored});
     tessaro_test::RealDialogs script;
     auto w = open_window();
     w->电子号列表框->setCurrentRow(1);
@@ -552,9 +559,20 @@ TEST_F(VoucherWindowTest, AStoredAttachmentCountBelowZeroDoesNotBlockAModifyOfTh
     tessaro_test::type_text(w->电子审核框, "张审核");
     script.press(MessageAnswer::kOk);
     w->press_tool(accounting::kToolModify);
-    EXPECT_EQ(script.shown_texts(), QStringList{"保存成功"});
+    if (c.corrected) {
+      EXPECT_EQ(script.shown_texts(), QStringList{accounting::kStoredAttachmentsMessage.arg(c.stored)});
+      EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件, 审核 FROM data WHERE 号 = 6"),
+                QStringList{stored.value(0) + "|"});
+      EXPECT_EQ(w->电子审核框->text(), "张审核");
+      w->附件框->setFocus();
+      w->附件框->selectAll();
+      tessaro_test::type_text(w->附件框, c.corrected);
+      script.press(MessageAnswer::kOk);
+      w->press_tool(accounting::kToolModify);
+    }
+    EXPECT_EQ(script.shown_texts().last(), "保存成功");
     EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件, 审核 FROM data WHERE 号 = 6"),
-              QStringList{stored.value(0) + "|张审核"});
+              QStringList{QString::fromUtf8(c.corrected ? c.corrected : c.stored) + "|张审核"});
     // A new voucher typed with it is judged.
     w->press_tool(accounting::kToolNew);
     w->附件框->setText(stored.value(0));

@@ -18,6 +18,7 @@
 #include "accounting/books/allocation_window.h"
 #include "accounting/books/voucher_print.h"
 #include "core/shared/busy_window.h"
+#include "core/shared/references.h"
 #include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
@@ -256,6 +257,28 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
           [this](int row, int column, int, int) { cursor_moved(row, column); });
   connect(跟随框, &QLineEdit::textEdited, this, [this](const QString& text) { follow_box_changed(text); });
   connect(科目列表框, &QListWidget::itemDoubleClicked, this, [this] { subject_picked(); });
+  rename_listener_ = core::listen_to_formula_renames(
+      [this](core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after) {
+        follow_rename_heard(kind, before, after);
+      });
+}
+
+VoucherWindow::~VoucherWindow() { core::stop_listening_to_formula_renames(rename_listener_); }
+
+void VoucherWindow::follow_rename_heard(core::RecordKind kind, const core::RecordKey& before,
+                                        const core::RecordKey& after) {
+  const QList<int> changed = follow_rename(state_, kind, before, after);
+  drawing_ = true;
+  for (const int line : changed) {
+    for (const int column : {kColLedger, kColAccount, kColDetail})
+      凭证表->set_text(row_of_line(line), column, state_.lines[static_cast<size_t>(line)][column]);
+  }
+  if (科目列表框->count() == state_.list.items.size()) {
+    for (int i = 0; i < 科目列表框->count(); ++i) {
+      if (科目列表框->item(i)->text() != state_.list.items[i]) 科目列表框->item(i)->setText(state_.list.items[i]);
+    }
+  }
+  drawing_ = false;
 }
 
 void VoucherWindow::set_up_voucher_grid() {
