@@ -482,6 +482,43 @@ TEST_F(VoucherWindowTest, ADayChosenInTheListIsAskedAboutBeforeAnotherVoucherIsS
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
 }
 
+// A key that only moves, over the closed day or month box, takes nothing: the
+// voucher's day stays as loaded (no typing, so another voucher is shown without a
+// question) and the month stays; the keys open the list, where Enter takes a day.
+TEST_F(VoucherWindowTest, AMovingKeyOverTheClosedDayOrMonthBoxTakesNothing) {
+  store_sample_voucher();
+  tessaro_test::RealDialogs script;
+  auto w = open_window();
+  w->电子号列表框->setCurrentRow(1);
+  ASSERT_EQ(w->电子日框->text(), "8");
+  for (QComboBox* box : {w->日组合框, w->月组合框}) {
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End}) {
+      box->setFocus();
+      QTest::keyClick(box, key);
+      QApplication::processEvents();
+      if (box->view()->isVisible()) QTest::keyClick(box->view(), Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(w->电子日框->text(), "8") << key;
+      EXPECT_EQ(w->电子月框->text(), "3") << key;
+      EXPECT_EQ(w->电子月列表框->currentRow(), 2) << key;
+      EXPECT_EQ(w->电子号框->text(), "6") << key;
+    }
+  }
+  // No typing: another voucher shows without a question.
+  w->电子号列表框->setCurrentRow(0);
+  QApplication::processEvents();
+  EXPECT_EQ(w->电子号框->text(), "5");
+  // The list opened by a key, an arrow in it and Enter take the day.
+  w->日组合框->setFocus();
+  QTest::keyClick(w->日组合框, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_TRUE(w->日组合框->view()->isVisible());
+  QTest::keyClick(w->日组合框->view(), Qt::Key_Down);
+  QTest::keyClick(w->日组合框->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(w->电子日框->text(), "9");
+}
+
 // The attachment count typed as people type it: full-width digits from the input
 // method are the digits they show; a letter is not taken, and the box says why.
 // The logged-in operator renames himself in 操作员权限设置 while the voucher window

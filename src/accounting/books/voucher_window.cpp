@@ -129,11 +129,17 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
   电子年框->setRange(2000, 3000);
   platform::ui::unit<QLabel>(顶框, "年标签", QRect(122, 50, 18, 24), QStringLiteral("年"));
   电子月框 = platform::ui::unit<QLineEdit>(顶框, "电子月框", QRect(142, 50, 48, 24));
-  月组合框 = platform::ui::unit<QComboBox>(顶框, "月组合框", QRect(142, 50, 48, 24));
+  // A month or day is taken from the list only: a key that only moves over the
+  // closed box would load another month or change the voucher's day.
+  auto* months = platform::ui::unit<platform::ui::ComboBox>(顶框, "月组合框", QRect(142, 50, 48, 24));
+  months->take_choices_only_from_list();
+  月组合框 = months;
   for (int m = 1; m <= 12; ++m) 月组合框->addItem(QString::number(m));
   platform::ui::unit<QLabel>(顶框, "月标签", QRect(192, 50, 18, 24), QStringLiteral("月"));
   电子日框 = platform::ui::unit<QLineEdit>(顶框, "电子日框", QRect(212, 50, 48, 24));
-  日组合框 = platform::ui::unit<QComboBox>(顶框, "日组合框", QRect(212, 50, 48, 24));
+  auto* days = platform::ui::unit<platform::ui::ComboBox>(顶框, "日组合框", QRect(212, 50, 48, 24));
+  days->take_choices_only_from_list();
+  日组合框 = days;
   for (int d = 1; d <= 31; ++d) 日组合框->addItem(QString::number(d));
   platform::ui::unit<QLabel>(顶框, "日标签", QRect(262, 50, 18, 24), QStringLiteral("日"));
   platform::ui::unit<QLabel>(顶框, "号标签1", QRect(470, 50, 18, 24), QStringLiteral("第"));
