@@ -145,6 +145,43 @@ TEST_F(VoucherWindowTest, YearQuestionNoRestoresTheBoxYesLeavesNoMonth) {
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
 }
 
+// The year box spun (an arrow key) while a voucher is being typed leaves the month
+// and its numbers, which the voucher is saved under: it asks first, as another
+// month would. 取消 keeps the voucher, its month and its year, and it saves; with
+// nothing typed the spin asks nothing.
+TEST_F(VoucherWindowTest, TheYearSpunWithTypingPendingAsksBeforeTheMonthIsLeft) {
+  tessaro_test::RealDialogs script;
+  auto w = open_window();
+  w->press_tool(accounting::kToolNew);
+  w->press_tool(accounting::kToolInsert);
+  platform::ui::Grid* g = w->凭证表;
+  ASSERT_TRUE(g->open_editor(2, accounting::kColSummary));
+  QTest::keyClicks(g->active_editor(), "x");
+  QTest::keyClick(g->active_editor(), Qt::Key_Return);
+  script.press(MessageAnswer::kCancel);
+  w->电子年框->setFocus();
+  QTest::keyClick(w->电子年框, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_EQ(script.shown_texts(), QStringList{accounting::kKeepTypingQuestion});
+  EXPECT_EQ(w->电子年框->text(), "2026");
+  EXPECT_EQ(w->电子月列表框->currentRow(), 2);
+  EXPECT_EQ(w->state().month, 3);
+  EXPECT_EQ(w->电子号框->text(), "1");
+  EXPECT_EQ(g->text(2, accounting::kColSummary), "x");
+  // Dropped, the spin goes on: no month, the year box as spun.
+  script.press(MessageAnswer::kDiscard);
+  QTest::keyClick(w->电子年框, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_EQ(script.shown_texts().size(), 2);
+  EXPECT_EQ(w->电子年框->text(), "2027");
+  EXPECT_EQ(w->state().month, 0);
+  EXPECT_EQ(g->row_count(), accounting::kVoucherHeaderRows);
+  QTest::keyClick(w->电子年框, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(script.shown_texts().size(), 2);
+  EXPECT_EQ(w->电子年框->text(), "2026");
+}
+
 TEST_F(VoucherWindowTest, MonthComboSelectsTheSameMonthInTheList) {
   store({{2026, 6, 1, 3, 1, "假", "六月", "现金", "现金", "", 1, 0, "真"}});
   DialogScript script;

@@ -576,6 +576,24 @@ void VoucherWindow::month_combo_selected(int index) {
 }
 
 void VoucherWindow::year_spun() {
+  // The spin leaves the month the voucher being typed is saved under: asked about
+  // first, over the voucher's own year, as another month would be.
+  if (state_.typed) {
+    const int spun_to = 电子年框->value();
+    drawing_ = true;
+    电子年框->setValue(platform::text::clamped_whole(state_.header.year.toDouble()));
+    drawing_ = false;
+    if (!may_leave_voucher()) return stay_on_voucher();
+    // Dropped: the lines go with the month, as when another month is chosen.
+    if (state_.typed) {
+      state_.lines.clear();
+      state_.typed = false;
+      show_lines();
+    }
+    drawing_ = true;
+    电子年框->setValue(spun_to);
+    drawing_ = false;
+  }
   read_header();
   reset_after_year_spin(state_);
   show_numbers();
