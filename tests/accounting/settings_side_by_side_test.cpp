@@ -12,14 +12,21 @@
 
 #include "accounting/books/allocation_schemes.h"
 #include "accounting/books/scheme_window.h"
+#include "accounting/books/voucher_save.h"
+#include "accounting/books/voucher_window.h"
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
+#include "accounting/setup/settings_frame.h"
+#include "accounting/setup/three_column_details.h"
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
 #include "platform/db/table_files.h"
+#include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
 #include "platform/ui/grid.h"
 #include "support/dialog_script_check.h"
+#include "support/sqlite_rows.h"
 #include "support/typing.h"
 
 namespace {
@@ -236,6 +243,214 @@ TEST_F(SettingsSideBySideTest, ASchemeOverColumnsRenamedOrDeletedSinceIsRefusedN
     again->force_close();
     QApplication::processEvents();
   }
+}
+
+// A voucher line as its user types it: a first-level subject by its quick code in
+// the follow box, or (no code) a detail of the header above picked from its list
+// by the arrow keys; then the amounts ("" none) typed into their cells.
+struct VoucherLineKeys {
+  QString code;
+  QString detail;
+  const char* debit;
+  const char* credit;
+};
+
+void type_voucher_line(VoucherWindow* w, const VoucherLineKeys& line) {
+  platform::ui::Grid* g = w->凭证表;
+  w->press_tool(kToolInsert);
+  const int row = g->row_count() - 1;
+  if (!line.code.isEmpty()) {
+    g->set_current_cell(row, kColLedger);
+    QTest::keyClick(g, Qt::Key_Return);
+    tessaro_test::type_text(w->跟随框, line.code);
+    QTest::keyClick(w->跟随框, Qt::Key_Return);
+    QTest::keyClick(w->科目列表框, Qt::Key_Return);
+  } else {
+    g->set_current_cell(row, kColDetail);
+    QTest::keyClick(g, Qt::Key_Return);
+    ASSERT_TRUE(w->科目列表框->isVisible());
+    QListWidget* list = w->科目列表框;
+    while (list->currentItem() && list->currentItem()->text() != line.detail && list->currentRow() < list->count() - 1)
+      QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+  }
+  for (auto [column, amount] : {std::pair{kColDebit, line.debit}, std::pair{kColCredit, line.credit}}) {
+    if (*amount == '\0') continue;
+    ASSERT_TRUE(g->open_editor(row, column));
+    QTest::keyClicks(g->active_editor(), amount);
+    QTest::keyClick(g->active_editor(), Qt::Key_Return);
+  }
+}
+
+// The voucher window open while 会计设置 renames a subject that the lines typed in
+// it name: a three-column detail, a first-level subject. The lines follow (shown,
+// printed and saved under the name of now) and the save goes through, pz holding
+// the new name; a 修改 after another rename too, and another voucher of the month
+// shows the name of now. A detail deleted meanwhile still refuses the save, the
+// typing kept in the window.
+TEST_F(SettingsSideBySideTest, AVoucherBeingTypedFollowsASubjectRenamedInTheSettings) {
+  platform::text::set_clock_for_tests(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+  const SettingsRights rights = settings_rights_at_opening();
+  ASSERT_TRUE(add_first_level_subject(rights, {u("广告宣传费"), u("ggxc"), true, false}).done);
+  ASSERT_TRUE(add_three_column_detail(rights, {u("银行存款"), std::nullopt, u("招商银行"), u("真")}).done);
+  const VoucherFiles files = voucher_files(path("hsk"), platform::settings::table_password());
+  const auto number_lines = [&](const QString& number, const char* fields) {
+    return tessaro_test::sqlite_rows(files.voucher_table(),
+                                     QStringLiteral("SELECT %1 FROM data WHERE 年 = 2026 AND 月 = 3 AND 号 = %2 "
+                                                    "ORDER BY 行次")
+                                         .arg(QString::fromUtf8(fields), number));
+  };
+  const auto rename_detail = [&](const QString& from, const QString& to) {
+    ASSERT_TRUE(rename_three_column_detail(rights, {u("银行存款"), from, to, u("真")}).done);
+  };
+  struct Case {
+    const char* what;
+    QList<VoucherLineKeys> lines;
+    std::function<void()> meanwhile;
+    QStringList shown_after;  // 总账科目/明细科目 of each line in the grid
+    QString saved;            // pz's 总账科目|核算科目|明细科目 of the voucher, "," between lines; empty: refused
+  };
+  const Case cases[] = {
+      {"三栏明细改名",
+       {{u("yhck"), {}, "", ""}, {{}, u("招商银行"), "100", ""}, {u("xj"), {}, "", "100"}},
+       [&] { rename_detail(u("招商银行"), u("招行")); },
+       {u("银行存款/"), u("/招行"), u("现金/")},
+       u("银行存款|银行存款|,|银行存款|招行,现金|现金|")},
+      {"一级科目改名",
+       {{u("ggxc"), {}, "50", ""}, {u("xj"), {}, "", "50"}},
+       [&] {
+         ASSERT_TRUE(change_first_level_subject(rights, u("广告宣传费"), {u("广告费用"), u("ggfy"), true, false}).done);
+       },
+       {u("广告费用/"), u("现金/")},
+       u("广告费用|广告费用|,现金|现金|")},
+      {"明细科目已删除",
+       {{u("yhck"), {}, "", ""}, {{}, u("工行"), "10", ""}, {u("xj"), {}, "", "10"}},
+       [&] { ASSERT_TRUE(delete_three_column_detail(rights, {u("银行存款"), u("工行"), u("工行")}).done); },
+       {u("银行存款/"), u("/工行"), u("现金/")},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (QString(c.what) == u("明细科目已删除")) {
+      ASSERT_TRUE(add_three_column_detail(rights, {u("银行存款"), std::nullopt, u("工行"), u("真")}).done);
+    }
+    tessaro_test::RealDialogs dialogs;
+    auto w = std::make_unique<VoucherWindow>(files, u("yyy"));
+    w->show();
+    QApplication::processEvents();
+    w->press_tool(kToolNew);
+    const QString number = w->电子号框->text();
+    platform::ui::Grid* g = w->凭证表;
+    for (const VoucherLineKeys& line : c.lines) type_voucher_line(w.get(), line);
+    const auto shown = [&] {
+      QStringList names;
+      for (int row = kVoucherHeaderRows; row < g->row_count(); ++row)
+        names << g->text(row, kColLedger) + u'/' + g->text(row, kColDetail);
+      return names;
+    };
+    ASSERT_EQ(shown().size(), c.shown_after.size());
+    c.meanwhile();
+    EXPECT_EQ(shown(), c.shown_after);
+    dialogs.press(MessageAnswer::kOk);
+    w->press_tool(kToolSave);
+    if (c.saved.isEmpty()) {
+      EXPECT_EQ(dialogs.shown_texts(), QStringList{kVoucherSubjectsChangedMessage});
+      EXPECT_EQ(number_lines(number, "明细科目"), QStringList{});
+      // The typing stays on screen.
+      EXPECT_EQ(shown(), c.shown_after);
+      EXPECT_EQ(g->text(g->row_count() - 1, kColCredit), u("10"));
+      dialogs.press(MessageAnswer::kDiscard);
+      w->close();
+      QApplication::processEvents();
+      continue;
+    }
+    EXPECT_EQ(dialogs.shown_texts(), QStringList{u("保存成功")});
+    EXPECT_EQ(number_lines(number, "总账科目, 核算科目, 明细科目").join(u(",")), c.saved);
+    if (QString(c.what) == u("三栏明细改名")) {
+      // Renamed again while the saved voucher is shown: 修改 goes through too, and
+      // the voucher chosen again from the list shows the name of now.
+      rename_detail(u("招行"), u("招商"));
+      EXPECT_EQ(g->text(3, kColDetail), u("招商"));
+      w->附件框->setFocus();
+      tessaro_test::type_text(w->附件框, u("2"));
+      dialogs.press(MessageAnswer::kOk);
+      w->press_tool(kToolModify);
+      EXPECT_EQ(dialogs.shown_texts().last(), u("保存成功"));
+      EXPECT_EQ(number_lines(number, "明细科目, 附件"),
+                (QStringList{u("|2"), u("招商|2"), u("|2")}));
+      rename_detail(u("招商"), u("招银"));
+      w->查询编辑框->setText(number);
+      w->查询按钮->click();
+      QApplication::processEvents();
+      EXPECT_EQ(g->text(3, kColDetail), u("招银"));
+    }
+    w->close();
+    QApplication::processEvents();
+  }
+  platform::text::set_clock_for_tests(QDateTime());
+}
+
+// A rename followed hides no change beside it: the subject's fund type turned in
+// the same 修改 of 会计设置 refuses the save of the lines typed under it, and the
+// voucher shown, saved by another voucher window before the rename, refuses this
+// window's 修改. Nothing is written; the rename still shows.
+TEST_F(SettingsSideBySideTest, ARenameFollowedByTheVoucherWindowHidesNoChangeBesideIt) {
+  platform::text::set_clock_for_tests(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+  const SettingsRights rights = settings_rights_at_opening();
+  ASSERT_TRUE(add_first_level_subject(rights, {u("广告宣传费"), u("ggxc"), true, false}).done);
+  const VoucherFiles files = voucher_files(path("hsk"), platform::settings::table_password());
+  const auto voucher_lines = [&] {
+    return tessaro_test::sqlite_rows(files.voucher_table(), "SELECT * FROM data ORDER BY 年, 月, 号, 行次");
+  };
+  tessaro_test::RealDialogs dialogs;
+  auto w = std::make_unique<VoucherWindow>(files, u("yyy"));
+  w->show();
+  QApplication::processEvents();
+  w->press_tool(kToolNew);
+  for (const VoucherLineKeys& line : {VoucherLineKeys{u("ggxc"), {}, "30", ""}, VoucherLineKeys{u("xj"), {}, "", "30"}})
+    type_voucher_line(w.get(), line);
+  QStringList stored = voucher_lines();
+  ASSERT_TRUE(change_first_level_subject(rights, u("广告宣传费"), {u("广告费用"), u("ggfy"), false, true}).done);
+  EXPECT_EQ(w->凭证表->text(2, kColLedger), u("广告费用"));
+  dialogs.press(MessageAnswer::kOk);
+  w->press_tool(kToolSave);
+  EXPECT_EQ(dialogs.shown_texts(), QStringList{kVoucherSubjectsChangedMessage});
+  EXPECT_EQ(voucher_lines(), stored);
+
+  // Stored from a window opened afresh, then saved by a second window too.
+  w = std::make_unique<VoucherWindow>(files, u("yyy"));
+  w->show();
+  QApplication::processEvents();
+  w->press_tool(kToolNew);
+  for (const VoucherLineKeys& line : {VoucherLineKeys{u("ggfy"), {}, "30", ""}, VoucherLineKeys{u("xj"), {}, "", "30"}})
+    type_voucher_line(w.get(), line);
+  dialogs.press(MessageAnswer::kOk);
+  w->press_tool(kToolSave);
+  ASSERT_EQ(dialogs.shown_texts().last(), u("保存成功"));
+  const QString number = w->电子号框->text();
+  auto other = std::make_unique<VoucherWindow>(files, u("yyy"));
+  other->show();
+  QApplication::processEvents();
+  other->查询编辑框->setText(number);
+  other->查询按钮->click();
+  other->附件框->setText(u("4"));
+  dialogs.press(MessageAnswer::kOk);
+  other->press_tool(kToolModify);
+  ASSERT_EQ(dialogs.shown_texts().last(), u("保存成功"));
+  ASSERT_TRUE(change_first_level_subject(rights, u("广告费用"), {u("广告费"), u("ggf"), false, true}).done);
+  EXPECT_EQ(w->凭证表->text(2, kColLedger), u("广告费"));
+  stored = voucher_lines();
+  w->附件框->setFocus();
+  tessaro_test::type_text(w->附件框, u("7"));
+  dialogs.press(MessageAnswer::kOk);
+  w->press_tool(kToolModify);
+  EXPECT_EQ(dialogs.shown_texts().last(), kVoucherChangedMessage);
+  EXPECT_EQ(voucher_lines(), stored);
+  dialogs.press(MessageAnswer::kDiscard);
+  w->close();
+  other->close();
+  QApplication::processEvents();
+  platform::text::set_clock_for_tests(QDateTime());
 }
 
 }  // namespace

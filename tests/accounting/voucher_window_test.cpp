@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "accounting/books/allocation_window.h"
+#include "accounting/books/voucher_save.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
@@ -142,6 +143,43 @@ TEST_F(VoucherWindowTest, YearQuestionNoRestoresTheBoxYesLeavesNoMonth) {
   EXPECT_EQ(listed_numbers(*w), QStringList{"1"});
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
+}
+
+// The year box spun (an arrow key) while a voucher is being typed leaves the month
+// and its numbers, which the voucher is saved under: it asks first, as another
+// month would. 取消 keeps the voucher, its month and its year, and it saves; with
+// nothing typed the spin asks nothing.
+TEST_F(VoucherWindowTest, TheYearSpunWithTypingPendingAsksBeforeTheMonthIsLeft) {
+  tessaro_test::RealDialogs script;
+  auto w = open_window();
+  w->press_tool(accounting::kToolNew);
+  w->press_tool(accounting::kToolInsert);
+  platform::ui::Grid* g = w->凭证表;
+  ASSERT_TRUE(g->open_editor(2, accounting::kColSummary));
+  QTest::keyClicks(g->active_editor(), "x");
+  QTest::keyClick(g->active_editor(), Qt::Key_Return);
+  script.press(MessageAnswer::kCancel);
+  w->电子年框->setFocus();
+  QTest::keyClick(w->电子年框, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_EQ(script.shown_texts(), QStringList{accounting::kKeepTypingQuestion});
+  EXPECT_EQ(w->电子年框->text(), "2026");
+  EXPECT_EQ(w->电子月列表框->currentRow(), 2);
+  EXPECT_EQ(w->state().month, 3);
+  EXPECT_EQ(w->电子号框->text(), "1");
+  EXPECT_EQ(g->text(2, accounting::kColSummary), "x");
+  // Dropped, the spin goes on: no month, the year box as spun.
+  script.press(MessageAnswer::kDiscard);
+  QTest::keyClick(w->电子年框, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_EQ(script.shown_texts().size(), 2);
+  EXPECT_EQ(w->电子年框->text(), "2027");
+  EXPECT_EQ(w->state().month, 0);
+  EXPECT_EQ(g->row_count(), accounting::kVoucherHeaderRows);
+  QTest::keyClick(w->电子年框, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(script.shown_texts().size(), 2);
+  EXPECT_EQ(w->电子年框->text(), "2026");
 }
 
 TEST_F(VoucherWindowTest, MonthComboSelectsTheSameMonthInTheList) {
@@ -481,6 +519,43 @@ TEST_F(VoucherWindowTest, ADayChosenInTheListIsAskedAboutBeforeAnotherVoucherIsS
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
 }
 
+// A key that only moves, over the closed day or month box, takes nothing: the
+// voucher's day stays as loaded (no typing, so another voucher is shown without a
+// question) and the month stays; the keys open the list, where Enter takes a day.
+TEST_F(VoucherWindowTest, AMovingKeyOverTheClosedDayOrMonthBoxTakesNothing) {
+  store_sample_voucher();
+  tessaro_test::RealDialogs script;
+  auto w = open_window();
+  w->电子号列表框->setCurrentRow(1);
+  ASSERT_EQ(w->电子日框->text(), "8");
+  for (QComboBox* box : {w->日组合框, w->月组合框}) {
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End}) {
+      box->setFocus();
+      QTest::keyClick(box, key);
+      QApplication::processEvents();
+      if (box->view()->isVisible()) QTest::keyClick(box->view(), Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(w->电子日框->text(), "8") << key;
+      EXPECT_EQ(w->电子月框->text(), "3") << key;
+      EXPECT_EQ(w->电子月列表框->currentRow(), 2) << key;
+      EXPECT_EQ(w->电子号框->text(), "6") << key;
+    }
+  }
+  // No typing: another voucher shows without a question.
+  w->电子号列表框->setCurrentRow(0);
+  QApplication::processEvents();
+  EXPECT_EQ(w->电子号框->text(), "5");
+  // The list opened by a key, an arrow in it and Enter take the day.
+  w->日组合框->setFocus();
+  QTest::keyClick(w->日组合框, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_TRUE(w->日组合框->view()->isVisible());
+  QTest::keyClick(w->日组合框->view(), Qt::Key_Down);
+  QTest::keyClick(w->日组合框->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(w->电子日框->text(), "9");
+}
+
 // The attachment count typed as people type it: full-width digits from the input
 // method are the digits they show; a letter is not taken, and the box says why.
 // The logged-in operator renames himself in 操作员权限设置 while the voucher window
@@ -533,16 +608,22 @@ TEST_F(VoucherWindowTest, TheAttachmentCountTakesFullWidthDigitsAndRefusesALette
 
 // A 附件 count stored otherwise than the box takes it (below 0) shows as stored
 // and passes as stored: a 修改 of the other boxes keeps it and goes through;
-// typed anew, it is judged.
+// typed anew, it is judged. One the voucher table cannot take back (2.5) is said
+// before anything is written, naming the box; corrected there, the 修改 goes through.
 TEST_F(VoucherWindowTest, AStoredAttachmentCountBelowZeroDoesNotBlockAModifyOfTheOtherBoxes) {
-  // As another program (or an older version) left the file.
-  for (const char* attachments : {"-1"}) {
-    SCOPED_TRACE(attachments);
+  const struct {
+    const char* stored;
+    const char* corrected;  // null: the 修改 goes through as it is
+  } cases[] = {{"-1", nullptr}, {"2.5", "3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
     store_sample_voucher();
+    // As another program (or an older version) left the file.
     std::ignore = tessaro_test::sqlite_rows(files_.voucher_table(),
-                                            QStringLiteral("UPDATE data SET 附件 = %1 WHERE 号 = 6").arg(attachments));
+                                            QStringLiteral("UPDATE data SET 附件 = %1 WHERE 号 = 6").arg(c.stored));
     const QStringList stored =
         tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件 FROM data WHERE 号 = 6");
+    ASSERT_EQ(stored, QStringList{c.stored});
     tessaro_test::RealDialogs script;
     auto w = open_window();
     w->电子号列表框->setCurrentRow(1);
@@ -552,9 +633,20 @@ TEST_F(VoucherWindowTest, AStoredAttachmentCountBelowZeroDoesNotBlockAModifyOfTh
     tessaro_test::type_text(w->电子审核框, "张审核");
     script.press(MessageAnswer::kOk);
     w->press_tool(accounting::kToolModify);
-    EXPECT_EQ(script.shown_texts(), QStringList{"保存成功"});
+    if (c.corrected) {
+      EXPECT_EQ(script.shown_texts(), QStringList{accounting::kStoredAttachmentsMessage.arg(c.stored)});
+      EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件, 审核 FROM data WHERE 号 = 6"),
+                QStringList{stored.value(0) + "|"});
+      EXPECT_EQ(w->电子审核框->text(), "张审核");
+      w->附件框->setFocus();
+      w->附件框->selectAll();
+      tessaro_test::type_text(w->附件框, c.corrected);
+      script.press(MessageAnswer::kOk);
+      w->press_tool(accounting::kToolModify);
+    }
+    EXPECT_EQ(script.shown_texts().last(), "保存成功");
     EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件, 审核 FROM data WHERE 号 = 6"),
-              QStringList{stored.value(0) + "|张审核"});
+              QStringList{QString::fromUtf8(c.corrected ? c.corrected : c.stored) + "|张审核"});
     // A new voucher typed with it is judged.
     w->press_tool(accounting::kToolNew);
     w->附件框->setText(stored.value(0));

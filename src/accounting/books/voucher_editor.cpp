@@ -1,7 +1,10 @@
 #include "accounting/books/voucher_editor.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "accounting/books/subject_files.h"
 #include "core/shared/detail_subjects.h"
@@ -44,6 +47,12 @@ QList<DetailSubject> read_details(const QString& path, const QString& password) 
 
 bool lists_subject(const QList<DetailSubject>& details, const QString& subject) {
   return std::any_of(details.begin(), details.end(), [&](const DetailSubject& d) { return d.subject == subject; });
+}
+
+void read_first_level_list(VoucherEditorState& s) {
+  s.first_level.clear();
+  for (const SubjectRecord& r : read_subject_records(s.files.first_level_subjects(), s.files.password))
+    s.first_level.append({r.subject, r.direction, r.shortcut});
 }
 
 void refresh_detail_lists(VoucherEditorState& s) {
@@ -139,9 +148,7 @@ void read_subject_lists(VoucherEditorState& s) {
   s.subjects_loaded = platform::db::LoadedCounts(tables);
   // A save relies on the subjects and details of its own lines only.
   core::rely_on_subject_rows(&s.subjects_loaded, tables, s.files.password);
-  s.first_level.clear();
-  for (const SubjectRecord& r : read_subject_records(s.files.first_level_subjects(), s.files.password))
-    s.first_level.append({r.subject, r.direction, r.shortcut});
+  read_first_level_list(s);
   refresh_detail_lists(s);
 }
 
@@ -537,6 +544,7 @@ bool fill_detail_list(VoucherEditorState& s, int line) {
   const bool three = lists_subject(s.three_column, subject);
   if (!three && !lists_subject(s.multi_column, subject)) return false;
   s.list.purpose = SubjectList::Purpose::kDetail;
+  s.list.subject = subject;
   s.list.items.clear();
   s.list.directions.clear();
   for (const DetailSubject& d : three ? s.three_column : s.multi_column) {
@@ -619,6 +627,117 @@ void voucher_cursor_moved(VoucherEditorState& s, int column) {
   if (column == kColAllocation) return;
   s.follow_box_visible = false;
   hide_list(s);
+}
+
+ReliedSubjectKeys relied_subject_keys(const VoucherEditorState& s) {
+  ReliedSubjectKeys keys;
+  for (const VoucherEntryLine& l : s.lines) {
+    // Only a line with a 方向 is stored.
+    if (l[kColDirection].isEmpty()) continue;
+    const QString subject = l[kColAccount].isEmpty() ? l[kColLedger] : l[kColAccount];
+    if (!keys.subjects.contains(subject)) keys.subjects << subject;
+    if (!l[kColDetail].isEmpty()) {
+      keys.details << core::subject_detail_key(subject, l[kColDetail]);
+    } else if (l.kind() != LineKind::kHeader) {
+      keys.details << subject;
+    }
+  }
+  return keys;
+}
+
+namespace {
+
+// The name the map gives a table of the books folder ("hsk\\pz.edb").
+QString mapped_books_file(const QString& path) { return QStringLiteral("hsk\\") + QFileInfo(path).fileName(); }
+
+// A record's texts of the fields a rename may carry, by name.
+using NamedTexts = QHash<QString, QString>;
+
+bool carry_named_texts(core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after,
+                       const QString& file, NamedTexts* texts) {
+  return core::carry_rename_into(kind, before, after, file, [texts](const QString& field) -> QString* {
+    const auto found = texts->find(field);
+    return found == texts->end() ? nullptr : &found.value();
+  });
+}
+
+// What a save relies on in `path`, whose records hold the fields `fields`, follows
+// the rename: `keys` as the lines rely on them before it.
+bool follow_in(platform::db::LoadedCounts* loaded, const QString& path, const QStringList& fields,
+               const QStringList& keys, core::RecordKind kind, const core::RecordKey& before,
+               const core::RecordKey& after) {
+  const QString file = mapped_books_file(path);
+  const auto renamed_key = [&](const QString& key) {
+    // A key is a subject, or a subject and its detail (core::subject_detail_key).
+    const qsizetype cut = key.indexOf(QChar(0x1f));
+    NamedTexts texts{{fields.value(0), cut < 0 ? key : key.left(cut)}};
+    if (cut >= 0) texts.insert(fields.value(1), key.mid(cut + 1));
+    if (!carry_named_texts(kind, before, after, file, &texts)) return key;
+    return cut < 0 ? texts.value(fields.value(0))
+                   : core::subject_detail_key(texts.value(fields.value(0)), texts.value(fields.value(1)));
+  };
+  const auto as_before = [&](const platform::db::Record& r, const QString& field) {
+    if (!fields.contains(field)) return r.text(field);
+    NamedTexts texts;
+    for (const QString& f : fields) texts.insert(f, r.text(f));
+    std::ignore = carry_named_texts(kind, after, before, file, &texts);
+    return texts.value(field);
+  };
+  return loaded->follow_rename(path, keys, renamed_key, as_before);
+}
+
+}  // namespace
+
+QList<int> follow_rename(VoucherEditorState& s, core::RecordKind kind, const core::RecordKey& before,
+                         const core::RecordKey& after) {
+  QList<int> changed;
+  if (before.name == after.name) return changed;
+  const QString subject_field = QString::fromUtf8(core::kVoucherFieldNames[kColLedger]);
+  const QString account_field = QString::fromUtf8(core::kVoucherFieldNames[kColAccount]);
+  const QString detail_field = QString::fromUtf8(core::kVoucherFieldNames[kColDetail]);
+  // What a save relies on, judged by the names the lines held before the rename.
+  const ReliedSubjectKeys keys = relied_subject_keys(s);
+  const QStringList subject_fields = {subject_field, detail_field};
+  std::ignore = follow_in(&s.subjects_loaded, s.files.first_level_subjects(), subject_fields, keys.subjects, kind,
+                          before, after);
+  std::ignore = follow_in(&s.subjects_loaded, s.files.multi_column_details(), subject_fields, keys.subjects, kind,
+                          before, after);
+  std::ignore = follow_in(&s.subjects_loaded, s.files.three_column_details(), subject_fields, keys.details, kind,
+                          before, after);
+  if (s.loaded) {
+    std::ignore = follow_in(&s.vouchers_loaded, s.files.voucher_table(), {subject_field, account_field, detail_field},
+                            {QString()}, kind, before, after);
+  }
+  const QString vouchers = mapped_books_file(s.files.voucher_table());
+  for (int i = 0; i < static_cast<int>(s.lines.size()); ++i) {
+    VoucherEntryLine& l = s.lines[static_cast<size_t>(i)];
+    NamedTexts texts{{subject_field, l[kColLedger]}, {account_field, l[kColAccount]}, {detail_field, l[kColDetail]}};
+    if (!carry_named_texts(kind, before, after, vouchers, &texts)) continue;
+    l[kColLedger] = texts.value(subject_field);
+    l[kColAccount] = texts.value(account_field);
+    l[kColDetail] = texts.value(detail_field);
+    changed << i;
+  }
+  // The list shown: first-level subjects, or the details of one.
+  const bool details = s.list.purpose == SubjectList::Purpose::kDetail;
+  const QString list_file = mapped_books_file(details ? s.files.three_column_details() : s.files.first_level_subjects());
+  for (QString& item : s.list.items) {
+    if (item.isEmpty()) continue;
+    NamedTexts texts{{subject_field, details ? s.list.subject : item}, {detail_field, details ? item : QString()}};
+    if (carry_named_texts(kind, before, after, list_file, &texts)) item = texts.value(details ? detail_field : subject_field);
+  }
+  NamedTexts list_subject{{subject_field, s.list.subject}};
+  if (carry_named_texts(kind, before, after, mapped_books_file(s.files.first_level_subjects()), &list_subject))
+    s.list.subject = list_subject.value(subject_field);
+  read_first_level_list(s);
+  refresh_detail_lists(s);
+  // Another voucher of the month loaded next shows the names of now too.
+  if (s.month != 0 && s.header.year == s.accounting_year) {
+    QString error;
+    if (refresh_year_copy(s, core::voucher_whole(s.accounting_year).value_or(0), &error))
+      std::ignore = make_month_copy(s.files, s.month, &error);
+  }
+  return changed;
 }
 
 VoucherMessages balance_check(VoucherEditorState& s) {

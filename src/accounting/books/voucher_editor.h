@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "accounting/books/subject_lists.h"
+#include "core/shared/references.h"
 #include "accounting/books/voucher_table.h"
 #include "platform/db/change_counts.h"
 
@@ -118,6 +119,7 @@ inline const QString kMultiColumnHint = QStringLiteral("...提示为多栏");
 struct SubjectList {
   enum class Purpose { kNone, kFirstLevel, kDetail };
   Purpose purpose = Purpose::kNone;
+  QString subject;  // a detail list's first-level subject
   bool visible = false;
   QStringList items;
   QStringList directions;
@@ -287,6 +289,29 @@ void voucher_cursor_moved(VoucherEditorState& s, int column);
 // read once into the line (VoucherEntryLine::set_amount); the refusal, naming the
 // line and the box, when it is no amount of money. Other columns keep the text.
 VoucherMessages enter_voucher_cell(VoucherEditorState& s, int line, int column, const QString& text);
+
+// --- renames ---
+
+// The keys (core::rely_on_subject_rows) of the subject tables' records the lines
+// that a save stores rely on: each line's subject in the chart and among the
+// multi-column details, and its detail among the three-column ones (a line without
+// a detail, other than a header: its subject, which must still have none).
+struct ReliedSubjectKeys {
+  QStringList subjects;
+  QStringList details;
+};
+ReliedSubjectKeys relied_subject_keys(const VoucherEditorState& s);
+
+// A rename the run carried (a subject or detail renamed in 会计设置, a partner's
+// or a warehouse's sub-account with its partner or warehouse), heard through
+// core::listen_to_formula_renames: the lines, the subject list shown and the lists
+// the subjects are picked from name the record by its name of now, the work copies
+// of the year and month are made again from pz, and what a save relies on follows
+// the rename (the subject tables' records and the stored voucher's lines as it was
+// loaded), when the rename is all that changed in them: a change of their own
+// beside it still refuses the save. The lines whose names changed.
+QList<int> follow_rename(VoucherEditorState& s, core::RecordKind kind, const core::RecordKey& before,
+                         const core::RecordKey& after);
 
 // --- the balance ---
 

@@ -36,6 +36,7 @@ const QString kAppendFailed = QStringLiteral("添加数据失败");
 const QString kDataOperationFailed = QStringLiteral("数据操作失败");
 const QString kNotAllocated1 = QStringLiteral("发现多栏科目没有分摊，请分摊以后再保存1");
 const QString kNotAllocated2 = QStringLiteral("发现多栏科目没有分摊，请分摊以后再保存2");
+const QString kAttachmentsField = QString::fromUtf8(core::kVoucherFieldNames[kColAttachments]);
 
 void plain(VoucherMessages* m, const QString& text) { m->append({text, VoucherMessage::Style::kPlain, false}); }
 void error(VoucherMessages* m, const QString& text) { m->append({text, VoucherMessage::Style::kError, false}); }
@@ -115,6 +116,15 @@ bool entry_checks(VoucherEditorState& s, Mode mode, VoucherMessages* m) {
   const bool attachments_as_stored = mode == Mode::kReplace && h.attachments == s.loaded_attachments;
   if (!h.attachments.isEmpty() && !attachments_as_stored && !whole_at_least(h.attachments, 0)) {
     plain(m, QStringLiteral("附件张数必须是不小于0的整数"));
+    return false;
+  }
+  // A count stored as the table does not take it (2.5, left by another program)
+  // cannot be written back: said before anything is written, naming the box.
+  if (attachments_as_stored &&
+      !platform::db::text_refusal(s.files.voucher_table(), s.files.password, kAttachmentsField, h.attachments,
+                                  kAttachmentsField)
+           .isEmpty()) {
+    plain(m, kStoredAttachmentsMessage.arg(h.attachments));
     return false;
   }
   const int count = static_cast<int>(s.lines.size());
@@ -224,26 +234,13 @@ bool read_allocations(const VoucherEditorState& s, QList<BookRow>* rows, Voucher
   return true;
 }
 
-// The subject tables' records the lines rely on: each line's subject in the chart
-// and among the multi-column details, and its detail among the three-column ones
-// (a line without a detail, other than a header: that its subject still has none).
+// The subject tables' records the lines rely on (relied_subject_keys).
 platform::db::LoadedCounts relied_subjects(const VoucherEditorState& s) {
-  QStringList subjects;
-  QStringList details;
-  for (const VoucherEntryLine& l : s.lines) {
-    if (!saved_line(l)) continue;
-    const QString subject = l[kColAccount].isEmpty() ? l[kColLedger] : l[kColAccount];
-    if (!subjects.contains(subject)) subjects << subject;
-    if (!l[kColDetail].isEmpty()) {
-      details << core::subject_detail_key(subject, l[kColDetail]);
-    } else if (l.kind() != LineKind::kHeader) {
-      details << subject;
-    }
-  }
+  const ReliedSubjectKeys keys = relied_subject_keys(s);
   platform::db::LoadedCounts relied = s.subjects_loaded;
-  relied.narrow_to(s.files.first_level_subjects(), subjects);
-  relied.narrow_to(s.files.multi_column_details(), subjects);
-  relied.narrow_to(s.files.three_column_details(), details);
+  relied.narrow_to(s.files.first_level_subjects(), keys.subjects);
+  relied.narrow_to(s.files.multi_column_details(), keys.subjects);
+  relied.narrow_to(s.files.three_column_details(), keys.details);
   return relied;
 }
 

@@ -17,6 +17,12 @@ inline const QString kNoLinesMessage = QStringLiteral("凭证没有会计科目�
 inline const QString kVoucherSubjectsChangedMessage = QStringLiteral("会计科目已在别处修改，请关闭本窗口后重新打开");
 inline const QString kVoucherChangedMessage = QStringLiteral("凭证已在别处修改，请关闭本窗口后重新打开");
 
+// A 附件 count stored otherwise than the voucher table takes one (2.5, from a file
+// another program wrote): shown and passed as stored, it cannot be written back
+// by a 修改 (%1 the count).
+inline const QString kStoredAttachmentsMessage =
+    QStringLiteral("凭证表只能保存整数的附件张数，请把附件框中的“%1”改为整数后再保存");
+
 struct SaveOutcome {
   bool saved = false;
   VoucherMessages messages;

@@ -18,6 +18,7 @@
 #include "accounting/books/allocation_window.h"
 #include "accounting/books/voucher_print.h"
 #include "core/shared/busy_window.h"
+#include "core/shared/references.h"
 #include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
@@ -128,11 +129,17 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
   电子年框->setRange(2000, 3000);
   platform::ui::unit<QLabel>(顶框, "年标签", QRect(122, 50, 18, 24), QStringLiteral("年"));
   电子月框 = platform::ui::unit<QLineEdit>(顶框, "电子月框", QRect(142, 50, 48, 24));
-  月组合框 = platform::ui::unit<QComboBox>(顶框, "月组合框", QRect(142, 50, 48, 24));
+  // A month or day is taken from the list only: a key that only moves over the
+  // closed box would load another month or change the voucher's day.
+  auto* months = platform::ui::unit<platform::ui::ComboBox>(顶框, "月组合框", QRect(142, 50, 48, 24));
+  months->take_choices_only_from_list();
+  月组合框 = months;
   for (int m = 1; m <= 12; ++m) 月组合框->addItem(QString::number(m));
   platform::ui::unit<QLabel>(顶框, "月标签", QRect(192, 50, 18, 24), QStringLiteral("月"));
   电子日框 = platform::ui::unit<QLineEdit>(顶框, "电子日框", QRect(212, 50, 48, 24));
-  日组合框 = platform::ui::unit<QComboBox>(顶框, "日组合框", QRect(212, 50, 48, 24));
+  auto* days = platform::ui::unit<platform::ui::ComboBox>(顶框, "日组合框", QRect(212, 50, 48, 24));
+  days->take_choices_only_from_list();
+  日组合框 = days;
   for (int d = 1; d <= 31; ++d) 日组合框->addItem(QString::number(d));
   platform::ui::unit<QLabel>(顶框, "日标签", QRect(262, 50, 18, 24), QStringLiteral("日"));
   platform::ui::unit<QLabel>(顶框, "号标签1", QRect(470, 50, 18, 24), QStringLiteral("第"));
@@ -256,6 +263,28 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
           [this](int row, int column, int, int) { cursor_moved(row, column); });
   connect(跟随框, &QLineEdit::textEdited, this, [this](const QString& text) { follow_box_changed(text); });
   connect(科目列表框, &QListWidget::itemDoubleClicked, this, [this] { subject_picked(); });
+  rename_listener_ = core::listen_to_formula_renames(
+      [this](core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after) {
+        follow_rename_heard(kind, before, after);
+      });
+}
+
+VoucherWindow::~VoucherWindow() { core::stop_listening_to_formula_renames(rename_listener_); }
+
+void VoucherWindow::follow_rename_heard(core::RecordKind kind, const core::RecordKey& before,
+                                        const core::RecordKey& after) {
+  const QList<int> changed = follow_rename(state_, kind, before, after);
+  drawing_ = true;
+  for (const int line : changed) {
+    for (const int column : {kColLedger, kColAccount, kColDetail})
+      凭证表->set_text(row_of_line(line), column, state_.lines[static_cast<size_t>(line)][column]);
+  }
+  if (科目列表框->count() == state_.list.items.size()) {
+    for (int i = 0; i < 科目列表框->count(); ++i) {
+      if (科目列表框->item(i)->text() != state_.list.items[i]) 科目列表框->item(i)->setText(state_.list.items[i]);
+    }
+  }
+  drawing_ = false;
 }
 
 void VoucherWindow::set_up_voucher_grid() {
@@ -547,6 +576,24 @@ void VoucherWindow::month_combo_selected(int index) {
 }
 
 void VoucherWindow::year_spun() {
+  // The spin leaves the month the voucher being typed is saved under: asked about
+  // first, over the voucher's own year, as another month would be.
+  if (state_.typed) {
+    const int spun_to = 电子年框->value();
+    drawing_ = true;
+    电子年框->setValue(platform::text::clamped_whole(state_.header.year.toDouble()));
+    drawing_ = false;
+    if (!may_leave_voucher()) return stay_on_voucher();
+    // Dropped: the lines go with the month, as when another month is chosen.
+    if (state_.typed) {
+      state_.lines.clear();
+      state_.typed = false;
+      show_lines();
+    }
+    drawing_ = true;
+    电子年框->setValue(spun_to);
+    drawing_ = false;
+  }
   read_header();
   reset_after_year_spin(state_);
   show_numbers();

@@ -66,6 +66,7 @@ class VoucherWindow : public platform::ui::FormWindow {
 
  public:
   VoucherWindow(const VoucherFiles& files, const QString& operator_name, QWidget* parent = nullptr);
+  ~VoucherWindow() override;
 
   const VoucherEditorState& state() const { return state_; }
   // Presses a toolbar entry (its place on the bar, separators counted) as a click would.
@@ -161,6 +162,10 @@ class VoucherWindow : public platform::ui::FormWindow {
   void follow_box_changed(const QString& text);
   void follow_box_entered();
   void subject_picked();
+  // A rename the run carried while the window is open: the lines and the list
+  // shown name the record by its name of now (follow_rename). Only the subject
+  // cells are drawn again: an amount or summary being typed stays in its editor.
+  void follow_rename_heard(core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after);
   // The busy window over a long step of the window's own.
   void run_busy(const std::function<void()>& work);
 
@@ -170,6 +175,7 @@ class VoucherWindow : public platform::ui::FormWindow {
   QImage allocation_picture_;
   bool drawing_ = false;  // the window's own writes raise no actions
   bool month_row_changed_ = false;
+  int rename_listener_ = 0;
 };
 
 }  // namespace accounting

@@ -1020,6 +1020,36 @@ bool carry_rename(RecordKind kind, const RecordKey& before, const RecordKey& aft
   return true;
 }
 
+bool carry_rename_into(RecordKind kind, const RecordKey& before, const RecordKey& after, const QString& file,
+                       const std::function<QString*(const QString& field)>& text_of) {
+  if (before.name == after.name || before.name.isEmpty()) return false;
+  struct NameField {
+    QString field;
+    QString scope_field;
+    QString scope_value;
+  };
+  QList<NameField> fields;
+  const RecordHome& home = record_home(kind);
+  if (!home.tree && home.file == file && !home.name_field.isEmpty()) fields << NameField{home.name_field, home.scope_field, {}};
+  for (const ReferenceHolder& h : holders_of(kind)) {
+    if (h.file == file && h.by == B::kName && h.hold != H::kHistory) fields << NameField{h.field, h.scope_field, h.scope_value};
+  }
+  // Judged on the record as it stands: a subject renamed is also the scope of its
+  // own detail field.
+  QList<QString*> named;
+  for (const NameField& f : fields) {
+    QString* text = text_of(f.field);
+    if (!text || *text != before.name || named.contains(text)) continue;
+    if (!f.scope_field.isEmpty()) {
+      const QString* scope = text_of(f.scope_field);
+      if (!scope || *scope != (f.scope_value.isEmpty() ? before.scope : f.scope_value)) continue;
+    }
+    named << text;
+  }
+  for (QString* text : named) *text = after.name;
+  return !named.isEmpty();
+}
+
 bool carry_names(RecordKind kind, const std::function<QString(const QString&)>& renamed, const QString& password,
                  QString* error) {
   for (const ReferenceHolder& h : holders_of(kind)) {

@@ -181,6 +181,16 @@ QStringList owned_files(RecordKind kind);
 [[nodiscard]] bool carry_rename(RecordKind kind, const RecordKey& before, const RecordKey& after,
                                 const QString& password, QString* error);
 
+// Carries `before` → `after` into one record of the table `file` (as the map
+// names it: "hsk\\pz.edb") that a window holds and has not stored yet (a voucher
+// being entered), as the rename carries that file's stored records by name: the
+// home's name field and every name holder of the file (history left alone), a
+// scoped one only where its scope field names the record's scope. `text_of`
+// gives the record's text of a field by name, nullptr for a field it does not
+// hold; the texts are judged first and then changed in place. True when one changed.
+bool carry_rename_into(RecordKind kind, const RecordKey& before, const RecordKey& after, const QString& file,
+                       const std::function<QString*(const QString& field)>& text_of);
+
 // Carries many renames of the kind at once (a tree saved whole, levels that swap
 // names): every name or path an unscoped table holder of the kind stores (history
 // left alone) becomes `renamed(stored)`, in one pass, so that two records that

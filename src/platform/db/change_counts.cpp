@@ -51,27 +51,28 @@ void LoadedCounts::take_again() {
   }
 }
 
-bool LoadedCounts::read_rows(const QString& path, Rows* rows) {
+bool LoadedCounts::read_rows(const QString& path, Rows* rows, const TextBefore& text_of) {
   // Each record's digest over every field's text; a key's digest over its records'
   // digests in sorted order, so a copy sorted otherwise holds the same records.
   QHash<QString, QList<QByteArray>> records;
   Table t;
   if (!t.open(path, rows->password)) return false;
   QList<int> positions;
+  QStringList names;  // of the fields at `positions`
   if (rows->fields.isEmpty()) {
-    for (int f = 1; f <= t.field_count(); ++f) positions << f;
+    for (int f = 1; f <= t.field_count(); ++f) positions << f, names << t.field_name(f);
   } else {
     // A field the file lacks reads as empty in every record.
     for (const QString& name : rows->fields) {
       for (int f = 1; f <= t.field_count(); ++f) {
-        if (t.field_name(f) == name) positions << f;
+        if (t.field_name(f) == name) positions << f, names << name;
       }
     }
   }
   const bool read = t.for_each(rows->condition, [&](const Record& r) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (int f : positions) {
-      hash.addData(r.text(f).toUtf8());
+    for (int i = 0; i < positions.size(); ++i) {
+      hash.addData((text_of ? text_of(r, names[i]) : r.text(positions[i])).toUtf8());
       hash.addData(QByteArrayView("\x1f", 1));
     }
     const QByteArray digest = hash.result();
@@ -125,6 +126,26 @@ bool LoadedCounts::rows_unchanged(const Held& h) {
     return true;
   }
   return h.rows->digests == now.digests;
+}
+
+bool LoadedCounts::follow_rename(const QString& path, const QStringList& keys,
+                                 const std::function<QString(const QString&)>& renamed_key,
+                                 const TextBefore& as_before) {
+  if (!detail::path_refusal(path).isEmpty()) return false;
+  const QString canonical = key_of(path);
+  for (Held& h : counts_) {
+    if (h.canonical != canonical) continue;
+    if (detail::counted_changes(canonical) == h.count) return true;
+    if (!h.rows) return false;
+    Rows before = *h.rows;
+    if (!read_rows(h.path, &before, as_before)) return false;
+    for (const QString& k : keys) {
+      if (h.rows->digests.value(k) != before.digests.value(renamed_key(k))) return false;
+    }
+    take(h.path);
+    return true;
+  }
+  return false;
 }
 
 bool LoadedCounts::holds(const QString& path) const {

@@ -95,6 +95,18 @@ class LoadedCounts {
   // the file is taken again).
   void narrow_to(const QString& path, const QStringList& keys);
 
+  // A rename the window heard and follows (what it shows names the record by its
+  // new name now): the records relied on in `path` under each of `keys` are
+  // compared with the records now under `renamed_key(key)`, each field read back
+  // as it stood before the rename (`as_before`: a record's text of a field). When
+  // they are all as they were, the file is taken again (its count and records of
+  // now) and true is returned; else it stays held as it was, and moved() tells the
+  // difference (a change beside the rename, say a fund type turned). A file whose
+  // count did not move is left as it is (true).
+  using TextBefore = std::function<QString(const Record& record, const QString& field)>;
+  bool follow_rename(const QString& path, const QStringList& keys,
+                     const std::function<QString(const QString&)>& renamed_key, const TextBefore& as_before);
+
   // The first held file (as it was given) whose count moved since it was taken,
   // with a difference among the records relied on when they were named; empty
   // when none did. A file whose count moved with its relied-on records as they
@@ -123,7 +135,8 @@ class LoadedCounts {
   };
   // The counts of files whose relied-on records stayed are taken again by moved().
   mutable QList<Held> counts_;
-  static bool read_rows(const QString& path, Rows* rows);
+  // `text_of` reads a field's text (the record's own when none).
+  static bool read_rows(const QString& path, Rows* rows, const TextBefore& text_of = {});
   // Whether the records relied on in `h` are as they were read.
   static bool rows_unchanged(const Held& h);
 };
