@@ -168,7 +168,10 @@ bool GoodsClassWindow::refuse_moved_tree() {
 
 void GoodsClassWindow::load_trees() {
   loaded_ = platform::db::LoadedCounts({class_tables().classes});
-  loaded_.rely_on_rows(class_tables().classes, class_tables().password);
+  // The titles, depths and codes in order: what a whole-tree save writes back from
+  // what the window loaded (the rest is numbered afresh by every such save).
+  loaded_.rely_on_rows_in_order(class_tables().classes, class_tables().password,
+                                {core::kTreeFieldTitle, core::kTreeFieldDepth, core::kTreeFieldNumber});
   分类设置框->clear_items();
   Table table(class_tables().classes, class_tables().password);
   core::load_category_tree(分类设置框, table);

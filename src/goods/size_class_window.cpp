@@ -188,7 +188,11 @@ void AxisClassWindow::reload_tree() {
   const QSignalBlocker quiet(分类树型框);
   分类树型框->clear_items();
   loaded_ = platform::db::LoadedCounts({setup_.class_table});
-  loaded_.rely_on_rows(setup_.class_table, class_tables().password);
+  // The window holds the classes' titles and depths in order; what it never shows
+  // (项目数值 numbered by position, the first-record flag, the record keys) is
+  // written afresh by every whole-tree save, so a tree put back as it was is no change.
+  loaded_.rely_on_rows_in_order(setup_.class_table, class_tables().password,
+                                {core::kTreeFieldTitle, core::kTreeFieldDepth});
   Table table(setup_.class_table, class_tables().password);
   core::load_category_tree(分类树型框, table);
 }

@@ -95,7 +95,8 @@ void UnitsBrandsWindow::on_created() {
     platform::ui::message_box(table.error(), QString(), platform::ui::MessageIcon::kError);
   }
   loaded_ = platform::db::LoadedCounts({tables.units});
-  loaded_.rely_on_rows(tables.units, tables.password);
+  // The titles and depths in order, as every tree window written whole relies on them.
+  loaded_.rely_on_rows_in_order(tables.units, tables.password, {core::kTreeFieldTitle, core::kTreeFieldDepth});
   core::load_category_tree(树型框1, table);
   loaded_items_ = tree_class_items(树型框1);
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"),

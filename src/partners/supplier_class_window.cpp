@@ -58,8 +58,9 @@ void SupplierClassWindow::on_created() { load_classes(); }
 
 void SupplierClassWindow::load_classes() {
   loaded_ = platform::db::LoadedCounts({class_table_});
-  // A save elsewhere that left the classes as they were is no change.
-  loaded_.rely_on_rows(class_table_, password_);
+  // A save elsewhere that left the classes' titles and depths as they were, in
+  // their order, is no change (a whole-tree save numbers the rest afresh).
+  loaded_.rely_on_rows_in_order(class_table_, password_, {core::kTreeFieldTitle, core::kTreeFieldDepth});
   platform::db::Table table;
   if (!table.open(class_table_, password_)) {
     platform::ui::message_box(table.error(), QString(), MessageIcon::kError);

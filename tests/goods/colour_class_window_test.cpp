@@ -188,5 +188,73 @@ TEST_F(ColourClassWindowTest, NamesBreakingTheMatrixTextsAreRefused) {
   EXPECT_EQ(table.count(platform::db::eq("二", "黑|白")), 0);
 }
 
+// Another window renames a class and then back: the tree stored is again the tree
+// this window loaded, though written whole (new record keys, what no window shows
+// numbered afresh), so this window's rename goes through. A rename that stayed is
+// a change: this window's rename is refused, nothing written, the stored tree shown.
+TEST_F(ColourClassWindowTest, ARenameElsewhereRefusesOnlyWhileItStands) {
+  struct Case {
+    const char* what;
+    QStringList elsewhere;  // the titles 基本色 takes in the other window, in turn
+    bool refused;
+  };
+  const Case cases[] = {
+      {"改名又改回", {"基础色", "基本色"}, false},
+      {"改名未改回", {"基础色"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = std::make_unique<ColourClassWindow>();
+    window_->show();
+    ColourClassWindow& w = *window_;
+    {
+      ColourClassWindow other;
+      other.show();
+      QString title = "基本色";
+      for (const QString& typed : c.elsewhere) {
+        DialogScript script;
+        script.enter(typed);
+        for (int i = 0; i < other.分类树型框->count(); ++i) {
+          if (other.分类树型框->text(i) == title) other.分类树型框->select(i);
+        }
+        QTest::mouseClick(other.修改按钮, Qt::LeftButton);
+        EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+        title = typed;
+      }
+    }
+    const QString stored_first = c.elsewhere.last();
+    DialogScript script;
+    script.enter("蓝调");
+    if (c.refused) script.press(MessageAnswer::kOk);
+    w.分类树型框->select(index_of("蓝色系"));
+    QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+    QStringList expected{"被修改的名称是：蓝色系"};
+    if (c.refused) expected << kColourClassesChangedMessage;
+    EXPECT_EQ(script.shown_texts(), expected);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    const QString second = c.refused ? "蓝色系" : "蓝调";
+    EXPECT_NE(index_of(stored_first), -1);
+    EXPECT_NE(index_of(second), -1);
+    QStringList titles;
+    Table classes(class_tables().colour_classes, class_tables().password);
+    for (classes.first(); !classes.eof(); classes.next()) titles << classes.text("标题");
+    EXPECT_EQ(titles.mid(0, 3), (QStringList{"常用颜色", stored_first, second}));
+    Table colours(class_tables().colours, class_tables().password);
+    EXPECT_GT(colours.count(platform::db::eq("一", "常用颜色/" + second)), 0);
+    EXPECT_EQ(colours.count(platform::db::eq("一", "常用颜色/" + QString(c.refused ? "蓝调" : "蓝色系"))), 0);
+    // Back as the sample data has it for the next case.
+    window_ = std::make_unique<ColourClassWindow>();
+    window_->show();
+    DialogScript back;
+    for (const auto& [from, to] : {std::pair<QString, QString>{stored_first, "基本色"}, {second, "蓝色系"}}) {
+      if (from == to) continue;
+      back.enter(to);
+      window_->分类树型框->select(index_of(from));
+      QTest::mouseClick(window_->修改按钮, Qt::LeftButton);
+    }
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(back));
+  }
+}
+
 }  // namespace
 }  // namespace goods

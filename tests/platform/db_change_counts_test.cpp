@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "db_test_util.h"
 #include "platform/db/atomic_change.h"
@@ -277,6 +279,19 @@ TEST_F(ChangeCountsTest, OnlyAChangeOfTheRecordsReliedOnRefuses) {
     };
   };
   const auto one = [](LoadedCounts* l) { l->rely_on_rows("a.edb", kPassword, eq("号", 1)); };
+  // A tree written whole: every record removed and appended again (new record
+  // keys), in the order given, the field 金额 numbered afresh.
+  const auto rewrite = [](std::initializer_list<std::pair<int, const char*>> given) {
+    return [rows = std::vector<std::pair<int, const char*>>(given)] {
+      AtomicChange change({"a.edb"});
+      Table t("a.edb", kPassword);
+      ASSERT_TRUE(t.zap());
+      int n = 0;
+      for (const auto& [number, name] : rows) ASSERT_TRUE(t.append({number, name, ++n})) << t.error().toStdString();
+      ASSERT_TRUE(change.commit());
+    };
+  };
+  const auto in_order = [](LoadedCounts* l) { l->rely_on_rows_in_order("a.edb", kPassword, {"号", "名称"}); };
   const Case cases[] = {
       {"另一条记录追加", one, [] { Table t("a.edb", kPassword); ASSERT_TRUE(t.append({3, "丙", 1})); }, false},
       {"另一条记录修改", one, edit("乙", 51), false},
@@ -308,6 +323,13 @@ TEST_F(ChangeCountsTest, OnlyAChangeOfTheRecordsReliedOnRefuses) {
          l->rely_on_rows("a.edb", kPassword, eq("号", 1), {}, {}, "copy.edb");
        },
        edit("乙", 51), false},
+      {"按顺序：同样的记录整表重写", in_order, rewrite({{1, "甲"}, {2, "乙"}}), false},
+      {"按顺序：两条记录换了位置", in_order, rewrite({{2, "乙"}, {1, "甲"}}), true},
+      {"不按顺序时换位置不算",
+       [](LoadedCounts* l) { l->rely_on_rows("a.edb", kPassword, {}, {}, {"号", "名称"}); },
+       rewrite({{2, "乙"}, {1, "甲"}}), false},
+      {"按顺序：所依字段改了", in_order, rewrite({{1, "甲"}, {2, "丙"}}), true},
+      {"按顺序：多了一条", in_order, rewrite({{1, "甲"}, {2, "乙"}, {3, "丙"}}), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -53,7 +53,8 @@ void LoadedCounts::take_again() {
 
 bool LoadedCounts::read_rows(const QString& path, Rows* rows, const TextBefore& text_of) {
   // Each record's digest over every field's text; a key's digest over its records'
-  // digests in sorted order, so a copy sorted otherwise holds the same records.
+  // digests in sorted order, so a copy sorted otherwise holds the same records
+  // (in file order when the order is what the rows hold).
   QHash<QString, QList<QByteArray>> records;
   Table t;
   if (!t.open(path, rows->password)) return false;
@@ -82,7 +83,7 @@ bool LoadedCounts::read_rows(const QString& path, Rows* rows, const TextBefore& 
   if (!read) return false;
   rows->digests.clear();
   for (auto it = records.begin(); it != records.end(); ++it) {
-    std::sort(it->begin(), it->end());
+    if (!rows->ordered) std::sort(it->begin(), it->end());
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const QByteArray& d : *it) hash.addData(d);
     rows->digests.insert(it.key(), hash.result());
@@ -92,11 +93,18 @@ bool LoadedCounts::read_rows(const QString& path, Rows* rows, const TextBefore& 
 
 void LoadedCounts::rely_on_rows(const QString& path, const QString& password, const Condition& rows,
                                 const RowKey& key, const QStringList& fields, const QString& shown) {
+  rely_on(path, Rows{password, rows, key, fields, {}, false, {}, false}, shown);
+}
+
+void LoadedCounts::rely_on_rows_in_order(const QString& path, const QString& password, const QStringList& fields) {
+  rely_on(path, Rows{password, {}, {}, fields, {}, false, {}, true}, QString());
+}
+
+void LoadedCounts::rely_on(const QString& path, Rows r, const QString& shown) {
   if (!holds(path)) take(path);
   const QString canonical = key_of(path);
   for (Held& h : counts_) {
     if (h.canonical != canonical) continue;
-    Rows r{password, rows, key, fields, {}, false, {}};
     if (read_rows(shown.isEmpty() ? path : shown, &r)) {
       h.rows = std::move(r);
     } else {

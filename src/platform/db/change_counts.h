@@ -91,6 +91,12 @@ class LoadedCounts {
   // Taking the file again (take, take_again) reads its records again.
   void rely_on_rows(const QString& path, const QString& password, const Condition& rows = {},
                     const RowKey& key = {}, const QStringList& fields = {}, const QString& shown = QString());
+  // As rely_on_rows over every record under one key, over `fields`, with the
+  // records' order counting too: a table that holds a tree as rows in order, where
+  // a class moved among its siblings is a change but the same rows written again
+  // in the same order (under new record keys, with what the window never shows
+  // numbered afresh) are not.
+  void rely_on_rows_in_order(const QString& path, const QString& password, const QStringList& fields);
   // Of the records relied on in `path`, only those under these keys count (until
   // the file is taken again).
   void narrow_to(const QString& path, const QStringList& keys);
@@ -126,6 +132,7 @@ class LoadedCounts {
     QHash<QString, QByteArray> digests;
     bool narrowed = false;
     QStringList keys;  // with narrowed
+    bool ordered = false;  // a key's digest over its records in file order
   };
   struct Held {
     QString path;       // as given
@@ -139,6 +146,7 @@ class LoadedCounts {
   static bool read_rows(const QString& path, Rows* rows, const TextBefore& text_of = {});
   // Whether the records relied on in `h` are as they were read.
   static bool rows_unchanged(const Held& h);
+  void rely_on(const QString& path, Rows rows, const QString& shown);
 };
 
 }  // namespace platform::db
