@@ -197,8 +197,10 @@ void CashierHandoverWindow::prepare_handover_cell_edit(int column) {
     交班表->set_column_kind(0, platform::ui::CellKind::kDate);
   } else if (column == 1 || column == 8) {
     // The operators as they are named now: one renamed or added since the window
-    // opened is offered under his name of now, never under one he gave up.
+    // opened is offered under his name of now, never under one he gave up. The
+    // cashiers likewise: one who first sold since is offered too.
     if (column == 8) collect_operator_names();
+    if (column == 1) cashier_names_ = distinct_field_texts(files_.statement, files_.password, kPayeeField);
     交班表->set_column_kind(column, platform::ui::CellKind::kDropDown);
     交班表->set_column_items(column, column == 1 ? cashier_names_ : operator_names_);
   }
@@ -239,8 +241,19 @@ void CashierHandoverWindow::hand_over_takings() {
   // name of now; the name he gave up, once another operator was given it, is that one.
   const QString successor = core::recorded_operator_name_now(交班表->text(1, 8));
   if (successor != 交班表->text(1, 8)) 交班表->set_text(1, 8, successor);
-  const QString refusal = handover_refusal(outgoing, successor, platform::text::to_number(交班表->text(1, 2)),
-                                           platform::text::to_number(交班表->text(1, 3)));
+  const auto refusal_of_shown = [&] {
+    return handover_refusal(outgoing, successor, platform::text::to_number(交班表->text(1, 2)),
+                            platform::text::to_number(交班表->text(1, 3)));
+  };
+  QString refusal = refusal_of_shown();
+  if (refusal == kNothingToHandOverMessage) {
+    // The summary is what it was when last read: a cashier handed over since, or
+    // who first sold since, may have takings now. Judged by the takings of now.
+    fill_cashier_summary();
+    fill_handover_amounts(1);
+    refusal = refusal_of_shown();
+    if (refusal.isEmpty()) return show_notice(kHandoverChangedMessage, {}, NoticeIcon::kInformation);
+  }
   if (!refusal.isEmpty()) return show_error(refusal);
   const std::optional<QDateTime> date = handover_date(交班表->text(1, 0));
   if (!date) return show_error(kHandoverDateMessage);

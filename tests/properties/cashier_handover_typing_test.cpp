@@ -8,7 +8,8 @@
 // moves exactly the outgoing cashier's records, carries his exact sums to the
 // successor under his name of now, dated as typed; a refused one writes nothing and
 // says why; one whose sums moved since they were shown is refused and shows the
-// new ones.
+// new ones; one shown with nothing is judged by his takings of now (handed over,
+// then sold again). The 交班人 list is the statement's cashiers of now.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
@@ -115,7 +116,6 @@ struct Model {
   std::vector<Line> archive;
   // The summary the window shows: per cashier with a balance, his sums to the cent.
   std::map<QString, Sums> shown;
-  QStringList cashier_items;  // the 交班人 list, read when the window opened
   QString outgoing;           // the cells as they stand
   QString successor;
   QDate date;
@@ -129,6 +129,15 @@ struct Model {
   int sales = 0;
 
   QString logged_in() const { return logged_in_names.last(); }
+  // The 交班人 list, read as the cell opens: every 收款人 of the statement in the
+  // order of his first record.
+  QStringList cashier_items() const {
+    QStringList items;
+    for (const Line& l : statement) {
+      if (!items.contains(l.payee)) items << l.payee;
+    }
+    return items;
+  }
   void show_summary() {
     shown.clear();
     std::map<QString, Sums> all;
@@ -259,10 +268,10 @@ struct ChooseOutgoing : Command {
   int pick;
   bool escape;
   explicit ChooseOutgoing(const Model&) : pick(evenly(0, 8)), escape(evenly(0, 4) == 0) {}
-  void checkPreconditions(const Model& m) const override { RC_PRE(!m.cashier_items.isEmpty()); }
-  int index(const Model& m) const { return pick % static_cast<int>(m.cashier_items.size()); }
+  void checkPreconditions(const Model& m) const override { RC_PRE(!m.cashier_items().isEmpty()); }
+  int index(const Model& m) const { return pick % static_cast<int>(m.cashier_items().size()); }
   void apply(Model& m) const override {
-    if (!escape) m.outgoing = m.cashier_items[index(m)];
+    if (!escape) m.outgoing = m.cashier_items()[index(m)];
   }
   void run(const Model& m, Sut& sut) const override {
     choose_by_keys(sut, 1, index(m), escape);
@@ -378,13 +387,20 @@ struct HandOver : Command {
   static QString resolved(const Model& m) {
     return m.logged_in_names.contains(m.successor) ? m.logged_in() : m.successor;
   }
-  enum class Outcome { kSame, kNoCashier, kNothing, kChanged, kDone };
+  // kShownAnew: nothing was shown, but the takings of now are something; they are
+  // shown before anyone is asked for a password.
+  enum class Outcome { kSame, kNoCashier, kNothing, kShownAnew, kChanged, kDone };
   static Outcome outcome(const Model& m) {
     const QString successor = resolved(m);
     const Sums shown = m.shown_of(m.outgoing);
     if (m.outgoing == successor) return Outcome::kSame;
     if (m.outgoing.isEmpty() || successor.isEmpty()) return Outcome::kNoCashier;
-    if (std::abs(shown.due) <= 1e-7 && std::abs(shown.balance) <= 1e-7) return Outcome::kNothing;
+    if (std::abs(shown.due) <= 1e-7 && std::abs(shown.balance) <= 1e-7) {
+      // Nothing shown: judged by the takings of now, which may have come since.
+      const Sums now = sums_of(m.statement, m.outgoing);
+      if (std::abs(now.balance) <= 1e-7 || (cents(now.due) == 0 && cents(now.balance) == 0)) return Outcome::kNothing;
+      return Outcome::kShownAnew;
+    }
     if (successor != m.logged_in() && successor != m.other) return Outcome::kNoCashier;
     const Sums now = sums_of(m.statement, m.outgoing);
     if (cents(now.due) != shown.due || cents(now.balance) != shown.balance) return Outcome::kChanged;
@@ -394,7 +410,7 @@ struct HandOver : Command {
     const Outcome o = outcome(m);
     const QString successor = resolved(m);
     m.successor = successor;
-    if (o == Outcome::kChanged) m.show_summary();
+    if (o == Outcome::kChanged || o == Outcome::kShownAnew || o == Outcome::kNothing) m.show_summary();
     if (o != Outcome::kDone) return;
     const Sums carried = sums_of(m.statement, m.outgoing);
     std::vector<Line> kept;
@@ -425,7 +441,7 @@ struct HandOver : Command {
     const QString expected = o == Outcome::kSame       ? statistics::kSameCashiersMessage
                              : o == Outcome::kNoCashier ? statistics::kNoCashierMessage
                              : o == Outcome::kNothing   ? statistics::kNothingToHandOverMessage
-                             : o == Outcome::kChanged   ? statistics::kHandoverChangedMessage
+                             : o == Outcome::kChanged || o == Outcome::kShownAnew ? statistics::kHandoverChangedMessage
                                                         : statistics::kHandoverDoneMessage;
     if (said != QStringList{expected}) RC_LOG() << "said: " << said.join(u(" / ")).toStdString() << std::endl;
     RC_ASSERT(said == QStringList{expected});
@@ -481,7 +497,6 @@ TEST_F(HandoverTypingTest, AHandoverTypedAsPeopleTypeMovesExactlyWhatItShowsToTh
                          {u("LS2"), u("零售客户"), u("李四"), 29.995, 29.995, false, kToday}};
     initial.sales = 2;
     initial.show_summary();
-    initial.cashier_items = {u("张三"), u("李四")};
     sut.window = new statistics::CashierHandoverWindow(sut.session, false);
     // Closed and gone when the case ends, also when it failed.
     const std::unique_ptr<Sut, void (*)(Sut*)> closed(&sut, [](Sut* s) {

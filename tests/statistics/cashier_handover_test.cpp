@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QTest>
 #include <optional>
+#include <tuple>
 
 #include "core/operator_rights.h"
 #include "core/shared/operator_password.h"
@@ -571,6 +573,75 @@ TEST_F(CashierTest, TakingsBeyondTheCentAreHandedOverAsShown) {
   ASSERT_TRUE(t.go(1));
   EXPECT_TRUE(platform::text::num_equal(t.number(5), 43.434));
   EXPECT_TRUE(platform::text::num_equal(t.number(7), 3.338));
+}
+
+// Opens the 交班表 cell's list with the keys and takes `item` with Home, Down
+// and Enter; false when the list does not offer it.
+bool choose_handover_cell_item(CashierHandoverWindow* w, int column, const QString& item) {
+  platform::ui::Grid* grid = w->交班表;
+  grid->setFocus();
+  grid->set_current_cell(1, column);
+  if (!grid->open_editor(1, column)) return false;
+  auto* box = qobject_cast<QComboBox*>(grid->active_editor());
+  if (!box) return false;
+  const int index = box->findText(item);
+  if (index < 0) {
+    QTest::keyClick(box, Qt::Key_Escape);
+    return false;
+  }
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Home);
+  for (int i = 0; i < index; ++i) QTest::keyClick(box, Qt::Key_Down);
+  QTest::keyClick(box, Qt::Key_Return);
+  QApplication::processEvents();
+  return grid->text(1, column) == item;
+}
+
+// The window is judged by the takings of now: a cashier handed over who has sold
+// since, and one whose first sale came after the window opened, are offered as
+// 交班人 and handed over by what they took, never refused as having nothing. The
+// first press of 交班 shows the figures of now; the second hands them over.
+TEST_F(CashierTest, ACashierWhoSoldSinceTheSummaryWasReadIsHandedOverByHisTakingsOfNow) {
+  sale("LS1", u("张三"), 100, 80, 20);
+  sale("LS2", u("李四"), 50, 50);
+  auto* w = new CashierHandoverWindow(session_, false);
+  w->open_non_modal(&host_);
+  QTest::mouseClick(w->按钮2, Qt::LeftButton);
+  ASSERT_TRUE(choose_handover_cell_item(w, 1, u("张三")));
+  ASSERT_TRUE(choose_handover_cell_item(w, 8, u("管理员")));
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮5, Qt::LeftButton);
+  ASSERT_EQ(script_.shown_texts(), QStringList{kHandoverDoneMessage});
+
+  // Each sells after the summary was last read (at the handover before).
+  for (const auto& [cashier, cash, number] : {std::tuple{u("张三"), u("30"), u("LS3")}, {u("赵七"), u("20"), u("LS4")}}) {
+    SCOPED_TRACE(cashier.toStdString());
+    sale(number, cashier, platform::text::to_number(cash), platform::text::to_number(cash));
+    QTest::mouseClick(w->按钮2, Qt::LeftButton);
+    ASSERT_TRUE(choose_handover_cell_item(w, 1, cashier));
+    ASSERT_TRUE(choose_handover_cell_item(w, 8, u("管理员")));
+    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    QTest::mouseClick(w->按钮5, Qt::LeftButton);
+    EXPECT_EQ(script_.shown_texts().last(), kHandoverChangedMessage);
+    EXPECT_EQ(w->交班表->text(1, 3), cash);
+    EXPECT_EQ(records(archive()).size(), number == u("LS3") ? 1 : 2);
+    QTest::mouseClick(w->按钮5, Qt::LeftButton);
+    EXPECT_EQ(script_.shown_texts().last(), kHandoverDoneMessage);
+    EXPECT_EQ(records(archive()).last(), number + u(" ") + cashier + u(" ") + cash);
+    EXPECT_EQ(records(statement()).last(), u("交班移交 管理员 ") + cash);
+  }
+  // Takings all on account give no row, read anew or not: still nothing to hand over,
+  // nothing written.
+  sale("LS5", u("钱八"), 10, 0, 10);
+  const QStringList before = records(statement());
+  QTest::mouseClick(w->按钮2, Qt::LeftButton);
+  ASSERT_TRUE(choose_handover_cell_item(w, 1, u("钱八")));
+  ASSERT_TRUE(choose_handover_cell_item(w, 8, u("管理员")));
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮5, Qt::LeftButton);
+  EXPECT_EQ(script_.shown_texts().last(), kNothingToHandOverMessage);
+  EXPECT_EQ(records(statement()), before);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 }  // namespace
