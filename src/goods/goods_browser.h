@@ -14,8 +14,6 @@
 namespace goods {
 
 inline const QString kBrowserPrintTitlePrefix = QStringLiteral("仓库商品设置表-");
-// The goods a browser row shows was deleted (or renumbered) elsewhere since.
-inline const QString kBrowserGoodsGoneMessage = QStringLiteral("编号为%1的商品已不存在");
 // The goods stored under a browser row's number is not the one the row shows.
 inline const QString kBrowserGoodsChangedMessage =
     QStringLiteral("编号为%1的商品已在别处修改，请重新选择分类后再删除");

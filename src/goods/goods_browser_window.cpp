@@ -14,6 +14,7 @@
 #include "goods/goods_classes.h"
 #include "goods/goods_editor.h"
 #include "goods/goods_editor_window.h"
+#include "goods/stock_overview.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
@@ -201,6 +202,7 @@ void GoodsBrowserWindow::fill_goods_browser() {
   导航表->set_row_count(kFirstGoodsRow);
   warehouse.browser.browser_units.clear();
   warehouse.browser.browser_expansion_flags.clear();
+  listed_.clear();
   walk_goods_work_copy(
       [this](const GoodsRecord& record) {
         // Kept in the grid's row store: a listing of every goods makes too many
@@ -208,9 +210,11 @@ void GoodsBrowserWindow::fill_goods_browser() {
         导航表->append_stored_row();
         warehouse.browser.browser_units << record.units;
         warehouse.browser.browser_expansion_flags << record.extension_flags;
+        listed_ << ListedGoods{0, record.number, record.name};
         show_goods_row(导航表->row_count() - 1, record);
       },
       GoodsRead::kListFields);
+  find_listed_records(warehouse.goods_table_path, warehouse.table_password, &listed_);
   导航表->end_update();
 }
 
@@ -236,12 +240,21 @@ void GoodsBrowserWindow::show_goods_row(int row, const GoodsRecord& record) {
     warehouse.browser.browser_units[k] = record.units;
     warehouse.browser.browser_expansion_flags[k] = record.extension_flags;
   }
+  // The row shows the goods it listed as saved (by the editor), under its number
+  // and name of now; its record stays.
+  if (k >= 0 && k < listed_.size()) {
+    listed_[k].number = record.number;
+    listed_[k].name = record.name;
+  }
 }
 
 void GoodsBrowserWindow::append_goods_row(const GoodsRecord& record) {
   const int row = 导航表->append_row();
   warehouse.browser.browser_units << record.units;
   warehouse.browser.browser_expansion_flags << record.extension_flags;
+  QList<ListedGoods> added{{0, record.number, record.name}};
+  find_listed_records(warehouse.goods_table_path, warehouse.table_password, &added);
+  listed_ << added;
   show_goods_row(row, record);
   导航表->set_current_cell(row, 0);
 }
@@ -258,6 +271,7 @@ void GoodsBrowserWindow::remove_goods_row(int row) {
   const int k = row - kFirstGoodsRow;
   if (k < warehouse.browser.browser_units.size()) warehouse.browser.browser_units.removeAt(k);
   if (k < warehouse.browser.browser_expansion_flags.size()) warehouse.browser.browser_expansion_flags.removeAt(k);
+  if (k < listed_.size()) listed_.removeAt(k);
   导航表->delete_row(row);
 }
 
@@ -303,18 +317,21 @@ void GoodsBrowserWindow::delete_goods_from_browser() {
                                 MessageIcon::kWarning, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
-  // The stock as it stands now, not as it stood when the list was filled. A goods
-  // gone since is not looked for by its place in the work copy: another browser
-  // may have filled it with another class's goods.
+  // The goods the row listed, by its record: deleted since (and perhaps another
+  // added under the same number and name, which takes a record of its own), the
+  // row goes; renumbered or renamed since, it is not the goods the user confirmed.
+  // The stock is read as it stands now, not as it stood when the list was filled.
+  const ListedGoods listed = listed_.value(row - kFirstGoodsRow, ListedGoods{0, number, 导航表->text(row, 1)});
+  const std::optional<ListedGoods> now =
+      listed_goods_now(warehouse.goods_table_path, warehouse.table_password, listed);
   GoodsRecord record;
-  if (!read_stored_goods(number, &record)) {
+  if (!now || !read_stored_goods(now->number, &record)) {
     remove_goods_row(row);
-    platform::ui::message_box(kBrowserGoodsGoneMessage.arg(number), kPromptTitle, MessageIcon::kWarning);
+    platform::ui::message_box(kListedGoodsGoneMessage.arg(listed.name, listed.number), kPromptTitle,
+                              MessageIcon::kWarning);
     return;
   }
-  // The number may have passed to another goods since the row was listed (its own
-  // renumbered elsewhere): only the goods the row shows is deleted.
-  if (record.name != 导航表->text(row, 1)) {
+  if (now->number != listed.number || now->name != listed.name) {
     platform::ui::message_box(kBrowserGoodsChangedMessage.arg(number), kPromptTitle, MessageIcon::kWarning);
     return;
   }
@@ -333,7 +350,7 @@ void GoodsBrowserWindow::delete_goods_from_browser() {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
   }
-  if (!delete_goods_records(record.number)) {
+  if (!delete_goods_records(record.number, now->record)) {
     platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
     return;
   }

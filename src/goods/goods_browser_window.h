@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QList>
 #include <QPointer>
 
 #include "goods/goods_table.h"
+#include "goods/stock_overview.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
@@ -79,6 +81,10 @@ class GoodsBrowserWindow : public platform::ui::FormWindow {
   void set_column_widths();
 
   QPointer<GoodsEditorWindow> editor_;
+  // The goods each row listed (element k for row kFirstGoodsRow + k): its record
+  // in the goods table, so that 删除商品 acts on that goods, never on another
+  // given its number and name since.
+  QList<ListedGoods> listed_;
   QString class_path_;
   QString class_code_;
   // The 编号 of the classes of 属性分类框, in its order, read with it: a class

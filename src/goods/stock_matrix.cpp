@@ -563,6 +563,9 @@ void stock_saved(StockMatrixState* state, const StockEdit& edit, const StockSave
   // The editor shows this warehouse as stored now, the totals as rebuilt over all
   // warehouses, and further typing counts from them.
   StockTexts texts = state->texts;
+  // Stored under its number and name of now (followed by its record).
+  texts.goods_number = result.record.number;
+  texts.goods_name = result.record.name;
   texts.quantities = result.quantities;
   texts.amounts = result.amounts;
   texts.label_prices = result.label_prices;
@@ -646,18 +649,19 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
     result.error = goods_table.error();
     return result;
   }
-  if (edit.goods_number.isEmpty() || !find_goods(goods_table, edit.goods_number)) {
-    result.goods_gone = goods_table.error().isEmpty();
+  // The goods read is followed by its record: renumbered or renamed since, the
+  // typing is its stock under its number of now; its old number given to another
+  // goods meanwhile never takes it. A record key is never given again, so only a
+  // goods deleted is gone.
+  const bool found = edit.goods_record > 0
+                         ? goods_table.go_bookmark(edit.goods_record)
+                         : !edit.goods_number.isEmpty() && find_goods(goods_table, edit.goods_number);
+  if (!found) {
+    result.goods_gone = goods_table.error().isEmpty() || edit.goods_record > 0;
     result.error = QStringLiteral("goods %1 is not in the goods table").arg(edit.goods_number);
     return result;
   }
-  // The number freed by a renumbering or a delete and given to another goods: the
-  // typing is the stock of the goods read, never that other's.
-  if (edit.goods_record > 0 && goods_table.bookmark() != edit.goods_record) {
-    result.goods_gone = true;
-    result.error = QStringLiteral("goods %1 is another record now").arg(edit.goods_number);
-    return result;
-  }
+  const QString number = goods_table.text(kFieldGoodsNumber);
   if (edit.warehouse_code.isEmpty() || !goods_table.has_field(warehouse_quantity_field(edit.warehouse_code))) {
     result.warehouse_gone = true;
     result.error = kStockWarehouseGoneMessage;
@@ -678,22 +682,22 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
   const QString quantity_field = warehouse_quantity_field(edit.warehouse_code);
   const QString amount_field = warehouse_amount_field(edit.warehouse_code);
   platform::db::RecordEdits edits;
-  edits.load(edit.goods_number, {{quantity_field, edit.shown_quantities},
+  edits.load(number, {{quantity_field, edit.shown_quantities},
                                  {amount_field, edit.shown_amounts},
                                  {kFieldPrice, edit.shown_label_prices},
                                  {kFieldBarcode, edit.shown_barcodes}});
-  edits.edit(edit.goods_number, quantity_field, edit.quantities,
+  edits.edit(number, quantity_field, edit.quantities,
              stock_merge(edit.flags.quantity_matrix, true, StockFigure::kQuantity));
-  edits.edit(edit.goods_number, amount_field, edit.amounts,
+  edits.edit(number, amount_field, edit.amounts,
              stock_merge(edit.flags.amount_matrix, true, StockFigure::kAmount));
   // A single label price is an amount: "30" stored elsewhere as "30.00" is no other price.
-  edits.edit(edit.goods_number, kFieldPrice, edit.label_prices,
+  edits.edit(number, kFieldPrice, edit.label_prices,
              edit.flags.price_matrix ? stock_merge(true, false, StockFigure::kLabelPrice)
                                      : platform::db::EditMerge(platform::db::merge_typed_number));
-  edits.edit(edit.goods_number, kFieldBarcode, edit.barcodes,
+  edits.edit(number, kFieldBarcode, edit.barcodes,
              stock_merge(edit.flags.barcode_matrix, false, StockFigure::kBarcode));
   const auto changes =
-      edits.merged(edit.goods_number, [&goods_table](const QString& field) { return goods_table.value(field); });
+      edits.merged(number, [&goods_table](const QString& field) { return goods_table.value(field); });
   if (!changes) {
     result.changed_elsewhere = true;
     result.error = kGoodsChangedElsewhereMessage;
@@ -731,7 +735,7 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
   // does not undo the save.
   result.ok = true;
   Table work;
-  result.work_copy_updated = work.open(work_table_path, password) && find_goods(work, edit.goods_number) &&
+  result.work_copy_updated = work.open(work_table_path, password) && find_goods(work, number) &&
                              rewrite_goods_record(work, result.record);
   return result;
 }

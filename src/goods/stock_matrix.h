@@ -263,6 +263,8 @@ QString stock_box_refusal(const StockMatrixState& state, StockFigure figure, con
 struct StockEdit {
   QString goods_number;
   // The record the editor read the goods from (0: found by its number alone).
+  // The save follows it: the goods renumbered since is stored under its number
+  // of now, never the goods given its old number.
   qint64 goods_record = 0;
   QString warehouse_code;
   ExtensionFlags flags;
@@ -293,8 +295,8 @@ struct StockSaveResult {
   QString error;
   // Not written because the goods' 扩展方式 or 行列 changed since it was read.
   bool goods_changed = false;
-  // Not written because no goods holds the number any more (deleted or renumbered),
-  // or another goods than the one read holds it now.
+  // Not written because the goods read was deleted since (its record is gone; a
+  // goods renumbered or renamed since is followed by its record).
   bool goods_gone = false;
   // Not written because the warehouse was deleted since the editor listed it.
   bool warehouse_gone = false;

@@ -352,25 +352,30 @@ void StockMatrixWindow::read_editor_record() {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
   }
-  // The goods the overview listed, under its number of now; never another goods
-  // given its number since.
-  const std::optional<ListedGoods> now =
-      listed_goods_now(warehouse.goods_table_path, warehouse.table_password, shown_goods_);
-  if (!now) {
+  if (!follow_shown_goods()) {
     load_stock_state(&state_, StockTexts{});
     platform::ui::message_box(kListedGoodsGoneMessage.arg(shown_goods_.name, shown_goods_.number), QString(),
                               MessageIcon::kWarning);
     return;
   }
+  load_stock_state(&state_, read_editor_stock(warehouse.goods_table_path, warehouse.stock_work_table_path,
+                                              warehouse.table_password, 商品编号框->text(), goods_row() - 1,
+                                              chosen_warehouse_code()));
+}
+
+bool StockMatrixWindow::follow_shown_goods() {
+  // The goods the overview listed, under its number and name of now; never
+  // another goods given its number since.
+  const std::optional<ListedGoods> now =
+      listed_goods_now(warehouse.goods_table_path, warehouse.table_password, shown_goods_);
+  if (!now) return false;
   if (now->number != shown_goods_.number || now->name != shown_goods_.name) {
     shown_goods_ = *now;
     商品编号框->setText(now->number);
     商品名称框->setText(now->name);
     if (overview_) overview_->show_listed_goods(*now);
   }
-  load_stock_state(&state_, read_editor_stock(warehouse.goods_table_path, warehouse.stock_work_table_path,
-                                              warehouse.table_password, 商品编号框->text(), goods_row() - 1,
-                                              chosen_warehouse_code()));
+  return true;
 }
 
 Grid* StockMatrixWindow::grid_of(StockMatrix which) const {
@@ -575,6 +580,10 @@ bool StockMatrixWindow::save_stock_matrices() {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return false;
   }
+  // Renumbered or renamed elsewhere since it was read, the goods is saved under
+  // its number of now, the boxes and the overview's row following it; deleted,
+  // the save below says so.
+  if (state_.texts.goods_record > 0) std::ignore = follow_shown_goods();
   const StockEdit edit = stock_edit(state_, 商品编号框->text(), chosen_warehouse_code());
   const StockSaveResult result = goods::save_stock_matrices(
       edit, warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password);
@@ -609,7 +618,7 @@ bool StockMatrixWindow::save_stock_matrices() {
   if (overview_) {
     Grid* g = overview_->库存总表;
     for (int row = kStockHeaderRows; row < g->row_count() - 1; ++row) {
-      if (g->text(row, kStockColumnNumber) == edit.goods_number)
+      if (g->text(row, kStockColumnNumber) == result.record.number)
         overview_->show_saved_goods(row, result.record);
     }
   }

@@ -113,6 +113,9 @@ class StockMatrixWindow : public platform::ui::FormWindow {
                      const QString& closed_text, QStackedLayout** stack);
   void load_editor_goods();
   void read_editor_record();
+  // Brings the goods shown up to its record in the goods table (renumbered or
+  // renamed elsewhere); false when it is gone.
+  bool follow_shown_goods();
   // Draws the state: every grid, the boxes and the units.
   void load_stock_matrices();
   platform::ui::Grid* grid_of(StockMatrix which) const;

@@ -328,6 +328,7 @@ TEST_F(GoodsBrowserWindowTest, TheEditorsNewAsksBeforeTypingGivesWay) {
 TEST_F(GoodsBrowserWindowTest, DeleteOfAGoodsGoneSinceDeletesNoOtherGoods) {
   browser_->属性分类框->select(kMensWear);
   ASSERT_EQ(grid()->text(2, 0), u("21101"));
+  const QString name = grid()->text(2, 1);
   {
     GoodsRecord shoes;
     shoes.class_path = u("鞋子\\童鞋");
@@ -349,7 +350,38 @@ TEST_F(GoodsBrowserWindowTest, DeleteOfAGoodsGoneSinceDeletesNoOtherGoods) {
   script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   browser_->delete_goods_from_browser();
   EXPECT_TRUE(goods_exists(u("31101")));
-  EXPECT_EQ(script_.shown_texts().last(), u("编号为21101的商品已不存在"));
+  EXPECT_EQ(script_.shown_texts().last(), kListedGoodsGoneMessage.arg(name, u("21101")));
+  EXPECT_EQ(browser_->row_of_goods(u("21101")), -1);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// A goods deleted elsewhere while the browser lists it, and another goods added
+// under the same number and name: 删除商品 on the stale row acts on the goods the
+// row listed, which is gone; the goods added since stays, with its stock, and the
+// row goes with a word.
+TEST_F(GoodsBrowserWindowTest, DeleteOnARowListedBeforeTheGoodsWasDeletedAndAddedAgainDeletesNothing) {
+  browser_->属性分类框->select(kMensWear);
+  const int row = browser_->row_of_goods(u("21101"));
+  ASSERT_GE(row, GoodsBrowserWindow::kFirstGoodsRow);
+  const QString name = grid()->text(row, 1);
+  GoodsRecord again;
+  ASSERT_TRUE(read_stored_goods(u("21101"), &again));
+  ASSERT_TRUE(delete_goods_records(u("21101")));
+  // Added again without stock, so that nothing but the row's goods stops a delete.
+  again.total_quantity.clear();
+  again.total_amount.clear();
+  for (WarehouseStock& s : again.stock) s.quantity = s.amount = QString();
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_goods_record(goods, again));
+  }
+  ASSERT_TRUE(goods_exists(u("21101")));
+
+  grid()->set_current_cell(row, 0);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  browser_->删除商品->trigger();
+  EXPECT_TRUE(goods_exists(u("21101")));
+  EXPECT_EQ(script_.shown_texts().last(), kListedGoodsGoneMessage.arg(name, u("21101")));
   EXPECT_EQ(browser_->row_of_goods(u("21101")), -1);
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }

@@ -339,19 +339,20 @@ TEST_F(StockLeaveTest, ClosingTheOverviewAsksForItsEditorsTyping) {
 
 namespace stock_matrix_leave_test {
 
-// The goods deleted or renumbered elsewhere while its stock is typed: the save
-// says so (not a bare "保存失败"), by Alt+S or from the leave question, writes
-// nothing, and the editor stays with the typing until it is let go.
-TEST_F(StockLeaveTest, AGoodsGoneElsewhereIsSaidWhenTheTypingIsSaved) {
+// The goods deleted elsewhere while its stock is typed: the save says so (not a
+// bare "保存失败"), by Alt+S or from the leave question, writes nothing, and the
+// editor stays with the typing until it is let go.
+TEST_F(StockLeaveTest, AGoodsDeletedElsewhereIsSaidWhenTheTypingIsSaved) {
   StockMatrixWindow* e = open_21101();
   ASSERT_NE(e, nullptr);
   type_cell(e->数量编辑表, 1, 1, u("9"));
-  const int goods_before = [] {
+  const QList<GoodsRecord> goods_before = [] {
     Table t(warehouse.goods_table_path, warehouse.table_password);
-    const int count = t.count();
     EXPECT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
-    EXPECT_TRUE(t.set(kFieldGoodsNumber, u("21191")));
-    return count;
+    EXPECT_TRUE(t.remove());
+    QList<GoodsRecord> all;
+    for (t.first(); !t.eof(); t.next()) all << read_goods_record(t);
+    return all;
   }();
   script_.press_on(kStockGoodsGoneMessage, MessageAnswer::kOk);
   QTest::keyClick(e, Qt::Key_S, Qt::AltModifier);
@@ -367,11 +368,69 @@ TEST_F(StockLeaveTest, AGoodsGoneElsewhereIsSaidWhenTheTypingIsSaved) {
   script_.press_on(kStockTypingQuestion, MessageAnswer::kDiscard);
   EXPECT_TRUE(e->close());
   Table t(warehouse.goods_table_path, warehouse.table_password);
-  EXPECT_EQ(t.count(), goods_before);
-  ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21191"))));
-  EXPECT_EQ(cell_of(read_goods_record(t).stock[0].quantity, 1, 1), u("4"));
+  QList<GoodsRecord> goods_after;
+  for (t.first(); !t.eof(); t.next()) goods_after << read_goods_record(t);
+  EXPECT_EQ(goods_after.size(), goods_before.size());
+  for (int i = 0; i < std::min(goods_after.size(), goods_before.size()); ++i)
+    EXPECT_EQ(goods_after[i].stock[0].quantity, goods_before[i].stock[0].quantity) << goods_after[i].number.toStdString();
   close_both(shown);
 }
+
+}  // namespace stock_matrix_leave_test
+
+namespace stock_matrix_leave_test {
+
+// The goods renumbered and renamed elsewhere while its stock is typed, in the
+// second case its old number given to another goods laid out alike: the editor
+// follows the goods by its record, so Alt+S stores the typing into that goods
+// under its number of now, the boxes and the overview's row take its number and
+// name of now, and the goods given the old number keeps its stock.
+class StockRenumberTest : public StockLeaveTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StockRenumberTest, AGoodsRenumberedElsewhereTakesTheTypingUnderItsNumberOfNow) {
+  const bool number_given_again = GetParam();
+  StockMatrixWindow* e = open_21101();
+  ASSERT_NE(e, nullptr);
+  const QPointer<StockMatrixWindow> shown(e);
+  type_cell(e->数量编辑表, 1, 1, u("9"));
+  {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    QVariantList values;
+    int number_at = 0;
+    for (int i = 1; i <= t.field_count(); ++i) {
+      values << t.value(i);
+      if (t.field_name(i) == kFieldGoodsNumber) number_at = i - 1;
+    }
+    ASSERT_TRUE(t.set_values({{kFieldGoodsNumber, u("21191")}, {kFieldGoodsName, u("改名衬衫")}}));
+    values[number_at] = u("21101");
+    if (number_given_again) {
+      ASSERT_TRUE(t.append(values));
+    }
+  }
+  save_with_keys(e);
+  EXPECT_EQ(script_.shown_texts().last(), kStockSaveDoneMessage);
+  EXPECT_EQ(e->商品编号框->text(), u("21191"));
+  EXPECT_EQ(e->商品名称框->text(), u("改名衬衫"));
+  EXPECT_EQ(e->数量编辑表->text(1, 1), u("9"));
+  Grid* g = overview_->库存总表;
+  EXPECT_EQ(g->text(g->current_row(), kStockColumnNumber), u("21191"));
+  EXPECT_EQ(g->text(g->current_row(), kStockColumnName), u("改名衬衫"));
+  EXPECT_EQ(cell_of(stored(u("21191")).stock[0].quantity, 1, 1), u("9"));
+  if (number_given_again) {
+    EXPECT_EQ(stored_quantity(), u("4"));
+  }
+  // Nothing is pending: the typing is stored.
+  EXPECT_TRUE(e->close());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  close_both(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(StockLeave, StockRenumberTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                           return param_info.param ? std::string("OldNumberGivenToAnotherGoods")
+                                             : std::string("RenumberedAndRenamed");
+                         });
 
 }  // namespace stock_matrix_leave_test
 
@@ -467,47 +526,6 @@ TEST_F(StockLeaveTest, TheEditorFollowsTheOverviewsRowAskingForTypingFirst) {
       close_both(shown);
     }
   }
-}
-
-}  // namespace stock_matrix_leave_test
-
-namespace stock_matrix_leave_test {
-
-// The goods renumbered elsewhere while its stock is typed, and its number given to
-// another goods: the typing is the first goods' stock, never the other's. The save
-// says the goods is gone and writes nothing to either.
-TEST_F(StockLeaveTest, AGoodsNumberGivenToAnotherGoodsMeanwhileNeverTakesTheTyping) {
-  StockMatrixWindow* e = open_21101();
-  ASSERT_NE(e, nullptr);
-  type_cell(e->数量编辑表, 1, 1, u("9"));
-  {
-    Table t(warehouse.goods_table_path, warehouse.table_password);
-    ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
-    QVariantList values;
-    int number_at = 0;
-    for (int i = 1; i <= t.field_count(); ++i) {
-      values << t.value(i);
-      if (t.field_name(i) == kFieldGoodsNumber) number_at = i - 1;
-    }
-    ASSERT_TRUE(t.set(kFieldGoodsNumber, u("21191")));
-    // Another goods laid out alike, given the number freed.
-    values[number_at] = u("21101");
-    ASSERT_TRUE(t.append(values));
-  }
-  script_.press_on(kStockGoodsGoneMessage, MessageAnswer::kOk);
-  QTest::keyClick(e, Qt::Key_S, Qt::AltModifier);
-  EXPECT_EQ(script_.shown_texts(), QStringList{kStockGoodsGoneMessage});
-  EXPECT_EQ(e->数量编辑表->text(1, 1), u("9"));
-  Table t(warehouse.goods_table_path, warehouse.table_password);
-  for (const char* number : {"21101", "21191"}) {
-    SCOPED_TRACE(number);
-    ASSERT_TRUE(t.first() && t.find(platform::db::eq(kFieldGoodsNumber, u(number))));
-    EXPECT_EQ(cell_of(read_goods_record(t).stock[0].quantity, 1, 1), u("4"));
-  }
-  const QPointer<StockMatrixWindow> shown(e);
-  script_.press_on(kStockTypingQuestion, MessageAnswer::kDiscard);
-  EXPECT_TRUE(e->close());
-  close_both(shown);
 }
 
 }  // namespace stock_matrix_leave_test
