@@ -2096,7 +2096,7 @@ void run_engine_property(const char* id, int ci_cases) {
       [&cases] {
         ++cases;
         ShopDir dir;
-        RC_ASSERT(dir.ok);
+        if (!dir.ok) RC_FAIL(dir.why.toStdString());
         const Model initial = sample_model(dir.shop);
         check_all(dir.shop, initial);
         rc::state::check(initial, dir.shop, rc::state::gen::execOneOfWithArgs<Operations...>());

@@ -3238,7 +3238,7 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
       [&cases] {
         ++cases;
         ShopDir dir;
-        RC_ASSERT(dir.ok);
+        if (!dir.ok) RC_FAIL(dir.why.toStdString());
         prepare_settings_and_operators(dir.shop);
         check_references(dir.shop);
         rc::state::check(

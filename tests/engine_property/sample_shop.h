@@ -61,6 +61,7 @@ class ShopDir : public tessaro_test::ProgramDirTest {
     ok = ok && core::build_detail_subjects_from_ini(shop.books.three_column_details(), shop.path("cspz.ini"),
                                               shop.password, &refused, &error) &&
          refused.isEmpty();
+    if (!ok) why = QStringLiteral("the sample shop could not be set up: ") + template_error + error + refused.join(u',');
   }
   ~ShopDir() override {
     platform::db::close_all_tables();
@@ -69,6 +70,7 @@ class ShopDir : public tessaro_test::ProgramDirTest {
   void TestBody() override {}
   Shop shop;
   bool ok = true;
+  QString why;  // when not ok
 };
 
 }  // namespace engine_property
