@@ -859,9 +859,10 @@ TEST_F(FinanceWindowTest, AnArrowOnAClosedListChoosesItsNextItemAndClosingAsksFo
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(names->currentText(), chosen);
   script_.press(MessageAnswer::kDiscard);
+  const QPointer<QWidget> closing(w);  // a window closed for good is deleted
   w->close();
   QApplication::processEvents();
-  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 

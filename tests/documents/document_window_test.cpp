@@ -504,9 +504,10 @@ TEST_F(RetainedOrderWindowTest, LeavingTheDocumentWithHeaderTypingAsks) {
   EXPECT_EQ(w->定金金额框->text(), u("150"));
   // Closed: 不保存 lets the typing go.
   script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kDiscard);
+  QPointer<QWidget> closing(w);  // a window closed for good is deleted
   w->close();
   QApplication::processEvents();
-  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_EQ(stored(), u("/100"));
   EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100")}));
   // Opened again and closed without typing: nothing asked.
@@ -521,9 +522,10 @@ TEST_F(RetainedOrderWindowTest, LeavingTheDocumentWithHeaderTypingAsks) {
   ASSERT_NE(w, nullptr);
   type_pending(w);
   script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  closing = w;
   w->close();
   QApplication::processEvents();
-  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_EQ(stored(), u("VIP/150"));
   EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 150")}));
 }
@@ -842,10 +844,11 @@ TEST_F(RetainedOrderWindowTest, AHandlerDeletedWhileTheWindowIsOpenIsNotKeptUnde
   w->变动列表选择->setCurrentRow(0);
   QTest::keyClick(w->变动列表选择, Qt::Key_Return);
   script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  const QPointer<QWidget> closing(w);  // a window closed for good is deleted
   w->close();
   QApplication::processEvents();
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_EQ(kept_header().person, other);
 }
 
@@ -889,10 +892,11 @@ TEST_F(RetainedOrderWindowTest, ALinkRenamedWhileTheWindowIsOpenIsNotKeptUnderIt
 
   choose_link(u("团购渠道"));
   script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  const QPointer<QWidget> closing(w);  // a window closed for good is deleted
   w->close();
   QApplication::processEvents();
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
-  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
   EXPECT_EQ(stored_link(), u("团购渠道"));
 }
 
