@@ -1,7 +1,5 @@
 #include "core/commission_rates.h"
 
-#include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <tuple>
 
@@ -94,16 +92,38 @@ QList<SalesAreaCustomers> read_area_customers(const QString& customer_folder, co
   return areas;
 }
 
+namespace {
+
+// The rows of an open rates table (those of `condition`), each with its record.
+void read_rows_of(Table& table, const platform::db::Condition& condition, int area_count, QList<RateRow>* rows) {
+  for (table.first(); table.find(condition) && !table.eof(); table.next()) {
+    rows->push_back({table.text(kRateClassField), table.text(kRateGoodsNumberField), table.text(kRateGoodsNameField),
+                     split_rate_list(table.text(kRateListField), area_count), table.bookmark()});
+  }
+}
+
+}  // namespace
+
 bool read_rate_rows(const QString& work_table, const QString& table_password, int area_count,
                     QList<RateRow>* rows) {
   rows->clear();
   Table table;
   if (!table.open(work_table, table_password)) return false;
-  for (table.first(); !table.eof(); table.next()) {
-    rows->push_back({table.text(kRateClassField), table.text(kRateGoodsNumberField),
-                     table.text(kRateGoodsNameField),
-                     split_rate_list(table.text(kRateListField), area_count)});
-  }
+  read_rows_of(table, {}, area_count, rows);
+  // A work copy's records are its own: its rows find their goods by number.
+  for (RateRow& row : *rows) row.key = 0;
+  return true;
+}
+
+bool read_commission_rate_rows(const QString& commission_folder, const QString& table_password,
+                               const QString& class_path, int area_count, QList<RateRow>* rows) {
+  rows->clear();
+  Table table;
+  if (!table.open(rates_table(commission_folder), table_password)) return false;
+  read_rows_of(table,
+               class_path.isEmpty() ? platform::db::Condition{}
+                                    : platform::db::path_under(kRateClassField, class_path, QLatin1Char('\\')),
+               area_count, rows);
   return true;
 }
 
@@ -153,7 +173,10 @@ QStringList read_area_keys(const QString& customer_folder, const QString& table_
   QStringList keys;
   Table areas;
   if (!areas.open(customer_folder + QStringLiteral("/fqsz.edb"), table_password)) return keys;
-  for (areas.first(); !areas.eof(); areas.next()) keys << areas.text(1);
+  // The number tells the areas apart for the user; the record, an area deleted
+  // from one added since under its number.
+  for (areas.first(); !areas.eof(); areas.next())
+    keys << areas.text(1) + QLatin1Char('#') + QString::number(areas.bookmark());
   return keys;
 }
 
@@ -182,14 +205,22 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
     QString loaded;
     QString typed;
   };
-  QHash<QString, QList<Typed>> typed_of;  // by goods number
+  // By the record the row was read from, or by goods number for a row without one.
+  struct TypedRow {
+    qint64 key = 0;
+    QString number;
+    QList<Typed> cells;
+  };
+  QList<TypedRow> typed_rows;
   for (int i = 0; i < rows.size(); ++i) {
+    QList<Typed> cells;
     for (int j = 0; j < area_count; ++j) {
       const QString loaded = i < shown.size() ? shown[i].rates.value(j).trimmed() : QString();
       if (rows[i].rates.value(j).trimmed() == loaded) continue;
       const QString typed = plain_rate(rows[i].rates.value(j));
-      if (typed != loaded) typed_of[rows[i].goods_number].append({j, loaded, typed});
+      if (typed != loaded) cells.append({j, loaded, typed});
     }
+    if (!cells.isEmpty()) typed_rows.append({i < shown.size() ? shown[i].key : 0, rows[i].goods_number, cells});
   }
   {
     // Also with nothing typed: a table that cannot be written is said, never "saved".
@@ -200,20 +231,21 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
     if (!rates.open(path, table_password)) return RateSaveResult::kFailed;
     // Every list is read and merged before the first write: a refusal leaves all.
     QList<std::pair<qint64, QString>> writes;
-    QSet<QString> found;
-    for (rates.first(); !rates.eof(); rates.next()) {
-      const QString number = rates.text(kRateGoodsNumberField);
-      const auto it = typed_of.constFind(number);
-      if (it == typed_of.constEnd()) continue;
-      found.insert(number);
+    for (const TypedRow& row : typed_rows) {
+      // A goods deleted since is no row to write into; one renumbered since is its record still.
+      const auto find_row = [&rates, &row] {
+        if (row.key != 0) return rates.go_bookmark(row.key);
+        rates.first();
+        return rates.find(platform::db::eq(kRateGoodsNumberField, row.number)) && !rates.eof();
+      };
+      if (!find_row()) return RateSaveResult::kChangedElsewhere;
       QStringList entries = split_rate_list(rates.text(kRateListField), area_count);
-      for (const Typed& t : *it) {
+      for (const Typed& t : row.cells) {
         if (entries[t.area] != t.loaded && entries[t.area] != t.typed) return RateSaveResult::kChangedElsewhere;
         entries[t.area] = t.typed;
       }
       writes.append({rates.bookmark(), build_rate_list(entries)});
     }
-    if (found.size() != typed_of.size()) return RateSaveResult::kChangedElsewhere;
     for (const auto& [bookmark, list] : writes) {
       if (!rates.go_bookmark(bookmark) || !rates.set(kRateListField, list)) return RateSaveResult::kFailed;
     }

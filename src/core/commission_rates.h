@@ -37,6 +37,8 @@ QStringList split_rate_list(const QString& list, int area_count);
 using core::read_area_names;
 // 区域编号 (field 1) of every record of fqsz.edb in the customer folder, in record
 // order: what tells the areas apart, and list entries with them; a rename keeps it.
+// Each key also holds the area's record, so an area deleted and another added under
+// its number is not the column the grid showed.
 QStringList read_area_keys(const QString& customer_folder, const QString& table_password);
 
 // The areas in the order in which they first occur among the customers ordered by
@@ -54,9 +56,17 @@ struct RateRow {
   QString goods_number;
   QString goods_name;
   QStringList rates;  // one per area
+  // The tcb.edb record the row was read from (0: found by its goods number): a
+  // goods renumbered elsewhere is still its row, one deleted and added again under
+  // its number is not.
+  qint64 key = 0;
 };
 bool read_rate_rows(const QString& work_table, const QString& table_password, int area_count,
                     QList<RateRow>* rows);
+// The rows of tcb.edb itself, each with its record: all goods, or those whose 分类
+// is `class_path` or a path below it when that is not empty.
+bool read_commission_rate_rows(const QString& commission_folder, const QString& table_password,
+                               const QString& class_path, int area_count, QList<RateRow>* rows);
 
 // Copies tcb.edb into a work table: all records, or those whose 分类 is
 // `class_path` or a path below it when that is not empty.
@@ -99,7 +109,8 @@ inline const QString kRatesChangedMessage =
 // tcb.edb list of its goods number, so rates other windows saved meanwhile stay.
 // Refused whole when the areas are no longer those of the grid (every list would
 // shift), when a typed rate was also changed elsewhere, or when a goods it changed
-// is gone. One atomic change. After a save the all-goods work table is renewed
+// is gone (a row with a record: that record; a goods renumbered since takes the
+// rates typed on its row). One atomic change. After a save the all-goods work table is renewed
 // from tcb.edb.
 [[nodiscard]] RateSaveResult save_commission_rates(const QString& commission_folder,
                                                    const QString& customer_folder,

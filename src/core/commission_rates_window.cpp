@@ -84,7 +84,7 @@ void CommissionRatesWindow::show_area_rates() {
   // for a shop that has none yet (the copy never leaves an earlier one in its place).
   std::ignore = copy_rates_to_work_table(s.commission_folder, s.table_password, work_path(kRatesAllGoodsWorkTable));
   lay_out_titles();
-  fill_rate_grid(work_path(kRatesAllGoodsWorkTable));
+  fill_rate_grid(QString());
   分类框->select(-1);
   set_help(platform::files::resolve_path(QStringLiteral("软件说明\\提成说明.hlp")), QStringLiteral("1"));
 }
@@ -118,10 +118,13 @@ void CommissionRatesWindow::lay_out_titles() {
   商品表->set_range_caption(0, 0, 0, 商品表->column_count() - 1, true);
 }
 
-void CommissionRatesWindow::fill_rate_grid(const QString& work_table) {
-  shown_work_table_ = work_table;
+void CommissionRatesWindow::fill_rate_grid(const QString& class_path) {
+  shown_class_path_ = class_path;
   商品表->set_row_count(2);
-  read_rate_rows(work_table, commission_settings.table_password, area_names_.size(), &shown_rows_);
+  // Each row keeps its goods' record, which a save writes into whatever number the
+  // goods was given since.
+  read_commission_rate_rows(commission_settings.commission_folder, commission_settings.table_password, class_path,
+                            area_names_.size(), &shown_rows_);
   商品表->begin_update();
   for (const RateRow& row : shown_rows_) {
     const int r = 商品表->append_row();
@@ -135,7 +138,7 @@ void CommissionRatesWindow::fill_rate_grid(const QString& work_table) {
 
 void CommissionRatesWindow::show_all_goods() {
   if (!settle_typed_rates()) return;
-  fill_rate_grid(work_path(kRatesAllGoodsWorkTable));
+  fill_rate_grid(QString());
   分类框->select(-1);
   shown_class_ = -1;
 }
@@ -154,7 +157,7 @@ void CommissionRatesWindow::show_class_rates() {
   // As at the opening: no readable rates, no rates shown.
   std::ignore = copy_rates_to_work_table(commission_settings.commission_folder, commission_settings.table_password,
                                          work_path(kRatesClassWorkTable), selected_class_path_);
-  fill_rate_grid(work_path(kRatesClassWorkTable));
+  fill_rate_grid(selected_class_path_);
   platform::ui::set_normal_cursor();
 }
 
@@ -182,7 +185,7 @@ void CommissionRatesWindow::save_area_rates() { std::ignore = save_typed_rates()
 
 bool CommissionRatesWindow::save_typed_rates() {
   // The rows shown, whatever the class tree's keys have moved to since.
-  const QString work_table = shown_work_table_;
+  const QString class_path = shown_class_path_;
   const QList<RateRow> rows = grid_rows();
   const RateCell bad = first_invalid_rate(shown_rows_, rows);
   if (bad.row >= 0) {
@@ -208,14 +211,12 @@ bool CommissionRatesWindow::save_typed_rates() {
       return false;
     case RateSaveResult::kSaved: {
       // The grid shows what is stored now, rates other windows saved included.
-      if (work_table != work_path(kRatesClassWorkTable)) {
-        fill_rate_grid(work_path(kRatesAllGoodsWorkTable));
-      } else {
+      if (!class_path.isEmpty()) {
         std::ignore = copy_rates_to_work_table(commission_settings.commission_folder,
-                                               commission_settings.table_password, work_table,
-                                               selected_class_path_);
-        fill_rate_grid(work_table);
+                                               commission_settings.table_password,
+                                               work_path(kRatesClassWorkTable), class_path);
       }
+      fill_rate_grid(class_path);
       platform::ui::message_box(QStringLiteral("保存成功！"), QString(), MessageIcon::kInformation);
       return true;
     }

@@ -56,7 +56,8 @@ class CommissionRatesWindow : public platform::ui::FormWindow {
  private:
   void build_area_tree();
   void lay_out_titles();
-  void fill_rate_grid(const QString& work_table);
+  // The rows of the goods of `class_path` and below, of all goods when it is empty.
+  void fill_rate_grid(const QString& class_path);
   void layout_area_rates();
   QList<RateRow> grid_rows() const;
   // Before the grid's rows give way: true when nothing typed is pending, or the
@@ -68,7 +69,7 @@ class CommissionRatesWindow : public platform::ui::FormWindow {
   QStringList area_names_;
   QStringList area_keys_;  // the areas of the rate columns, as the save compares them
   QString selected_class_path_;
-  QString shown_work_table_;
+  QString shown_class_path_;  // the class whose rows the grid shows, empty for all goods
   // The class tree's item whose rows the grid shows, -1 for all goods.
   int shown_class_ = -1;
   QList<RateRow> shown_rows_;  // the grid's rows as loaded, what a save compares with

@@ -162,11 +162,13 @@ bool write_all_rights(Table& table, const QString& name, const QString& password
 }
 
 RightsChange add_operator(const QString& name, const QString& password, const QList<RightTick>& ticks) {
-  if (name.isEmpty() || password.isEmpty()) return refused(kNameOrPasswordEmpty);
+  // Typed with blanks around it, the name is stored without them: the documents,
+  // statements and vouchers he makes name him as the others are named.
+  const QString stored = name_to_store(name);
+  if (stored.isEmpty() || password.isEmpty()) return refused(kNameOrPasswordEmpty);
   // A cut name would be stored, and could only log in, as another name.
-  if (const QString refusal = operator_name_refusal(name); !refusal.isEmpty())
+  if (const QString refusal = operator_name_refusal(stored); !refusal.isEmpty())
     return refused(RightsMessage{refusal});
-  const QString& stored = name;
   const QString failure = QStringLiteral("添加失败");
   QString error;
   platform::db::AtomicChange table_change = open_change();
@@ -217,11 +219,12 @@ RightsChange modify_operator(const QString& selected, const QString& name, const
 RightsChange modify_operator(const ShownOperator& shown, const QString& name, const QString& password,
                              const QList<RightTick>& ticks) {
   const QString& selected = shown.name;
-  if (name.isEmpty()) return refused(kNameOrPasswordEmpty);
+  // His own name typed back with blanks around it is no rename.
+  const QString stored = name_to_store(name, selected);
+  if (stored.isEmpty()) return refused(kNameOrPasswordEmpty);
   if (selected.isEmpty()) return refused(RightsMessage{QStringLiteral("请选择修改对象")});
-  if (const QString refusal = operator_name_refusal(name); !refusal.isEmpty())
+  if (const QString refusal = operator_name_refusal(stored); !refusal.isEmpty())
     return refused(RightsMessage{refusal});
-  const QString& stored = name;
   const QString& failure = kModifyFailed;
   const RightsMessage changed_elsewhere{kOperatorChangedMessage, MessageIcon::kWarning};
   // The user's changes are the ticks that differ from those shown.

@@ -21,6 +21,7 @@
 #include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -501,7 +502,63 @@ TEST_F(OperatorRightsWindowTest, ANameAnotherHoldsWithBlanksAroundIsRefused) {
     }
   }
   EXPECT_EQ(records_of("yyy").size(), 46u);
-  EXPECT_EQ(records_of(" 张三").size(), 1u);
+  // Typed back with blanks, his own name is no rename.
+  EXPECT_EQ(records_of("张三").size(), 1u);
+  EXPECT_TRUE(records_of(" 张三").empty());
+}
+
+// A name typed with blanks around it (a stray space, a full-width one) is stored
+// without them, by 保存 and by 修改 alike: stored with them, the operator's kept
+// documents, takings and vouchers would name him apart from what the others
+// write. His own name typed back with blanks is no rename, and a name of blanks
+// alone is no name.
+TEST_F(OperatorRightsWindowTest, ANameTypedWithBlanksAroundItIsStoredWithout) {
+  const QString kept = path("xsk/lszdt.edb");
+  EXPECT_TRUE(platform::files::make_folder(QFileInfo(kept).path()));
+  ASSERT_TRUE(platform::db::create_table(
+      kept, {{"单据号", platform::db::FieldType::kText, 20}, {"基本", platform::db::FieldType::kMemo, 0}},
+      table_password()));
+  ASSERT_TRUE(platform::db::Table(kept, table_password()).append({"X1", "0$华联商厦$1$主仓库$yyy$张三$$1$401$ $ "}));
+  platform::db::close_all_tables();
+  const auto type_name = [](OperatorRightsWindow& w, const QString& text) {
+    w.编辑框1->setFocus();
+    w.编辑框1->selectAll();
+    QTest::keyClick(w.编辑框1, Qt::Key_Delete);
+    tessaro_test::type_text(w.编辑框1, text);
+  };
+  DialogScript script;
+  script.press_on("添加成功", MessageAnswer::kOk);
+  script.press_on("修改成功", MessageAnswer::kOk);
+  script.press_on("姓名密码内容不能为空", MessageAnswer::kOk);
+  script.press_on("修改成功", MessageAnswer::kOk);
+  open(script, [&](OperatorRightsWindow& w) {
+    // 保存: a new operator typed " 张三　".
+    QTest::mouseClick(w.按钮7, Qt::LeftButton);
+    type_name(w, QStringLiteral(" 张三\u3000"));
+    QTest::keyClicks(w.编辑框2, "1");
+    QTest::mouseClick(w.按钮1, Qt::LeftButton);
+    ASSERT_EQ(w.权限表->count(), 2);
+    EXPECT_EQ(w.权限表->item(1)->text(), "张三");
+    // 修改: his own name typed back with a blank after it.
+    select(w, "张三");
+    type_name(w, "张三 ");
+    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+    EXPECT_EQ(w.权限表->item(1)->text(), "张三");
+    // Blanks alone.
+    type_name(w, "   ");
+    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+    // A rename typed with blanks around it.
+    type_name(w, " 王五 ");
+    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+    EXPECT_EQ(w.权限表->item(1)->text(), "王五");
+    EXPECT_EQ(w.编辑框1->text(), "王五");
+  });
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(records_of("王五").size(), 42u);
+  for (const Record& r : records()) EXPECT_EQ(r.name, r.name.trimmed()) << r.name.toStdString();
+  platform::db::Table t(kept, table_password());
+  EXPECT_EQ(t.text("基本"), "0$华联商厦$1$主仓库$yyy$王五$$1$401$ $ ");
 }
 
 // Only an operator holding 管理员权 can open this window: a change that leaves no

@@ -2200,9 +2200,11 @@ struct ChangeOperator : Command {
   int what = 0;  // 0 rename, 1 delete, 2 add
   int pick = 0;
   NameChoice choice;
+  bool padded = false;  // a fresh name typed with blanks around it
   explicit ChangeOperator(const Model&) {
     what = *rc::gen::weightedElement<int>({{3, 0}, {1, 1}, {2, 2}});
     pick = *any_in(0, 16);
+    padded = *rc::gen::arbitrary<bool>();
   }
   void apply(Model& m) const override { ++m.serial; }
   void run(const Model& m, Shop& shop) const override {
@@ -2211,7 +2213,8 @@ struct ChangeOperator : Command {
     const QString selected = names[pick % names.size()];
     QStringList others = names;
     if (what == 0) others.removeAll(selected);
-    const QString name = choice.name(QStringLiteral("操作员") + QString::number(m.serial), others);
+    QString name = choice.name(QStringLiteral("操作员") + QString::number(m.serial), others);
+    if (padded && choice.way == 0) name = QStringLiteral(" ") + name + QChar(0x3000);
     const QStringList items = core::operator_template_rights();
     QList<core::RightTick> ticks;
     const QList<bool> granted = core::read_operator_ticks(selected, items);
@@ -2229,10 +2232,13 @@ struct ChangeOperator : Command {
     const bool must_refuse =
         what != 1 && !core::name_refusal(RecordKind::kOperator, name, others, QStringLiteral("姓名")).isEmpty();
     check_change(shop, before, done, must_refuse, "operator " + std::to_string(what));
+    // Added or renamed, he is stored without the blanks typed around his name, as
+    // the makers and payees beside him are.
+    if (done && what != 1) RC_ASSERT(operator_names(shop).contains(name.trimmed()));
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"操作员改名 ", "删除操作员 ", "新增操作员 "};
-    os << names[what] << pick << " way " << choice.way << "/" << choice.pick;
+    os << names[what] << pick << " way " << choice.way << "/" << choice.pick << (padded ? " padded" : "");
   }
 };
 
