@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -13,8 +14,10 @@
 #include "core/operator_rights.h"
 #include "core/operator_table.h"
 #include "core/right_names.h"
+#include "core/shared/references.h"
 #include "core/shared/operator_password.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
@@ -386,6 +389,84 @@ TEST_F(OperatorRightsWindowTest, ARenameCarriesTheMakerOfTheKeptDocuments) {
     EXPECT_EQ(headers, (QStringList{"0$华联商厦$1$主仓库$yyy$老板$$1$401$ $ ", "0$华联商厦$1$主仓库$yyy$张三$$1$401$ $ "}))
         << file.toStdString();
   }
+}
+
+// Every place the map of references says names an operator, as the rights window
+// renames and deletes him: a rename carries what holds him as books (a kept
+// document's maker) and leaves his history (posted documents, vouchers, statements,
+// the card journal, the cashier handover) as written; a delete is refused only
+// while a live holder names him, and writes none of them.
+TEST_F(OperatorRightsWindowTest, ARenameAndADeleteTreatEveryHolderOfAnOperatorAsTheMapSays) {
+  using platform::db::FieldType;
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}}).done);
+  // One record naming 张三 in each holder, in a year file for the holders kept by year.
+  struct Placed {
+    core::ReferenceHolder holder;
+    QString path;
+    qint64 record = 0;
+  };
+  std::vector<Placed> placed;
+  const auto text_naming = [](const core::ReferenceHolder& h, const QString& name) {
+    if (h.by != core::NamedBy::kPart) return name;
+    QStringList parts(std::max(h.part + 2, 11));
+    parts[h.part] = name;
+    return parts.join(h.separator);
+  };
+  const auto held = [](const Placed& p) {
+    platform::db::Table t(p.path, table_password());
+    if (!t.go_bookmark(p.record)) return QStringLiteral("<gone>");
+    const QString text = t.text(p.holder.field);
+    return p.holder.by == core::NamedBy::kPart ? text.split(p.holder.separator).value(p.holder.part) : text;
+  };
+  for (const core::ReferenceHolder& h : core::holders_of(core::RecordKind::kOperator)) {
+    SCOPED_TRACE((h.file + u' ' + h.field).toStdString());
+    ASSERT_TRUE(h.by == core::NamedBy::kName || h.by == core::NamedBy::kPart);
+    const QString file = path(QString(h.file).replace(u'\\', u'/').replace(u'*', QStringLiteral("2026")));
+    EXPECT_TRUE(platform::files::make_folder(QFileInfo(file).path()));
+    if (!platform::db::table_file_exists(file)) {
+      ASSERT_TRUE(platform::db::create_table(file, {{h.field, FieldType::kMemo, 0}}, table_password()));
+    }
+    platform::db::Table t(file, table_password());
+    ASSERT_TRUE(t.append());
+    ASSERT_TRUE(t.set(h.field, text_naming(h, "张三")));
+    placed.push_back({h, file, t.bookmark()});
+  }
+  platform::db::close_all_tables();
+  ASSERT_FALSE(placed.empty());
+  for (const Placed& p : placed) ASSERT_EQ(held(p), "张三") << p.path.toStdString() << ' ' << p.holder.field.toStdString();
+  // Nothing must name a stored operator: the delete asks the map nothing.
+  EXPECT_FALSE(std::any_of(placed.begin(), placed.end(),
+                           [](const Placed& p) { return p.holder.hold == core::Hold::kLive; }))
+      << "a live holder of an operator: the rights window's delete must refuse while it names him";
+
+  DialogScript script;
+  script.press_on("修改成功", MessageAnswer::kOk);
+  script.press_on("即将删除李四登陆权限，确定吗?", MessageAnswer::kOk);
+  script.press_on("删除成功", MessageAnswer::kOk);
+  std::vector<QString> after_rename;
+  open(script, [&](OperatorRightsWindow& w) {
+    select(w, "张三");
+    w.编辑框1->setFocus();
+    w.编辑框1->selectAll();
+    QTest::keyClick(w.编辑框1, Qt::Key_Delete);
+    tessaro_test::type_text(w.编辑框1, "李四");
+    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+    for (const Placed& p : placed) {
+      const bool carried = p.holder.hold == core::Hold::kBooks || p.holder.hold == core::Hold::kLive;
+      EXPECT_EQ(held(p), carried ? "李四" : "张三") << p.path.toStdString() << ' ' << p.holder.field.toStdString();
+      after_rename.push_back(held(p));
+    }
+    select(w, "李四");
+    QTest::mouseClick(w.按钮3, Qt::LeftButton);
+  });
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(records_of("李四").empty());
+  for (size_t i = 0; i < placed.size(); ++i)
+    EXPECT_EQ(held(placed[i]), after_rename[i]) << placed[i].path.toStdString() << ' ' << placed[i].holder.field.toStdString();
 }
 
 TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {

@@ -481,6 +481,15 @@ QList<ReferenceHolder> make_holders() {
                               QStringLiteral("dzk\\gjdzd.edb"), QStringLiteral("dzk\\kcdzd.edb"),
                               QStringLiteral("spk\\spdzd.edb")})
     h << held({K::kOperator, file, QStringLiteral("收款人"), B::kName, QStringLiteral("往来对账单")}, H::kHistory);
+  // A cashier handover leaves in the statement (and, handed on, in its archive) a
+  // carry-over record whose counterpart is the outgoing cashier: what was handed
+  // over by whom, kept as written.
+  for (const QString& file : {QStringLiteral("dzk\\spdzd.edb"), QStringLiteral("dzk\\cxdzd.edb")}) {
+    ReferenceHolder outgoing = held({K::kOperator, file, QStringLiteral("往来单位"), B::kName, QStringLiteral("收银交班")},
+                                    H::kHistory);
+    outgoing.mixed = true;
+    h << outgoing;
+  }
   // The card journal's 制单人 is who booked the money, as the card statement's
   // 收款人 beside it and the voucher's 制单: kept as booked, an operator renamed
   // since is not carried into it.

@@ -33,7 +33,7 @@ const QList<std::pair<QString, QList<K>>> kNamingFields = {
     {QStringLiteral("小分类"), {K::kSizeClass}},
     {QStringLiteral("单位"), {K::kUnit}},
     {QStringLiteral("单位名"), {K::kCustomer, K::kSupplier}},
-    {QStringLiteral("往来单位"), {K::kCustomer, K::kSupplier}},
+    {QStringLiteral("往来单位"), {K::kCustomer, K::kSupplier, K::kOperator}},
     {QStringLiteral("仓库名"), {K::kWarehouse}},
     {QStringLiteral("仓库名称"), {K::kWarehouse}},
     {QStringLiteral("结构名"), {K::kWageStructure}},
