@@ -169,6 +169,7 @@ void CommissionSchemeWindow::show_commission_schemes() {
 
   show_stored_mode();
 
+  roster_then_ = read_roster(s.table_password);
   s.roster_names = read_roster_names(s.table_password);
   列表框1->clear();
   列表框1->addItems(s.roster_names);
@@ -322,6 +323,17 @@ void CommissionSchemeWindow::take_shown_rows() {
   shown_staff_ = grid_rows(提成人表, 0);
 }
 
+void CommissionSchemeWindow::follow_roster_renames_in(Grid* grid, int column, const QString& path,
+                                                      QList<QStringList>* loaded, QList<QStringList>* shown) {
+  const QString& password = commission_settings.table_password;
+  const QHash<QString, QString> renames = roster_renames(roster_then_, read_roster(password));
+  QList<QStringList> rows = grid_rows(grid, 0);
+  for (const int i : follow_roster_renames(path, password, renames, column, &rows, loaded))
+    grid->set_text(i + 1, column, rows[i][column]);
+  // A name shown as loaded and renamed since is no typing of the user's.
+  for (QStringList& row : *shown) std::ignore = carry_roster_rename(renames, column, row);
+}
+
 bool CommissionSchemeWindow::may_close() {
   // A cell still being typed is typing too.
   for (Grid* grid : {关联表, 比例表, 提成人表}) grid->finish_edit(true);
@@ -336,6 +348,8 @@ bool CommissionSchemeWindow::may_close() {
 
 bool CommissionSchemeWindow::save_links() {
   const CommissionSettingsState& s = commission_settings;
+  const QString path = s.commission_folder + QStringLiteral("/") + kCommissionLinksTable;
+  follow_roster_renames_in(关联表, 1, path, &loaded_links_, &shown_links_);
   const QList<QStringList> rows = grid_rows(关联表, 0);
   // The linked person is one of the commissioned staff of now (the roster's
   // people while there are none).
@@ -346,7 +360,6 @@ bool CommissionSchemeWindow::save_links() {
     platform::ui::message_box(unknown, QString(), MessageIcon::kWarning);
     return false;
   }
-  const QString path = s.commission_folder + QStringLiteral("/") + kCommissionLinksTable;
   const QString too_long = overlong_value_refusal(path, s.table_password, rows);
   if (!too_long.isEmpty()) {
     platform::ui::message_box(too_long, QString(), MessageIcon::kWarning);
@@ -417,6 +430,8 @@ bool CommissionSchemeWindow::save_split_ratios() {
 
 bool CommissionSchemeWindow::save_commission_staff() {
   CommissionSettingsState& s = commission_settings;
+  follow_roster_renames_in(提成人表, 0, platform::files::resolve_path(kCommissionStaffTable), &loaded_staff_,
+                           &shown_staff_);
   QList<QStringList> rows = grid_rows(提成人表, 0);
   if (const QString twice = commission_staff_name_refusal(rows, shown_staff_); !twice.isEmpty()) {
     platform::ui::message_box(twice, QString(), MessageIcon::kWarning);

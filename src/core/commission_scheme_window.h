@@ -68,6 +68,11 @@ class CommissionSchemeWindow : public platform::ui::FormWindow {
   bool save_loaded_rows(const QString& path, const QList<QStringList>& rows, QList<QStringList>* loaded);
   // Each grid's rows as last filled from its table or saved.
   void take_shown_rows();
+  // People renamed on the roster since the window read it: the grid's cells in
+  // `column` that name one take his name of now, as shown, and the table at `path`
+  // renamed so is what the grid was loaded from (see follow_roster_renames).
+  void follow_roster_renames_in(platform::ui::Grid* grid, int column, const QString& path,
+                                QList<QStringList>* loaded, QList<QStringList>* shown);
   void links_begin_edit(int row, int column, bool* allow);
   void staff_begin_edit(int row, int column, bool* allow);
   void ratios_begin_edit(int row, int column, bool* allow);
@@ -87,6 +92,9 @@ class CommissionSchemeWindow : public platform::ui::FormWindow {
   QList<QStringList> shown_links_;
   QList<QStringList> shown_ratios_;
   QList<QStringList> shown_staff_;
+  // The roster (档案编号, 姓名) as the window read it: a person renamed since is
+  // found by his number.
+  QList<QStringList> roster_then_;
 };
 
 }  // namespace core

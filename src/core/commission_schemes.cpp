@@ -61,6 +61,61 @@ QStringList read_roster_names(const QString& table_password) {
   return names;
 }
 
+QList<QStringList> read_roster(const QString& table_password) {
+  QList<QStringList> people;
+  Table roster;
+  if (!roster.open(platform::files::resolve_path(kStaffRosterTable), table_password)) return people;
+  for (roster.first(); !roster.eof(); roster.next())
+    people << QStringList{roster.text(QStringLiteral("档案编号")), roster.text(kRosterNameField)};
+  return people;
+}
+
+QHash<QString, QString> roster_renames(const QList<QStringList>& then, const QList<QStringList>& now) {
+  QHash<QString, QString> name_now;  // by 档案编号
+  QStringList names_now;
+  for (const QStringList& person : now) {
+    name_now.insert(person.value(0), person.value(1));
+    names_now << platform::text::trim_blanks(person.value(1));
+  }
+  QStringList names_then;
+  for (const QStringList& person : then) names_then << platform::text::trim_blanks(person.value(1));
+  QHash<QString, QString> renames;
+  for (const QStringList& person : then) {
+    const QString old_name = platform::text::trim_blanks(person.value(1));
+    const auto it = name_now.constFind(person.value(0));
+    if (old_name.isEmpty() || it == name_now.constEnd()) continue;
+    const QString new_name = platform::text::trim_blanks(*it);
+    // Tables name people by name only: an old name that was two people's, or is
+    // someone's now, may mean someone else.
+    if (new_name.isEmpty() || new_name == old_name || names_then.count(old_name) != 1 || names_now.contains(old_name))
+      continue;
+    renames.insert(old_name, new_name);
+  }
+  return renames;
+}
+
+bool carry_roster_rename(const QHash<QString, QString>& renames, int column, QStringList& row) {
+  const auto it = renames.constFind(platform::text::trim_blanks(row.value(column)));
+  if (it == renames.constEnd() || column >= row.size()) return false;
+  row[column] = *it;
+  return true;
+}
+
+QList<int> follow_roster_renames(const QString& path, const QString& table_password,
+                                 const QHash<QString, QString>& renames, int column, QList<QStringList>* rows,
+                                 QList<QStringList>* loaded) {
+  QList<int> renamed;
+  if (renames.isEmpty()) return renamed;
+  for (int i = 0; i < rows->size(); ++i)
+    if (carry_roster_rename(renames, column, (*rows)[i])) renamed << i;
+  QList<QStringList> expected = *loaded;
+  bool any = false;
+  for (QStringList& row : expected) any = carry_roster_rename(renames, column, row) || any;
+  QList<QStringList> now;
+  if (any && read_table_rows(path, table_password, &now) && now == expected) *loaded = now;
+  return renamed;
+}
+
 QStringList load_commission_staff_names(const QString& table_password, const QStringList& roster_names) {
   QStringList names;
   Table staff;

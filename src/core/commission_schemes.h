@@ -4,6 +4,7 @@
 // tck\tc.ini, the business add-on objects (glyg.edb), their split ratios
 // (fcbl.edb) and the commissioned staff (rsk\tcyg.edb).
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,22 @@ QString commission_scheme_text(int code);
 
 // 姓名 of every roster record in table order (empty when the roster cannot be read).
 QStringList read_roster_names(const QString& table_password);
+// 档案编号 and 姓名 of every roster record in table order.
+QList<QStringList> read_roster(const QString& table_password);
+// The people renamed on the roster between `then` and `now` (read_roster): each old
+// name, one person's then and nobody's now, with that person's name of now.
+QHash<QString, QString> roster_renames(const QList<QStringList>& then, const QList<QStringList>& now);
+// The name in `column` of `row` when it is an old name of `renames` (blanks at the
+// ends aside) takes the name of now; whether it did.
+bool carry_roster_rename(const QHash<QString, QString>& renames, int column, QStringList& row);
+// A grid of names that names the roster's people in `column` follows their renames:
+// the cells of `rows` holding an old name (blanks at the ends aside) take the name
+// of now, and `loaded` (the table at `path` as the window read it) becomes the table
+// of now when that is `loaded` with the renames carried, which is all a rename on
+// the roster writes there. The indexes of the rows renamed.
+QList<int> follow_roster_renames(const QString& path, const QString& table_password,
+                                 const QHash<QString, QString>& renames, int column, QList<QStringList>* rows,
+                                 QList<QStringList>* loaded);
 // The names of tcyg.edb in table order; the roster names when it has no record.
 QStringList load_commission_staff_names(const QString& table_password, const QStringList& roster_names);
 

@@ -12,6 +12,7 @@
 
 #include "core/commission_scheme_window.h"
 #include "core/commission_test_fixture.h"
+#include "core/shared/references.h"
 #include "platform/files/files.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/dialogs.h"
@@ -333,12 +334,17 @@ TEST_F(CommissionSchemesTest, AddingAPersonTakesTheRosterChoiceOnce) {
 // renamed elsewhere since (the roster, and the commission tables where they name
 // him, follow the new name) is not stored under the old name, picked from the
 // window's lists or typed: the commission tables would name nobody.
-TEST_F(CommissionSchemesTest, APersonRenamedSinceTheWindowOpenedIsNotStoredUnderTheOldName) {
+// A person renamed on the roster while the window is open is found by his number:
+// chosen from the window's roster list or drop-down before the rename, or shown as
+// the tables held him, he is stored under his name of now, and the commissioned
+// staff the rename carried are no change of another's that refuses the save. A
+// person deleted from the roster since is refused, nothing written.
+TEST_F(CommissionSchemesTest, APersonRenamedOnTheRosterSinceTheWindowOpenedIsStoredUnderHisNameOfNow) {
   DialogScript script;
-  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   core::CommissionSchemeWindow w;
   w.show();
   ASSERT_EQ(w.列表框1->item(1)->text(), "李建国");
+  ASSERT_EQ(w.列表框1->item(6)->text(), "孙伟");
   const auto rename = [this](const QString& file, const QString& field, const QString& from, const QString& to) {
     Table t(path(file), password_);
     ASSERT_TRUE(t.replace(platform::db::eq(field, from), field, to));
@@ -347,38 +353,86 @@ TEST_F(CommissionSchemesTest, APersonRenamedSinceTheWindowOpenedIsNotStoredUnder
   rename("rsk/hmc.edb", "姓名", "李建国", "李建华");
   rename("rsk/hmc.edb", "姓名", "赵敏", "赵敏敏");
   rename("rsk/tcyg.edb", "提成人", "赵敏", "赵敏敏");
+  ASSERT_TRUE(Table(path("rsk/hmc.edb"), password_).remove(platform::db::eq("姓名", "孙伟")));
   platform::db::close_all_tables();
   const QStringList staff = column("rsk/tcyg.edb", "提成人");
-  const QStringList links = column("tck/glyg.edb", "提成人");
+  const auto double_click = [&w](int item) {
+    w.列表框1->scrollToItem(w.列表框1->item(item));
+    const QPoint at = w.列表框1->visualItemRect(w.列表框1->item(item)).center();
+    QTest::mouseClick(w.列表框1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w.列表框1->viewport(), Qt::LeftButton, {}, at);
+  };
 
-  // 李建国 from the window's roster list, with a double click.
-  w.列表框1->scrollToItem(w.列表框1->item(1));
-  const QPoint at = w.列表框1->visualItemRect(w.列表框1->item(1)).center();
-  QTest::mouseClick(w.列表框1->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(w.列表框1->viewport(), Qt::LeftButton, {}, at);
-  ASSERT_EQ(w.提成人表->text(w.提成人表->row_count() - 1, 0), "李建国");
+  // 孙伟, deleted since.
+  script.press(MessageAnswer::kOk);
+  double_click(6);
+  ASSERT_EQ(w.提成人表->text(w.提成人表->row_count() - 1, 0), "孙伟");
   EXPECT_FALSE(w.save_commission_staff());
-  // 赵敏 as the person of a new commission link.
+  EXPECT_EQ(messages(script), QStringList{core::kUnknownPersonMessage.arg("孙伟", "职工花名册")});
+  EXPECT_EQ(script.shown().front().icon, MessageIcon::kWarning);
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff);
+  w.提成人表->delete_row(w.提成人表->row_count() - 1);
+
+  // 李建国 from the window's roster list; 赵敏 shown as the table held him.
+  script.press_on("保存成功！", MessageAnswer::kOk);
+  double_click(1);
+  ASSERT_EQ(w.提成人表->text(w.提成人表->row_count() - 1, 0), "李建国");
+  EXPECT_TRUE(w.save_commission_staff());
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff + QStringList{"李建华"});
+  EXPECT_EQ(w.提成人表->text(w.提成人表->row_count() - 1, 0), "李建华");
+  EXPECT_EQ(w.提成人表->text(staff.indexOf("赵敏敏") + 1, 0), "赵敏敏");
+
+  // 赵敏 as the person of a new commission link, as the drop-down read before offers him.
+  script.press_on("保存成功！", MessageAnswer::kOk);
   const int r = w.关联表->append_row();
   w.关联表->set_text(r, 0, "新品推广");
   w.关联表->set_text(r, 1, "赵敏");
   w.关联表->set_text(r, 2, "固定比例");
-  EXPECT_FALSE(w.save_links());
-  EXPECT_EQ(messages(script), QStringList({core::kUnknownPersonMessage.arg("李建国", "职工花名册"),
-                                           core::kUnknownPersonMessage.arg("赵敏", "提成人员")}));
-  EXPECT_EQ(script.shown().front().icon, MessageIcon::kWarning);
-  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff);
-  EXPECT_EQ(column("tck/glyg.edb", "提成人"), links);
-  // The link takes the name of now; the staff grid, older than the rename that
-  // changed the table, is not written over it.
-  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
-  w.关联表->set_text(r, 1, "赵敏敏");
   EXPECT_TRUE(w.save_links());
   EXPECT_EQ(column("tck/glyg.edb", "提成人").last(), "赵敏敏");
-  w.提成人表->set_text(w.提成人表->row_count() - 1, 0, "李建华");
-  EXPECT_FALSE(w.save_commission_staff());
-  EXPECT_EQ(messages(script).last(), core::kCommissionTableMovedMessage);
-  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff);
+  EXPECT_EQ(w.关联表->text(r, 1), "赵敏敏");
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  // Nothing is left to ask about.
+  EXPECT_TRUE(w.close());
+}
+
+// A person a business link names renamed on the roster, its link and staff rows
+// carried there: the window's links and staff, shown before, save without a refusal
+// under the names of now.
+TEST_F(CommissionSchemesTest, ALinkedPersonRenamedOnTheRosterMeanwhileRefusesNoSave) {
+  DialogScript script;
+  core::CommissionSchemeWindow w;
+  w.show();
+  const QStringList links_before = column("tck/glyg.edb", "提成人");
+  ASSERT_TRUE(links_before.contains("王丽"));
+  {
+    Table roster(path("rsk/hmc.edb"), password_);
+    ASSERT_TRUE(roster.find(platform::db::eq("姓名", "王丽")));
+    ASSERT_TRUE(roster.set("姓名", "王莉"));
+  }
+  QString error;
+  ASSERT_TRUE(core::carry_rename(core::RecordKind::kStaff, {{}, "王丽", {}}, {{}, "王莉", {}}, password_, &error))
+      << error.toStdString();
+  platform::db::close_all_tables();
+  ASSERT_TRUE(column("tck/glyg.edb", "提成人").contains("王莉"));
+  // A link's method changed, a person added to the staff.
+  const int link = static_cast<int>(links_before.indexOf("王丽")) + 1;
+  w.关联表->set_text(link, 2, "固定比例");
+  w.列表框1->setCurrentRow(1);
+  w.工具条3->button(0)->click();
+  script.press_on("保存成功！", MessageAnswer::kOk).press_on("保存成功！", MessageAnswer::kOk);
+  EXPECT_TRUE(w.save_links());
+  EXPECT_TRUE(w.save_commission_staff());
+  QStringList links_now = links_before;
+  links_now.replace(link - 1, "王莉");
+  EXPECT_EQ(column("tck/glyg.edb", "提成人"), links_now);
+  EXPECT_EQ(column("tck/glyg.edb", "比例").value(link - 1), "固定比例");
+  EXPECT_TRUE(column("rsk/tcyg.edb", "提成人").contains("王莉"));
+  EXPECT_FALSE(column("rsk/tcyg.edb", "提成人").contains("王丽"));
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人").last(), "李建国");
+  EXPECT_EQ(w.关联表->text(link, 1), "王莉");
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
