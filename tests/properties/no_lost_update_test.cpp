@@ -1171,12 +1171,22 @@ QString rates_table_path() { return core::commission_settings.commission_folder 
 // The rate cells of 21101 by area ("a1" the first).
 int rate_area(const std::string& field) { return field == "a1" ? 0 : field == "a2" ? 1 : 2; }
 
-Fields stored_rates_of_21101() {
+// The goods 21101 is the rate table's first record; another window may renumber it
+// (the goods editor rewrites its rate record in place), and it stays that goods.
+const QStringList kRatedGoodsNumbers = {u("21101"), u("21191")};
+
+Table rated_goods_record() {
   Table t(rates_table_path(), core::commission_settings.table_password);
-  t.first();
-  RC_ASSERT(t.find(eq(core::kRateGoodsNumberField, u("21101"))));
+  RC_ASSERT(t.first());
+  RC_ASSERT(kRatedGoodsNumbers.contains(t.text(core::kRateGoodsNumberField)));
+  return t;
+}
+
+Fields stored_rates_of_21101() {
+  Table t = rated_goods_record();
   const QStringList rates = core::split_rate_list(t.text(core::kRateListField), 3);
-  return Fields{{"a1", s(rates[0])}, {"a2", s(rates[1])}, {"a3", s(rates[2])}};
+  return Fields{{"a1", s(rates[0])}, {"a2", s(rates[1])}, {"a3", s(rates[2])},
+                {"number", s(t.text(core::kRateGoodsNumberField))}};
 }
 
 // "按商品与区域制定提成比例" as the scheme window opens it: the rates of 21101 under
@@ -1192,11 +1202,10 @@ class CommissionRatesInstance : public Instance {
   }
   void edit(const std::string& field, const std::string& value) override {
     platform::ui::Grid* grid = window_->商品表;
-    int row = -1;
-    for (int r = 2; r < grid->row_count(); ++r) {
-      if (grid->text(r, 1) == u("21101")) row = r;
-    }
-    RC_ASSERT(row >= 2);
+    // The first row, under whatever number the goods had when the window read it.
+    const int row = 2;
+    RC_ASSERT(grid->row_count() > row);
+    RC_ASSERT(kRatedGoodsNumbers.contains(grid->text(row, 1)));
     const int column = 3 + rate_area(field);
     type_into_cell(grid, row, column, value);
   }
@@ -1233,7 +1242,10 @@ WindowKind commission_rates_kind() {
     RC_ASSERT(t.go(2));
     return s(t.text(2));
   }();
-  k.fields = {a1, a2, a3, {"area2", false, false, {area, area + "片区"}, {}}};
+  // The goods' number, changed elsewhere only: a renumbered goods is still the row
+  // the rates were typed on.
+  FieldKind number{"number", false, false, {s(kRatedGoodsNumbers[0]), s(kRatedGoodsNumbers[1])}, {}};
+  k.fields = {a1, a2, a3, {"area2", false, false, {area, area + "片区"}, {}}, number};
   k.read = [] {
     Fields rates = stored_rates_of_21101();
     Table t = area_table();
@@ -1243,11 +1255,10 @@ WindowKind commission_rates_kind() {
   };
   const Fields start = k.read();
   auto write = [](const Fields& rates) {
-    Table t(rates_table_path(), core::commission_settings.table_password);
-    t.first();
-    RC_ASSERT(t.find(eq(core::kRateGoodsNumberField, u("21101"))));
+    Table t = rated_goods_record();
     RC_ASSERT(t.set(core::kRateListField,
                     core::build_rate_list({q(rates.at("a1")), q(rates.at("a2")), q(rates.at("a3"))})));
+    RC_ASSERT(t.set(core::kRateGoodsNumberField, q(rates.at("number"))));
   };
   auto rename_area = [](const std::string& name) {
     Table t = area_table();
@@ -1261,7 +1272,7 @@ WindowKind commission_rates_kind() {
   k.make = [] { return std::make_unique<CommissionRatesInstance>(); };
   k.others = [] {
     Table t(rates_table_path(), core::commission_settings.table_password);
-    return table_digest(t, [&t] { return t.text(core::kRateGoodsNumberField) == u("21101"); });
+    return table_digest(t, [&t] { return t.recno() == 1; });
   };
   k.other_write = [write, rename_area](const std::string& field, const std::string& value) {
     if (field == "area2") {
