@@ -453,6 +453,32 @@ TEST_F(CommissionRatesTest, ARateChangedElsewhereToo_OrAreasChangedElsewhere_IsR
          Table rates(path("tck/tcb.edb"), password_);
          ASSERT_TRUE(rates.remove(platform::db::eq("商品编号", "21102")));
        }},
+      // Keys are never given again: the row typed on stands for the goods deleted.
+      {"the goods deleted and added again under its number and name",
+       [this] {
+         Table rates(path("tck/tcb.edb"), password_);
+         ASSERT_TRUE(rates.find(platform::db::eq("商品编号", "21102")));
+         const QVariantList values = {rates.text(1), rates.text(2), rates.text(3), rates.text(4)};
+         ASSERT_TRUE(rates.remove());
+         ASSERT_TRUE(rates.append(values));
+       }},
+      // Every list keeps its entries in place, blanked for the area deleted: the
+      // column typed in stands for the area deleted.
+      {"the last sales area deleted and another added under its number",
+       [this] {
+         Table areas(path("khk/fqsz.edb"), password_);
+         ASSERT_TRUE(areas.go(3));
+         const QVariant number = areas.value(1);
+         ASSERT_TRUE(areas.remove());
+         ASSERT_TRUE(areas.append({number, QStringLiteral("东部新区")}));
+         Table rates(path("tck/tcb.edb"), password_);
+         ASSERT_TRUE(rates.replace({}, "提成比例", platform::db::ValueFn([](const platform::db::Record& r) {
+                                     QStringList entries = r.text("提成比例").split('&');
+                                     for (QString& e : entries) e = e.trimmed();
+                                     if (entries.size() == 3) entries[2] = QString();
+                                     return QVariant(core::build_rate_list(entries));
+                                   })));
+       }},
       {"a sales area deleted, shifting every list",
        [this] {
          Table areas(path("khk/fqsz.edb"), password_);

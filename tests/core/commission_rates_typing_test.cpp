@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
-#include <vector>
 
 #include "core/commission_rates.h"
 #include "core/commission_rates_window.h"
@@ -69,86 +68,31 @@ TEST_F(CommissionRatesTypingTest, AnAreaRenamedMeanwhileStillTakesItsTypedRate) 
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
-// The rows and columns stand for the goods' rate records and the areas the window
-// read: a goods renumbered and renamed elsewhere (its record rewritten in place, as
-// the goods editor does) takes the rate typed on its row under its number of now;
-// a goods deleted and added again under its number and name, or the last area
-// deleted and another added under its number, is not the one the user typed for:
-// refused, nothing written.
-TEST_F(CommissionRatesTypingTest, TypedRatesGoToTheGoodsAndAreasTheWindowShowedWhateverTookTheirNumbers) {
-  struct Case {
-    const char* what;
-    std::function<void()> meanwhile;
-    bool saved;
-    const char* goods_now;  // the goods number the typed rate is looked for under
-  };
-  const std::vector<Case> cases = {
-      {"renumbered and renamed",
-       [this] {
-         Table rates(path("tck/tcb.edb"), password_);
-         ASSERT_TRUE(rates.find(platform::db::eq("商品编号", "21103")));
-         ASSERT_TRUE(rates.set_values({{"商品编号", "29903"}, {"商品名称", "新名称"}}));
-       },
-       true, "29903"},
-      {"deleted and added again under its number and name",
-       [this] {
-         Table rates(path("tck/tcb.edb"), password_);
-         ASSERT_TRUE(rates.find(platform::db::eq("商品编号", "21103")));
-         const QVariantList values = {rates.text(1), rates.text(2), rates.text(3), rates.text(4)};
-         ASSERT_TRUE(rates.remove());
-         ASSERT_TRUE(rates.append(values));
-       },
-       false, "21103"},
-      {"the last area deleted and another added under its number",
-       [this] {
-         Table areas(path("khk/fqsz.edb"), password_);
-         ASSERT_TRUE(areas.go(3));
-         const QVariant number = areas.value(1);
-         ASSERT_TRUE(areas.remove());
-         ASSERT_TRUE(areas.append({number, QStringLiteral("东部新区")}));
-         // The sales area window blanks the deleted area's entry of every list.
-         Table rates(path("tck/tcb.edb"), password_);
-         ASSERT_TRUE(rates.replace({}, "提成比例", platform::db::ValueFn([](const platform::db::Record& r) {
-                                     QStringList entries = r.text("提成比例").split('&');
-                                     if (entries.size() == 3) entries[2] = QString();
-                                     for (QString& e : entries) e = e.trimmed();
-                                     return QVariant(core::build_rate_list(entries));
-                                   })));
-       },
-       false, "21103"},
-  };
-  ASSERT_TRUE(platform::db::table_file_copy(path("tck/tcb.edb"), path("tcb_as_shipped.edb")));
-  ASSERT_TRUE(platform::db::table_file_copy(path("khk/fqsz.edb"), path("fqsz_as_shipped.edb")));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    platform::db::close_all_tables();
-    ASSERT_TRUE(platform::db::table_file_copy(path("tcb_as_shipped.edb"), path("tck/tcb.edb")));
-    ASSERT_TRUE(platform::db::table_file_copy(path("fqsz_as_shipped.edb"), path("khk/fqsz.edb")));
-    DialogScript script;
-    script.press(MessageAnswer::kOk);
-    core::CommissionRatesWindow w;
-    w.show();
-    const int r = row_of(w, "21103");
-    ASSERT_GE(r, 2);
-    // The third area's cell, empty as shipped.
-    ASSERT_EQ(w.商品表->text(r, 5), "");
-    type_rate(w, r, 5, "0.07");
-    c.meanwhile();
-    const QStringList before = column("tck/tcb.edb", "提成比例");
-    w.save_area_rates();
-    ASSERT_EQ(messages(script).size(), 1);
-    if (c.saved) {
-      EXPECT_EQ(messages(script).front(), "保存成功！");
-      EXPECT_EQ(rate_of(c.goods_now).split('&').value(2), "0.07");
-      EXPECT_EQ(rate_of("21103"), "<none>");
-    } else {
-      EXPECT_EQ(messages(script).front(), core::kRatesChangedMessage);
-      EXPECT_EQ(column("tck/tcb.edb", "提成比例"), before);
-      EXPECT_EQ(w.商品表->text(r, 5), "0.07");
-    }
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-    w.force_close();
+// A goods renumbered and renamed while the window was open (its rate record
+// rewritten in place, as the goods editor does) is still its row: the rate typed
+// on it is saved under its number of now, no refusal.
+TEST_F(CommissionRatesTypingTest, AGoodsRenumberedMeanwhileTakesTheRateTypedOnItsRow) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionRatesWindow w;
+  w.show();
+  const int r = row_of(w, "21103");
+  ASSERT_GE(r, 2);
+  const QStringList before = rate_of("21103").split('&');
+  ASSERT_EQ(before.size(), 3);
+  type_rate(w, r, 5, "0.07");
+  {
+    Table rates(path("tck/tcb.edb"), password_);
+    ASSERT_TRUE(rates.find(platform::db::eq("商品编号", "21103")));
+    ASSERT_TRUE(rates.set_values({{"商品编号", "29903"}, {"商品名称", "新名称"}}));
   }
+  w.save_area_rates();
+  EXPECT_EQ(messages(script), QStringList{"保存成功！"});
+  EXPECT_EQ(rate_of("29903"), core::build_rate_list({before[0].trimmed(), before[1].trimmed(), "0.07"}));
+  EXPECT_EQ(rate_of("21103"), "<none>");
+  // The grid shows the goods as stored now.
+  EXPECT_EQ(w.商品表->text(r, 1), "29903");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 // A typed rate is stored as the number it writes or refused naming its goods, area
