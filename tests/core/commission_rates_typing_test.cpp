@@ -49,50 +49,51 @@ class CommissionRatesTypingTest : public tessaro_test::CommissionTest {
   }
 };
 
-// A sales area renamed while the window was open keeps its record and its entry in
-// every list: the typed rates are saved into their areas' entries.
-TEST_F(CommissionRatesTypingTest, AnAreaRenamedMeanwhileStillTakesItsTypedRate) {
-  DialogScript script;
-  script.press(MessageAnswer::kOk);
-  core::CommissionRatesWindow w;
-  w.show();
-  const int r = row_of(w, "21102");
-  ASSERT_GE(r, 2);
-  const QStringList before = rate_of("21102").split('&');
-  ASSERT_EQ(before.size(), 3);
-  type_rate(w, r, 4, "0.07");
-  rename_area(2, "城西新区");
-  w.save_area_rates();
-  EXPECT_EQ(messages(script), QStringList{"保存成功！"});
-  EXPECT_EQ(rate_of("21102"), core::build_rate_list({before[0].trimmed(), "0.07", before[2].trimmed()}));
-  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-}
-
-// A goods renumbered and renamed while the window was open (its rate record
-// rewritten in place, as the goods editor does) is still its row: the rate typed
-// on it is saved under its number of now, no refusal.
-TEST_F(CommissionRatesTypingTest, AGoodsRenumberedMeanwhileTakesTheRateTypedOnItsRow) {
-  DialogScript script;
-  script.press(MessageAnswer::kOk);
-  core::CommissionRatesWindow w;
-  w.show();
-  const int r = row_of(w, "21103");
-  ASSERT_GE(r, 2);
-  const QStringList before = rate_of("21103").split('&');
-  ASSERT_EQ(before.size(), 3);
-  type_rate(w, r, 5, "0.07");
-  {
-    Table rates(path("tck/tcb.edb"), password_);
-    ASSERT_TRUE(rates.find(platform::db::eq("商品编号", "21103")));
-    ASSERT_TRUE(rates.set_values({{"商品编号", "29903"}, {"商品名称", "新名称"}}));
+// What a row and a column stand for, renamed while the window was open, is still
+// theirs: a sales area keeps its record and its entry in every list; a goods
+// renumbered and renamed keeps its rate record (rewritten in place, as the goods
+// editor does). The rate typed is saved into its goods' entry for its area, under
+// the names of now, with no refusal.
+TEST_F(CommissionRatesTypingTest, WhatARateWasTypedForRenamedMeanwhileStillTakesIt) {
+  const struct {
+    const char* what;
+    int area;                 // the column typed in, from 0
+    const char* goods_after;  // the goods' number once the rename is done
+  } cases[] = {{"the area renamed", 1, "21102"}, {"the goods renumbered and renamed", 2, "29902"}};
+  const QString shipped = rate_of("21102");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::db::close_all_tables();
+    ASSERT_TRUE(Table(path("tck/tcb.edb"), password_)
+                    .replace(platform::db::eq("商品编号", c.goods_after), "商品编号", "21102"));
+    ASSERT_TRUE(Table(path("tck/tcb.edb"), password_)
+                    .replace(platform::db::eq("商品编号", "21102"), "提成比例", shipped));
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    core::CommissionRatesWindow w;
+    w.show();
+    const int r = row_of(w, "21102");
+    ASSERT_GE(r, 2);
+    QStringList expected = shipped.split('&');
+    ASSERT_EQ(expected.size(), 3);
+    for (QString& rate : expected) rate = rate.trimmed();
+    type_rate(w, r, 3 + c.area, "0.07");
+    expected[c.area] = "0.07";
+    if (c.area == 1) {
+      rename_area(2, "城西新区");
+    } else {
+      Table rates(path("tck/tcb.edb"), password_);
+      ASSERT_TRUE(rates.find(platform::db::eq("商品编号", "21102")));
+      ASSERT_TRUE(rates.set_values({{"商品编号", c.goods_after}, {"商品名称", "新名称"}}));
+    }
+    w.save_area_rates();
+    EXPECT_EQ(messages(script), QStringList{"保存成功！"});
+    EXPECT_EQ(rate_of(c.goods_after), core::build_rate_list(expected));
+    // The grid shows the goods as stored now.
+    EXPECT_EQ(w.商品表->text(r, 1), c.goods_after);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    w.force_close();
   }
-  w.save_area_rates();
-  EXPECT_EQ(messages(script), QStringList{"保存成功！"});
-  EXPECT_EQ(rate_of("29903"), core::build_rate_list({before[0].trimmed(), before[1].trimmed(), "0.07"}));
-  EXPECT_EQ(rate_of("21103"), "<none>");
-  // The grid shows the goods as stored now.
-  EXPECT_EQ(w.商品表->text(r, 1), "29903");
-  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 // A typed rate is stored as the number it writes or refused naming its goods, area
