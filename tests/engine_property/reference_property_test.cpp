@@ -47,6 +47,7 @@
 #include "core/operator_table.h"
 #include "core/right_names.h"
 #include "core/shared/document_separators.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/references.h"
 #include "core/shared/tree_table.h"
 #include "core/shared/warehouse_list.h"
@@ -296,6 +297,15 @@ void check_operators(const Shop& shop) {
     if (twice) RC_LOG() << "two operators named " << s(name.trimmed()) << "\n";
     RC_ASSERT_FALSE(twice);
     seen.insert(name.trimmed());
+  }
+  // A record naming an operator of the table is his, never the logged-in
+  // operator's by a name he gave up since his login: whoever bears it now was
+  // given it (added, renamed, or brought in by a restore or an import).
+  for (const QString& name : names) {
+    if (name == core::operator_rights.operator_name) continue;
+    const QString taken_for = core::recorded_operator_name_now(name);
+    if (taken_for != name) RC_LOG() << "a record naming the operator " << s(name) << " is taken for " << s(taken_for) << "\n";
+    RC_ASSERT(taken_for == name);
   }
   for (const core::ReferenceHolder& h : core::reference_holders()) {
     if (h.kind != RecordKind::kOperator || h.hold != core::Hold::kBooks) continue;
@@ -3200,6 +3210,8 @@ void prepare_settings_and_operators(const Shop& shop) {
   core::operator_rights.operator_table_path = operator_table(shop);
   core::operator_rights.password_material = platform::settings::password_material();
   core::operator_rights.operator_name = QString::fromUtf8(core::kDefaultOperator);
+  // He logs in afresh for each case: the names an earlier case gave him are forgotten.
+  core::note_login(core::operator_rights.operator_name);
   QDir().mkpath(shop.path("vmd"));
   // The mark the first run writes last, which an export asks for.
   if (!QFileInfo::exists(shop.path("vmd/vmd.edb"))) {
