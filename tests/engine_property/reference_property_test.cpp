@@ -3187,6 +3187,45 @@ struct SheetNotInArchive : Command {
   }
 };
 
+// A backup or export made, the logged-in operator renamed, then the data set put
+// back: its operator table holds him under the name he gave up, and a record
+// naming that name is that operator's from then on, not taken for his name of now.
+struct OperatorRenamedSinceArchive : Command {
+  bool exported = false;
+  MoveDataSet keep;
+  ChangeOperator rename;
+  MoveDataSet put_back;
+  explicit OperatorRenamedSinceArchive(const Model& m) : keep(m), rename(m), put_back(m) {
+    exported = *rc::gen::arbitrary<bool>();
+    keep.what = exported ? 2 : 0;
+    put_back.what = exported ? 3 : 1;
+    rename.what = 0;
+  }
+  void apply(Model& m) const override {
+    keep.apply(m);
+    rename.apply(m);
+    put_back.apply(m);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    Model at = m;
+    run_in_scene(keep, at, shop);
+    // The logged-in operator is the one renamed.
+    ChangeOperator own = rename;
+    own.pick = std::max<qsizetype>(0, operator_names(shop).indexOf(core::operator_rights.operator_name));
+    run_in_scene(own, at, shop);
+    run_in_scene(put_back, at, shop);
+  }
+  void show(std::ostream& os) const override {
+    os << "〔";
+    keep.show(os);
+    os << "；";
+    rename.show(os);
+    os << "；";
+    put_back.show(os);
+    os << "〕";
+  }
+};
+
 // Above the cases the property needed to find two faults put back on purpose
 // (docs/architecture.md, "Tests"); whole rounds of the 26 sizes, so a case number
 // a longer run of the same seed reports is one CI meets.
@@ -3270,7 +3309,8 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 InitialiseData, InitialiseData, InitialiseGrownShop, InitialiseGrownShop, InitialiseGrownShop,
                 FixWarehousesOnNamed, FixWarehousesOnNamed, ChangeCommissionLink, ChangeCommissionLink,
                 ChangeGoods, ChangeGoods, ChangeGoods, TickStockPrint, MoveDataSet, MoveDataSet,
-                FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone, SheetNotInArchive>());
+                FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone, SheetNotInArchive,
+                OperatorRenamedSinceArchive>());
       },
       metadata, params);
   std::ostringstream out;
