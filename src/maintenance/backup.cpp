@@ -71,9 +71,14 @@ Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QS
   if (!shown_mode) return refused(QStringLiteral("请选择备份方式"));
   if (directory.isEmpty()) return refused(QStringLiteral("请选择备份路径"));
   if (mode.isEmpty()) return refused(QStringLiteral("请选择一种备份方式"));
-  const QString refusal = archive_directory_refusal(archive_directory(directory), backup_sources(), kWhat);
-  if (!refusal.isEmpty()) return refused(refusal);
-  if (!core::settings_value_storable(directory)) return refused(QStringLiteral("备份路径不能含有“=”或换行"));
+  // Only a directory typed or chosen here is judged: one left as the window showed
+  // it stored (an older version stored the program directory itself) passes as
+  // stored, so the mode can be changed beside it; the backup judges it when it packs.
+  if (!loaded || typed != loaded->directory) {
+    const QString refusal = archive_directory_refusal(archive_directory(directory), backup_sources(), kWhat);
+    if (!refusal.isEmpty()) return refused(refusal);
+    if (!core::settings_value_storable(directory)) return refused(QStringLiteral("备份路径不能含有“=”或换行"));
+  }
   if (!loaded) {
     if (!write_keys(files, {{&keys::kBackupFolder, directory}, {&keys::kBackupAutomatic, mode}})) {
       return refused(QStringLiteral("保存失败"), Notice::kError);

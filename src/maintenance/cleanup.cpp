@@ -96,24 +96,13 @@ bool keep_beside_copy(const QString& old_copy, const QString& new_copy) {
 
 const QString kSettingsFile = QString::fromUtf8(core::general_settings::kFileName);
 
-QString program_relative(const QString& root, const QString& file) {
-  return QDir(root).filePath(QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')));
-}
-
 // The names of the operators of now, blanks at the ends aside; nullopt when the
 // operator table cannot be read (the login reports that on its own).
-std::optional<QSet<QString>> operators_now() {
-  const core::RecordHome& operators = core::record_home(core::RecordKind::kOperator);
+std::optional<QSet<QString>> operator_names_now() {
+  const std::optional<QStringList> stored = stored_operator_names();
+  if (!stored) return std::nullopt;
   QSet<QString> names;
-  platform::db::Table table;
-  if (!table.open(program_relative(platform::files::program_dir(), operators.file),
-                  platform::settings::table_password()))
-    return std::nullopt;
-  if (!table.for_each({}, [&](const platform::db::Record& r) {
-        names.insert(r.text(operators.name_field).trimmed());
-        return true;
-      }))
-    return std::nullopt;
+  for (const QString& name : *stored) names.insert(name.trimmed());
   return names;
 }
 
@@ -122,7 +111,7 @@ std::optional<QSet<QString>> operators_now() {
 // who was already gone on that day. False on a write failure; an operator table
 // that cannot be read writes no list (the undo then judges as for an older copy).
 bool write_copy_operators(const QString& copy) {
-  const std::optional<QSet<QString>> names = operators_now();
+  const std::optional<QSet<QString>> names = operator_names_now();
   if (!names) return true;
   QStringList lines(names->cbegin(), names->cend());
   lines.sort();
@@ -359,7 +348,7 @@ namespace {
 QString gone_maker(const QString& copy) {
   using core::RecordKind;
   const QString password = platform::settings::table_password();
-  const std::optional<QSet<QString>> now = operators_now();
+  const std::optional<QSet<QString>> now = operator_names_now();
   if (!now) return {};
   const QSet<QString>& names = *now;
   // A copy made before the operators were kept with it: every maker is judged.
@@ -367,7 +356,7 @@ QString gone_maker(const QString& copy) {
   QString gone;
   for (const core::ReferenceHolder& h : core::holders_of(RecordKind::kOperator)) {
     if (h.hold != core::Hold::kBooks || h.by != core::NamedBy::kPart || h.file.contains(QLatin1Char('*'))) continue;
-    const QString file = program_relative(copy, h.file);
+    const QString file = QDir(copy).filePath(QString(h.file).replace(QLatin1Char('\\'), QLatin1Char('/')));
     if (!QFileInfo(file).isFile()) continue;
     platform::db::Table table;
     if (!table.open(file, password)) continue;

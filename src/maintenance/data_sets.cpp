@@ -9,6 +9,8 @@
 #include <tuple>
 #include <utility>
 
+#include "core/shared/logged_in_operator.h"
+#include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/db/record.h"
@@ -146,11 +148,14 @@ QString member_refusal(const QString& unpacked, const QString& current, const QS
   return {};
 }
 
-// Whether an archive may lack the member `listed`: the partner statements, which
-// archives of earlier versions do not hold (those stay as they are). Any other
+// Whether an archive may lack the member `listed`: the partner statements and the
+// settings of the size classes and stock print, which archives of earlier versions
+// do not hold (those stay as they are). Any other
 // member missing makes the archive part of a data set, which would put the books
 // of one day beside the stock and the partners of another.
-bool may_lack(const QString& listed) { return listed == QLatin1String("dzk/"); }
+bool may_lack(const QString& listed) {
+  return listed == QLatin1String("dzk/") || listed == QLatin1String(kClassSettingsFile);
+}
 
 // Where one run puts what the data folders hold and the data set put back lacks:
 // a sub-folder of its own, named by its time, inside the set-aside folder staged
@@ -267,10 +272,11 @@ const QStringList& transfer_folders() {
 }
 
 QStringList backup_members() {
-  return as_folders(backup_folders()) << QStringLiteral("vmd.ini") << QStringLiteral("vmd/");
+  return as_folders(backup_folders()) << QStringLiteral("vmd.ini") << QStringLiteral("vmd/")
+                                      << QString::fromUtf8(kClassSettingsFile);
 }
 
-QStringList transfer_members() { return as_folders(transfer_folders()); }
+QStringList transfer_members() { return as_folders(transfer_folders()) << QString::fromUtf8(kClassSettingsFile); }
 
 QString typed_directory(const QString& typed) { return platform::text::trim_blanks(typed); }
 
@@ -303,6 +309,20 @@ bool pack_data_set(const QString& archive, const QStringList& members, QString* 
   if (platform::archive::pack_zip(archive, platform::files::program_dir(), members, options)) return true;
   *error = platform::archive::last_error();
   return false;
+}
+
+std::optional<QStringList> stored_operator_names() {
+  const core::RecordHome& operators = core::record_home(core::RecordKind::kOperator);
+  const QString file = QString(operators.file).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  QStringList names;
+  platform::db::Table table;
+  if (!table.open(QDir(platform::files::program_dir()).filePath(file), platform::settings::table_password()) ||
+      !table.for_each({}, [&](const platform::db::Record& r) {
+        names << r.text(operators.name_field);
+        return true;
+      }))
+    return std::nullopt;
+  return names;
 }
 
 QStringList wage_sheet_files(const QString& folder) { return platform::files::list_files(folder, QStringLiteral("*.?")); }
@@ -424,6 +444,11 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
   if (aside.used()) placed << SetAside::name();
   if (also && !also(replacement.staging(), &placed, error)) return false;
   if (!replacement.commit(placed)) return (*error = replacement.error(), false);
+  // The operators put in place are the data set's: a record naming one of them is
+  // his, also where the logged-in operator bore that name before a rename of his.
+  if (placed.contains(QStringLiteral("vmd"))) {
+    if (const std::optional<QStringList> names = stored_operator_names()) core::note_operator_table_replaced(*names);
+  }
   return true;
 }
 

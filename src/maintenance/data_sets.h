@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace maintenance {
 
@@ -18,9 +19,19 @@ const QStringList& backup_folders();
 // The folders an export holds: the operators folder `vmd`, then the data folders.
 const QStringList& transfer_folders();
 
+// The settings file of the program directory that keeps what belongs to the data
+// set's records by their names: the size classes' detail titles under each class
+// title, the stock print's ticked warehouses by place in the warehouse list. The
+// data set's classes and warehouses come with it: so does this file, or the
+// titles of a class renamed or deleted since would be lost to the class put
+// back, and a class of a title made since would take over another's titles.
+inline constexpr const char* kClassSettingsFile = "cspz.ini";
+
 // The members of an archive, folders written with a trailing "/": a backup holds
-// the data folders, the general settings file and the operators folder; an export
-// the operators folder and the data folders, never the settings file.
+// the data folders, the general settings file, the operators folder and
+// kClassSettingsFile; an export the operators folder, the data folders and
+// kClassSettingsFile, never the general settings file. An archive of an earlier
+// version that lacks kClassSettingsFile leaves the running one as it is.
 QStringList backup_members();
 QStringList transfer_members();
 
@@ -83,6 +94,10 @@ inline constexpr const char* kWagesFolder = "gzk";
 // this module); without it an older archive is refused for those fields.
 using DataSetUpgrade = std::function<void(const QString& directory)>;
 void set_data_set_upgrade(DataSetUpgrade upgrade);
+
+// The operators' names as the program directory's operator table stores them;
+// nothing when it cannot be read.
+std::optional<QStringList> stored_operator_names();
 
 // Copies every file under `from` that `to` lacks (sub-folders too, hidden files
 // included, hidden folders and links left out), keeping the files `to` has; a

@@ -47,6 +47,7 @@
 #include "core/operator_table.h"
 #include "core/right_names.h"
 #include "core/shared/document_separators.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/references.h"
 #include "core/shared/tree_table.h"
 #include "core/shared/warehouse_list.h"
@@ -296,6 +297,15 @@ void check_operators(const Shop& shop) {
     if (twice) RC_LOG() << "two operators named " << s(name.trimmed()) << "\n";
     RC_ASSERT_FALSE(twice);
     seen.insert(name.trimmed());
+  }
+  // A record naming an operator of the table is his, never the logged-in
+  // operator's by a name he gave up since his login: whoever bears it now was
+  // given it (added, renamed, or brought in by a restore or an import).
+  for (const QString& name : names) {
+    if (name == core::operator_rights.operator_name) continue;
+    const QString taken_for = core::recorded_operator_name_now(name);
+    if (taken_for != name) RC_LOG() << "a record naming the operator " << s(name) << " is taken for " << s(taken_for) << "\n";
+    RC_ASSERT(taken_for == name);
   }
   for (const core::ReferenceHolder& h : core::reference_holders()) {
     if (h.kind != RecordKind::kOperator || h.hold != core::Hold::kBooks) continue;
@@ -3183,6 +3193,45 @@ struct SheetNotInArchive : Command {
   }
 };
 
+// A backup or export made, the logged-in operator renamed, then the data set put
+// back: its operator table holds him under the name he gave up, and a record
+// naming that name is that operator's from then on, not taken for his name of now.
+struct OperatorRenamedSinceArchive : Command {
+  bool exported = false;
+  MoveDataSet keep;
+  ChangeOperator rename;
+  MoveDataSet put_back;
+  explicit OperatorRenamedSinceArchive(const Model& m) : keep(m), rename(m), put_back(m) {
+    exported = *rc::gen::arbitrary<bool>();
+    keep.what = exported ? 2 : 0;
+    put_back.what = exported ? 3 : 1;
+    rename.what = 0;
+  }
+  void apply(Model& m) const override {
+    keep.apply(m);
+    rename.apply(m);
+    put_back.apply(m);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    Model at = m;
+    run_in_scene(keep, at, shop);
+    // The logged-in operator is the one renamed.
+    ChangeOperator own = rename;
+    own.pick = std::max<qsizetype>(0, operator_names(shop).indexOf(core::operator_rights.operator_name));
+    run_in_scene(own, at, shop);
+    run_in_scene(put_back, at, shop);
+  }
+  void show(std::ostream& os) const override {
+    os << "〔";
+    keep.show(os);
+    os << "；";
+    rename.show(os);
+    os << "；";
+    put_back.show(os);
+    os << "〕";
+  }
+};
+
 // Above the cases the property needed to find two faults put back on purpose
 // (docs/architecture.md, "Tests"); whole rounds of the 26 sizes, so a case number
 // a longer run of the same seed reports is one CI meets.
@@ -3206,6 +3255,8 @@ void prepare_settings_and_operators(const Shop& shop) {
   core::operator_rights.operator_table_path = operator_table(shop);
   core::operator_rights.password_material = platform::settings::password_material();
   core::operator_rights.operator_name = QString::fromUtf8(core::kDefaultOperator);
+  // He logs in afresh for each case: the names an earlier case gave him are forgotten.
+  core::note_login(core::operator_rights.operator_name);
   QDir().mkpath(shop.path("vmd"));
   // The mark the first run writes last, which an export asks for.
   if (!QFileInfo::exists(shop.path("vmd/vmd.edb"))) {
@@ -3264,7 +3315,8 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 InitialiseData, InitialiseData, InitialiseGrownShop, InitialiseGrownShop, InitialiseGrownShop,
                 FixWarehousesOnNamed, FixWarehousesOnNamed, ChangeCommissionLink, ChangeCommissionLink,
                 ChangeGoods, ChangeGoods, ChangeGoods, TickStockPrint, MoveDataSet, MoveDataSet,
-                FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone, SheetNotInArchive>());
+                FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone, SheetNotInArchive,
+                OperatorRenamedSinceArchive>());
       },
       metadata, params);
   std::ostringstream out;

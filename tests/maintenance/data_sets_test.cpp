@@ -25,7 +25,9 @@
 #include "platform/db/table.h"
 #include "platform/files/folder_replacement.h"
 #include "platform/settings/passwords.h"
+#include "core/shared/logged_in_operator.h"
 #include "core/shared/settings_ini.h"
+#include "goods/size_details.h"
 #include "support/sqlite_rows.h"
 #include "support/write_fault.h"
 #include "support/zip_writer.h"
@@ -1213,6 +1215,111 @@ TEST_F(TransferTest, RefusalsComeBeforeAnythingIsWritten) {
   EXPECT_EQ(incomplete.message, "数据不完整，不能导出");
   EXPECT_EQ(incomplete.notice, Notice::kError);
   EXPECT_FALSE(QFileInfo::exists(directory + "/out.fg"));
+}
+
+// What a data set put back brings beside its tables, for a restore and an import
+// alike: the operators it holds are its own from then on, and the settings that
+// belong to its size classes and warehouses by their names come with them.
+class DataSetBroughtInTest : public MaintenanceTest {
+ protected:
+  struct Tool {
+    const char* what;
+    std::function<bool()> make;
+    std::function<maintenance::Outcome()> put_back;
+    QString archive;
+    QStringList members;
+  };
+  std::vector<Tool> tools() {
+    const QString backups = outside("backups");
+    EXPECT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", backups));
+    const QString transfer = outside("transfer");
+    return {{"restore", [this, backups] { return maintenance::make_backup(files(), backups).ok; },
+             [this] { return maintenance::restore_backup(files()); }, backups + "/main.fg",
+             maintenance::backup_members()},
+            {"import", [transfer] { return maintenance::export_data_set(transfer).ok; },
+             [transfer] { return maintenance::import_data_set(transfer); }, transfer + "/out.fg",
+             maintenance::transfer_members()}};
+  }
+  void TearDown() override {
+    core::note_login(QString());
+    MaintenanceTest::TearDown();
+  }
+};
+
+// The logged-in yyy renamed himself 老板 after the data set was made, which holds
+// operators yyy and 老板. Once it is put back, a record naming yyy (a kept
+// document's maker, a statement's cashier) is that operator's, not 老板's by a name
+// he gave up; the name he bears now stays his (he goes on under it), so a rename
+// of his afterwards still carries it.
+TEST_F(DataSetBroughtInTest, TheOperatorsItBringsAreTheirsNotTheLoggedInOnesOldNames) {
+  for (const Tool& tool : tools()) {
+    SCOPED_TRACE(tool.what);
+    // The data set's operators: yyy, and one of the name the logged-in one takes.
+    ASSERT_TRUE(platform::db::create_table(path("vmd/pswd.edb"), {{"姓名", platform::db::FieldType::kText, 20}},
+                                           platform::settings::table_password()));
+    {
+      platform::db::Table operators(path("vmd/pswd.edb"), platform::settings::table_password());
+      ASSERT_TRUE(operators.append({"yyy"}));
+      ASSERT_TRUE(operators.append({"老板"}));
+      ASSERT_TRUE(operators.close());
+    }
+    ASSERT_TRUE(tool.make());
+    core::note_login("yyy");
+    core::note_logged_in_rename("yyy", "老板");
+    ASSERT_EQ(core::recorded_operator_name_now("yyy"), "老板");
+    const maintenance::Outcome outcome = tool.put_back();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(core::recorded_operator_name_now("yyy"), "yyy");
+    EXPECT_EQ(core::operator_name_now("yyy"), "老板");
+    EXPECT_EQ(core::recorded_operator_name_now("老板"), "老板");
+    core::note_logged_in_rename("老板", "店长");
+    EXPECT_EQ(core::recorded_operator_name_now("老板"), "店长");
+  }
+}
+
+// A size class's detail titles are kept under its title in cspz.ini. The data set
+// put back holds the classes of its day: their titles come back with them, and no
+// title of a class made or renamed since stays behind for a later class of that
+// title to take over. An archive of an earlier version without the file leaves it.
+TEST_F(DataSetBroughtInTest, TheSizeClassesDetailTitlesComeBackWithTheirClasses) {
+  const QString title = tessaro_test::sqlite_rows(path("spk/cmfl.edb"), "SELECT 标题 FROM data LIMIT 1").value(0);
+  ASSERT_FALSE(title.isEmpty());
+  const QStringList titles{"肩宽", "胸围", "腰围", "臀围", "袖长"};
+  for (const Tool& tool : tools()) {
+    SCOPED_TRACE(tool.what);
+    ASSERT_TRUE(goods::save_detail_titles(title, titles));
+    ASSERT_TRUE(tool.make());
+    // The class renamed since: its titles went to the new title's key.
+    const std::optional<QString> stored = goods::stored_detail_titles(title);
+    ASSERT_TRUE(stored.has_value());
+    goods::StoredDetailTitles removed;
+    ASSERT_TRUE(goods::write_stored_detail_titles("后来的分类", *stored));
+    ASSERT_TRUE(goods::drop_detail_titles({title}, {}, &removed));
+    const maintenance::Outcome outcome = tool.put_back();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(goods::stored_detail_titles(title), stored);
+    EXPECT_EQ(goods::stored_detail_titles("后来的分类"), std::nullopt);
+  }
+}
+
+TEST_F(DataSetBroughtInTest, AnArchiveWithoutTheClassSettingsLeavesThem) {
+  const QString title = tessaro_test::sqlite_rows(path("spk/cmfl.edb"), "SELECT 标题 FROM data LIMIT 1").value(0);
+  for (const Tool& tool : tools()) {
+    SCOPED_TRACE(tool.what);
+    ASSERT_TRUE(tool.make());
+    const QString& archive = tool.archive;
+    const QString root = outside("repacked");
+    ASSERT_TRUE(platform::archive::extract_zip(archive, root));
+    ASSERT_TRUE(QFile::remove(root + "/cspz.ini"));
+    ASSERT_TRUE(QFile::remove(archive));
+    QStringList members = tool.members;
+    members.removeAll("cspz.ini");
+    ASSERT_TRUE(zip_tree(archive, root, members));
+    ASSERT_TRUE(goods::save_detail_titles(title, {"甲", "乙", "丙", "丁", "戊"}));
+    const maintenance::Outcome outcome = tool.put_back();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(goods::read_detail_titles(title, 0), QStringList({"甲", "乙", "丙", "丁", "戊"}));
+  }
 }
 
 }  // namespace

@@ -58,6 +58,38 @@ TEST_F(MaintenanceWindowTest, TheShownModeIsSavedWithATypedPath) {
   window->force_close();
 }
 
+// A directory an older version stored where no backup may go (the program
+// directory itself, which its 备份 stored unchecked) is not judged again when only
+// the mode is changed beside it: the mode is saved, the directory stays as stored,
+// and the backup refuses it when it would pack there. A directory typed so is refused.
+TEST_F(MaintenanceWindowTest, AStoredDirectoryIsNotJudgedAgainWhenOnlyTheModeChanges) {
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", dir_));
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "备份方式", "假"));
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  auto* window = new maintenance::BackupWindow(files());
+  window->open_non_modal(nullptr);
+  QTest::mouseClick(window->单选框2, Qt::LeftButton);
+  QTest::mouseClick(window->按钮1, Qt::LeftButton);
+  EXPECT_EQ(maintenance::read_backup_settings(files()).mode, "真");
+  EXPECT_EQ(maintenance::read_backup_settings(files()).directory, dir_);
+  window->编辑框1->selectAll();
+  QTest::keyClicks(window->编辑框1, path("xsk"));
+  QTest::mouseClick(window->按钮1, Qt::LeftButton);
+  EXPECT_EQ(maintenance::read_backup_settings(files()).directory, dir_);
+  window->编辑框1->selectAll();
+  QTest::keyClicks(window->编辑框1, dir_);
+  QTest::mouseClick(window->备份按钮, Qt::LeftButton);
+  const QStringList shown = script.shown_texts();
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_EQ(shown[0], "设置保存成功");
+  EXPECT_TRUE(shown[1].contains("xsk")) << shown[1].toStdString();
+  EXPECT_TRUE(shown[2].startsWith("不能将备份数据放到安装目录")) << shown[2].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(path("main.fg")));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  window->force_close();
+}
+
 // Closing with a directory typed or a mode chosen and not saved asks: 取消 keeps the
 // window and what was typed, 不保存 closes and stores nothing, 保存 stores both. A
 // folder chooser closed without a folder leaves the typed path, and a window whose

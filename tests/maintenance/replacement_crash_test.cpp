@@ -36,7 +36,8 @@ class ReplacementCrashTest : public maintenance_test::MaintenanceTest {
     env_.insert("QT_QPA_PLATFORM", "offscreen");
   }
 
-  // Marks every member of the data set with `value`.
+  // Marks every member of the data set with `value`: each folder, and the settings
+  // file of the classes, which goes with them.
   void mark_all(const QString& value) {
     for (const QString& folder : maintenance::backup_folders() + QStringList{"vmd"}) {
       QDir().mkpath(path(folder));
@@ -44,6 +45,9 @@ class ReplacementCrashTest : public maintenance_test::MaintenanceTest {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(value.toUtf8());
     }
+    QFile settings(path(maintenance::kClassSettingsFile));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(("[标记]\n值=" + value + "\n").toUtf8());
     set_first_goods_number(value);
   }
 
@@ -54,6 +58,8 @@ class ReplacementCrashTest : public maintenance_test::MaintenanceTest {
       QFile f(path(folder + "/mark.txt"));
       out << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("?"));
     }
+    QFile settings(path(maintenance::kClassSettingsFile));
+    out << (settings.open(QIODevice::ReadOnly) ? QString::fromUtf8(settings.readAll()) : QStringLiteral("?"));
     out << first_goods_number();
     return out;
   }

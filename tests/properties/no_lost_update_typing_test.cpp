@@ -13,6 +13,7 @@
 #include "core/login_window.h"
 #include "core/main_state.h"
 #include "core/operator_table.h"
+#include "core/shared/settings_ini.h"
 #include "maintenance/backup.h"
 #include "maintenance/backup_window.h"
 
@@ -218,12 +219,20 @@ WindowKind backup_kind() {
   k.rereads_on_move = true;        // closed and opened again
   FieldKind directory{"directory", true, false, {backup_directory(1), backup_directory(2)}, {}};
   directory.typed_forms = {{kPastedPrefix + backup_directory(1), backup_directory(1)}};
+  // An older version's 备份 stored the program directory itself, where no save may
+  // put it: a save of the mode beside it keeps it and goes through.
+  directory.stored_forms = {s(platform::files::program_dir())};
   k.fields = {directory, {"mode", true, false, {"真", "假"}, {}}};
   k.read = [] {
     const maintenance::BackupSettings b = maintenance::read_backup_settings(backup_files());
     return Fields{{"directory", s(b.directory)}, {"mode", s(b.mode)}};
   };
   const auto write = [](const std::string& field, const std::string& value) {
+    if (q(value) == platform::files::program_dir()) {
+      RC_ASSERT(core::settings_ini_write(backup_files().settings_file, backup_files().settings_password,
+                                         u("备份目录"), u("路径"), q(value)));
+      return;
+    }
     const maintenance::BackupSettings now = maintenance::read_backup_settings(backup_files());
     const QString folder = field == "directory" ? q(value) : now.directory;
     const QString chosen = field == "mode" ? q(value) : now.mode;

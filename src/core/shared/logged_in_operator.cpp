@@ -35,6 +35,12 @@ void note_logged_in_rename(const QString& old_name, const QString& new_name) {
 
 void note_operator_named(const QString& name) { login_names().given_to_others.insert(name); }
 
+void note_operator_table_replaced(const QStringList& names) {
+  const QStringList& borne = login_names().names;
+  for (const QString& name : names)
+    if (borne.isEmpty() || name != borne.last()) note_operator_named(name);
+}
+
 QString operator_name_now(const QString& opened_as) {
   const QStringList& names = login_names().names;
   return names.contains(opened_as) ? names.last() : opened_as;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The operator logged in now, for the whole run. A module goes on with the session
 // it was opened with, but the logged-in operator may rename himself in the rights
@@ -23,6 +24,11 @@ void note_logged_in_rename(const QString& old_name, const QString& new_name);
 // renamed to it): a record naming it may be his from then on, also after he leaves
 // it again (his kept documents go with him, those of a deleted operator stay).
 void note_operator_named(const QString& name);
+// The operator table was put in place whole (a data set restored or imported):
+// each of `names`, the operators it holds, is another operator's from then on, but
+// the name the logged-in operator bears now (he goes on under it). A record naming
+// one of them is that operator's, not the logged-in one's by a name he gave up.
+void note_operator_table_replaced(const QStringList& names);
 // The name to save under for a window opened as `opened_as` (the name of the session
 // it was opened with, which is the logged-in operator's): his name now when
 // `opened_as` is a name he bore since his login, else `opened_as`.
