@@ -22,6 +22,8 @@
 
 #include "core/shared/commission_mode.h"
 #include "core/shared/logged_in_operator.h"
+#include "core/shared/references.h"
+#include "platform/db/atomic_change.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -1413,6 +1415,72 @@ TEST_F(WageWindowTest, TheDesignWindowTakesOnlySubjectsTheChartHolds) {
     EXPECT_EQ(stored().first_subject, u(c.stored_first));
     if (c.message != kSavedDoneMessage) {
       EXPECT_EQ(stored(), before);
+    }
+  }
+}
+
+// A first-level subject renamed in 会计设置 while the design window shows a
+// structure posted under it (the rename carried the structure): 保存编辑 of the
+// members changed meanwhile keeps the structure under the subject of now, never
+// refused as a name the user typed that the chart lacks, nor as a change made
+// elsewhere; the subject list offers the name of now. A subject the structure
+// holds from an older version, which the chart does not hold, passes as stored
+// while the user leaves the boxes alone.
+TEST_F(WageWindowTest, TheDesignWindowSavesMembersUnderTheStructuresSubjectOfNow) {
+  const auto rename_subject = [this](const QString& from, const QString& to) {
+    platform::db::AtomicChange change(QStringList{wage_files_.first_subjects} +
+                                      core::reference_files(core::RecordKind::kFirstLevelSubject, false));
+    ASSERT_TRUE(change.ok());
+    platform::db::Table chart(wage_files_.first_subjects, wage_files_.password);
+    ASSERT_TRUE(chart.replace(platform::db::eq(u("总账科目"), from), u("总账科目"), to));
+    QString error;
+    ASSERT_TRUE(core::carry_rename(core::RecordKind::kFirstLevelSubject, {{}, from, {}}, {{}, to, {}},
+                                   wage_files_.password, &error))
+        << error.toStdString();
+    ASSERT_TRUE(change.commit());
+  };
+  const struct {
+    const char* what;
+    const char* first;
+    const char* detail;
+    std::function<void()> meanwhile;
+    const char* first_now;
+  } cases[] = {
+      {"renamed", "营业费用", "广告费", [&] { rename_subject(u("营业费用"), u("营业费用X")); }, "营业费用X"},
+      {"stored by an older version", "营业费", "", [] {}, "营业费"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString structure = u("管理人员");
+    const QStringList members = structure_members(wage_files_, structure);
+    ASSERT_GE(members.size(), 2);
+    ASSERT_TRUE(save_structure_members(wage_files_, {structure, u(c.first), u(c.detail)}, members).done);
+    DesignWindow design(wage_files_);
+    design.show();
+    QApplication::processEvents();
+    ASSERT_EQ(design.结构列表->count(), 1);
+    QTest::mouseClick(design.结构列表->viewport(), Qt::LeftButton, {},
+                      design.结构列表->visualItemRect(design.结构列表->item(0)).center());
+    ASSERT_EQ(design.组合框1->currentText(), u(c.first));
+    c.meanwhile();
+    design.管辖员工列表->setCurrentRow(0);
+    QTest::mouseClick(design.超级按钮10, Qt::LeftButton);
+    ASSERT_EQ(design.管辖员工列表->count(), members.size() - 1);
+    script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮5, Qt::LeftButton);
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_EQ(script_.shown().back().text, kSavedDoneMessage);
+    EXPECT_EQ(structure_members(wage_files_, structure), members.mid(1));
+    const WageStructure stored = list_wage_structures(wage_files_).value(0);
+    EXPECT_EQ(stored.first_subject, u(c.first_now));
+    EXPECT_EQ(stored.detail_subject, u(c.detail));
+    EXPECT_EQ(design.组合框1->currentText(), u(c.first_now));
+    if (u(c.first_now) == u("营业费用X")) {
+      // The list of first levels is the chart's of now.
+      design.组合框1->showPopup();
+      design.组合框1->hidePopup();
+      EXPECT_GE(design.组合框1->findText(u("营业费用X")), 0);
+      EXPECT_EQ(design.组合框1->findText(u("营业费用")), -1);
     }
   }
 }
