@@ -284,6 +284,42 @@ TEST_F(PartnerReferencesTest, ADeletedCustomerTakesHisCardMoneyDetailAlong) {
   EXPECT_EQ(informed(), QStringList{u("王丽华")});
 }
 
+// Two customers of one name (an older version, or an import, let the second in)
+// share the name's sub-account, its card money (储值金) detail and the partner
+// information under them: deleting one leaves them to the other, who still
+// names them; the last of the name takes them along.
+TEST_F(PartnerReferencesTest, ACustomerDeletedBesideANamesakeLeavesHimTheNamesDetails) {
+  const QString slkm = path("hsk/slkm.edb");
+  const QString dwxx = path("hsk/dwxx.edb");
+  {
+    Table customers(customers_table_path(), password());
+    ASSERT_TRUE(customers.append_blank());
+    ASSERT_TRUE(customers.set_values({{u("单位编号"), 800009.0}, {u("单位名称"), u("周晓敏")}}));
+    Table details(slkm, password());
+    ASSERT_TRUE(details.append({QVariant(), QVariant(), u("储值金"), u("周晓敏"), QVariant(), u("假")}));
+    const platform::db::FieldList fields = {{u("总账科目"), FieldType::kText, 30},
+                                            {u("单位编码"), FieldType::kText, 20},
+                                            {u("单位名称"), FieldType::kText, 40},
+                                            {u("联系人"), FieldType::kText, 20}};
+    ASSERT_TRUE(platform::db::make_table_if_missing(dwxx, fields, password()));
+    Table information(dwxx, password());
+    for (const char* subject : {"应收账款", "储值金"})
+      ASSERT_TRUE(information.append({u(subject), u("07"), u("周晓敏"), u("甲")}));
+  }
+  const auto named = [&] {
+    return tessaro_test::sqlite_rows(slkm, "SELECT 总账科目 FROM data WHERE 明细科目 = '周晓敏' ORDER BY rowid") +
+           tessaro_test::sqlite_rows(dwxx, "SELECT 总账科目 FROM data WHERE 单位名称 = '周晓敏' ORDER BY rowid");
+  };
+  const QStringList both = {u("应收账款"), u("储值金"), u("应收账款"), u("储值金")};
+  ASSERT_EQ(named(), both);
+  for (const char* number : {"800009", "800006"}) {
+    SCOPED_TRACE(number);
+    const CustomerOutcome deleted = delete_customer(customer_tables(), {number, u("周晓敏")}, std::nullopt);
+    ASSERT_TRUE(deleted.ok) << deleted.messages.value(0).text.toStdString();
+    EXPECT_EQ(named(), std::string(number) == "800009" ? both : QStringList{});
+  }
+}
+
 // A supplier deleted while a posted purchase names its number: 新增 proposes the
 // next number, and the freed one typed again is refused; so for a customer whose
 // number a kept sale still holds.
