@@ -149,6 +149,26 @@ platform::db::LoadedCounts sheet_records_loaded(const WageFiles& files, const QS
   return loaded;
 }
 
+MemberRecords structure_member_records(const WageFiles& files, const QString& structure) {
+  MemberRecords records;
+  Table t;
+  if (!t.open(files.members, files.password)) return records;
+  for (t.first(); !t.eof(); t.next()) {
+    if (t.text(kStructureField) == structure) records.append({t.bookmark(), t.text(kMemberNameField)});
+  }
+  return records;
+}
+
+std::optional<QHash<QString, QString>> carried_member_renames(const MemberRecords& before, const MemberRecords& now) {
+  if (before.size() != now.size()) return std::nullopt;
+  QHash<QString, QString> renames;
+  for (qsizetype i = 0; i < before.size(); ++i) {
+    if (before[i].first != now[i].first) return std::nullopt;
+    if (before[i].second != now[i].second) renames.insert(before[i].second, now[i].second);
+  }
+  return renames;
+}
+
 std::optional<WageStructure> stored_wage_structure(const WageFiles& files, const QString& name) {
   Table t;
   if (!t.open(files.members, files.password)) return std::nullopt;

@@ -6,10 +6,12 @@
 // and the structure's template table (<structure>mb.edb). The design window
 // runs the writers; the wage window reads the structures to lay out its sheets.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace platform::db {
 class LoadedCounts;
@@ -115,6 +117,16 @@ platform::db::LoadedCounts structure_records_loaded(const WageFiles& files, cons
 // (gzlm.edb), without its posting subjects, which the wage save takes as stored at
 // the save (a subject renamed in the books meanwhile is posted under its name of now).
 platform::db::LoadedCounts sheet_records_loaded(const WageFiles& files, const QString& structure);
+// The structure's member records in jg.edb now, in file order: each one's record
+// key and name.
+using MemberRecords = QList<std::pair<qint64, QString>>;
+MemberRecords structure_member_records(const WageFiles& files, const QString& structure);
+// The members renamed (old name → name of now) between `before` and `now`, when
+// they are the same records in the same order and only names changed: a rename of
+// a person in the roster carries his structures' records in place. nullopt when
+// the members changed otherwise (added, removed, moved: the design window writes
+// them afresh).
+std::optional<QHash<QString, QString>> carried_member_renames(const MemberRecords& before, const MemberRecords& now);
 // The structure `name` as jg.edb holds it now (its subjects those of its first
 // member record); nullopt when it has no record.
 std::optional<WageStructure> stored_wage_structure(const WageFiles& files, const QString& name);
