@@ -122,6 +122,15 @@ class WageWindowTest : public wages_test::RosterTest {
     press(u("保存"));
   }
 
+  // The design window shown, its one structure clicked.
+  static void show_on_the_structure(DesignWindow& design) {
+    design.show();
+    QApplication::processEvents();
+    ASSERT_EQ(design.结构列表->count(), 1);
+    QTest::mouseClick(design.结构列表->viewport(), Qt::LeftButton, {},
+                      design.结构列表->visualItemRect(design.结构列表->item(0)).center());
+  }
+
   std::unique_ptr<WageWindow> window_;
 };
 
@@ -1456,11 +1465,7 @@ TEST_F(WageWindowTest, TheDesignWindowSavesMembersUnderTheStructuresSubjectOfNow
     ASSERT_GE(members.size(), 2);
     ASSERT_TRUE(save_structure_members(wage_files_, {structure, u(c.first), u(c.detail)}, members).done);
     DesignWindow design(wage_files_);
-    design.show();
-    QApplication::processEvents();
-    ASSERT_EQ(design.结构列表->count(), 1);
-    QTest::mouseClick(design.结构列表->viewport(), Qt::LeftButton, {},
-                      design.结构列表->visualItemRect(design.结构列表->item(0)).center());
+    ASSERT_NO_FATAL_FAILURE(show_on_the_structure(design));
     ASSERT_EQ(design.组合框1->currentText(), u(c.first));
     c.meanwhile();
     design.管辖员工列表->setCurrentRow(0);
@@ -1512,11 +1517,7 @@ TEST_F(WageWindowTest, TheDesignWindowTakesNoPersonTheRosterNoLongerHolds) {
     ASSERT_TRUE(save_staff_text(roster, key, kStaffNameField, picked, &key.name).done);
     key = load_staff(roster, id).key();
     DesignWindow design(wage_files_);
-    design.show();
-    QApplication::processEvents();
-    ASSERT_EQ(design.结构列表->count(), 1);
-    QTest::mouseClick(design.结构列表->viewport(), Qt::LeftButton, {},
-                      design.结构列表->visualItemRect(design.结构列表->item(0)).center());
+    ASSERT_NO_FATAL_FAILURE(show_on_the_structure(design));
     const QStringList members = structure_members(wage_files_, design.结构列表->item(0)->text());
     // The roster window beside it changes the person.
     ASSERT_TRUE(c.change(key).done);
