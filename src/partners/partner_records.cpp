@@ -293,6 +293,15 @@ PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, con
   const SaveResult deleted = run_partner_change(
       tables.partner_table, tables.subject_table,
       [&] {
+        // A namesake (two partners of the kind under one name, let in by an older
+        // version or an import) names the sub-account and what it owns as much as
+        // he did: they stay for him.
+        Table partners;
+        if (!partners.open(tables.partner_table, tables.password)) return SaveResult::failure(partners.error());
+        const int namesakes =
+            partners.count(eq(pf::kName, selected.name) && platform::db::ne(pf::kNumber, to_number(selected.number)));
+        if (!partners.error().isEmpty()) return SaveResult::failure(partners.error());
+        if (namesakes > 0) return SaveResult::success();
         const SaveResult removed =
             delete_partner_sub_account(tables.subject_table, tables.password, kind, selected.name);
         if (!removed.ok) return removed;

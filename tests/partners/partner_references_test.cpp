@@ -61,6 +61,14 @@ class PartnerReferencesTest : public partners_test::ShopWindowsTest {
     ASSERT_TRUE(posted.append({QDateTime(QDate(2008, 8, 20), QTime()), u(number), u("已删除的单位"),
                                u("张晓燕$yyy$ $ $ $1$") + partner_number + u("$401")}));
   }
+  // The partner information page's table (hsk\dwxx.edb) at `dwxx`, made when missing.
+  bool make_partner_information(const QString& dwxx) const {
+    const platform::db::FieldList fields = {{u("总账科目"), FieldType::kText, 30},
+                                            {u("单位编码"), FieldType::kText, 20},
+                                            {u("单位名称"), FieldType::kText, 40},
+                                            {u("联系人"), FieldType::kText, 20}};
+    return platform::db::make_table_if_missing(dwxx, fields, password());
+  }
   QStringList kept(const char* folder) const {
     return tessaro_test::sqlite_rows(path(QString::fromUtf8(folder) + "/lszdt.edb"),
                                      "SELECT 基本 || '|' || 单位名 FROM data ORDER BY rowid");
@@ -201,11 +209,7 @@ TEST_F(PartnerReferencesTest, ADeleteIsRefusedWhileAKeptDocumentNamesTheRecord) 
 TEST_F(PartnerReferencesTest, ADeletedPartnerTakesHisPartnerInformationAlong) {
   const QString dwxx = path("hsk/dwxx.edb");
   {
-    const platform::db::FieldList fields = {{u("总账科目"), FieldType::kText, 30},
-                                            {u("单位编码"), FieldType::kText, 20},
-                                            {u("单位名称"), FieldType::kText, 40},
-                                            {u("联系人"), FieldType::kText, 20}};
-    ASSERT_TRUE(platform::db::make_table_if_missing(dwxx, fields, password()));
+    ASSERT_TRUE(make_partner_information(dwxx));
     Table information(dwxx, password());
     for (const auto& [subject, unit, contact] :
          {std::tuple{"应收账款", "周晓敏", "甲"}, std::tuple{"应付账款", "周晓敏", "乙"},
@@ -253,11 +257,7 @@ TEST_F(PartnerReferencesTest, ADeletedCustomerTakesHisCardMoneyDetailAlong) {
     ASSERT_TRUE(details.append({QVariant(), QVariant(), u("储值金"), u("周晓敏"), QVariant(), u("假")}));
     Table balances(path("hsk/mxbb.edb"), password());
     ASSERT_TRUE(balances.append({2007, 12, 31, u("储值金"), u("周晓敏"), 300.0, 300.0, 0.0, u("假")}));
-    const platform::db::FieldList fields = {{u("总账科目"), FieldType::kText, 30},
-                                            {u("单位编码"), FieldType::kText, 20},
-                                            {u("单位名称"), FieldType::kText, 40},
-                                            {u("联系人"), FieldType::kText, 20}};
-    ASSERT_TRUE(platform::db::make_table_if_missing(dwxx, fields, password()));
+    ASSERT_TRUE(make_partner_information(dwxx));
     Table information(dwxx, password());
     for (const char* unit : {"陈志远", "周晓敏", "王丽华"})
       ASSERT_TRUE(information.append({u("储值金"), u("07"), u(unit), u("甲")}));
@@ -282,6 +282,38 @@ TEST_F(PartnerReferencesTest, ADeletedCustomerTakesHisCardMoneyDetailAlong) {
   EXPECT_FALSE(delete_customer(customer_tables(), {"800002", u("王丽华")}, std::nullopt).ok);
   EXPECT_EQ(rows_of("hsk/slkm.edb"), details);
   EXPECT_EQ(informed(), QStringList{u("王丽华")});
+}
+
+// Two customers of one name (an older version, or an import, let the second in)
+// share the name's sub-account, its card money (储值金) detail and the partner
+// information under them: deleting one leaves them to the other, who still
+// names them; the last of the name takes them along.
+TEST_F(PartnerReferencesTest, ACustomerDeletedBesideANamesakeLeavesHimTheNamesDetails) {
+  const QString slkm = path("hsk/slkm.edb");
+  const QString dwxx = path("hsk/dwxx.edb");
+  {
+    Table customers(customers_table_path(), password());
+    ASSERT_TRUE(customers.append_blank());
+    ASSERT_TRUE(customers.set_values({{u("单位编号"), 800009.0}, {u("单位名称"), u("周晓敏")}}));
+    Table details(slkm, password());
+    ASSERT_TRUE(details.append({QVariant(), QVariant(), u("储值金"), u("周晓敏"), QVariant(), u("假")}));
+    ASSERT_TRUE(make_partner_information(dwxx));
+    Table information(dwxx, password());
+    for (const char* subject : {"应收账款", "储值金"})
+      ASSERT_TRUE(information.append({u(subject), u("07"), u("周晓敏"), u("甲")}));
+  }
+  const auto named = [&] {
+    return tessaro_test::sqlite_rows(slkm, "SELECT 总账科目 FROM data WHERE 明细科目 = '周晓敏' ORDER BY rowid") +
+           tessaro_test::sqlite_rows(dwxx, "SELECT 总账科目 FROM data WHERE 单位名称 = '周晓敏' ORDER BY rowid");
+  };
+  const QStringList both = {u("应收账款"), u("储值金"), u("应收账款"), u("储值金")};
+  ASSERT_EQ(named(), both);
+  for (const char* number : {"800009", "800006"}) {
+    SCOPED_TRACE(number);
+    const CustomerOutcome deleted = delete_customer(customer_tables(), {number, u("周晓敏")}, std::nullopt);
+    ASSERT_TRUE(deleted.ok) << deleted.messages.value(0).text.toStdString();
+    EXPECT_EQ(named(), std::string(number) == "800009" ? both : QStringList{});
+  }
 }
 
 // A supplier deleted while a posted purchase names its number: 新增 proposes the

@@ -22,6 +22,8 @@
 
 #include "core/shared/commission_mode.h"
 #include "core/shared/logged_in_operator.h"
+#include "core/shared/references.h"
+#include "platform/db/atomic_change.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -118,6 +120,15 @@ class WageWindowTest : public wages_test::RosterTest {
                   MessageAnswer::kOk)
         .press_on(u("保持成功"), MessageAnswer::kOk);
     press(u("保存"));
+  }
+
+  // The design window shown, its one structure clicked.
+  static void show_on_the_structure(DesignWindow& design) {
+    design.show();
+    QApplication::processEvents();
+    ASSERT_EQ(design.结构列表->count(), 1);
+    QTest::mouseClick(design.结构列表->viewport(), Qt::LeftButton, {},
+                      design.结构列表->visualItemRect(design.结构列表->item(0)).center());
   }
 
   std::unique_ptr<WageWindow> window_;
@@ -1417,6 +1428,68 @@ TEST_F(WageWindowTest, TheDesignWindowTakesOnlySubjectsTheChartHolds) {
   }
 }
 
+// A first-level subject renamed in 会计设置 while the design window shows a
+// structure posted under it (the rename carried the structure): 保存编辑 of the
+// members changed meanwhile keeps the structure under the subject of now, never
+// refused as a name the user typed that the chart lacks, nor as a change made
+// elsewhere; the subject list offers the name of now. A subject the structure
+// holds from an older version, which the chart does not hold, passes as stored
+// while the user leaves the boxes alone.
+TEST_F(WageWindowTest, TheDesignWindowSavesMembersUnderTheStructuresSubjectOfNow) {
+  const auto rename_subject = [this](const QString& from, const QString& to) {
+    platform::db::AtomicChange change(QStringList{wage_files_.first_subjects} +
+                                      core::reference_files(core::RecordKind::kFirstLevelSubject, false));
+    ASSERT_TRUE(change.ok());
+    platform::db::Table chart(wage_files_.first_subjects, wage_files_.password);
+    ASSERT_TRUE(chart.replace(platform::db::eq(u("总账科目"), from), u("总账科目"), to));
+    QString error;
+    ASSERT_TRUE(core::carry_rename(core::RecordKind::kFirstLevelSubject, {{}, from, {}}, {{}, to, {}},
+                                   wage_files_.password, &error))
+        << error.toStdString();
+    ASSERT_TRUE(change.commit());
+  };
+  const struct {
+    const char* what;
+    const char* first;
+    const char* detail;
+    std::function<void()> meanwhile;
+    const char* first_now;
+  } cases[] = {
+      {"renamed", "营业费用", "广告费", [&] { rename_subject(u("营业费用"), u("营业费用X")); }, "营业费用X"},
+      {"stored by an older version", "营业费", "", [] {}, "营业费"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString structure = u("管理人员");
+    const QStringList members = structure_members(wage_files_, structure);
+    ASSERT_GE(members.size(), 2);
+    ASSERT_TRUE(save_structure_members(wage_files_, {structure, u(c.first), u(c.detail)}, members).done);
+    DesignWindow design(wage_files_);
+    ASSERT_NO_FATAL_FAILURE(show_on_the_structure(design));
+    ASSERT_EQ(design.组合框1->currentText(), u(c.first));
+    c.meanwhile();
+    design.管辖员工列表->setCurrentRow(0);
+    QTest::mouseClick(design.超级按钮10, Qt::LeftButton);
+    ASSERT_EQ(design.管辖员工列表->count(), members.size() - 1);
+    script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮5, Qt::LeftButton);
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_EQ(script_.shown().back().text, kSavedDoneMessage);
+    EXPECT_EQ(structure_members(wage_files_, structure), members.mid(1));
+    const WageStructure stored = list_wage_structures(wage_files_).value(0);
+    EXPECT_EQ(stored.first_subject, u(c.first_now));
+    EXPECT_EQ(stored.detail_subject, u(c.detail));
+    EXPECT_EQ(design.组合框1->currentText(), u(c.first_now));
+    if (u(c.first_now) == u("营业费用X")) {
+      // The list of first levels is the chart's of now.
+      design.组合框1->showPopup();
+      design.组合框1->hidePopup();
+      EXPECT_GE(design.组合框1->findText(u("营业费用X")), 0);
+      EXPECT_EQ(design.组合框1->findText(u("营业费用")), -1);
+    }
+  }
+}
+
 // A person picked from the design window's staff list after the roster renamed
 // or deleted him (the roster window open beside it) is refused at 保存编辑: the
 // structure would pay, and post wages for, a name the roster no longer holds.
@@ -1444,11 +1517,7 @@ TEST_F(WageWindowTest, TheDesignWindowTakesNoPersonTheRosterNoLongerHolds) {
     ASSERT_TRUE(save_staff_text(roster, key, kStaffNameField, picked, &key.name).done);
     key = load_staff(roster, id).key();
     DesignWindow design(wage_files_);
-    design.show();
-    QApplication::processEvents();
-    ASSERT_EQ(design.结构列表->count(), 1);
-    QTest::mouseClick(design.结构列表->viewport(), Qt::LeftButton, {},
-                      design.结构列表->visualItemRect(design.结构列表->item(0)).center());
+    ASSERT_NO_FATAL_FAILURE(show_on_the_structure(design));
     const QStringList members = structure_members(wage_files_, design.结构列表->item(0)->text());
     // The roster window beside it changes the person.
     ASSERT_TRUE(c.change(key).done);

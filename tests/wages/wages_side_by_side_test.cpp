@@ -366,6 +366,25 @@ TEST_F(WageMonthSideBySideTest, TwoWindowsOverOneMonthEachSaveWhatTheirUserTyped
   EXPECT_EQ(sheet_cell(sheet_file(u("管理人员")), u("张敏")), u("1500"));
 }
 
+// 门店导购's month typed (王丽 800) while the roster window beside renames 王丽: the
+// rename carried the structure's member. The save takes the typed row under his
+// name of now, never refused as a structure changed elsewhere (the window could
+// then only be closed, dropping the typing).
+TEST_F(WageMonthSideBySideTest, AMemberRenamedInTheRosterWhileHisMonthIsTypedIsPaidUnderHisNameOfNow) {
+  ASSERT_TRUE(save_structure_members(wage_files_, {u("门店导购"), u("营业费用"), QString()}, {u("王丽"), u("陈志强")}).done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("底薪")}, {u("社保")}).done);
+  WageWindow* w = wage_window(u("门店导购"));
+  type(w, u("王丽"), u("800"));
+  StaffKey key;
+  for (const RosterRow& row : load_roster(files_))
+    if (row.key().name == u("王丽")) key = row.key();
+  ASSERT_NE(key.id, 0);
+  ASSERT_TRUE(save_staff_text(files_, key, kStaffNameField, u("王丽娜")).done);
+  EXPECT_EQ(save(w), kWageSavedMessage);
+  EXPECT_EQ(month_records(u("门店导购")), (QStringList{u("王丽娜|800"), u("陈志强|0"), u("本月合计|800")}));
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽娜")), 1), u("800"));
+}
+
 // On 门店导购 (王丽), the month box says "13" and Up moves to 管理人员: the opening
 // fails ("请填写时间"), and nothing stays on screen to be saved under 管理人员 once
 // the box is put right. A sheet open is saved under the structure it was opened

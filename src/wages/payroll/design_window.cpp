@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <optional>
 
 #include "platform/files/program_dir.h"
 #include "platform/text/gbk_text.h"
@@ -98,6 +99,7 @@ void DesignWindow::build_member_page() {
     if (members_leave_->may_move(row, members_leave_->shown_row())) show_structure_members();
   });
   connect(组合框1, &QComboBox::activated, this, [this] { 组合框2->setEditText(QString()); });
+  connect(组合框1, &ComboBox::aboutToDropDown, this, [this] { fill_first_subjects(); });
   connect(组合框2, &ComboBox::aboutToDropDown, this, [this] { fill_detail_subjects(); });
   connect(部门树型框, &platform::ui::Tree::selection_changed, this, [this](int, int cause) {
     if (cause != platform::ui::kByProgram) show_department_staff();
@@ -156,7 +158,7 @@ void DesignWindow::build_item_page() {
 
 void DesignWindow::on_created() {
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"), QStringLiteral("122"));
-  组合框1->addItems(first_level_subject_names(files_));
+  fill_first_subjects();
   组合框1->setEditText(QString());
   所有员工列表->addItems(staff_names(files_));
   structures_ = list_wage_structures(files_);
@@ -208,7 +210,13 @@ void DesignWindow::show_structure_members() {
   管辖员工列表->clear();
   const int row = 结构列表->currentRow();
   if (row >= 0 && row < structures_.size()) {
-    members_loaded_ = structure_records_loaded(files_, structures_[row].name, {files_.members});
+    // The subjects as stored now: one renamed in the books since the list was read
+    // shows under its name of now.
+    if (const std::optional<WageStructure> now = stored_wage_structure(files_, structures_[row].name))
+      structures_[row] = *now;
+    members_loaded_ =
+        structure_records_loaded(files_, structures_[row].name, {files_.members}, {kStructureField, kMemberNameField});
+    subjects_loaded_ = structure_records_loaded(files_, structures_[row].name, {files_.members});
     管辖员工列表->addItems(structure_members(files_, structures_[row].name));
     组合框1->setEditText(structures_[row].first_subject);
     组合框2->setEditText(structures_[row].detail_subject);
@@ -238,6 +246,15 @@ void DesignWindow::new_structure() {
   structures_.append(posting_subjects(name, 组合框1->currentText(), 组合框2->currentText()));
   结构列表->addItem(name);
   结构列表->setCurrentRow(结构列表->count() - 1);
+}
+
+void DesignWindow::fill_first_subjects() {
+  // The chart of now: a subject renamed or added since the window opened is offered
+  // under its name of now.
+  const QString typed = 组合框1->currentText();
+  组合框1->clear();
+  组合框1->addItems(first_level_subject_names(files_));
+  组合框1->setEditText(typed);
 }
 
 void DesignWindow::fill_detail_subjects() {
@@ -329,7 +346,13 @@ QStringList DesignWindow::item_names(const Grid* grid) const {
 bool DesignWindow::save_members() {
   const int row = 结构列表->currentRow();
   WageStructure structure;
-  if (row >= 0 && row < structures_.size()) {
+  // Subjects left as shown are the structure's as stored at the save (a subject
+  // renamed in the books meanwhile, which carried the structure, under its name of
+  // now), and pass as stored: only subjects typed are judged, and only they rely on
+  // the structure's subjects not having changed elsewhere.
+  const bool subjects_typed = 组合框1->currentText() != shown_first_ || 组合框2->currentText() != shown_detail_;
+  if (row >= 0 && row < structures_.size() && !subjects_typed) structure = structures_[row];
+  if (row >= 0 && row < structures_.size() && subjects_typed) {
     // The boxes take a subject the chart holds: a name typed that it does not hold
     // would have the wages posted where no ledger shows them.
     const QString first = 组合框1->currentText().trimmed();
@@ -345,10 +368,19 @@ bool DesignWindow::save_members() {
   }
   QStringList members;
   for (int i = 0; i < 管辖员工列表->count(); ++i) members.append(管辖员工列表->item(i)->text());
+  const platform::db::LoadedCounts& loaded = subjects_typed ? subjects_loaded_ : members_loaded_;
   const WageOutcome outcome =
-      save_structure_members(files_, structure, members, members_loaded_.empty() ? nullptr : &members_loaded_);
+      save_structure_members(files_, structure, members, loaded.empty() ? nullptr : &loaded, !subjects_typed);
   if (outcome.done) {
     members_loaded_.take_again();
+    subjects_loaded_.take_again();
+    if (row >= 0 && row < structures_.size()) {
+      if (const std::optional<WageStructure> now = stored_wage_structure(files_, structure.name)) {
+        structures_[row] = *now;
+        组合框1->setEditText(now->first_subject);
+        组合框2->setEditText(now->detail_subject);
+      }
+    }
     shown_members_ = members;
     shown_first_ = 组合框1->currentText();
     shown_detail_ = 组合框2->currentText();

@@ -66,6 +66,7 @@ class DesignWindow : public platform::ui::FormWindow {
 
   void show_structure_members();
   void new_structure();
+  void fill_first_subjects();
   void fill_detail_subjects();
   void add_member();
   void remove_member();
@@ -96,7 +97,10 @@ class DesignWindow : public platform::ui::FormWindow {
   QList<WageStructure> structures_;
   // jg.edb's change count when 管辖员工列表 was listed, gzlm.edb's when the item
   // grids were: a save over a structure another window saved since is refused.
+  // The members alone: the structure's subjects as stored are taken at the save,
+  // unless the user typed others, which then rely on the whole records (subjects_loaded_).
   platform::db::LoadedCounts members_loaded_;
+  platform::db::LoadedCounts subjects_loaded_;
   platform::db::LoadedCounts items_loaded_;
   // Members, subjects and items changed and not saved (保存编辑, 保存) are asked
   // before another structure is shown or the window closes: what each page showed,

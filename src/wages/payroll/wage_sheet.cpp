@@ -115,6 +115,13 @@ QString amount_sum_text(double sum, const QStringList& terms) {
   return platform::text::to_text(platform::text::round_to(sum, decimals));
 }
 
+void rename_sheet_members(WageSheet& sheet, const QHash<QString, QString>& renames) {
+  for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
+    const auto to = renames.find(sheet.text(r, 0));
+    if (to != renames.end()) sheet.set_text(r, 0, *to);
+  }
+}
+
 void total_sheet(WageSheet& sheet) {
   const int net = sheet.net_column();
   const int total = sheet.total_row();

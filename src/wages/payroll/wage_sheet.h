@@ -7,6 +7,7 @@
 // The wage window draws its grids from it and hands it back to be totalled,
 // carried over to a new shape and saved.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,8 @@ QList<int> sheet_column_widths(const WageSheet& sheet, int grid_width);
 // shows, never as the digits before its first comma. A cell holding no number
 // counts 0.
 double sheet_amount(const QString& cell);
+// Member rows named in `renames` (old name → new) take the new name.
+void rename_sheet_members(WageSheet& sheet, const QHash<QString, QString>& renames);
 // Every member row's net (pay minus deductions) and the total row, from the
 // sheet's own columns (sheet_amount); an empty or non-numeric cell counts 0. Each is written to
 // the decimals its amounts show (amount_sum_text).

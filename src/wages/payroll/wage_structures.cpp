@@ -134,9 +134,9 @@ QString structure_name_refusal(const QString& name, const QStringList& existing)
 }
 
 platform::db::LoadedCounts structure_records_loaded(const WageFiles& files, const QString& structure,
-                                                   const QStringList& tables) {
+                                                   const QStringList& tables, const QStringList& fields) {
   platform::db::LoadedCounts loaded(tables);
-  for (const QString& table : tables) loaded.rely_on_rows(table, files.password, eq(kStructureField, structure));
+  for (const QString& table : tables) loaded.rely_on_rows(table, files.password, eq(kStructureField, structure), {}, fields);
   return loaded;
 }
 
@@ -149,6 +149,26 @@ platform::db::LoadedCounts sheet_records_loaded(const WageFiles& files, const QS
   return loaded;
 }
 
+MemberRecords structure_member_records(const WageFiles& files, const QString& structure) {
+  MemberRecords records;
+  Table t;
+  if (!t.open(files.members, files.password)) return records;
+  for (t.first(); !t.eof(); t.next()) {
+    if (t.text(kStructureField) == structure) records.append({t.bookmark(), t.text(kMemberNameField)});
+  }
+  return records;
+}
+
+std::optional<QHash<QString, QString>> carried_member_renames(const MemberRecords& before, const MemberRecords& now) {
+  if (before.size() != now.size()) return std::nullopt;
+  QHash<QString, QString> renames;
+  for (qsizetype i = 0; i < before.size(); ++i) {
+    if (before[i].first != now[i].first) return std::nullopt;
+    if (before[i].second != now[i].second) renames.insert(before[i].second, now[i].second);
+  }
+  return renames;
+}
+
 std::optional<WageStructure> stored_wage_structure(const WageFiles& files, const QString& name) {
   Table t;
   if (!t.open(files.members, files.password)) return std::nullopt;
@@ -158,14 +178,19 @@ std::optional<WageStructure> stored_wage_structure(const WageFiles& files, const
 }
 
 WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members,
-                                   const platform::db::LoadedCounts* loaded) {
+                                   const platform::db::LoadedCounts* loaded, bool subjects_as_stored) {
   if (structure.name.isEmpty()) return wage_refused(kChooseTemplateMessage);
-  const WageStructure s = posting_subjects(structure.name, structure.first_subject, structure.detail_subject);
+  WageStructure s = posting_subjects(structure.name, structure.first_subject, structure.detail_subject);
   AtomicChange change({files.members});
   Table t(files.members, files.password);
   if (!change.ok()) return wage_failed(change.error());
   if (loaded && !change.expect_unchanged(*loaded, kStructureChangedMessage)) return wage_failed(kStructureChangedMessage);
   if (!t.is_open()) return wage_failed(t.error());
+  t.first();
+  if (subjects_as_stored && t.find(eq(kStructureField, s.name))) {
+    s.first_subject = t.text(kFirstSubjectField);
+    s.detail_subject = t.text(kDetailSubjectField);
+  }
   // A structure jg.edb does not hold yet is a new one: it cannot take the name of
   // a deleted structure whose months are still kept.
   if (!members.isEmpty() && t.count(eq(kStructureField, s.name)) == 0) {

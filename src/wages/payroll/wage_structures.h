@@ -6,10 +6,12 @@
 // and the structure's template table (<structure>mb.edb). The design window
 // runs the writers; the wage window reads the structures to lay out its sheets.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace platform::db {
 class LoadedCounts;
@@ -106,15 +108,25 @@ QString structure_name_refusal(const QString& name, const QStringList& existing)
 inline const QString kStructureChangedMessage = QStringLiteral("工资结构已在别处修改，请关闭本窗口后重新打开");
 
 // What a window drawn from the structure relies on in `tables` (jg.edb, gzlm.edb):
-// the structure's own records, so that a save is refused when they changed, and not
-// when another structure was saved.
+// the structure's own records (over `fields`, all when none), so that a save is
+// refused when they changed, and not when another structure was saved.
 platform::db::LoadedCounts structure_records_loaded(const WageFiles& files, const QString& structure,
-                                                   const QStringList& tables);
+                                                   const QStringList& tables, const QStringList& fields = {});
 
 // What a month's sheet is drawn from: the structure's members (jg.edb) and items
 // (gzlm.edb), without its posting subjects, which the wage save takes as stored at
 // the save (a subject renamed in the books meanwhile is posted under its name of now).
 platform::db::LoadedCounts sheet_records_loaded(const WageFiles& files, const QString& structure);
+// The structure's member records in jg.edb now, in file order: each one's record
+// key and name.
+using MemberRecords = QList<std::pair<qint64, QString>>;
+MemberRecords structure_member_records(const WageFiles& files, const QString& structure);
+// The members renamed (old name → name of now) between `before` and `now`, when
+// they are the same records in the same order and only names changed: a rename of
+// a person in the roster carries his structures' records in place. nullopt when
+// the members changed otherwise (added, removed, moved: the design window writes
+// them afresh).
+std::optional<QHash<QString, QString>> carried_member_renames(const MemberRecords& before, const MemberRecords& now);
 // The structure `name` as jg.edb holds it now (its subjects those of its first
 // member record); nullopt when it has no record.
 std::optional<WageStructure> stored_wage_structure(const WageFiles& files, const QString& name);
@@ -125,10 +137,12 @@ std::optional<WageStructure> stored_wage_structure(const WageFiles& files, const
 // (jg.edb's change count from when the window listed the members), refused with
 // kStructureChangedMessage when the table changed since.
 // A member no structure holds yet whom the roster does not hold (now) is refused:
-// kMemberGoneMessage.
+// kMemberGoneMessage. With `subjects_as_stored`, a structure jg.edb holds keeps the
+// posting subjects it holds at the save (a window that left them as shown: a
+// subject renamed in the books since is the structure's under its name of now).
 inline const QString kMemberGoneMessage = QStringLiteral("员工“%1”已不在人事档案中，请重新选择");
 WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members,
-                                   const platform::db::LoadedCounts* loaded = nullptr);
+                                   const platform::db::LoadedCounts* loaded = nullptr, bool subjects_as_stored = false);
 // Replaces the structure's item records (one change) and its template table: "添加完成".
 // Refused without a structure, and for an empty or repeated item name; with `loaded`
 // (gzlm.edb's change count from when the window listed the items), when the table

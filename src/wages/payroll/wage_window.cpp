@@ -294,6 +294,9 @@ WageSheet WageWindow::sheet_of(const Grid* grid) const {
 void WageWindow::build_sheet_layout(Grid* grid) {
   const QString structure = selected_structure();
   sheet_loaded_ = sheet_records_loaded(files_, structure);
+  sheet_items_loaded_ = structure_records_loaded(files_, structure, {files_.items},
+                                                 {kStructureField, kItemField, kItemDirectionField});
+  sheet_members_ = structure_member_records(files_, structure);
   draw_sheet(grid, wages::build_sheet_layout(structure_items(files_, structure), structure_members(files_, structure)));
 }
 
@@ -310,6 +313,7 @@ void WageWindow::open_month_sheet() {
   bring_forward(工资表);
   const int row = 结构列表框->currentRow();
   opened_ = {};
+  member_renames_.clear();
   if (row >= 0 && row < structures_.size()) opened_.structure = structures_[row];
   // The month in its plain form: the save's question, the printed heading and the
   // year letters of the sales lines the commission is counted from take it.
@@ -383,6 +387,7 @@ bool WageWindow::save_month_sheet() {
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return false;
   }
+  follow_member_renames();
   WageMonth month;
   month.structure = opened_.structure;
   month.year_text = opened_.year_text;
@@ -396,7 +401,10 @@ bool WageWindow::save_month_sheet() {
   opened.read_sheet = [this](const QString& path) -> std::optional<WageSheet> {
     Grid reader;
     if (!reader.load_from_file(path)) return std::nullopt;
-    return sheet_of(&reader);
+    // Stored before a member's rename, its row is his under the name of now.
+    WageSheet stored = sheet_of(&reader);
+    rename_sheet_members(stored, member_renames_);
+    return stored;
   };
   WageSheet saved;
   const WageOutcome outcome = save_wage_month(
@@ -420,6 +428,26 @@ bool WageWindow::save_month_sheet() {
                             : outcome.done ? MessageIcon::kInformation
                                            : MessageIcon::kWarning);
   return outcome.done;
+}
+
+void WageWindow::follow_member_renames() {
+  if (sheet_loaded_.empty() || sheet_loaded_.unchanged() || !sheet_items_loaded_.unchanged()) return;
+  const QString structure = opened_.structure.name;
+  // Taken before the members are read: a change after that refuses the save.
+  platform::db::LoadedCounts fresh = sheet_records_loaded(files_, structure);
+  const MemberRecords now = structure_member_records(files_, structure);
+  const std::optional<QHash<QString, QString>> renames = carried_member_renames(sheet_members_, now);
+  if (!renames || renames->isEmpty()) return;
+  WageSheet typed = sheet_of(current_);
+  rename_sheet_members(typed, *renames);
+  for (int r = kSheetHeaderRows; r < typed.total_row(); ++r) current_->set_text(r, 0, typed.text(r, 0));
+  rename_sheet_members(opened_.shown, *renames);
+  // A name renamed twice leads from the first to the last.
+  for (QString& to : member_renames_) to = renames->value(to, to);
+  for (auto it = renames->begin(); it != renames->end(); ++it)
+    if (!member_renames_.contains(it.key())) member_renames_.insert(it.key(), it.value());
+  sheet_loaded_ = std::move(fresh);
+  sheet_members_ = now;
 }
 
 void WageWindow::open_design_window() {

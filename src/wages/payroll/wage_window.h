@@ -5,6 +5,7 @@
 // over to the structure's current shape (工资编辑), totals (整体累计) and saves;
 // the save writes the sheet file, the month's wage voucher and the wage records.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -99,6 +100,10 @@ class WageWindow : public platform::ui::FormWindow {
   QList<int> column_widths(const platform::ui::Grid* grid) const;
   // A user's edit tried on the read-only saved month: says how to edit it.
   void refuse_saved_month_edit(int row);
+  // A member the roster renamed since the layout was drawn (the rename carried the
+  // structure's record in place, nothing else changed): the sheet's rows, as typed
+  // and as opened, take his name of now, and the structure is relied on anew.
+  void follow_member_renames();
 
   const WageFiles files_;
   const QString company_name_;
@@ -107,6 +112,12 @@ class WageWindow : public platform::ui::FormWindow {
   QList<WageStructure> structures_;
   // The structure tables' change counts when the sheet's layout was last drawn.
   platform::db::LoadedCounts sheet_loaded_;
+  // Of those, the items alone, and the member records (keys and names) the layout
+  // was drawn from: a person the roster renamed since is followed by record.
+  platform::db::LoadedCounts sheet_items_loaded_;
+  MemberRecords sheet_members_;
+  // Old name → name of now of the members followed since the sheet was opened.
+  QHash<QString, QString> member_renames_;
   // The sheet on screen: the structure and month it was opened for, and its
   // amounts as opened (or last saved). A save goes under these, whatever the list
   // or the boxes say now; nothing is open after a failed opening.
