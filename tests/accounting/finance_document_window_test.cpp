@@ -15,6 +15,8 @@
 #include "accounting/finance_docs/finance_print_setup_window.h"
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
+#include "partners/customer_records.h"
+#include "partners/partner_records.h"
 #include "finance_window_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/print/printing.h"
@@ -494,7 +496,7 @@ TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChose
       {kFinanceExpense, "房租", "hsk/dlkm.edb", "明细科目", "房屋租金", false,
        "费用科目“房租”已不在管理费用的明细科目中，请重新选择"},
       {kFinanceReceipt, "杭州悦衣服饰有限公司", "khk/khsz.edb", "单位名称", "悦衣新名", true,
-       "单位名称不在往来单位中，请重新选择"},
+       "单位名称“杭州悦衣服饰有限公司”已不在往来单位中，请重新选择"},
       {kFinanceOtherIncome, "王丽", "rsk/hmc.edb", "姓名", "王丽丽", false,
        "付款人“王丽”已不在人事档案中，请重新选择"},
       {kFinanceOtherIncome, "赵敏", "rsk/hmc.edb", "姓名", "", true,
@@ -548,6 +550,99 @@ TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChose
     } else {
       script_.press(MessageAnswer::kDiscard);  // the amount typed is let go
     }
+    w->close();
+  }
+}
+
+// A customer, supplier or debtor chosen in the finance window, then renamed in his
+// own window (before 开单, or between 开单 and 保存): the document is made out and
+// booked by his number under his name of now, with a statement that names him so
+// and nothing under the name he gave up. One deleted meanwhile is refused, naming
+// him, with nothing written and the amount typed kept.
+TEST_F(FinanceWindowTest, ACounterpartRenamedSinceHeWasChosenIsBookedUnderHisNameOfNow) {
+  struct Case {
+    int type;
+    partners::PartnerKind kind;
+    const char* table;
+    const char* number;
+    const char* chosen;
+    const char* now;  // empty: deleted by another program
+    bool before_make_out;
+  };
+  const Case cases[] = {
+      {kFinanceReceipt, partners::PartnerKind::kCustomer, "khk/khsz.edb", "800005", "杭州悦衣服饰有限公司",
+       "悦衣服饰", false},
+      {kFinancePayment, partners::PartnerKind::kSupplier, "gyk/gysz.edb", "900001", "广州白马男装有限公司",
+       "白马男装", true},
+      {kFinanceStaffLoan, partners::PartnerKind::kOtherDebtor, "gyk/yssz.edb", "700001", "备用金", "周转金",
+       false},
+      {kFinancePayment, partners::PartnerKind::kSupplier, "gyk/gysz.edb", "900002", "杭州四季青女装批发行", "",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const QString chosen = u(c.chosen);
+    const QString now = u(c.now);
+    FinanceDocumentWindow* w = open();
+    w->日期框->setDate(QDate(2026, 3, 5));
+    pick_type(w, c.type);
+    pick(w->单位名称框, chosen);
+    if (c.type != kFinanceStaffLoan) pick(w->组合框6, u("现金"));
+    w->实际发生金额->setText(u("120"));
+    const auto change_elsewhere = [&] {
+      if (now.isEmpty()) {
+        platform::db::Table t(path(c.table), password_);
+        ASSERT_TRUE(t.remove(platform::db::eq(u("单位名称"), chosen)));
+        ASSERT_TRUE(t.close());
+      } else if (c.kind == partners::PartnerKind::kCustomer) {
+        const QStringList row =
+            rows(path(c.table), u("SELECT * FROM data WHERE 单位编号 = ") + QString::fromUtf8(c.number));
+        ASSERT_EQ(row.size(), 1);
+        const partners::CustomerForm loaded = partners::customer_form_from_row(row[0].split(u'|'));
+        partners::CustomerForm renamed = loaded;
+        renamed.name = now;
+        ASSERT_TRUE(partners::modify_customer({path(c.table), path("hsk/slkm.edb"), password_},
+                                              {QString::fromUtf8(c.number), chosen}, renamed, loaded)
+                        .ok);
+      } else {
+        ASSERT_TRUE(partners::modify_partner(c.kind, {path(c.table), path("hsk/slkm.edb"), password_},
+                                             {QString::fromUtf8(c.number), chosen}, QString::fromUtf8(c.number), now,
+                                             {})
+                        .ok);
+      }
+    };
+    const qsizetype shown = script_.shown_texts().size();
+    if (c.before_make_out) change_elsewhere();
+    tessaro_test::user_click(w->按钮2);
+    ASSERT_EQ(script_.shown_texts().size(), shown);
+    if (!c.before_make_out) change_elsewhere();
+    const QStringList vouchers_before = rows(path("hsk/pz.edb"), u("SELECT * FROM data"));
+    const QStringList documents_before = rows(year_table(), u("SELECT 单据号 FROM data"));
+    script_.press(MessageAnswer::kOk);
+    tessaro_test::user_click(w->按钮4);
+    ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+    if (now.isEmpty()) {
+      EXPECT_EQ(script_.shown_texts().last(), u("单位名称“") + chosen + u("”已不在往来单位中，请重新选择"));
+      EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT * FROM data")), vouchers_before);
+      EXPECT_EQ(rows(year_table(), u("SELECT 单据号 FROM data")), documents_before);
+      EXPECT_EQ(w->实际发生金额->text(), u("120"));
+      script_.press(MessageAnswer::kDiscard);
+      w->close();
+      continue;
+    }
+    EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+    const QStringList kept = rows(year_table(), u("SELECT 单位名, 内容 FROM data ORDER BY rowid DESC LIMIT 1"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].startsWith(now + u("|"))) << kept[0].toStdString();
+    EXPECT_TRUE(kept[0].contains(u("今收到") + now) || kept[0].contains(u("向") + now)) << kept[0].toStdString();
+    EXPECT_FALSE(kept[0].contains(chosen)) << kept[0].toStdString();
+    const QString vouchers = rows(path("hsk/pz.edb"), u("SELECT * FROM data")).join(u("\n"));
+    EXPECT_TRUE(vouchers.contains(now));
+    EXPECT_FALSE(vouchers.contains(chosen));
+    const QStringList account =
+        rows(path(c.table), u("SELECT 单位名称, 上次单据号 FROM data WHERE 单位编号 = ") + QString::fromUtf8(c.number));
+    ASSERT_EQ(account.size(), 1);
+    EXPECT_TRUE(account[0].startsWith(now + u("|"))) << account[0].toStdString();
     w->close();
   }
 }

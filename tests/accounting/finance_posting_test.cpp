@@ -273,7 +273,7 @@ TEST_F(FinanceDocsTest, RefusedSavesWriteNothing) {
          d.made_out = d.key();
          return d;
        },
-       "单位名称不在往来单位中，请重新选择"},
+       "单位名称“王丽”已不在往来单位中，请重新选择"},
       {"name of another record",
        [&] {
          FinanceDraft d = made_out(kFinanceStaffLoan, u("王丽"), u("10"));
@@ -281,7 +281,7 @@ TEST_F(FinanceDocsTest, RefusedSavesWriteNothing) {
          d.made_out = d.key();
          return d;
        },
-       "单位名称不在往来单位中，请重新选择"},
+       "单位名称“王丽”已不在往来单位中，请重新选择"},
       {"dollar in the note",
        [&] {
          FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);

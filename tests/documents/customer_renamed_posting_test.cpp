@@ -16,6 +16,7 @@
 #include "partners/account_postings.h"
 #include "partners/customer_queries.h"
 #include "partners/customer_records.h"
+#include "partners/member_levels.h"
 #include "partners/partner_accounts.h"
 #include "partners/sales_areas.h"
 #include "partners/supplier_records.h"
@@ -95,6 +96,25 @@ class CustomerRenamedPosting : public documents_test::DocumentDataTest {
     }
     FAIL() << "no area " << from.toStdString();
   }
+  // Renamed in 客户级别设置 (its ratio set anew in the same save), its customers along.
+  void rename_level(const QString& from, const QString& to, const QString& ratio) {
+    const partners::LevelsLoad load = partners::load_levels(state().level_table_path, password());
+    ASSERT_TRUE(load.ok) << load.error.toStdString();
+    QList<partners::LevelRow> rows = load.rows;
+    QStringList loaded_names;
+    bool found = false;
+    for (partners::LevelRow& row : rows) {
+      loaded_names << row.value(partners::kLevelNameColumn);
+      if (row.value(partners::kLevelNameColumn) != from) continue;
+      row[partners::kLevelNameColumn] = to;
+      row[partners::kDiscountColumn] = ratio;
+      found = true;
+    }
+    ASSERT_TRUE(found) << from.toStdString();
+    const partners::SaveResult saved = partners::save_levels(state().level_table_path, state().customer_table_path,
+                                                             password(), rows, nullptr, loaded_names);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+  }
   // The kept record of `number`: its 单位名 and the header's name, number and area.
   QStringList kept(const QString& number) {
     Table t(state().retained_table_path, password());
@@ -119,6 +139,41 @@ TEST_F(CustomerRenamedPosting, ABillPrintedBeforeASaveNamesTheCustomerOfNow) {
   s.form.posted_view = false;
   EXPECT_EQ(print_snapshot_of_now(s).partner, u("王丽花"));
   EXPECT_EQ(s.form.header[1][1], u("王丽花"));
+}
+
+// The customer's level renamed in 客户级别设置 while a sale to him is open: the
+// bill and receipt name the level by its name of now, while the document stays
+// priced as it was (its rights are not read again mid-document, though the same
+// save changed them). A customer moved to another level meanwhile prints under the
+// level the document was priced by. Chosen again, he is priced by his level of now.
+TEST_F(CustomerRenamedPosting, ALevelRenamedWhileASaleIsOpenIsPrintedUnderItsNameOfNow) {
+  ASSERT_NO_FATAL_FAILURE(start(core::DocumentFamily::kSales));
+  DocumentsState& s = state();
+  ASSERT_EQ(s.form.panel.level, u("金卡会员"));
+  ASSERT_EQ(s.form.panel.discount_ratio, u("0.88"));
+  const QString number = s.form.panel.partner_number;
+  const auto move_customer = [&](const QString& level) {
+    Table khsz(s.customer_table_path, password());
+    ASSERT_TRUE(khsz.find(platform::db::eq(u("单位编号"), number.toInt())));
+    ASSERT_TRUE(khsz.set_values({{u("级别"), level}}));
+    ASSERT_TRUE(khsz.close());
+  };
+  ASSERT_NO_FATAL_FAILURE(move_customer(u("银卡会员")));
+  EXPECT_EQ(print_snapshot_of_now(s).customer_level, u("金卡会员"));
+  ASSERT_NO_FATAL_FAILURE(move_customer(u("金卡会员")));
+
+  ASSERT_NO_FATAL_FAILURE(rename_level(u("金卡会员"), u("钻石会员"), u("0.85")));
+  const DocumentPrintSnapshot printed = print_snapshot_of_now(s);
+  EXPECT_EQ(printed.customer_level, u("钻石会员"));
+  EXPECT_EQ(printed.member_level, u("钻石会员"));
+  EXPECT_EQ(printed.discount_ratio, u("0.88"));
+
+  load_customer_rows(s);
+  const int row = customer_row(u("王丽华"));
+  ASSERT_GT(row, 0);
+  show_partner_details(s, row);
+  EXPECT_EQ(s.form.panel.level, u("钻石会员"));
+  EXPECT_EQ(s.form.panel.discount_ratio, u("0.85"));
 }
 
 TEST_F(CustomerRenamedPosting, TheDocumentPostsToTheCustomerByNumberUnderHisNameOfNow) {

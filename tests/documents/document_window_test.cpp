@@ -35,12 +35,18 @@
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_summary_window.h"
 #include "goods/warehouse_table.h"
+#include "core/shared/detail_subjects.h"
+#include "partners/partner_accounts.h"
+#include "platform/files/program_dir.h"
+#include "partners/customer_queries.h"
+#include "partners/customer_records.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
+#include "support/sqlite_rows.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
@@ -437,6 +443,81 @@ TEST_F(RetainedOrderWindowTest, DeletingTheOrderCarriesTheDepositBackAfterTheRec
   EXPECT_TRUE(w->基本表->text(0, 1).isEmpty());
   EXPECT_TRUE(w->正在编辑单据框->text().isEmpty());
 }
+
+// Another program changes, deletes or replaces the kept order under its number
+// while this window shows it (its own connection to the file, as a second program
+// has): 删除 acts on the order as shown, so it refuses, naming it, writes nothing
+// (no "(删单)" entry carrying back a deposit that is not the shown order's) and
+// leaves the order on screen. A customer rename carried into the record meanwhile
+// is no change of the order: the delete goes through.
+struct OrderChangedElsewhere {
+  const char* label;
+  QStringList sql;  // the other program's statements on the kept table; empty: a rename of the customer
+  bool refused;
+};
+class RetainedOrderDeleteTest : public RetainedOrderWindowTest,
+                                public ::testing::WithParamInterface<OrderChangedElsewhere> {};
+
+TEST_P(RetainedOrderDeleteTest, DeletingAnOrderAnotherProgramChangedSinceItWasShownIsRefused) {
+  const OrderChangedElsewhere& c = GetParam();
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  if (c.sql.isEmpty()) {
+    const DocumentsState& s = documents::documents;
+    ASSERT_TRUE(platform::db::make_table_if_missing(s.subject_table_path, core::detail_subject_fields(),
+                                                    s.table_password));
+    ASSERT_TRUE(partners::add_partner_sub_account(s.subject_table_path, s.table_password,
+                                                  partners::PartnerKind::kCustomer, u("王丽华"))
+                    .ok);
+    const QString customer = documents::documents.form.panel.partner_number;
+    const partners::CustomerTables tables{documents::documents.customer_table_path,
+                                          documents::documents.subject_table_path,
+                                          documents::documents.table_password};
+    const std::optional<QStringList> row = partners::read_customer_row(tables.customer_table, tables.password, customer);
+    ASSERT_TRUE(row);
+    const partners::CustomerForm loaded = partners::customer_form_from_row(*row);
+    partners::CustomerForm renamed = loaded;
+    renamed.name = u("王丽花");
+    const partners::CustomerOutcome out = partners::modify_customer(tables, {customer, loaded.name}, renamed, loaded);
+    ASSERT_TRUE(out.ok) << out.messages.value(0).text.toStdString();
+  }
+  for (const QString& sql : c.sql) {
+    const QStringList out = tessaro_test::sqlite_rows(platform::files::resolve_path(documents::documents.retained_table_path), sql);
+    ASSERT_TRUE(out.isEmpty()) << out.join(u("\n")).toStdString();
+  }
+  const QStringList kept_before =
+      tessaro_test::sqlite_rows(platform::files::resolve_path(documents::documents.retained_table_path), u("SELECT rowid, * FROM data"));
+  const QStringList statement_before = statement_partners();
+  const QString refusal = u("单据“XD260310t1”已在别处修改或删除，不能删除；请重新打开该单据");
+  script_.press_on(u("即将删除单据，请确认"), platform::ui::MessageAnswer::kOk);
+  script_.press_on(c.refused ? refusal : u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kDeleteButton);
+  EXPECT_EQ(script_.shown_texts().mid(1), QStringList({u("即将删除单据，请确认"), c.refused ? refusal : u("处理成功")}));
+  if (c.refused) {
+    EXPECT_EQ(tessaro_test::sqlite_rows(platform::files::resolve_path(documents::documents.retained_table_path), u("SELECT rowid, * FROM data")),
+              kept_before);
+    EXPECT_EQ(statement_partners(), statement_before);
+    EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  } else {
+    EXPECT_FALSE(retained_number_exists(documents::documents, u("XD260310t1")));
+    EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100"), u("王丽花(删单) -100")}));
+  }
+}
+
+const QString kOrderNumbered = QStringLiteral("单据号 = 'XD260310t1'");
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RetainedOrderDeleteTest,
+    ::testing::Values(
+        OrderChangedElsewhere{"deposit", {u("UPDATE data SET 定金 = 150 WHERE ") + kOrderNumbered}, true},
+        OrderChangedElsewhere{"executed", {u("UPDATE data SET 审核 = 1 WHERE ") + kOrderNumbered}, true},
+        OrderChangedElsewhere{"deleted", {u("DELETE FROM data WHERE ") + kOrderNumbered}, true},
+        OrderChangedElsewhere{"replaced",
+                              {u("INSERT INTO data SELECT * FROM data WHERE ") + kOrderNumbered,
+                               u("DELETE FROM data WHERE rowid = (SELECT MIN(rowid) FROM data WHERE ") +
+                                   kOrderNumbered + u(")")},
+                              true},
+        OrderChangedElsewhere{"renamed", {}, false}));
 
 // The order's record and the entry carrying its deposit back are one change: a
 // statement that cannot take the entry leaves the order, and its deposit on the

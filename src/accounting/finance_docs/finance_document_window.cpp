@@ -253,6 +253,17 @@ FinanceDraft FinanceDocumentWindow::draft() const {
   return d;
 }
 
+FinanceDraft FinanceDocumentWindow::draft_of_now() {
+  FinanceDraft d = draft();
+  if (take_counterpart_of_now(d, book_)) {
+    // His list offers him under the name of now, which the box then shows.
+    lists_ = load_counterpart_lists(book_);
+    refill(单位名称框, counterpart_names(book_, lists_, d.type_index));
+    show_draft(d);
+  }
+  return d;
+}
+
 void FinanceDocumentWindow::show_draft(const FinanceDraft& d) {
   单据类型选择框->setCurrentIndex(d.type_index);
   type_shown_ = d.type_index;
@@ -444,7 +455,7 @@ void FinanceDocumentWindow::date_changed(const QDate& date) {
 }
 
 void FinanceDocumentWindow::make_out() {
-  FinanceDraft d = draft();
+  FinanceDraft d = draft_of_now();
   const FinanceMessages messages = make_out_finance_document(d, book_, automatic_numbering_);
   show_draft(d);
   show_messages(messages);
@@ -467,7 +478,7 @@ void FinanceDocumentWindow::offer_lists_of_now() {
 }
 
 void FinanceDocumentWindow::print_preview() {
-  const FinanceDraft d = draft();
+  const FinanceDraft d = draft_of_now();
   // The statement states the counterpart, date and figures 开单 composed it from:
   // printed beside other boxes, the document would disagree with itself.
   if (d.made_out && !d.made_out_as_is()) {
@@ -485,7 +496,7 @@ void FinanceDocumentWindow::open_print_setup() {
 void FinanceDocumentWindow::save() { std::ignore = store_document(); }
 
 bool FinanceDocumentWindow::store_document() {
-  const FinanceDraft d = draft();
+  const FinanceDraft d = draft_of_now();
   const FinancePostOutcome outcome = post_finance_document(d, book_);
   show_messages(outcome.messages);
   if (!outcome.saved) {

@@ -72,6 +72,9 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
 
   // The document as the boxes hold it.
   FinanceDraft draft() const;
+  // draft(), with a counterpart renamed elsewhere since he was chosen taken under
+  // his name of now (take_counterpart_of_now), which the boxes then show.
+  FinanceDraft draft_of_now();
   const CounterpartLists& lists() const { return lists_; }
   // The work table the lists are read through, this window's own.
   QString work_table() const { return book_.scratch_table(); }

@@ -3,11 +3,13 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/money_total.h"
 #include "core/shared/year_letters.h"
+#include "partners/account_postings.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -483,8 +485,52 @@ bool read_counterpart_account(const QString& table_path, const QString& password
     account->balance = r.text(balance_field);
     return false;
   });
-  if (!found) *error = kCounterpartMissingMessage;
+  account->gone = !found;
+  if (!found) *error = kCounterpartGoneMessage.arg(d.counterpart_name);
   return found;
+}
+
+namespace {
+
+std::optional<partners::PartnerKind> counterpart_partner_kind(int type_index) {
+  switch (type_index) {
+    case kFinanceReceipt:
+      return partners::PartnerKind::kCustomer;
+    case kFinancePayment:
+      return partners::PartnerKind::kSupplier;
+    case kFinanceStaffLoan:
+    case kFinanceSettlement:
+      return partners::PartnerKind::kOtherDebtor;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool take_counterpart_of_now(FinanceDraft& d, const FinanceBook& book) {
+  const std::optional<partners::PartnerKind> kind = counterpart_partner_kind(d.type_index);
+  const QString table_path = counterpart_table(d, book);
+  if (!kind || table_path.isEmpty() || d.counterpart_number.isEmpty() || d.counterpart_name.isEmpty()) return false;
+  Table table;
+  if (!table.open(table_path, book.session.table_password)) return false;
+  QString now;
+  table.for_each({}, [&](const platform::db::Record& r) {
+    if (r.text(QStringLiteral("单位编号")) != d.counterpart_number) return true;
+    now = r.text(QStringLiteral("单位名称"));
+    return false;
+  });
+  table.close();
+  if (now.isEmpty() || now == d.counterpart_name ||
+      !partners::partner_renamed(*kind, d.counterpart_number, d.counterpart_name, now))
+    return false;
+  // Only a statement 开单 made of these very figures is made again: one of other
+  // figures is refused by the save as it stands.
+  const bool statement_made_of_draft = d.made_out_as_is() && d.statement == finance_statement_text(d);
+  if (d.made_out && d.made_out->counterpart_name == d.counterpart_name) d.made_out->counterpart_name = now;
+  d.counterpart_name = now;
+  if (statement_made_of_draft) d.statement = finance_statement_text(d);
+  return true;
 }
 
 double counterpart_balance_change(const FinanceDraft& d) {
@@ -559,6 +605,7 @@ FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook
 
   // Worked on a copy: a refusal below leaves the draft as it was.
   FinanceDraft made = draft;
+  take_counterpart_of_now(made, book);
   // From here on the texts are the numbers booked ("100." or "0100" is 100): the
   // statement's figures and its capitals print what the voucher holds.
   made.amount = to_text(*amount);
@@ -569,7 +616,7 @@ FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook
     CounterpartAccount account;
     QString error;
     if (!read_counterpart_account(table, book.session.table_password, made, &account, &error))
-      return {{error, error == kCounterpartMissingMessage ? FinanceIcon::kNone : FinanceIcon::kError}};
+      return {{error, account.gone ? FinanceIcon::kNone : FinanceIcon::kError}};
     made.last_number = account.last_number;
     made.last_balance = account.balance;
     made.new_balance =

@@ -87,7 +87,9 @@ inline const QString kChooseBalanceKindMessage = QStringLiteral("请选择类型
 inline const QString kFillDateMessage = QStringLiteral("请填写时间");
 inline const QString kIncompleteMessage = QStringLiteral("项目填列不完整");
 inline const QString kChooseFundsBalanceMessage = QStringLiteral("请确定一种资金平衡情况");
-inline const QString kCounterpartMissingMessage = QStringLiteral("单位名称不在往来单位中，请重新选择");
+// The counterpart chosen is no record of his table now under his number (deleted,
+// or his number another's since): named, for the user to choose again.
+inline const QString kCounterpartGoneMessage = QStringLiteral("单位名称“%1”已不在往来单位中，请重新选择");
 
 // ---- Tables -----------------------------------------------------------------
 
@@ -257,11 +259,21 @@ QString counterpart_table(const FinanceDraft& draft, const FinanceBook& book);
 struct CounterpartAccount {
   QString last_number;
   QString balance;  // as the lists show it
+  bool gone = false;  // no record holds the draft's number under the draft's name
 };
-// Reads the record with the draft's number. False with kCounterpartMissingMessage
-// when no record has that number with the draft's name, or with the table's error.
+// Reads the record with the draft's number. False with kCounterpartGoneMessage
+// (and `gone`) when no record has that number with the draft's name, or with the
+// table's error.
 bool read_counterpart_account(const QString& table_path, const QString& password, const FinanceDraft& draft,
                               CounterpartAccount* account, QString* error);
+
+// A customer, supplier or debtor chosen before another window renamed him: the
+// draft takes him by his number under his name of now (the renames this run made,
+// partners::partner_renamed), and a statement 开单 composed for him follows the
+// name; the figures 开单 worked out stand. One deleted since, or whose number is
+// another's now, keeps the name chosen, which 开单 and the save then refuse
+// (kCounterpartGoneMessage). True when the draft took a name of now.
+bool take_counterpart_of_now(FinanceDraft& draft, const FinanceBook& book);
 
 // The amount a type moves its counterpart's running balance by (0 for the types
 // without one); amounts as the draft holds them.

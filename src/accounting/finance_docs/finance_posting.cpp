@@ -148,6 +148,8 @@ FinancePostOutcome post_finance_document(const FinanceDraft& typed, const Financ
   // pass the duplicate check beside "FH1" and stand for the same document).
   FinanceDraft d = typed;
   d.number = platform::text::typed_key(d.number);
+  // A counterpart renamed since 开单 is booked by his number under his name of now.
+  take_counterpart_of_now(d, book);
   FinancePostOutcome out;
   auto refuse = [&out](const QString& text, FinanceIcon icon = FinanceIcon::kNone) {
     out.messages = {{text, icon}};
@@ -191,7 +193,7 @@ FinancePostOutcome post_finance_document(const FinanceDraft& typed, const Financ
   if (!partner_table.isEmpty()) {
     CounterpartAccount account;
     if (!read_counterpart_account(partner_table, password, d, &account, &error)) {
-      return error == kCounterpartMissingMessage ? refuse(error) : fail(error);
+      return account.gone ? refuse(error) : fail(error);
     }
     // Another window posted for the same counterpart since 开单: a new 开单 takes
     // its balance (and, under automatic numbering, the next free number).

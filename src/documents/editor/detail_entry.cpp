@@ -1220,6 +1220,7 @@ bool save_detail_lines(DocumentsState& s, QString* refusal) {
   table.close();
   s.step_ok = ok;
   if (ok) {
+    note_retained_shown(s, s.form.editing_number);
     d.saved_lines = d.lines;
     QStringList goods;
     for (const QStringList& line : d.lines) goods.append(line.value(kGoodsNumber));

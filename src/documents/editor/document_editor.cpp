@@ -402,6 +402,10 @@ void show_member_panel(DocumentsState& s, int row) {
   put(p.last_number, 2, 1, c.value(10));
   put(p.owed, 2, 7, c.value(11));
 
+  // A customer chosen is priced by his level as it stands now: his row names it by
+  // its name of now, which a level renamed since the window opened no longer has
+  // in the levels read then.
+  load_level_rows(s);
   const QStringList* level = nullptr;
   for (const QStringList& l : s.level_rows) {
     if (l.value(0) == p.level) {

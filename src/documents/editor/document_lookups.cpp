@@ -261,6 +261,39 @@ void take_maker_of_now(DocumentsState& s) {
     maker = stored.maker;
 }
 
+namespace {
+
+// The customer's level renamed since the panel showed it: his record holds the
+// name the rename carried to it, and the level table holds no level of the name
+// shown, while the name of now is no level the window read at its opening (then
+// he was moved to another level, which the next choice of him shows). The panel,
+// and so the bill and receipt, name the level so; the rights the document was
+// priced with stay, and the window's copy of the level keeps them under the new name.
+void take_level_name_of_now(DocumentsState& s, const QString& stored) {
+  MemberPanel& p = s.form.panel;
+  if (stored == p.level || platform::text::trim_blanks(stored).isEmpty() ||
+      platform::text::trim_blanks(p.level).isEmpty())
+    return;
+  for (const QStringList& level : s.level_rows)
+    if (level.value(0) == stored) return;
+  Table levels;
+  if (!levels.open(s.level_table_path, s.table_password)) return;
+  bool shown_stands = false;
+  bool stored_stands = false;
+  for (levels.first(); !levels.eof(); levels.next()) {
+    const QString level = levels.text(QStringLiteral("级别名称"));
+    shown_stands = shown_stands || level == p.level;
+    stored_stands = stored_stands || level == stored;
+  }
+  if (shown_stands || !stored_stands) return;
+  for (QStringList& level : s.level_rows)
+    if (!level.isEmpty() && level[0] == p.level) level[0] = stored;
+  p.level = stored;
+  s.form.member_grid[0][3] = stored;
+}
+
+}  // namespace
+
 void take_partner_of_now(DocumentsState& s) {
   take_handler_of_now(s);
   take_maker_of_now(s);
@@ -290,6 +323,7 @@ void take_partner_of_now(DocumentsState& s) {
     }
   }
   if (!sales || name != now) return;
+  take_level_name_of_now(s, partners.text(QStringLiteral("级别")));
   // His area as stored now: an area renamed since he was chosen is carried to him.
   const QString area = partners.text(QStringLiteral("所属区域"));
   if (area == p.area) return;

@@ -1012,7 +1012,14 @@ void DocumentWindow::delete_button() {
   if (s.retained_loaded &&
       platform::ui::message_box(QStringLiteral("即将删除单据，请确认"), QString(), MessageIcon::kQuestion,
                                 MessageButtons::kOkCancel) == MessageAnswer::kOk) {
-    delete_retained_document(s, number);
+    QString refusal;
+    delete_retained_document(s, number, &refusal);
+    // Changed elsewhere since it was shown: the document stays on screen as shown,
+    // for the user to open it again.
+    if (!refusal.isEmpty()) {
+      platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
+      return;
+    }
     platform::ui::message_box(s.step_ok ? QStringLiteral("处理成功") : QStringLiteral("单据处理失败"), QString(),
                               s.step_ok ? MessageIcon::kInformation : MessageIcon::kError);
   }

@@ -94,6 +94,9 @@ struct DocumentsState : core::Session {
   // The open document.
   DocumentForm form;
   bool retained_loaded = false;
+  // The kept record as this window last read or wrote it (retained_record_as_stored):
+  // 删除 acts on it only while it is so.
+  QStringList retained_shown;
   QString lines_text;
   // What the user typed in those lines, as the detail window saved them.
   KeptLineMarks line_marks;

@@ -54,6 +54,7 @@ bool rate_lines(DocumentsState& s, Rating rating) {
   }
   table.close();
   s.step_ok = ok;
+  if (ok) note_retained_shown(s, f.editing_number);
   return ok;
 }
 

@@ -125,6 +125,7 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   const QDateTime end_date = table.date(kEndDate);
   const double deposit = table.number(kDeposit);
   table.close();
+  note_retained_shown(s, number);
 
   RetainedHeader h;
   if (!parse_retained_header_text(header_text, &h)) {
@@ -312,6 +313,7 @@ Notices save_retained_record(DocumentsState& s) {
     f.editing_number = number;
     f.header[0][3] = number;
     s.step_ok = true;
+    note_retained_shown(s, number);
   } else if (!records.isEmpty()) {
     notices.append(failed);
   }
@@ -342,6 +344,7 @@ Notices save_retained_document(DocumentsState& s) {
   f.editing_number = before;
   f.header[0][3] = typed;
   s.step_ok = false;
+  note_retained_shown(s, before);
   notices.append({kSaveFailedMessage, QString(), true});
   return notices;
 }
@@ -404,6 +407,7 @@ Notices modify_retained_document(DocumentsState& s, const QStringList& executed_
     s.form.editing_number = before;
     s.form.header[0][3] = before;
     s.step_ok = false;
+    note_retained_shown(s, before);
     return notices;
   }
   // The lists show the number and deposit the tables now hold.
@@ -451,6 +455,7 @@ bool append_retained_document(DocumentsState& s, const QString& number) {
   values << 0;
   s.step_ok = table.append(values) && table.commit();
   table.close();
+  if (s.step_ok) note_retained_shown(s, number);
   return s.step_ok;
 }
 
@@ -488,6 +493,7 @@ bool rewrite_retained_document(DocumentsState& s, const QString& number) {
   for (int record : records) ok = ok && table.go(record) && table.set_values(values);
   s.step_ok = ok && table.commit();
   table.close();
+  if (s.step_ok) note_retained_shown(s, number);
   return s.step_ok;
 }
 
@@ -504,7 +510,10 @@ bool renumber_retained_document(DocumentsState& s, const QString& number) {
     if (!done) change.abort();
   }
   s.step_ok = done;
-  if (!done) return false;
+  if (!done) {
+    note_retained_shown(s, before);
+    return false;
+  }
   // The lists show the number the tables now hold.
   history_number_follows(s.queries, before, number);
   fill_order_deadline_lists(s);
@@ -520,7 +529,36 @@ bool remove_retained_document(DocumentsState& s, const QString& number) {
   return s.step_ok;
 }
 
-bool delete_retained_document(DocumentsState& s, const QString& number) {
+QStringList retained_record_as_stored(const DocumentsState& s, const QString& number) {
+  QStringList stored;
+  Table table;
+  if (number.isEmpty() || !table.open(s.retained_table_path, s.table_password)) return stored;
+  for (const int record : records_numbered(table, number)) {
+    if (!table.go(record)) return {};
+    QStringList parts{QString::number(table.bookmark()), table.date(kDate).toString(Qt::ISODate),
+                      to_text(table.number(kReview)), to_text(table.number(kDeposit)),
+                      table.date(kEndDate).toString(Qt::ISODate)};
+    RetainedHeader h;
+    if (parse_retained_header_text(table.text(kHeader), &h)) {
+      // A transfer's partner is a warehouse, whose code a rename may carry.
+      const int type = find_document_type(s.document_types, 2, number.left(2));
+      const bool transfer = type == 10 || type == 12;
+      parts << QString::number(h.type_position) << (transfer ? QString() : h.partner_number) << h.note
+            << h.discount;
+    }
+    for (const QStringList& line : split_lines_text(table.text(kLines)))
+      parts << QStringList{line.value(kQuantity), line.value(kPrice), line.value(kDiscount), line.value(kAmount)}.join(
+                   u'$');
+    stored << parts.join(u'|');
+  }
+  return stored;
+}
+
+void note_retained_shown(DocumentsState& s, const QString& number) {
+  s.retained_shown = retained_record_as_stored(s, number);
+}
+
+bool delete_retained_document(DocumentsState& s, const QString& number, QString* refusal) {
   // The "(删单)" entry names the partner and the maker as they are named now.
   take_partner_of_now(s);
   const DepositEntry entry = capture_deposit_entry(s);
@@ -529,12 +567,21 @@ bool delete_retained_document(DocumentsState& s, const QString& number) {
     files << s.statement_table_path;
   {
     platform::db::AtomicChange change(files);
+    // Read inside the change: what is deleted is what was compared.
+    if (change.ok() &&
+        (s.retained_shown.isEmpty() || retained_record_as_stored(s, number) != s.retained_shown)) {
+      change.abort();
+      s.step_ok = false;
+      if (refusal) *refusal = kRetainedChangedMessage.arg(number);
+      return false;
+    }
     const bool done =
         change.ok() && remove_retained_document(s, number) && write_deletion_statement(s, entry) && change.commit();
     if (!done) change.abort();
     s.step_ok = done;
   }
   if (!s.step_ok) return false;
+  s.retained_shown.clear();
   for (ListRows* list : {&s.lists.in_term, &s.lists.overdue, &s.lists.returned, &s.lists.pending})
     remove_list_row(*list, number);
   s.queries.retained_numbers.removeAll(number);

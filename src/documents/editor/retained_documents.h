@@ -69,11 +69,24 @@ bool retained_number_exists(const DocumentsState& s, const QString& number);
 [[nodiscard]] bool renumber_retained_document(DocumentsState& s, const QString& number);
 // Deletes every record with the number; sets step_ok.
 [[nodiscard]] bool remove_retained_document(DocumentsState& s, const QString& number);
+// What a kept document's records hold that no rename elsewhere rewrites: each
+// record's key, date, review state, deposit and end date, its header's type,
+// partner number, note and discount, and each line's quantity, price, discount and
+// amount. Empty when no record holds the number (or the table cannot be read).
+QStringList retained_record_as_stored(const DocumentsState& s, const QString& number);
+// Notes it as the window shows it (s.retained_shown): the opening of a kept
+// document and every write of the window's own call it.
+void note_retained_shown(DocumentsState& s, const QString& number);
+inline const QString kRetainedChangedMessage =
+    QStringLiteral("单据“%1”已在别处修改或删除，不能删除；请重新打开该单据");
 // The window's 删除 of the open retained document `number`, once asked: its
 // records deleted and, for an order whose deposit the statement booked, the
 // "(删单)" entry carrying the deposit back, in one atomic change (the order never
 // goes without its deposit coming back, nor the reverse); then the number taken
 // off the order and review lists and the history. Sets and returns step_ok.
-bool delete_retained_document(DocumentsState& s, const QString& number);
+// It acts on the document as shown: one another program changed, deleted or
+// replaced under the number since the window read or wrote it is refused
+// (kRetainedChangedMessage into *refusal), nothing written.
+bool delete_retained_document(DocumentsState& s, const QString& number, QString* refusal = nullptr);
 
 }  // namespace documents

@@ -89,6 +89,7 @@ bool set_review_state(DocumentsState& s, int state, ListKind list, const QString
   }
   table.close();
   s.step_ok = ok;
+  if (ok) note_retained_shown(s, number);
   return ok;
 }
 
@@ -161,6 +162,7 @@ Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, 
   }
   if (!done) {
     s.lists = lists_before;
+    note_retained_shown(s, f.editing_number);
     s.step_ok = false;
     return {report_processing_result(s)};
   }
