@@ -355,8 +355,14 @@ TEST_F(ReportItemsWindowTest, SwitchingTheFormStartsANewFormula) {
       e->pick_from_list(false);
       ASSERT_EQ(e->结果编辑框->text(), u("+01一、主营业务收入"));
     }
+    // The other form taken from the open list.
     e->统计形式框->setFocus();
-    QTest::keyClick(e->统计形式框, c.from_form == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(e->统计形式框, Qt::Key_F4);
+    QApplication::processEvents();
+    ASSERT_TRUE(e->统计形式框->view()->isVisible());
+    QTest::keyClick(e->统计形式框->view(), c.from_form == 0 ? Qt::Key_End : Qt::Key_Home);
+    QTest::keyClick(e->统计形式框->view(), Qt::Key_Return);
+    QApplication::processEvents();
     ASSERT_EQ(e->统计形式框->currentIndex(), 1 - c.from_form);
     EXPECT_EQ(e->结果编辑框->text(), QString());
     if (c.from_form == 0) {
@@ -369,6 +375,44 @@ TEST_F(ReportItemsWindowTest, SwitchingTheFormStartsANewFormula) {
     e->按钮1->click();
     EXPECT_EQ(w->利润表->text(5, 2), u(c.expected));
   }
+}
+
+// A formula being composed stays when a key that only moves, or a turn of the
+// wheel, meets the closed 统计形式 box: the form is changed (and the formula
+// started anew) only by an item taken from its open list, and Escape there
+// leaves both as they were.
+TEST_F(ReportItemsWindowTest, KeysThatOnlyMoveOverTheFormBoxKeepTheFormulaComposed) {
+  ReportItemsWindow* w = open_window();
+  w->选择夹1->setCurrentIndex(1);
+  FormulaEditorWindow* e = edit(w, w->利润表, 5, 2);
+  ASSERT_NE(e, nullptr);
+  e->按钮2->click();  // 重设
+  e->统计形式框->setCurrentIndex(0);
+  e->加减符号框->setCurrentIndex(0);
+  pick_subject(e, u("xj"), 0);
+  ASSERT_EQ(e->结果编辑框->text(), u("+现金y"));
+  QComboBox* form = e->统计形式框;
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_Home, Qt::Key_B}) {
+    SCOPED_TRACE(key);
+    form->setFocus();
+    QTest::keyClick(form, key);
+    QApplication::processEvents();
+    if (form->view()->isVisible()) {
+      QTest::keyClick(form->view(), Qt::Key_Down);
+      QTest::keyClick(form->view(), Qt::Key_Escape);
+      QApplication::processEvents();
+    }
+    EXPECT_FALSE(form->view()->isVisible());
+    EXPECT_EQ(form->currentIndex(), 0);
+    EXPECT_EQ(e->结果编辑框->text(), u("+现金y"));
+  }
+  QWheelEvent wheel(QPointF(5, 5), form->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form, &wheel);
+  EXPECT_EQ(form->currentIndex(), 0);
+  EXPECT_EQ(e->结果编辑框->text(), u("+现金y"));
+  e->按钮1->click();
+  EXPECT_EQ(w->利润表->text(5, 2), u("$+现金y"));
 }
 
 // 重设 empties the cell and what 统计形式 and 加减符号 show, not the choices: a

@@ -37,7 +37,11 @@ FormulaEditorWindow::FormulaEditorWindow(const QString& books_folder, const QStr
   加减符号框 = unit<QComboBox>(this, "加减符号框", QRect(518, 42, 80, 22));
   加减符号框->addItems(kSignChoices);
   统计形式标签 = unit<QLabel>(this, "统计形式标签", QRect(456, 72, 60, 22), QStringLiteral("统计形式"));
-  统计形式框 = unit<QComboBox>(this, "统计形式框", QRect(518, 72, 120, 22));
+  // A new form starts the formula anew: a key that only moves over the closed box
+  // would drop the terms composed so far.
+  auto* forms = unit<platform::ui::ComboBox>(this, "统计形式框", QRect(518, 72, 120, 22));
+  forms->take_choices_only_from_list();
+  统计形式框 = forms;
   统计形式框->addItems({kSubjectFormCaption, kInTableFormCaption});
   方向标签 = unit<QLabel>(this, "方向标签", QRect(456, 102, 60, 22), QStringLiteral("借贷类型"));
   方向框 = unit<QComboBox>(this, "方向框", QRect(518, 102, 120, 22));
