@@ -377,6 +377,37 @@ TEST_F(ReportItemsWindowTest, SwitchingTheFormStartsANewFormula) {
   }
 }
 
+// The in-table sum's captions still listed after the form was switched to
+// subject figures: a caption picked from the list is no subject, and composes no
+// term (it used to give "+y", a term of no subject at all).
+TEST_F(ReportItemsWindowTest, ACaptionPickedAsASubjectComposesNoTerm) {
+  ReportItemsWindow* w = open_window();
+  w->选择夹1->setCurrentIndex(1);
+  FormulaEditorWindow* e = edit(w, w->利润表, 5, 2);
+  ASSERT_NE(e, nullptr);
+  e->按钮2->click();  // 重设
+  e->统计形式框->setCurrentIndex(1);
+  e->加减符号框->setCurrentIndex(0);
+  ASSERT_GT(e->项目显示列表框->count(), 0);
+  const QString caption = e->项目显示列表框->item(0)->text();
+  e->统计形式框->setFocus();
+  QTest::keyClick(e->统计形式框, Qt::Key_F4);
+  QApplication::processEvents();
+  QTest::keyClick(e->统计形式框->view(), Qt::Key_Home);
+  QTest::keyClick(e->统计形式框->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(e->统计形式框->currentIndex(), 0);
+  ASSERT_EQ(e->项目显示列表框->item(0)->text(), caption);
+  e->项目显示列表框->setFocus();
+  e->项目显示列表框->setCurrentRow(0);
+  script_.press(MessageAnswer::kOk);
+  QTest::keyClick(e->项目显示列表框, Qt::Key_Return);
+  if (e->明细列表框->isVisible()) QTest::keyClick(e->明细列表框, Qt::Key_Return);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("“") + caption + u("”不是科目表中的一级科目，请重新选择")});
+  EXPECT_EQ(e->结果编辑框->text(), QString());
+  EXPECT_FALSE(e->明细列表框->isVisible());
+}
+
 // A formula being composed stays when a key that only moves, or a turn of the
 // wheel, meets the closed 统计形式 box: the form is changed (and the formula
 // started anew) only by an item taken from its open list, and Escape there
