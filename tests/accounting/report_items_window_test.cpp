@@ -739,3 +739,35 @@ TEST_F(ReportItemsWindowTest, TheEditorLeavingACellWithTypingNotAddedAsks) {
   script_.press(MessageAnswer::kDiscard);
   w->close();
 }
+
+namespace {
+
+// A template written by hand: odd forms stored in every key (blanks inside
+// items, a full-width line number, an empty item as "0", a term naming a
+// subject the chart lacks, an in-table term with the caption's blanks). A caption
+// typed on another row and saved leaves every other item exactly as stored,
+// unjudged: the save is no refusal for what was stored.
+TEST_F(ReportItemsWindowTest, AHandWrittenTemplateSavesBackAsStoredAroundWhatWasTyped) {
+  const QString file = path("hsk/bbbj.ini");
+  const QString captions = u("收入，  减：成本 ，利润");
+  const QString numbers = u("1，２，0");
+  const QString formulas = u("$+主营业务收入d ， +其他业务收入d。$-主营业务成本j，+不存在的科目y。%+01收入，-02  减：成本");
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftCaptionsKey, captions));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftLineNumbersKey, numbers));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftFormulasKey, formulas));
+  ASSERT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftFormulasKey), formulas.trimmed());
+  ReportItemsWindow* w = open_window();
+  tessaro_test::user_click(w->选择夹1->tabBar(), w->选择夹1->tabBar()->tabRect(1).center());
+  ASSERT_EQ(w->利润表->row_count(), 4);
+  EXPECT_EQ(w->利润表->text(2, 0), u("  减：成本 "));
+  EXPECT_EQ(w->利润表->text(3, 1), QString());
+  type_into(w->利润表, 3, 0, u("净利润"));
+  script_.press(MessageAnswer::kOk);
+  click(w, 2);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("保存完成")});
+  EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftCaptionsKey), u("收入，  减：成本 ，净利润"));
+  EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftLineNumbersKey), numbers);
+  EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftFormulasKey), formulas.trimmed());
+}
+
+}  // namespace
