@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -406,6 +407,27 @@ TEST_F(ReportItemsWindowTest, ACaptionPickedAsASubjectComposesNoTerm) {
   EXPECT_EQ(script_.shown_texts(), QStringList{u("“") + caption + u("”不是科目表中的一级科目，请重新选择")});
   EXPECT_EQ(e->结果编辑框->text(), QString());
   EXPECT_FALSE(e->明细列表框->isVisible());
+}
+
+// Text pasted into a caption with its line break: 添加 refuses it naming the cell
+// (the settings file holds one line a key), the cell and the typing stay; the save
+// no longer fails with a message that names no cell.
+TEST_F(ReportItemsWindowTest, APastedLineBreakIsRefusedNamingTheCell) {
+  ReportItemsWindow* w = open_window();
+  const QString third = w->资产表->text(3, 0);
+  FormulaEditorWindow* e = edit(w, w->资产表, 3, 0);
+  ASSERT_NE(e, nullptr);
+  QApplication::clipboard()->setText(u("短期\n投资"));
+  e->结果编辑框->setFocus();
+  e->结果编辑框->selectAll();
+  QTest::keyClick(e->结果编辑框, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(e->结果编辑框->text(), u("短期\n投资"));
+  script_.press(MessageAnswer::kOk);
+  tessaro_test::user_click(e->按钮1);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("第3行“资产类项目”不能含有换行")});
+  EXPECT_EQ(w->资产表->text(3, 0), third);
+  EXPECT_EQ(e->结果编辑框->text(), u("短期\n投资"));
+  EXPECT_EQ(w->资产表->current_row(), 3);
 }
 
 // A formula being composed stays when a key that only moves, or a turn of the
