@@ -69,6 +69,18 @@ class AuxiliaryReportsWindowTest : public report_test::ReportTest {
     QApplication::processEvents();
     return w;
   }
+  // The subject renamed in its details, voucher lines and detail balances.
+  void rename_in_books(const QString& before, const QString& after) {
+    for (const auto& [table_path, fields] :
+         {std::pair{files_.three_column_details(), QStringList{u("总账科目")}},
+          std::pair{files_.voucher_table(), QStringList{u("总账科目"), u("核算科目")}},
+          std::pair{files_.books_folder + u("/mxbb.edb"), QStringList{u("总账科目")}}}) {
+      platform::db::Table table;
+      ASSERT_TRUE(table.open(table_path, files_.password)) << table.error().toStdString();
+      for (const QString& field : fields)
+        ASSERT_TRUE(table.replace(platform::db::eq(field, before), field, after));
+    }
+  }
   static void pick(QListWidget* list, const char* text) {
     const auto found = list->findItems(u(text), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
@@ -168,15 +180,7 @@ TEST_F(AuxiliaryReportsWindowTest, ASubjectRenamedSinceTheListsWereReadIsSaid) {
   w->按钮4->click();
   const QString before = u("应收账款");
   const QString after = u("应收款项");
-  for (const auto& [table_path, fields] :
-       {std::pair{files_.three_column_details(), QStringList{u("总账科目")}},
-        std::pair{files_.voucher_table(), QStringList{u("总账科目"), u("核算科目")}},
-        std::pair{files_.books_folder + u("/mxbb.edb"), QStringList{u("总账科目")}}}) {
-    platform::db::Table table;
-    ASSERT_TRUE(table.open(table_path, files_.password)) << table.error().toStdString();
-    for (const QString& field : fields)
-      ASSERT_TRUE(table.replace(platform::db::eq(field, before), field, after));
-  }
+  rename_in_books(before, after);
   script_.press(MessageAnswer::kOk);
   w->按钮31->click();
   QApplication::processEvents();
@@ -210,15 +214,7 @@ TEST_F(AuxiliaryReportsWindowTest, ASubjectRenamedInTheSettingsStaysChosenUnderI
   ASSERT_EQ(items(w->导航列表框), QStringList({u("应收账款"), u("银行存款")}));
   const QString before = u("应收账款");
   const QString after = u("应收款项");
-  for (const auto& [table_path, fields] :
-       {std::pair{files_.three_column_details(), QStringList{u("总账科目")}},
-        std::pair{files_.voucher_table(), QStringList{u("总账科目"), u("核算科目")}},
-        std::pair{files_.books_folder + u("/mxbb.edb"), QStringList{u("总账科目")}}}) {
-    platform::db::Table table;
-    ASSERT_TRUE(table.open(table_path, files_.password)) << table.error().toStdString();
-    for (const QString& field : fields)
-      ASSERT_TRUE(table.replace(platform::db::eq(field, before), field, after));
-  }
+  rename_in_books(before, after);
   std::ignore = core::formula_renames_committed(core::RecordKind::kFirstLevelSubject, {{}, before, {}},
                                                 {{}, after, {}});
   EXPECT_EQ(items(w->导航列表框), QStringList({after, u("银行存款")}));

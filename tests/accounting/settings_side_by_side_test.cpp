@@ -282,6 +282,16 @@ void type_voucher_line(VoucherWindow* w, const VoucherLineKeys& line) {
   }
 }
 
+// A voucher window opened afresh on a new voucher, its lines typed.
+std::unique_ptr<VoucherWindow> voucher_typed(const VoucherFiles& files, const QList<VoucherLineKeys>& lines) {
+  auto w = std::make_unique<VoucherWindow>(files, u("yyy"));
+  w->show();
+  QApplication::processEvents();
+  w->press_tool(kToolNew);
+  for (const VoucherLineKeys& line : lines) type_voucher_line(w.get(), line);
+  return w;
+}
+
 // The voucher window open while 会计设置 renames a subject that the lines typed in
 // it name: a three-column detail, a first-level subject. The lines follow (shown,
 // printed and saved under the name of now) and the save goes through, pz holding
@@ -335,13 +345,9 @@ TEST_F(SettingsSideBySideTest, AVoucherBeingTypedFollowsASubjectRenamedInTheSett
       ASSERT_TRUE(add_three_column_detail(rights, {u("银行存款"), std::nullopt, u("工行"), u("真")}).done);
     }
     tessaro_test::RealDialogs dialogs;
-    auto w = std::make_unique<VoucherWindow>(files, u("yyy"));
-    w->show();
-    QApplication::processEvents();
-    w->press_tool(kToolNew);
+    auto w = voucher_typed(files, c.lines);
     const QString number = w->电子号框->text();
     platform::ui::Grid* g = w->凭证表;
-    for (const VoucherLineKeys& line : c.lines) type_voucher_line(w.get(), line);
     const auto shown = [&] {
       QStringList names;
       for (int row = kVoucherHeaderRows; row < g->row_count(); ++row)
@@ -517,14 +523,9 @@ TEST_F(SettingsSideBySideTest, RenamesInARowAreFollowedAndHideNoChangeBesideThem
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(add_first_level_subject(rights, {c.subject, c.shortcut, true, false}).done);
     tessaro_test::RealDialogs dialogs;
-    auto w = std::make_unique<VoucherWindow>(files, u("yyy"));
-    w->show();
-    QApplication::processEvents();
-    w->press_tool(kToolNew);
+    auto w = voucher_typed(files, {{c.shortcut, {}, "25", ""}, {u("xj"), {}, "", "25"}});
     const QString number = w->电子号框->text();
     platform::ui::Grid* g = w->凭证表;
-    for (const VoucherLineKeys& line : {VoucherLineKeys{c.shortcut, {}, "25", ""}, VoucherLineKeys{u("xj"), {}, "", "25"}})
-      type_voucher_line(w.get(), line);
     ASSERT_EQ(g->text(2, kColLedger), c.subject);
     c.meanwhile();
     EXPECT_EQ(g->text(2, kColLedger), c.shown);

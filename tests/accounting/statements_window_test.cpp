@@ -38,6 +38,17 @@ class StatementsWindowTest : public accounting_test::AccountingTest {
     return w;
   }
   static void click(StatementsWindow* w, int button) { w->工具条1->button(button)->click(); }
+  // Types `text` (ASCII) into a cell as a user does: a click, then keys, which go to
+  // the grid and then to the cell editor its first key opened; Enter when asked.
+  static void type_into(platform::ui::Grid* grid, int row, int column, const QString& text, bool enter) {
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, column)).center());
+    const auto target = [grid]() -> QWidget* { return grid->active_editor() ? grid->active_editor() : grid; };
+    for (const QChar c : text) QTest::keyClick(target(), c.toLatin1());
+    if (enter) QTest::keyClick(target(), Qt::Key_Return);
+    QApplication::processEvents();  // the view commits on a queued call
+  }
 
   static QString pdf_text(const QString& pdf) {
     QProcess p;
@@ -130,16 +141,6 @@ TEST_F(StatementsWindowTest, OpeningTheTemplateAgainAsksBeforeTheTypedTextsGo) {
   platform::ui::Grid* grid = w->资产表;
   click(w, 0);
   ASSERT_TRUE(script_.shown().empty());
-  const auto type_into = [&](int row, int column, const QString& text, bool enter) {
-    grid->setFocus();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(row, column)).center());
-    // Keys go to the grid, then to the cell editor its first key opened.
-    const auto target = [grid]() -> QWidget* { return grid->active_editor() ? grid->active_editor() : grid; };
-    for (const QChar c : text) QTest::keyClick(target(), c.toLatin1());
-    if (enter) QTest::keyClick(target(), Qt::Key_Return);
-    QApplication::processEvents();  // the view commits on a queued call
-  };
   const struct {
     const char* what;
     bool enter;
@@ -149,7 +150,7 @@ TEST_F(StatementsWindowTest, OpeningTheTemplateAgainAsksBeforeTheTypedTextsGo) {
                {"typing kept through 生成", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    type_into(3, 0, u("abc"), c.enter);
+    type_into(grid, 3, 0, u("abc"), c.enter);
     if (c.computed) click(w, 1);
     {
       tessaro_test::RealDialogs real;
@@ -179,15 +180,6 @@ TEST_F(StatementsWindowTest, OpeningTheTemplateAgainAsksBeforeTheTypedTextsGo) {
 // nobody typed into closes without a question, laid out and computed or not.
 TEST_F(StatementsWindowTest, ClosingWithTypedTextsAsksBeforeTheyGo) {
   const QString question = u("表格中输入的内容将被清除，是否关闭窗口？");
-  const auto type_into = [](platform::ui::Grid* grid, int row, int column, const QString& text, bool enter) {
-    grid->setFocus();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(row, column)).center());
-    const auto target = [grid]() -> QWidget* { return grid->active_editor() ? grid->active_editor() : grid; };
-    for (const QChar c : text) QTest::keyClick(target(), c.toLatin1());
-    if (enter) QTest::keyClick(target(), Qt::Key_Return);
-    QApplication::processEvents();
-  };
   {
     SCOPED_TRACE("nothing typed");
     QPointer<StatementsWindow> w = open_window();
