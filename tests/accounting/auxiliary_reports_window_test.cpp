@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <tuple>
 
+#include "core/shared/references.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
 #include "platform/text/dates.h"
@@ -66,6 +68,18 @@ class AuxiliaryReportsWindowTest : public report_test::ReportTest {
     w->show();
     QApplication::processEvents();
     return w;
+  }
+  // The subject renamed in its details, voucher lines and detail balances.
+  void rename_in_books(const QString& before, const QString& after) {
+    for (const auto& [table_path, fields] :
+         {std::pair{files_.three_column_details(), QStringList{u("总账科目")}},
+          std::pair{files_.voucher_table(), QStringList{u("总账科目"), u("核算科目")}},
+          std::pair{files_.books_folder + u("/mxbb.edb"), QStringList{u("总账科目")}}}) {
+      platform::db::Table table;
+      ASSERT_TRUE(table.open(table_path, files_.password)) << table.error().toStdString();
+      for (const QString& field : fields)
+        ASSERT_TRUE(table.replace(platform::db::eq(field, before), field, after));
+    }
   }
   static void pick(QListWidget* list, const char* text) {
     const auto found = list->findItems(u(text), Qt::MatchExactly);
@@ -166,15 +180,7 @@ TEST_F(AuxiliaryReportsWindowTest, ASubjectRenamedSinceTheListsWereReadIsSaid) {
   w->按钮4->click();
   const QString before = u("应收账款");
   const QString after = u("应收款项");
-  for (const auto& [table_path, fields] :
-       {std::pair{files_.three_column_details(), QStringList{u("总账科目")}},
-        std::pair{files_.voucher_table(), QStringList{u("总账科目"), u("核算科目")}},
-        std::pair{files_.books_folder + u("/mxbb.edb"), QStringList{u("总账科目")}}}) {
-    platform::db::Table table;
-    ASSERT_TRUE(table.open(table_path, files_.password)) << table.error().toStdString();
-    for (const QString& field : fields)
-      ASSERT_TRUE(table.replace(platform::db::eq(field, before), field, after));
-  }
+  rename_in_books(before, after);
   script_.press(MessageAnswer::kOk);
   w->按钮31->click();
   QApplication::processEvents();
@@ -193,6 +199,34 @@ TEST_F(AuxiliaryReportsWindowTest, ASubjectRenamedSinceTheListsWereReadIsSaid) {
   ASSERT_EQ(w->往来汇总表->row_count(), 4);
   EXPECT_EQ(row(w->往来汇总表, 1), QStringList({after, u("A"), u("800")}));
   EXPECT_EQ(script_.shown().size(), 1u);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
+// A subject renamed in 会计设置 while the window is open (the rename carried, then
+// told to the windows that hold names) keeps its place in the lists under its
+// new name: chosen for the continuous report, it stays chosen and is reported.
+TEST_F(AuxiliaryReportsWindowTest, ASubjectRenamedInTheSettingsStaysChosenUnderItsNewName) {
+  auto w = open();
+  pick(w->导航列表框1, "应收账款");
+  w->按钮4->click();
+  pick(w->导航列表框1, "银行存款");
+  w->按钮4->click();
+  ASSERT_EQ(items(w->导航列表框), QStringList({u("应收账款"), u("银行存款")}));
+  const QString before = u("应收账款");
+  const QString after = u("应收款项");
+  rename_in_books(before, after);
+  std::ignore = core::formula_renames_committed(core::RecordKind::kFirstLevelSubject, {{}, before, {}},
+                                                {{}, after, {}});
+  EXPECT_EQ(items(w->导航列表框), QStringList({after, u("银行存款")}));
+  EXPECT_EQ(w->组合框3->findText(before), -1);
+  EXPECT_GE(w->组合框3->findText(after), 0);
+  w->按钮31->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(script_.shown().empty());
+  QStringList subjects;
+  for (int r = 1; r < w->往来汇总表->row_count(); ++r) subjects << w->往来汇总表->text(r, 0);
+  EXPECT_TRUE(subjects.contains(after)) << subjects.join(",").toStdString();
+  EXPECT_TRUE(subjects.contains(u("银行存款"))) << subjects.join(",").toStdString();
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
 

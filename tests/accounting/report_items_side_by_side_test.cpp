@@ -309,6 +309,38 @@ TEST_F(ReportItemsSideBySideTest, ARenameMeanwhileIsSavedUnderTheNameOfNow) {
   statements->工具条1->button(1)->click();
 }
 
+// The subjects a shortcut search listed in the formula editor before a rename in
+// 会计设置 are offered under their names of now: a subject picked from that list
+// after the rename composes its term under the new name, never the old one the
+// chart no longer holds.
+TEST_F(ReportItemsSideBySideTest, ASubjectListedBeforeARenameIsPickedUnderItsNameOfNow) {
+  start_module({u("科目设置")});
+  const accounting::SettingsRights rights = accounting::settings_rights_at_opening();
+  ASSERT_TRUE(accounting::add_first_level_subject(rights, {u("广告宣传费"), u("ggxc"), true, false}).done);
+  ReportItemsWindow* w = open_window();
+  QPointer<FormulaEditorWindow> e = edit(w, w->资产表, 3, 2);
+  ASSERT_NE(e, nullptr);
+  e->快捷编辑框->setFocus();
+  QTest::keyClicks(e->快捷编辑框, u("ggxc"));
+  ASSERT_EQ(e->项目显示列表框->count(), 1);
+  ASSERT_EQ(e->项目显示列表框->item(0)->text(), u("广告宣传费"));
+
+  ASSERT_TRUE(accounting::change_first_level_subject(rights, u("广告宣传费"), {u("广告费用"), u("ggfy"), true, false})
+                  .done);
+  EXPECT_EQ(e->项目显示列表框->item(0)->text(), u("广告费用"));
+  QTest::keyClick(e->快捷编辑框, Qt::Key_Return);
+  QTest::keyClick(e->项目显示列表框, Qt::Key_Return);
+  ASSERT_TRUE(e->明细列表框->isVisible());
+  QTest::keyClick(e->明细列表框, Qt::Key_Return);
+  EXPECT_TRUE(e->结果编辑框->text().endsWith(u("+广告费用y"))) << e->结果编辑框->text().toStdString();
+  EXPECT_EQ(e->未知科目标签->text(), QString());
+  user_click(e->按钮1);
+  EXPECT_TRUE(w->资产表->text(3, 2).endsWith(u("+广告费用y")));
+  e->close();
+  QApplication::processEvents();
+  EXPECT_EQ(save(w), u("保存完成"));
+}
+
 // A subject and a bank detail deleted while the window holds unsaved terms naming
 // them (the delete passes: no stored formula names them yet): the save says which
 // terms name what the chart lost and writes nothing; the terms the template held

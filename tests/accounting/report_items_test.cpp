@@ -105,7 +105,10 @@ TEST_F(ReportItemsTest, ASeparatorInACellIsRefusedNamingTheCellAndNothingIsWritt
   };
   for (const Case& c : {Case{3, 0, "短期，投资", "第3行“资产类项目”不能含有“，”或“。”"},
                         Case{2, 5, "2。", "第2行“行次”不能含有“，”或“。”"},
-                        Case{4, 6, "$+现金y。$+银行存款y", "第4行“参与计算的科目”不能含有“。”"}}) {
+                        Case{4, 6, "$+现金y。$+银行存款y", "第4行“参与计算的科目”不能含有“。”"},
+                        // Pasted text: the settings file holds one line a key.
+                        Case{3, 0, "短期\n投资", "第3行“资产类项目”不能含有换行"},
+                        Case{4, 6, "$+现金y\r", "第4行“参与计算的科目”不能含有换行"}}) {
     QList<QStringList> rows = accounting::load_report_items(file(), StatementKind::kBalanceSheet);
     rows[c.row - 1][c.column] = u(c.text);
     const accounting::TemplateSave save = accounting::save_report_template(file(), StatementKind::kBalanceSheet, rows);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -355,8 +356,14 @@ TEST_F(ReportItemsWindowTest, SwitchingTheFormStartsANewFormula) {
       e->pick_from_list(false);
       ASSERT_EQ(e->结果编辑框->text(), u("+01一、主营业务收入"));
     }
+    // The other form taken from the open list.
     e->统计形式框->setFocus();
-    QTest::keyClick(e->统计形式框, c.from_form == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(e->统计形式框, Qt::Key_F4);
+    QApplication::processEvents();
+    ASSERT_TRUE(e->统计形式框->view()->isVisible());
+    QTest::keyClick(e->统计形式框->view(), c.from_form == 0 ? Qt::Key_End : Qt::Key_Home);
+    QTest::keyClick(e->统计形式框->view(), Qt::Key_Return);
+    QApplication::processEvents();
     ASSERT_EQ(e->统计形式框->currentIndex(), 1 - c.from_form);
     EXPECT_EQ(e->结果编辑框->text(), QString());
     if (c.from_form == 0) {
@@ -369,6 +376,96 @@ TEST_F(ReportItemsWindowTest, SwitchingTheFormStartsANewFormula) {
     e->按钮1->click();
     EXPECT_EQ(w->利润表->text(5, 2), u(c.expected));
   }
+}
+
+// The in-table sum's captions still listed after the form was switched to
+// subject figures: a caption picked from the list is no subject, and composes no
+// term (it used to give "+y", a term of no subject at all).
+TEST_F(ReportItemsWindowTest, ACaptionPickedAsASubjectComposesNoTerm) {
+  ReportItemsWindow* w = open_window();
+  w->选择夹1->setCurrentIndex(1);
+  FormulaEditorWindow* e = edit(w, w->利润表, 5, 2);
+  ASSERT_NE(e, nullptr);
+  e->按钮2->click();  // 重设
+  e->统计形式框->setCurrentIndex(1);
+  e->加减符号框->setCurrentIndex(0);
+  ASSERT_GT(e->项目显示列表框->count(), 0);
+  const QString caption = e->项目显示列表框->item(0)->text();
+  e->统计形式框->setFocus();
+  QTest::keyClick(e->统计形式框, Qt::Key_F4);
+  QApplication::processEvents();
+  QTest::keyClick(e->统计形式框->view(), Qt::Key_Home);
+  QTest::keyClick(e->统计形式框->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(e->统计形式框->currentIndex(), 0);
+  ASSERT_EQ(e->项目显示列表框->item(0)->text(), caption);
+  e->项目显示列表框->setFocus();
+  e->项目显示列表框->setCurrentRow(0);
+  script_.press(MessageAnswer::kOk);
+  QTest::keyClick(e->项目显示列表框, Qt::Key_Return);
+  if (e->明细列表框->isVisible()) QTest::keyClick(e->明细列表框, Qt::Key_Return);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("“") + caption + u("”不是科目表中的一级科目，请重新选择")});
+  EXPECT_EQ(e->结果编辑框->text(), QString());
+  EXPECT_FALSE(e->明细列表框->isVisible());
+}
+
+// Text pasted into a caption with its line break: 添加 refuses it naming the cell
+// (the settings file holds one line a key), the cell and the typing stay; the save
+// no longer fails with a message that names no cell.
+TEST_F(ReportItemsWindowTest, APastedLineBreakIsRefusedNamingTheCell) {
+  ReportItemsWindow* w = open_window();
+  const QString third = w->资产表->text(3, 0);
+  FormulaEditorWindow* e = edit(w, w->资产表, 3, 0);
+  ASSERT_NE(e, nullptr);
+  QApplication::clipboard()->setText(u("短期\n投资"));
+  e->结果编辑框->setFocus();
+  e->结果编辑框->selectAll();
+  QTest::keyClick(e->结果编辑框, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(e->结果编辑框->text(), u("短期\n投资"));
+  script_.press(MessageAnswer::kOk);
+  tessaro_test::user_click(e->按钮1);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("第3行“资产类项目”不能含有换行")});
+  EXPECT_EQ(w->资产表->text(3, 0), third);
+  EXPECT_EQ(e->结果编辑框->text(), u("短期\n投资"));
+  EXPECT_EQ(w->资产表->current_row(), 3);
+}
+
+// A formula being composed stays when a key that only moves, or a turn of the
+// wheel, meets the closed 统计形式 box: the form is changed (and the formula
+// started anew) only by an item taken from its open list, and Escape there
+// leaves both as they were.
+TEST_F(ReportItemsWindowTest, KeysThatOnlyMoveOverTheFormBoxKeepTheFormulaComposed) {
+  ReportItemsWindow* w = open_window();
+  w->选择夹1->setCurrentIndex(1);
+  FormulaEditorWindow* e = edit(w, w->利润表, 5, 2);
+  ASSERT_NE(e, nullptr);
+  e->按钮2->click();  // 重设
+  e->统计形式框->setCurrentIndex(0);
+  e->加减符号框->setCurrentIndex(0);
+  pick_subject(e, u("xj"), 0);
+  ASSERT_EQ(e->结果编辑框->text(), u("+现金y"));
+  QComboBox* form = e->统计形式框;
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_Home, Qt::Key_B}) {
+    SCOPED_TRACE(key);
+    form->setFocus();
+    QTest::keyClick(form, key);
+    QApplication::processEvents();
+    if (form->view()->isVisible()) {
+      QTest::keyClick(form->view(), Qt::Key_Down);
+      QTest::keyClick(form->view(), Qt::Key_Escape);
+      QApplication::processEvents();
+    }
+    EXPECT_FALSE(form->view()->isVisible());
+    EXPECT_EQ(form->currentIndex(), 0);
+    EXPECT_EQ(e->结果编辑框->text(), u("+现金y"));
+  }
+  QWheelEvent wheel(QPointF(5, 5), form->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form, &wheel);
+  EXPECT_EQ(form->currentIndex(), 0);
+  EXPECT_EQ(e->结果编辑框->text(), u("+现金y"));
+  e->按钮1->click();
+  EXPECT_EQ(w->利润表->text(5, 2), u("$+现金y"));
 }
 
 // 重设 empties the cell and what 统计形式 and 加减符号 show, not the choices: a
@@ -664,3 +761,35 @@ TEST_F(ReportItemsWindowTest, TheEditorLeavingACellWithTypingNotAddedAsks) {
   script_.press(MessageAnswer::kDiscard);
   w->close();
 }
+
+namespace {
+
+// A template written by hand: odd forms stored in every key (blanks inside
+// items, a full-width line number, an empty item as "0", a term naming a
+// subject the chart lacks, an in-table term with the caption's blanks). A caption
+// typed on another row and saved leaves every other item exactly as stored,
+// unjudged: the save is no refusal for what was stored.
+TEST_F(ReportItemsWindowTest, AHandWrittenTemplateSavesBackAsStoredAroundWhatWasTyped) {
+  const QString file = path("hsk/bbbj.ini");
+  const QString captions = u("收入，  减：成本 ，利润");
+  const QString numbers = u("1，２，0");
+  const QString formulas = u("$+主营业务收入d ， +其他业务收入d。$-主营业务成本j，+不存在的科目y。%+01收入，-02  减：成本");
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftCaptionsKey, captions));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftLineNumbersKey, numbers));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftFormulasKey, formulas));
+  ASSERT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftFormulasKey), formulas.trimmed());
+  ReportItemsWindow* w = open_window();
+  tessaro_test::user_click(w->选择夹1->tabBar(), w->选择夹1->tabBar()->tabRect(1).center());
+  ASSERT_EQ(w->利润表->row_count(), 4);
+  EXPECT_EQ(w->利润表->text(2, 0), u("  减：成本 "));
+  EXPECT_EQ(w->利润表->text(3, 1), QString());
+  type_into(w->利润表, 3, 0, u("净利润"));
+  script_.press(MessageAnswer::kOk);
+  click(w, 2);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("保存完成")});
+  EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftCaptionsKey), u("收入，  减：成本 ，净利润"));
+  EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftLineNumbersKey), numbers);
+  EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftFormulasKey), formulas.trimmed());
+}
+
+}  // namespace

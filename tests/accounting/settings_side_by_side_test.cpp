@@ -282,6 +282,16 @@ void type_voucher_line(VoucherWindow* w, const VoucherLineKeys& line) {
   }
 }
 
+// A voucher window opened afresh on a new voucher, its lines typed.
+std::unique_ptr<VoucherWindow> voucher_typed(const VoucherFiles& files, const QList<VoucherLineKeys>& lines) {
+  auto w = std::make_unique<VoucherWindow>(files, u("yyy"));
+  w->show();
+  QApplication::processEvents();
+  w->press_tool(kToolNew);
+  for (const VoucherLineKeys& line : lines) type_voucher_line(w.get(), line);
+  return w;
+}
+
 // The voucher window open while 会计设置 renames a subject that the lines typed in
 // it name: a three-column detail, a first-level subject. The lines follow (shown,
 // printed and saved under the name of now) and the save goes through, pz holding
@@ -335,13 +345,9 @@ TEST_F(SettingsSideBySideTest, AVoucherBeingTypedFollowsASubjectRenamedInTheSett
       ASSERT_TRUE(add_three_column_detail(rights, {u("银行存款"), std::nullopt, u("工行"), u("真")}).done);
     }
     tessaro_test::RealDialogs dialogs;
-    auto w = std::make_unique<VoucherWindow>(files, u("yyy"));
-    w->show();
-    QApplication::processEvents();
-    w->press_tool(kToolNew);
+    auto w = voucher_typed(files, c.lines);
     const QString number = w->电子号框->text();
     platform::ui::Grid* g = w->凭证表;
-    for (const VoucherLineKeys& line : c.lines) type_voucher_line(w.get(), line);
     const auto shown = [&] {
       QStringList names;
       for (int row = kVoucherHeaderRows; row < g->row_count(); ++row)
@@ -450,6 +456,94 @@ TEST_F(SettingsSideBySideTest, ARenameFollowedByTheVoucherWindowHidesNoChangeBes
   w->close();
   other->close();
   QApplication::processEvents();
+  platform::text::set_clock_for_tests(QDateTime());
+}
+
+// Renames in a row while a voucher is typed, each followed: a subject renamed
+// twice (A→B→C) or renamed and back (A→B→A) saves under its name of now, and a
+// rename of a subject the voucher does not name changes nothing of it. Beside a
+// followed rename, a change of a subject the lines name, made before it (a fund
+// type turned) or after it (the subject deleted), still refuses the save, the
+// typing kept.
+TEST_F(SettingsSideBySideTest, RenamesInARowAreFollowedAndHideNoChangeBesideThem) {
+  platform::text::set_clock_for_tests(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+  const SettingsRights rights = settings_rights_at_opening();
+  const VoucherFiles files = voucher_files(path("hsk"), platform::settings::table_password());
+  const auto number_lines = [&](const QString& number) {
+    return tessaro_test::sqlite_rows(files.voucher_table(),
+                                     QStringLiteral("SELECT 总账科目, 核算科目 FROM data WHERE 年 = 2026 AND 月 = 3 AND "
+                                                    "号 = %1 ORDER BY 行次")
+                                         .arg(number));
+  };
+  const auto rename = [&](const QString& from, const QString& to, const QString& shortcut) {
+    ASSERT_TRUE(change_first_level_subject(rights, from, {to, shortcut, true, false}).done) << to.toStdString();
+  };
+  struct Case {
+    const char* what;
+    QString subject;   // added, typed on the first line by `shortcut`
+    QString shortcut;
+    std::function<void()> meanwhile;
+    QString shown;     // 总账科目 of the first line after
+    QString saved;     // pz's 总账科目|核算科目 of the voucher, "," between lines; empty: refused
+  };
+  const Case cases[] = {
+      {"A→B→C", u("差旅费甲"), u("clfj"),
+       [&] {
+         rename(u("差旅费甲"), u("差旅费乙"), u("clfy"));
+         rename(u("差旅费乙"), u("差旅费丙"), u("clfb"));
+       },
+       u("差旅费丙"), u("差旅费丙|差旅费丙,现金|现金")},
+      {"A→B→A", u("会议费"), u("hyf"),
+       [&] {
+         rename(u("会议费"), u("会务费"), u("hwf"));
+         rename(u("会务费"), u("会议费"), u("hyf"));
+       },
+       u("会议费"), u("会议费|会议费,现金|现金")},
+      {"another subject renamed", u("办公费"), u("bgf"),
+       [&] {
+         ASSERT_TRUE(add_first_level_subject(rights, {u("邮电费"), u("ydf"), true, false}).done);
+         rename(u("邮电费"), u("通讯费"), u("txf"));
+       },
+       u("办公费"), u("办公费|办公费,现金|现金")},
+      {"its fund type turned, then another subject renamed", u("水电费"), u("sdf"),
+       [&] {
+         ASSERT_TRUE(change_first_level_subject(rights, u("水电费"), {u("水电费"), u("sdf"), false, true}).done);
+         ASSERT_TRUE(add_first_level_subject(rights, {u("修理费"), u("xlf"), true, false}).done);
+         rename(u("修理费"), u("维修费"), u("wxf"));
+       },
+       u("水电费"), {}},
+      {"renamed, then deleted", u("运输费"), u("ysf"),
+       [&] {
+         rename(u("运输费"), u("运杂费"), u("yzf"));
+         ASSERT_TRUE(delete_first_level_subject(rights, u("运杂费")).done);
+       },
+       u("运杂费"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(add_first_level_subject(rights, {c.subject, c.shortcut, true, false}).done);
+    tessaro_test::RealDialogs dialogs;
+    auto w = voucher_typed(files, {{c.shortcut, {}, "25", ""}, {u("xj"), {}, "", "25"}});
+    const QString number = w->电子号框->text();
+    platform::ui::Grid* g = w->凭证表;
+    ASSERT_EQ(g->text(2, kColLedger), c.subject);
+    c.meanwhile();
+    EXPECT_EQ(g->text(2, kColLedger), c.shown);
+    dialogs.press(MessageAnswer::kOk);
+    w->press_tool(kToolSave);
+    if (c.saved.isEmpty()) {
+      EXPECT_EQ(dialogs.shown_texts(), QStringList{kVoucherSubjectsChangedMessage});
+      EXPECT_EQ(number_lines(number), QStringList{});
+      EXPECT_EQ(g->text(2, kColLedger), c.shown);
+      EXPECT_EQ(g->text(2, kColDebit), u("25"));
+      dialogs.press(MessageAnswer::kDiscard);
+    } else {
+      EXPECT_EQ(dialogs.shown_texts(), QStringList{u("保存成功")});
+      EXPECT_EQ(number_lines(number).join(u(",")), c.saved);
+    }
+    w->close();
+    QApplication::processEvents();
+  }
   platform::text::set_clock_for_tests(QDateTime());
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -37,6 +38,17 @@ class StatementsWindowTest : public accounting_test::AccountingTest {
     return w;
   }
   static void click(StatementsWindow* w, int button) { w->工具条1->button(button)->click(); }
+  // Types `text` (ASCII) into a cell as a user does: a click, then keys, which go to
+  // the grid and then to the cell editor its first key opened; Enter when asked.
+  static void type_into(platform::ui::Grid* grid, int row, int column, const QString& text, bool enter) {
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, column)).center());
+    const auto target = [grid]() -> QWidget* { return grid->active_editor() ? grid->active_editor() : grid; };
+    for (const QChar c : text) QTest::keyClick(target(), c.toLatin1());
+    if (enter) QTest::keyClick(target(), Qt::Key_Return);
+    QApplication::processEvents();  // the view commits on a queued call
+  }
 
   static QString pdf_text(const QString& pdf) {
     QProcess p;
@@ -129,16 +141,6 @@ TEST_F(StatementsWindowTest, OpeningTheTemplateAgainAsksBeforeTheTypedTextsGo) {
   platform::ui::Grid* grid = w->资产表;
   click(w, 0);
   ASSERT_TRUE(script_.shown().empty());
-  const auto type_into = [&](int row, int column, const QString& text, bool enter) {
-    grid->setFocus();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(row, column)).center());
-    // Keys go to the grid, then to the cell editor its first key opened.
-    const auto target = [grid]() -> QWidget* { return grid->active_editor() ? grid->active_editor() : grid; };
-    for (const QChar c : text) QTest::keyClick(target(), c.toLatin1());
-    if (enter) QTest::keyClick(target(), Qt::Key_Return);
-    QApplication::processEvents();  // the view commits on a queued call
-  };
   const struct {
     const char* what;
     bool enter;
@@ -148,7 +150,7 @@ TEST_F(StatementsWindowTest, OpeningTheTemplateAgainAsksBeforeTheTypedTextsGo) {
                {"typing kept through 生成", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    type_into(3, 0, u("abc"), c.enter);
+    type_into(grid, 3, 0, u("abc"), c.enter);
     if (c.computed) click(w, 1);
     {
       tessaro_test::RealDialogs real;
@@ -169,6 +171,61 @@ TEST_F(StatementsWindowTest, OpeningTheTemplateAgainAsksBeforeTheTypedTextsGo) {
     tessaro_test::RealDialogs none;
     click(w, 0);
     EXPECT_TRUE(none.shown_texts().isEmpty());
+  }
+}
+
+// Closing the window drops the texts typed into any statement: it asks first,
+// whether the typing is still in the cell's editor or was ended with Enter, on
+// the page shown or another; 否 stays with the statements as they are. A window
+// nobody typed into closes without a question, laid out and computed or not.
+TEST_F(StatementsWindowTest, ClosingWithTypedTextsAsksBeforeTheyGo) {
+  const QString question = u("表格中输入的内容将被清除，是否关闭窗口？");
+  {
+    SCOPED_TRACE("nothing typed");
+    QPointer<StatementsWindow> w = open_window();
+    click(w, 0);
+    click(w, 1);
+    tessaro_test::RealDialogs none;
+    w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_TRUE(none.shown_texts().isEmpty());
+  }
+  const struct {
+    const char* what;
+    int page;
+    bool enter;
+    bool computed;
+  } cases[] = {{"typing still in the editor", 0, false, false},
+               {"typing ended with Enter, on another page than the one shown", 1, true, false},
+               {"typing kept through 生成", 0, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<StatementsWindow> w = open_window();
+    w->主要报表选择夹->setCurrentIndex(c.page);
+    click(w, 0);
+    platform::ui::Grid* grid = c.page == 0 ? w->资产表 : w->利润表;
+    type_into(grid, 3, 0, u("abc"), c.enter);
+    if (c.computed) click(w, 1);
+    if (c.page != 0) w->主要报表选择夹->setCurrentIndex(0);
+    {
+      tessaro_test::RealDialogs real;
+      real.press(MessageAnswer::kNo);
+      w->close();
+      QApplication::processEvents();
+      ASSERT_EQ(real.shown_texts(), QStringList{question});
+    }
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(grid->text(3, 0), u("abc"));
+    {
+      tessaro_test::RealDialogs real;
+      real.press(MessageAnswer::kYes);
+      w->close();
+      QApplication::processEvents();
+      EXPECT_EQ(real.shown_texts(), QStringList{question});
+    }
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
   }
 }
 

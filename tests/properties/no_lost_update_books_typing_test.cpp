@@ -514,8 +514,8 @@ std::string shortcut_of(const std::string& formula) {
 // the subject's shortcut typed, the subject and then its blank detail taken with
 // Enter in the lists (the term joins the result box); the term pending in the
 // editor, or added (添加) into the grid. Keys that only move browse the subject, sign
-// and kind lists and leave them with Escape. Another such window saves the balance
-// sheet elsewhere.
+// and kind lists and leave them with Escape, or meet the closed form box. Another
+// such window saves the balance sheet elsewhere.
 class FormulaPickInstance : public FormulaEditorCase {
  public:
   FormulaPickInstance() : FormulaEditorCase(accounting::kLeftFormulaColumn) {}
@@ -553,8 +553,25 @@ class FormulaPickInstance : public FormulaEditorCase {
     const platform::ui::Grid* grid = window_->资产表;
     const int row = grid->current_row();
     const QString cell = grid->text(row, grid->current_column());
-    QComboBox* lists[] = {e->一级科目, e->加减符号框, e->方向框};
-    browse_popup(lists[choice % 3], 1 + choice / 3 % 4);
+    if (choice % 4 == 3) {
+      // A key that only moves over the closed 统计形式 box: a new form would start
+      // the formula anew, so it takes nothing; the list it may open is left by Escape.
+      QComboBox* form = e->统计形式框;
+      const int shown = form->currentIndex();
+      const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home};
+      form->setFocus();
+      QTest::keyClick(form, keys[choice / 4 % 6]);
+      QApplication::processEvents();
+      if (form->view()->isVisible()) {
+        QTest::keyClick(form->view(), Qt::Key_Down);
+        QTest::keyClick(form->view(), Qt::Key_Escape);
+        QApplication::processEvents();
+      }
+      RC_ASSERT(form->currentIndex() == shown);
+    } else {
+      QComboBox* lists[] = {e->一级科目, e->加减符号框, e->方向框};
+      browse_popup(lists[choice % 4], 1 + choice / 4 % 4);
+    }
     RC_ASSERT(e->结果编辑框->text() == before);
     RC_ASSERT(grid->current_row() == row);
     RC_ASSERT(grid->text(row, grid->current_column()) == cell);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <initializer_list>
 
 #include "accounting/reports/report_notice.h"
 #include "core/shared/grid_report.h"
@@ -122,6 +123,25 @@ AuxiliaryReportsWindow::AuxiliaryReportsWindow(const VoucherFiles& files, const 
   connect(当月合计钮1, &QPushButton::clicked, this, [this] { show_balance(BalanceKind::kYearActual); });
   connect(本年累计钮, &QPushButton::clicked, this, [this] { show_balance(BalanceKind::kYearCumulative); });
   connect(打印按钮, &QPushButton::clicked, this, [this] { print_report(false); });
+  rename_listener_ = core::listen_to_formula_renames(
+      [this](core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after) {
+        follow_rename(kind, before, after);
+      });
+}
+
+AuxiliaryReportsWindow::~AuxiliaryReportsWindow() { core::stop_listening_to_formula_renames(rename_listener_); }
+
+void AuxiliaryReportsWindow::follow_rename(core::RecordKind kind, const core::RecordKey& before,
+                                           const core::RecordKey& after) {
+  if (kind != core::RecordKind::kFirstLevelSubject || before.name == after.name) return;
+  const QSignalBlocker block_list(导航列表框1), block_box(组合框3);
+  for (QListWidget* list : std::initializer_list<QListWidget*>{导航列表框, 导航列表框1}) {
+    for (int i = 0; i < list->count(); ++i) {
+      if (list->item(i)->text() == before.name) list->item(i)->setText(after.name);
+    }
+  }
+  const int at = 组合框3->findText(before.name);
+  if (at >= 0) 组合框3->setItemText(at, after.name);
 }
 
 void AuxiliaryReportsWindow::fill_subject_lists() {

@@ -11,6 +11,7 @@
 #include "accounting/books/voucher_table.h"
 #include "accounting/reports/partner_details.h"
 #include "accounting/reports/trial_balance.h"
+#include "core/shared/references.h"
 #include "platform/db/held_tables.h"
 #include "platform/print/report.h"
 #include "platform/ui/form_window.h"
@@ -38,6 +39,7 @@ class AuxiliaryReportsWindow : public platform::ui::FormWindow {
  public:
   // The period boxes start at `today`.
   AuxiliaryReportsWindow(const VoucherFiles& files, const QDate& today, QWidget* parent = nullptr);
+  ~AuxiliaryReportsWindow() override;
 
   QTabWidget* 报表选择夹;
   QFrame* 图片框1;
@@ -94,6 +96,9 @@ class AuxiliaryReportsWindow : public platform::ui::FormWindow {
   // deleted since the lists were read is said (the lists read again), never
   // reported empty; false then.
   bool still_listed(const QStringList& subjects);
+  // A first-level subject renamed in 会计设置 while the window is open keeps its
+  // place in the lists under its name of now: what was chosen stays chosen.
+  void follow_rename(core::RecordKind kind, const core::RecordKey& before, const core::RecordKey& after);
   void clear_partner_grid();
   // The report of the subject in 组合框3 appended below the grid's rows.
   void build_partner_detail();
@@ -105,6 +110,7 @@ class AuxiliaryReportsWindow : public platform::ui::FormWindow {
   VoucherFiles files_;
   // pz, bb and mxbb open while the window lives (hold_report_sources).
   platform::db::HeldTables held_sources_;
+  int rename_listener_ = 0;
 };
 
 }  // namespace accounting

@@ -29,6 +29,9 @@ inline const QString kChooseSignOrKindMessage = QStringLiteral("请选选择添�
 inline const QString kChooseDataSignMessage = QStringLiteral("请选择数据符号");
 inline const QString kRowOutOfRangeMessage = QStringLiteral("表格行数超出范围");
 inline const QString kChooseFirstLevelMessage = QStringLiteral("请选择一级科目");
+// A subject picked from the list that the chart does not hold (a caption listed
+// for an in-table sum, the form switched since): no term is composed of it.
+inline const QString kNotAFirstLevelSubjectMessage = QStringLiteral("“%1”不是科目表中的一级科目，请重新选择");
 
 // "$" for 科目余额计算, "%" for 表内合计, "" for no choice.
 QString form_of_caption(const QString& caption);

@@ -37,7 +37,11 @@ FormulaEditorWindow::FormulaEditorWindow(const QString& books_folder, const QStr
   加减符号框 = unit<QComboBox>(this, "加减符号框", QRect(518, 42, 80, 22));
   加减符号框->addItems(kSignChoices);
   统计形式标签 = unit<QLabel>(this, "统计形式标签", QRect(456, 72, 60, 22), QStringLiteral("统计形式"));
-  统计形式框 = unit<QComboBox>(this, "统计形式框", QRect(518, 72, 120, 22));
+  // A new form starts the formula anew: a key that only moves over the closed box
+  // would drop the terms composed so far.
+  auto* forms = unit<platform::ui::ComboBox>(this, "统计形式框", QRect(518, 72, 120, 22));
+  forms->take_choices_only_from_list();
+  统计形式框 = forms;
   统计形式框->addItems({kSubjectFormCaption, kInTableFormCaption});
   方向标签 = unit<QLabel>(this, "方向标签", QRect(456, 102, 60, 22), QStringLiteral("借贷类型"));
   方向框 = unit<QComboBox>(this, "方向框", QRect(518, 102, 120, 22));
@@ -140,6 +144,11 @@ void FormulaEditorWindow::carry_rename(core::RecordKind kind, const core::Record
   QString chosen = 一级科目->currentText();
   if (kind == core::RecordKind::kFirstLevelSubject && chosen == before.name) chosen = after.name;
   read_chart(chosen);
+  if (kind == core::RecordKind::kFirstLevelSubject && subjects_listed_) {
+    for (int i = 0; i < 项目显示列表框->count(); ++i) {
+      if (项目显示列表框->item(i)->text() == before.name) 项目显示列表框->item(i)->setText(after.name);
+    }
+  }
   if (state_.formula_mode) {
     state_.result = core::carry_formula_text(kind, before, after, state_.form + state_.result).mid(state_.form.size());
     结果编辑框->setText(state_.result);
@@ -225,6 +234,7 @@ void FormulaEditorWindow::statistic_form_changed() {
   if (!subjects) {
     项目显示列表框->clear();
     项目显示列表框->addItems(state_.column < 3 ? left_captions_ : right_captions_);
+    subjects_listed_ = false;
   }
 }
 
@@ -232,6 +242,7 @@ void FormulaEditorWindow::shortcut_search(const QString& typed) {
   if (typed.isEmpty()) return;
   项目显示列表框->clear();
   项目显示列表框->addItems(subjects_by_typed_shortcut(books_folder_, password_, typed));
+  subjects_listed_ = true;
 }
 
 void FormulaEditorWindow::show_message(const QString& text) {
@@ -244,8 +255,9 @@ void FormulaEditorWindow::pick_from_list(bool by_enter) {
   const QString picked = item->text();
   if (state_.form == kSubjectFormula) {
     if (by_enter && state_.sign.isEmpty()) return show_message(kChooseSignMessage);
+    // A term is composed of a subject the chart holds, never of an empty choice.
+    if (一级科目->findText(picked) < 0) return show_message(kNotAFirstLevelSubjectMessage.arg(picked));
     一级科目->setCurrentIndex(一级科目->findText(picked));
-    if (一级科目->currentIndex() < 0) 一级科目->setEditText(picked);
     明细列表框->clear();
     明细列表框->addItems(detail_choices(books_folder_, password_, picked));
     明细列表框->show();

@@ -113,6 +113,9 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
   QString loaded_result_;
   SubjectChart chart_;
   bool choices_set_ = false;
+  // 项目显示列表框 lists first-level subjects (a shortcut search), not the captions
+  // of an in-table sum: a rename is carried into it.
+  bool subjects_listed_ = false;
   int rename_listener_ = 0;
 };
 

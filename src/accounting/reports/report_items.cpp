@@ -7,6 +7,7 @@
 #include "accounting/reports/statement_sheet.h"
 #include "core/shared/print_settings.h"
 #include "platform/settings/ini_file.h"
+#include "platform/settings/settings_text.h"
 #include "platform/text/gbk_text.h"
 
 namespace accounting {
@@ -181,11 +182,14 @@ QList<int> unprinted_columns(const QString& file, StatementKind kind) {
 }
 
 QString item_cell_refusal(StatementKind kind, int row, int column, const QString& text) {
+  const QString caption = report_item_grid(kind).captions.value(column);
+  // Pasted text may bring one: a key of the file is one line.
+  if (platform::settings::has_line_break(text))
+    return QStringLiteral("第%1行“%2”不能含有换行").arg(row).arg(caption);
   const bool formula = is_formula_column(kind, column);
   const bool refused = formula ? text.contains(kFormulaSeparator)
                                : text.contains(kCaptionSeparator) || text.contains(kFormulaSeparator);
   if (!refused) return QString();
-  const QString caption = report_item_grid(kind).captions.value(column);
   return QStringLiteral("第%1行“%2”不能含有%3").arg(row).arg(caption, formula ? QStringLiteral("“。”")
                                                                              : QStringLiteral("“，”或“。”"));
 }

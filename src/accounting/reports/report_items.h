@@ -51,7 +51,8 @@ QString follow_deleted_row(StatementKind kind, QList<QStringList>* rows, int row
 QList<int> unprinted_columns(const QString& file, StatementKind kind);
 
 // Why a cell's text cannot be stored (the lists have no escaping): a caption or
-// line number holding "，" or "。", a formula holding "。"; empty when it can.
+// line number holding "，" or "。", a formula holding "。", any cell holding a
+// line break (pasted text); empty when it can.
 QString item_cell_refusal(StatementKind kind, int row, int column, const QString& text);
 
 // The statement's keys as the file holds them now, in the order a save writes

@@ -24,6 +24,8 @@ inline const QString kAssetsTotalCaption = QStringLiteral("资产总计");
 inline const QString kLiabilitiesTotalCaption = QStringLiteral("负债及权益总计");
 // Asked before "打开模版" lays out afresh a statement holding typed texts.
 inline const QString kTypedTextsGoQuestion = QStringLiteral("表格中输入的内容将被清除，是否重新打开模版？");
+// Asked before the window closes over statements holding typed texts.
+inline const QString kTypedTextsCloseQuestion = QStringLiteral("表格中输入的内容将被清除，是否关闭窗口？");
 
 struct StatementPage {
   StatementTemplate tmpl;  // what this statement's "打开模版" read

@@ -141,6 +141,17 @@ void StatementsWindow::lay_out_statement() {
   draw_sheet(state_.current);
 }
 
+bool StatementsWindow::may_close() {
+  bool typed = false;
+  for (StatementKind kind : kStatementKinds) {
+    keep_typed_texts(kind);
+    typed = typed || state_.page(kind).typed;
+  }
+  return !typed || platform::ui::message_box(kTypedTextsCloseQuestion, kStatementsWindowTitle,
+                                             platform::ui::MessageIcon::kQuestion, platform::ui::MessageButtons::kYesNo,
+                                             platform::ui::MessageAnswer::kNo) == platform::ui::MessageAnswer::kYes;
+}
+
 void StatementsWindow::compute_statement() {
   const StatementKind kind = state_.current;
   keep_typed_texts(kind);

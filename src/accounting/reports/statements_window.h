@@ -57,6 +57,9 @@ class StatementsWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_size_changed() override;
+  // Closing over texts typed into a statement asks first: they are never stored,
+  // so the question offers to drop them or to stay.
+  bool may_close() override;
 
  private:
   platform::ui::Grid* grid_of(StatementKind kind) const { return statement_grid(grids_, kind); }
