@@ -177,6 +177,22 @@ std::optional<WarehouseOption> named_warehouse(const WarehouseChoice& side,
   return std::nullopt;
 }
 
+// The warehouse a side names: one of the table of now by its name and number as
+// typed or chosen, or else one of the list the window showed (`listed`), taken by
+// its record under its name and number of now. `gone` tells when the one listed
+// is no longer in the table (its number may be another warehouse's by now).
+std::optional<WarehouseOption> chosen_warehouse(const WarehouseChoice& side, const QList<WarehouseOption>& now,
+                                                const QList<WarehouseOption>& listed, bool* gone = nullptr) {
+  if (const std::optional<WarehouseOption> w = named_warehouse(side, now)) return w;
+  if (const std::optional<WarehouseOption> was = named_warehouse(side, listed)) {
+    for (const WarehouseOption& w : now) {
+      if (w.key == was->key) return w;
+    }
+    if (gone) *gone = true;
+  }
+  return std::nullopt;
+}
+
 WarehouseChoice read_choice(const keys::Key& fixed, const keys::Key& name, const keys::Key& code) {
   return {read(fixed) == kYes, read(name), read(code)};
 }
@@ -194,9 +210,10 @@ QList<WarehouseOption> read_warehouse_options(const QString& table_password) {
     return options;
   }
   bool empty = false;
-  const QList<WarehouseEntry> list = read_warehouse_list(table, &empty);
+  QList<qint64> keys;
+  const QList<WarehouseEntry> list = read_warehouse_list(table, &empty, &keys);
   if (empty) return options;
-  for (const WarehouseEntry& w : list) options << WarehouseOption{w.name, w.code};
+  for (qsizetype i = 0; i < list.size(); ++i) options << WarehouseOption{list[i].name, list[i].code, keys.value(i)};
   return options;
 }
 
@@ -249,7 +266,10 @@ std::optional<SettingsMessage> warehouse_settings_refusal(const WarehouseChoice&
     }
     // The documents show the name and move the stock of the number: both must be
     // those of one warehouse (when the warehouse table names any).
-    if (c->fixed && !warehouses.isEmpty() && !named_warehouse(*c, warehouses)) {
+    bool gone = false;
+    if (c->fixed && !warehouses.isEmpty() &&
+        !chosen_warehouse(*c, warehouses, before.warehouses, &gone)) {
+      if (gone) return refusal(kChosenWarehouseGoneMessage.arg(platform::text::trim_blanks(c->name)));
       return refusal(QStringLiteral("仓库名称“%1”与仓库编号“%2”不是同一个仓库，请从列表中选择仓库名称")
                          .arg(c->name, c->code));
     }
@@ -262,14 +282,14 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
   if (auto refused = warehouse_settings_refusal(retail, purchase, shown)) return *refused;
   const GeneralSettings before = shown_or_stored(shown);
   const PageValues was = warehouse_values(before.retail, before.purchase);
-  // A fixed side typed names its warehouse as the list holds it: the documents and
-  // the stock find it by that name and number.
+  // A fixed side typed or chosen names its warehouse as the table holds it now:
+  // the documents and the stock find it by that name and number.
   const QList<WarehouseOption> warehouses = read_warehouse_options(settings.table_password);
-  const auto as_listed = [&warehouses](WarehouseChoice side, const WarehouseChoice& was_shown) {
+  const auto as_listed = [&warehouses, &before](WarehouseChoice side, const WarehouseChoice& was_shown) {
     const bool left =
         side.fixed == was_shown.fixed && side.name == was_shown.name && side.code == was_shown.code;
     if (side.fixed && !left) {
-      if (const std::optional<WarehouseOption> w = named_warehouse(side, warehouses)) {
+      if (const std::optional<WarehouseOption> w = chosen_warehouse(side, warehouses, before.warehouses)) {
         side.name = w->name;
         side.code = w->code;
       }

@@ -32,6 +32,9 @@ extern GeneralSettingsState settings;
 struct WarehouseOption {
   QString name;
   QString code;
+  // Its record (Table::bookmark): a warehouse chosen from a list read before it was
+  // renamed is found by it, and one deleted since is never taken for another.
+  qint64 key = 0;
   friend bool operator==(const WarehouseOption&, const WarehouseOption&) = default;
 };
 
@@ -96,8 +99,12 @@ struct SettingsMessage {
 //
 // A fixed warehouse needs the name and number of one warehouse of the warehouse
 // table (when it names any); an unfixed one keeps the names in the
-// file when the boxes are empty.
+// file when the boxes are empty. A warehouse chosen from the list the window
+// showed (`shown`'s warehouses) is taken by its record, under its name and number
+// of now: renamed since, it is stored so; deleted since, the save is refused.
 inline const QString kSettingsChangedMessage = QStringLiteral("综合设置已在别处修改，请关闭本窗口后重新打开");
+inline const QString kChosenWarehouseGoneMessage =
+    QStringLiteral("仓库“%1”已在别处删除，请重新选择仓库");
 SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase,
                                         const GeneralSettings* shown = nullptr);
 // Also replaces the captions of the module state. Only what the user typed is

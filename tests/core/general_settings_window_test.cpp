@@ -1056,3 +1056,64 @@ TEST_F(GeneralSettingsWindowTest, AWarehouseRenamedElsewhereDoesNotBlockASaveTha
   EXPECT_EQ(read(keys::kRetailWarehouseCode), "401");
   EXPECT_EQ(read(keys::kPurchaseFixedWarehouse), "否");
 }
+
+// A warehouse chosen with the keys from the list the window read before another
+// window renamed it is that warehouse: stored under its name of now. One deleted
+// since, its number given to a new warehouse, is refused as deleted, never taken
+// for the new one; nothing is written.
+struct ChosenWarehouseCase {
+  const char* name;
+  bool deleted;  // else renamed
+};
+
+class ChosenWarehouseTest : public GeneralSettingsWindowTest,
+                            public ::testing::WithParamInterface<ChosenWarehouseCase> {};
+
+TEST_P(ChosenWarehouseTest, IsTakenByItsRecordAsItIsNow) {
+  const bool deleted = GetParam().deleted;
+  QByteArray before;
+  ASSERT_TRUE(platform::files::read_file(file(), &before));
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  discard_on_leaving(script);
+  open(script, [&](GeneralSettingsWindow& w) {
+    {
+      platform::db::Table warehouses(path("spk/cksz.edb"), context_.table_password);
+      warehouses.first();
+      ASSERT_TRUE(warehouses.find(platform::db::eq(core::kFieldWarehouseName, QStringLiteral("南门店仓库"))));
+      if (deleted) {
+        ASSERT_TRUE(warehouses.remove());
+        ASSERT_TRUE(warehouses.append({402, QStringLiteral("东门店仓库"), QString()}));
+      } else {
+        ASSERT_TRUE(warehouses.set(core::kFieldWarehouseName, QStringLiteral("南店仓库")));
+      }
+      ASSERT_TRUE(warehouses.commit());
+    }
+    platform::db::close_all_tables();
+    // The purchase side's next warehouse in the list: Down over the closed box.
+    w.仓库名称组合框1->setFocus();
+    QTest::keyClick(w.仓库名称组合框1, Qt::Key_Down);
+    ASSERT_EQ(w.仓库名称组合框1->currentText(), "南门店仓库");
+    ASSERT_EQ(w.仓库编号组合框1->currentText(), "402");
+    click(w.零售设置按钮);
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const auto shown = save_messages(script);
+  ASSERT_EQ(shown.size(), 1u);
+  if (deleted) {
+    EXPECT_EQ(shown[0].text, core::kChosenWarehouseGoneMessage.arg(QStringLiteral("南门店仓库")));
+    EXPECT_EQ(shown[0].icon, MessageIcon::kWarning);
+    QByteArray after;
+    ASSERT_TRUE(platform::files::read_file(file(), &after));
+    EXPECT_EQ(after, before);
+  } else {
+    EXPECT_EQ(shown[0].text, "完成");
+    EXPECT_EQ(read(keys::kPurchaseWarehouseName), "南店仓库");
+    EXPECT_EQ(read(keys::kPurchaseWarehouseCode), "402");
+  }
+}
+
+const ChosenWarehouseCase kChosenWarehouseCases[] = {{"RenamedSince", false},
+                                                     {"DeletedSinceAndItsNumberGivenAgain", true}};
+INSTANTIATE_TEST_SUITE_P(Elsewhere, ChosenWarehouseTest, ::testing::ValuesIn(kChosenWarehouseCases),
+                         tessaro_test::CaseByName());

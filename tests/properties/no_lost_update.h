@@ -144,6 +144,11 @@ struct FieldKind {
   // How many times as often as a field of weight 1 a typing step draws it (a money
   // cell whose typed forms a fault meets).
   int weight = 1;
+  // Of a field whose typed forms the kind's rules judge as typed (a name typed with
+  // blanks, with a separator, onto a sibling's): its typing stands in the model as
+  // typed, for WindowKind::refuses to judge, and a save stores what this gives of
+  // it over what the window loaded (equal to the loaded value: nothing written).
+  std::function<std::string(const std::string& typed, const std::string& loaded)> stored_as = {};
 };
 
 // The user's answer to "保存 / 不保存 / 取消" when a list's row moves off a record
@@ -519,7 +524,10 @@ struct Save : Command {
       return;
     }
     for (const auto& [name, typed] : w.typed) {
-      if (m.field(name).added) {
+      if (m.field(name).stored_as) {
+        const std::string value = m.field(name).stored_as(typed, w.loaded.at(name));
+        if (value != w.loaded.at(name)) m.stored[name] = value;
+      } else if (m.field(name).added) {
         m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed));
       } else if (m.field(name).count) {
         m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed) - as_count(w.loaded.at(name)));

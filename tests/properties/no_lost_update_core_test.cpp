@@ -397,15 +397,46 @@ WindowKind general_settings_kind() {
   return k;
 }
 
-// "综合设置" on its page 货币单位设置: the exchange ratios of 元 and 美元 typed into
-// the currency grid as people type them (the cell opened with the keys, typed key
-// by key or pasted into, left with Enter) and 赠送与抹尾限额 typed on its page, which
-// the currency page's 保存设置 stores too, its question answered. A ratio typed is
-// stored in its one plain form ("1.0", " 1", "１", "1e0" are "1"), the base currency
-// found by it; a ratio left as shown stays as stored, whatever its form. Both ratios
-// are one key: another window's ratio saved since refuses a ratio typed, never a
-// save that typed none. Another settings window saves the keys elsewhere.
+// "综合设置" on its page 货币单位设置: the exchange ratios of 元 and 美元 and the
+// name of 美元 typed into the currency grid as people type them (the cell opened
+// with the keys, typed key by key or pasted into, left with Enter) and 赠送与抹尾限额
+// typed on its page, which the currency page's 保存设置 stores too, its question
+// answered. A ratio typed is stored in its one plain form ("1.0", " 1", "１", "1e0"
+// are "1"), the base currency found by it; a ratio left as shown stays as stored,
+// whatever its form. Both ratios are one key, and so are the names: another
+// window's ratio (name) saved since refuses a ratio (name) typed, never a save
+// that typed none. Another settings window saves the keys elsewhere.
+//
+// A name is judged by the rules the model keeps (currency_name_refused): typed
+// with blanks at its ends it is stored without them, or as stored when only the
+// blanks differ; empty, onto another row's name (blanks aside) or holding a
+// separator of the texts it is stored in ("|" of the list, "=" of the settings
+// file's lines) it is refused, and the page with it.
 int currency_row(const std::string& field) { return field == "base" ? 1 : 2; }
+
+// The other rows' names, which only the settings' own steps would change.
+const QStringList kOtherCurrencyNames = {u("元"), u("港币")};
+
+bool currency_name_refused(const std::string& typed) {
+  const QString name = q(typed).trimmed();
+  if (name.isEmpty()) return true;
+  for (const QChar separator : {u'|', u'=', u'\n'}) {
+    if (q(typed).contains(separator)) return true;
+  }
+  return kOtherCurrencyNames.contains(name);
+}
+
+// A name typed as it is stored: without the blanks at its ends, or as loaded when
+// only they differ from it.
+std::string currency_name_stored(const std::string& typed, const std::string& loaded) {
+  const QString name = q(typed).trimmed();
+  return name == q(loaded).trimmed() ? loaded : s(name);
+}
+
+QStringList stored_currency_names() {
+  return core::settings_ini_read(general_settings_file(), core::settings.settings_password, general_keys::kCurrencyNames)
+      .split(u'|');
+}
 
 QStringList stored_ratios() {
   return core::settings_ini_read(general_settings_file(), core::settings.settings_password, general_keys::kCurrencyRatios)
@@ -423,6 +454,10 @@ class CurrencyInstance : public Instance {
       return;
     }
     platform::ui::Grid* grid = window_->货币表格;
+    if (field == "name") {
+      type_into_cell(grid, 2, 0, typed);
+      return;
+    }
     const int row = currency_row(field);
     type_into_cell(grid, row, 1, typed);
   }
@@ -466,10 +501,23 @@ WindowKind currency_settings_kind() {
                        {kPastedPrefix + "1e3", kNotANumber},
                        {"100.005", kNotANumber}};
   limit.stored_forms = {"10000000.00"};
-  k.fields = {base, usd, limit};
+  // The name of 美元: each form stands as typed, for the rules to judge.
+  FieldKind usd_name{"name", true, false, {"美元", "美金"}, {}};
+  for (const std::string& typed : {std::string(" 美金 "), s(u("美金\u3000")), kPastedPrefix + " 美元", std::string("US$"),
+                                   std::string("元 "), std::string(" 元"), s(u("港币\u3000")),
+                                   kPastedPrefix + s(u("\u3000港币")), kPastedPrefix + " 元 ", std::string("美|金"),
+                                   std::string("美=金"), kPastedPrefix, std::string("  ")}) {
+    usd_name.typed_forms.push_back(
+        {typed, typed.starts_with(kPastedPrefix) ? typed.substr(kPastedPrefix.size()) : typed});
+  }
+  usd_name.stored_forms = {" 美元 "};
+  usd_name.stored_as = currency_name_stored;
+  usd_name.weight = 2;
+  k.fields = {base, usd, limit, usd_name};
   k.read = [] {
     const QStringList ratios = stored_ratios();
-    return Fields{{"base", s(ratios.value(0))},
+    return Fields{{"name", s(stored_currency_names().value(1))},
+                  {"base", s(ratios.value(0))},
                   {"usd", s(ratios.value(1))},
                   {"limit", s(core::settings_ini_read(general_settings_file(), core::settings.settings_password,
                                                       general_keys::kWriteOffLimit))}};
@@ -488,12 +536,20 @@ WindowKind currency_settings_kind() {
   k.others = [] {
     const core::GeneralSettings g = core::read_general_settings();
     QStringList all = untyped_general_settings(g);
-    all << g.documents.column_caption << g.documents.row_caption << stored_ratios().mid(2) << g.currency_names;
+    QStringList names = stored_currency_names();
+    names.removeAt(1);
+    all << g.documents.column_caption << g.documents.row_caption << stored_ratios().mid(2) << names;
     return s(all.join(u("|")));
   };
   k.other_write = [write](const std::string& field, const std::string& value) {
     if (field == "limit") {
       write(general_keys::kWriteOffLimit, q(value));
+      return;
+    }
+    if (field == "name") {
+      QStringList names = stored_currency_names();
+      names[1] = q(value);
+      write(general_keys::kCurrencyNames, names.join(u("|")));
       return;
     }
     QStringList ratios = stored_ratios();
@@ -504,6 +560,14 @@ WindowKind currency_settings_kind() {
   // elsewhere since the window showed them refuses it, unless the key holds what
   // the save would write. The limit is a key of its own.
   k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    // A name typed is judged by the rules; the names are one key, written when the
+    // name stored would differ from the one loaded.
+    if (const auto name = typed.find("name"); name != typed.end()) {
+      if (currency_name_refused(name->second)) return true;
+      const std::string value = currency_name_stored(name->second, loaded.at("name"));
+      if (value != loaded.at("name") && stored.at("name") != loaded.at("name") && stored.at("name") != value)
+        return true;
+    }
     if (typed.count("base") > 0 || typed.count("usd") > 0) {
       bool moved = false;
       bool as_typed = true;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/settings/ini_file.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace core {
@@ -164,5 +165,19 @@ FontText font_of_box_text(const QString& text, const QString& default_text) {
 }
 
 QString font_box_text(const QString& name, int size) { return name + u',' + QString::number(size); }
+
+QString plain_font_text(const QString& typed) {
+  QString text = typed.trimmed();
+  text.replace(QChar(0xFF0C), u',');  // the full-width comma of an input method
+  const qsizetype comma = text.indexOf(u',');
+  if (comma < 0) return text;
+  return text.left(comma).trimmed() + u',' +
+         platform::text::plain_number(text.mid(comma + 1), platform::text::ExponentForm::kKeptAsTyped);
+}
+
+QString font_size_part(const QString& text) {
+  const qsizetype comma = text.indexOf(u',');
+  return comma < 0 ? QString() : text.mid(comma + 1);
+}
 
 }  // namespace core

@@ -141,6 +141,14 @@ struct FontText {
 };
 FontText font_of_box_text(const QString& text, const QString& default_text);
 QString font_box_text(const QString& name, int size);
+// A font box's text typed as people type it ("黑体，２０" from a Chinese input
+// method, " 黑体 , 20 ") in the form the printing reads: the name without the
+// blanks around it, "," and the size's plain number ("黑体,20"). A text without
+// a size is its name; a size that is no number stays as typed, for the save to
+// refuse (font_size_part then holds it).
+QString plain_font_text(const QString& typed);
+// The size part of a font text (after its first ","); empty when it has none.
+QString font_size_part(const QString& text);
 
 // `打印字段`: one "1"/"0" per grid column joined by ","; the empty text has no parts.
 QStringList split_print_fields(const QString& text);

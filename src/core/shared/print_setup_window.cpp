@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <tuple>
 
 #include "platform/settings/ini_file.h"
 #include "platform/text/number_entry.h"
@@ -35,6 +34,13 @@ QString number_box_text(const QLineEdit* box, const QString& loaded) {
   const QString text = box->text();
   return text == loaded ? text
                         : platform::text::plain_number(text, platform::text::ExponentForm::kKeptAsTyped);
+}
+
+// A font box's text as the settings keep it: as loaded when the user left it so;
+// typed, in the form the printing reads ("黑体，２０" is "黑体,20").
+QString font_box_setting(const QLineEdit* box, const QString& loaded) {
+  const QString text = box->text().trimmed();
+  return text == loaded ? text : plain_font_text(text);
 }
 
 QLineEdit* labelled_edit(QGridLayout* layout, int row, int column, const QString& label, const char* name) {
@@ -225,12 +231,12 @@ PrintSettings PrintSetupWindow::boxes_settings() const {
   s.preview = 单选框1->isChecked() ? kPrintTrue : kPrintFalse;
   s.title = 标题编辑框->text().trimmed();
   s.fields = print_fields_text();
-  s.title_font = 字体编辑框->text().trimmed();
+  s.title_font = font_box_setting(字体编辑框, loaded_.title_font);
   s.paper = paper_text_of_position(纸型组合框->currentIndex());
   s.orientation = QString::number(打印方向组合框->currentIndex());
   s.rows = number_box_text(行数编辑框, loaded_.rows);
   s.line_style = line_style_text();
-  s.table_font = 字体大小->text().trimmed();
+  s.table_font = font_box_setting(字体大小, loaded_.table_font);
   s.serial = 序号->isChecked() ? kPrintTrue : kPrintFalse;
   s.select_all = 全部选择框->isChecked() ? kPrintTrue : kPrintFalse;
   s.top = number_box_text(上编辑框, loaded_.top);
@@ -249,16 +255,24 @@ void PrintSetupWindow::save_print_settings() {
 bool PrintSetupWindow::store_print_settings() {
   const PrintSettings typed = boxes_settings();
   // Only what the user typed is judged: a number box left as shown passes as stored.
-  const std::tuple<QString, QString, QString> numbers[] = {
-      {typed.rows, shown_.rows, QStringLiteral("每页行数")},
-      {typed.row_height, shown_.row_height, QStringLiteral("打印行高")},
-      {typed.top, shown_.top, QStringLiteral("上边距")},
-      {typed.bottom, shown_.bottom, QStringLiteral("下边距")},
-      {typed.left, shown_.left, QStringLiteral("左边距")},
-      {typed.right, shown_.right, QStringLiteral("右边距")}};
-  for (const auto& [text, shown, box] : numbers) {
-    if (text == shown || platform::text::is_number_entry(text)) continue;
-    platform::ui::message_box(platform::text::number_entry_refusal(box), QString(),
+  // A font's size is a number too: one the printing could not read would print at
+  // another size without a word.
+  const struct {
+    QString entry;
+    bool typed;
+    QString box;
+  } numbers[] = {
+      {typed.rows, typed.rows != shown_.rows, QStringLiteral("每页行数")},
+      {typed.row_height, typed.row_height != shown_.row_height, QStringLiteral("打印行高")},
+      {typed.top, typed.top != shown_.top, QStringLiteral("上边距")},
+      {typed.bottom, typed.bottom != shown_.bottom, QStringLiteral("下边距")},
+      {typed.left, typed.left != shown_.left, QStringLiteral("左边距")},
+      {typed.right, typed.right != shown_.right, QStringLiteral("右边距")},
+      {font_size_part(typed.title_font), typed.title_font != shown_.title_font, QStringLiteral("标题字体的字号")},
+      {font_size_part(typed.table_font), typed.table_font != shown_.table_font, QStringLiteral("表格字体的字号")}};
+  for (const auto& n : numbers) {
+    if (!n.typed || platform::text::is_number_entry(n.entry)) continue;
+    platform::ui::message_box(platform::text::number_entry_refusal(n.box), QString(),
                               platform::ui::MessageIcon::kWarning);
     return false;
   }

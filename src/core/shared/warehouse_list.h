@@ -25,7 +25,9 @@ struct WarehouseEntry {
 };
 
 // Code as text and 仓库名称 of every record, in table order; one entry of two empty
-// texts when the table has none (`empty` then tells).
-QList<WarehouseEntry> read_warehouse_list(platform::db::Table& table, bool* empty = nullptr);
+// texts when the table has none (`empty` then tells). `keys` takes each record's
+// identity (Table::bookmark), which no other warehouse is ever given.
+QList<WarehouseEntry> read_warehouse_list(platform::db::Table& table, bool* empty = nullptr,
+                                          QList<qint64>* keys = nullptr);
 
 }  // namespace core

@@ -538,3 +538,45 @@ TEST_F(PrintSetupTest, LeavingWithTypingNotSavedAsks) {
   EXPECT_FALSE(w);
   EXPECT_TRUE(quiet.shown().empty());
 }
+
+// A font typed as people type it (the comma and digits of a Chinese input method,
+// blanks) is stored in the form the printing reads, at the size typed; a size that
+// is no number is refused naming the box, nothing written. A font an older set-up
+// stored in another form passes as stored when its box is left alone.
+TEST_F(PrintSetupTest, FontsTypedAsPeopleTypeThemPrintAtTheSizeTyped) {
+  struct Case {
+    const char* typed;
+    const char* stored;  // nullptr: refused
+  };
+  for (const Case c : {Case{"黑体,２０", "黑体,20"}, Case{"黑体，20", "黑体,20"}, Case{" 黑体 , 20 ", "黑体,20"},
+                       Case{"黑体，＋２０", "黑体,20"}, Case{"黑体,20.0", "黑体,20"}, Case{"黑体", "黑体"},
+                       Case{"黑体,二十", nullptr}}) {
+    SCOPED_TRACE(c.typed);
+    QFile::remove(file_);
+    ASSERT_TRUE(ini_write(file_, QStringLiteral("客户高级表"), QStringLiteral("字体大小"), QStringLiteral("宋体，12")));
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
+    ASSERT_TRUE(w);
+    w->字体编辑框->setFocus();
+    w->字体编辑框->selectAll();
+    tessaro_test::type_text(w->字体编辑框, QString::fromUtf8(c.typed));
+    w->保存按钮->click();
+    run_deferred_deletes();
+    EXPECT_EQ(key("字体大小"), QStringLiteral("宋体，12"));
+    if (c.stored) {
+      EXPECT_TRUE(script.shown().empty());
+      EXPECT_FALSE(w);
+      EXPECT_EQ(key("字体"), QString::fromUtf8(c.stored));
+      if (QString::fromUtf8(c.stored).contains(u',')) {
+        EXPECT_EQ(parse_print_font(key("字体"), "宋体", 14).size, 20);
+      }
+    } else {
+      EXPECT_EQ(script.shown_texts(), QStringList{QStringLiteral("标题字体的字号只能填写数字")});
+      ASSERT_TRUE(w);
+      EXPECT_EQ(key("字体"), QStringLiteral("<missing>"));
+      w->force_close();
+      run_deferred_deletes();
+    }
+  }
+}
