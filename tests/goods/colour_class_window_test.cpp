@@ -49,6 +49,22 @@ class ColourClassWindowTest : public goods_test::WarehouseDataTest {
     return texts;
   }
 
+  // Another colour window gives the class `title` each of `titles` in turn, through 修改.
+  static void rename_elsewhere(QString title, const QStringList& titles) {
+    ColourClassWindow other;
+    other.show();
+    for (const QString& typed : titles) {
+      DialogScript script;
+      script.enter(typed);
+      for (int i = 0; i < other.分类树型框->count(); ++i) {
+        if (other.分类树型框->text(i) == title) other.分类树型框->select(i);
+      }
+      QTest::mouseClick(other.修改按钮, Qt::LeftButton);
+      EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+      title = typed;
+    }
+  }
+
   std::unique_ptr<ColourClassWindow> window_;
 };
 
@@ -209,21 +225,7 @@ TEST_F(ColourClassWindowTest, ARenameElsewhereRefusesOnlyWhileItStands) {
     window_ = std::make_unique<ColourClassWindow>();
     window_->show();
     ColourClassWindow& w = *window_;
-    {
-      ColourClassWindow other;
-      other.show();
-      QString title = "基本色";
-      for (const QString& typed : c.elsewhere) {
-        DialogScript script;
-        script.enter(typed);
-        for (int i = 0; i < other.分类树型框->count(); ++i) {
-          if (other.分类树型框->text(i) == title) other.分类树型框->select(i);
-        }
-        QTest::mouseClick(other.修改按钮, Qt::LeftButton);
-        EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-        title = typed;
-      }
-    }
+    rename_elsewhere("基本色", c.elsewhere);
     const QString stored_first = c.elsewhere.last();
     DialogScript script;
     script.enter("蓝调");
@@ -269,21 +271,7 @@ TEST_F(ColourClassWindowTest, ADepthPutRightByAnotherWindowsSaveIsNoChange) {
   window_->show();
   ColourClassWindow& w = *window_;
   ASSERT_EQ(w.分类树型框->depth(index_of("基本色")), 2);
-  {
-    ColourClassWindow other;
-    other.show();
-    QString title = "基本色";
-    for (const QString typed : {"基础色", "基本色"}) {
-      DialogScript script;
-      script.enter(typed);
-      for (int i = 0; i < other.分类树型框->count(); ++i) {
-        if (other.分类树型框->text(i) == title) other.分类树型框->select(i);
-      }
-      QTest::mouseClick(other.修改按钮, Qt::LeftButton);
-      EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-      title = typed;
-    }
-  }
+  rename_elsewhere("基本色", {"基础色", "基本色"});
   ASSERT_EQ(tessaro_test::sqlite_rows(path, "SELECT 层次 FROM data WHERE 标题 = '基本色'"), QStringList{"2"});
   DialogScript script;
   script.enter("蓝调");
