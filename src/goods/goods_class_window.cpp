@@ -168,10 +168,12 @@ bool GoodsClassWindow::refuse_moved_tree() {
 
 void GoodsClassWindow::load_trees() {
   loaded_ = platform::db::LoadedCounts({class_tables().classes});
-  // The titles, depths and codes in order: what a whole-tree save writes back from
-  // what the window loaded (the rest is numbered afresh by every such save).
+  // The titles, depths and codes in order, as the tree shows them: what a whole-tree
+  // save writes back from what the window loaded (the rest is numbered afresh by
+  // every such save; a damaged depth is written as the tree took it).
   loaded_.rely_on_rows_in_order(class_tables().classes, class_tables().password,
-                                {core::kTreeFieldTitle, core::kTreeFieldDepth, core::kTreeFieldNumber});
+                                {core::kTreeFieldTitle, core::kTreeFieldDepth, core::kTreeFieldNumber},
+                                core::tree_texts_as_loaded);
   分类设置框->clear_items();
   Table table(class_tables().classes, class_tables().password);
   core::load_category_tree(分类设置框, table);
@@ -200,6 +202,9 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
   const std::optional<QString> answer =
       platform::ui::input_box(kRenameClassPrompt + current_name, kRenameGoodsClassTitle, current_name);
   if (!answer) return;
+  // A title answered as it is shown, stored by whatever version, passes as stored:
+  // nothing to rename.
+  if (mode == NameMode::kRename && *answer == current_name) return;
   // The name becomes part of the goods' class paths, and of the size class paths
   // 导入商品分类 makes of them, which are read without blanks at their ends.
   const QString name = platform::text::trim_blanks(*answer);

@@ -192,7 +192,7 @@ void AxisClassWindow::reload_tree() {
   // (项目数值 numbered by position, the first-record flag, the record keys) is
   // written afresh by every whole-tree save, so a tree put back as it was is no change.
   loaded_.rely_on_rows_in_order(setup_.class_table, class_tables().password,
-                                {core::kTreeFieldTitle, core::kTreeFieldDepth});
+                                {core::kTreeFieldTitle, core::kTreeFieldDepth}, core::tree_texts_as_loaded);
   Table table(setup_.class_table, class_tables().password);
   core::load_category_tree(分类树型框, table);
 }
@@ -339,7 +339,8 @@ void AxisClassWindow::rename_class() {
   const QString title = 分类树型框->text(current);
   const std::optional<QString> answer =
       platform::ui::input_box(kRenameClassPrompt + title, kRenameAxisClassTitle, title);
-  if (!answer) return;
+  // The title as shown, stored by whatever version, passes as stored: nothing to rename.
+  if (!answer || *answer == title) return;
   const QString refusal = refuse_class_name(*answer);
   if (!refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);

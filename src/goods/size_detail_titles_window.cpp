@@ -40,8 +40,13 @@ void SizeDetailTitlesWindow::on_size_changed() {
 
 QStringList SizeDetailTitlesWindow::typed_titles() const {
   标题表->finish_edit(true);
+  // A title shown as it was stored passes as stored, blanks and all; only typing
+  // is trimmed.
   QStringList typed;
-  for (int column = 0; column < kDetailCount; ++column) typed << 标题表->text(0, column).trimmed();
+  for (int column = 0; column < kDetailCount; ++column) {
+    const QString shown = 标题表->text(0, column);
+    typed << (shown == loaded_titles_.value(column) ? shown : shown.trimmed());
+  }
   return typed;
 }
 

@@ -85,11 +85,10 @@ QStringList read_detail_titles(const QString& class_title, int industry) {
 
 bool save_detail_titles(const QString& class_title, const QStringList& titles) {
   if (is_reserved_title_key(class_title) || !detail_titles_refusal(class_title, titles).isEmpty()) return false;
-  // Blanks around a title would not be read back.
-  QStringList trimmed;
-  for (const QString& title : titles) trimmed << title.trimmed();
+  // Blanks at the ends of the line would not be read back; those around a title
+  // inside it are (a title stored so by an older version stays as it was).
   return platform::settings::ini_write(titles_file(), kDetailTitlesSection, class_title,
-                                       join_detail_titles(trimmed), platform::settings::KeyMatch::kExact);
+                                       join_detail_titles(titles).trimmed(), platform::settings::KeyMatch::kExact);
 }
 
 std::optional<QString> stored_detail_titles(const QString& class_title) {

@@ -96,7 +96,8 @@ void UnitsBrandsWindow::on_created() {
   }
   loaded_ = platform::db::LoadedCounts({tables.units});
   // The titles and depths in order, as every tree window written whole relies on them.
-  loaded_.rely_on_rows_in_order(tables.units, tables.password, {core::kTreeFieldTitle, core::kTreeFieldDepth});
+  loaded_.rely_on_rows_in_order(tables.units, tables.password, {core::kTreeFieldTitle, core::kTreeFieldDepth},
+                                core::tree_texts_as_loaded);
   core::load_category_tree(树型框1, table);
   loaded_items_ = tree_class_items(树型框1);
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"),

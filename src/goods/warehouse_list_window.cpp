@@ -269,6 +269,12 @@ void WarehouseListWindow::delete_warehouse() {
       show_refusal(refusal);
       return;
     }
+    // Deleted since and another added under its code, name and keeper: the row
+    // shows the warehouse that went, whatever the table now holds alike.
+    if (!warehouse_history().followed({code, shown.name, read_at(code)})) {
+      platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
+      return;
+    }
   }
   const WarehouseDeletion deleted = delete_unused_warehouse(code);
   if (!deleted.done) {

@@ -10,9 +10,11 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
+#include "support/sqlite_rows.h"
 
 namespace goods {
 namespace {
@@ -45,6 +47,22 @@ class ColourClassWindowTest : public goods_test::WarehouseDataTest {
     QStringList texts;
     for (int i = 0; i < window_->三级显示框->count(); ++i) texts << window_->三级显示框->item(i)->text();
     return texts;
+  }
+
+  // Another colour window gives the class `title` each of `titles` in turn, through 修改.
+  static void rename_elsewhere(QString title, const QStringList& titles) {
+    ColourClassWindow other;
+    other.show();
+    for (const QString& typed : titles) {
+      DialogScript script;
+      script.enter(typed);
+      for (int i = 0; i < other.分类树型框->count(); ++i) {
+        if (other.分类树型框->text(i) == title) other.分类树型框->select(i);
+      }
+      QTest::mouseClick(other.修改按钮, Qt::LeftButton);
+      EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+      title = typed;
+    }
   }
 
   std::unique_ptr<ColourClassWindow> window_;
@@ -207,21 +225,7 @@ TEST_F(ColourClassWindowTest, ARenameElsewhereRefusesOnlyWhileItStands) {
     window_ = std::make_unique<ColourClassWindow>();
     window_->show();
     ColourClassWindow& w = *window_;
-    {
-      ColourClassWindow other;
-      other.show();
-      QString title = "基本色";
-      for (const QString& typed : c.elsewhere) {
-        DialogScript script;
-        script.enter(typed);
-        for (int i = 0; i < other.分类树型框->count(); ++i) {
-          if (other.分类树型框->text(i) == title) other.分类树型框->select(i);
-        }
-        QTest::mouseClick(other.修改按钮, Qt::LeftButton);
-        EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-        title = typed;
-      }
-    }
+    rename_elsewhere("基本色", c.elsewhere);
     const QString stored_first = c.elsewhere.last();
     DialogScript script;
     script.enter("蓝调");
@@ -253,6 +257,58 @@ TEST_F(ColourClassWindowTest, ARenameElsewhereRefusesOnlyWhileItStands) {
       QTest::mouseClick(window_->修改按钮, Qt::LeftButton);
     }
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(back));
+  }
+}
+
+// A tree damaged outside the program (a class stored deeper than the class before
+// it allows) shows the class where it fits. Another window's saves write the tree
+// as it shows it: renamed there and back, nothing this window shows has changed,
+// and its own edit goes through.
+TEST_F(ColourClassWindowTest, ADepthPutRightByAnotherWindowsSaveIsNoChange) {
+  const QString path = platform::files::resolve_path(class_tables().colour_classes);
+  ASSERT_EQ(tessaro_test::sqlite_rows(path, "UPDATE data SET 层次 = 5 WHERE 标题 = '基本色'"), QStringList());
+  window_ = std::make_unique<ColourClassWindow>();
+  window_->show();
+  ColourClassWindow& w = *window_;
+  ASSERT_EQ(w.分类树型框->depth(index_of("基本色")), 2);
+  rename_elsewhere("基本色", {"基础色", "基本色"});
+  ASSERT_EQ(tessaro_test::sqlite_rows(path, "SELECT 层次 FROM data WHERE 标题 = '基本色'"), QStringList{"2"});
+  DialogScript script;
+  script.enter("蓝调");
+  w.分类树型框->select(index_of("蓝色系"));
+  QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), QStringList{"被修改的名称是：蓝色系"});
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  Table classes(class_tables().colour_classes, class_tables().password);
+  QStringList titles;
+  for (classes.first(); !classes.eof(); classes.next()) titles << classes.text("标题");
+  EXPECT_TRUE(titles.contains("蓝调")) << titles.join(u' ').toStdString();
+  EXPECT_FALSE(titles.contains("蓝色系"));
+}
+
+// A class title an older version stored with a separator the documents split at
+// is shown as stored: the rename box answered with it unchanged judges nothing and
+// writes nothing.
+TEST_F(ColourClassWindowTest, ARenameAnsweredWithTheTitleAsStoredJudgesNothing) {
+  const QString path = platform::files::resolve_path(class_tables().colour_classes);
+  for (const char* stored : {"基本$色", "基本￥色", "基本=色"}) {
+    SCOPED_TRACE(stored);
+    ASSERT_EQ(tessaro_test::sqlite_rows(path, QStringLiteral("UPDATE data SET 标题 = '%1' WHERE rowid = "
+                                                             "(SELECT MIN(rowid) FROM data WHERE 层次 = 2)")
+                                                  .arg(QString::fromUtf8(stored))),
+              QStringList());
+    window_ = std::make_unique<ColourClassWindow>();
+    window_->show();
+    ColourClassWindow& w = *window_;
+    const QStringList before = tessaro_test::sqlite_rows(path, "SELECT 标题, 层次 FROM data ORDER BY rowid");
+    ASSERT_GE(index_of(QString::fromUtf8(stored)), 0);
+    DialogScript script;
+    script.enter(QString::fromUtf8(stored));
+    w.分类树型框->select(index_of(QString::fromUtf8(stored)));
+    QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+    EXPECT_EQ(script.shown_texts(), QStringList{"被修改的名称是：" + QString::fromUtf8(stored)});
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_EQ(tessaro_test::sqlite_rows(path, "SELECT 标题, 层次 FROM data ORDER BY rowid"), before);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
+#include "support/sqlite_rows.h"
 
 namespace goods {
 namespace {
@@ -722,6 +723,33 @@ TEST_F(GoodsClassWindowTest, MoveMessagesStandOverTheClassWindowInRealDialogs) {
   }
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(core::timer_period(w.时钟1), 0);
+}
+
+// A title an older version stored with a separator the documents split at, or
+// with blanks around it, is shown as stored: the rename box answered with the
+// title unchanged judges nothing, renames nothing and writes nothing.
+TEST_F(GoodsClassWindowTest, ARenameAnsweredWithTheTitleAsStoredJudgesNothing) {
+  const QString path = platform::files::resolve_path(class_tables().classes);
+  for (const char* stored : {"男士$服装", "男士￥服装", " 男士服装 "}) {
+    SCOPED_TRACE(stored);
+    ASSERT_EQ(tessaro_test::sqlite_rows(path, QStringLiteral("UPDATE data SET 标题 = '%1' WHERE rowid = "
+                                                                 "(SELECT MIN(rowid) FROM data WHERE 层次 = 2)")
+                                                  .arg(QString::fromUtf8(stored))),
+              QStringList());
+    GoodsClassWindow& w = open_window();
+    const QStringList before = saved_classes();
+    ASSERT_GE(index_of(QString::fromUtf8(stored)), 0);
+    DialogScript script;
+    script.enter(QString::fromUtf8(stored));
+    w.分类设置框->select(index_of(QString::fromUtf8(stored)));
+    w.rename_selected();
+    QStringList shown = script.shown_texts();
+    shown.removeIf([](const QString& text) { return text.startsWith(kRenameClassPrompt); });
+    EXPECT_EQ(shown, QStringList());
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_EQ(saved_classes(), before);
+    window_.reset();
+  }
 }
 
 }  // namespace

@@ -778,6 +778,17 @@ TEST_F(SizeClassWindowTest, AClassWindowWritesNoTreeOverClassesChangedElsewhere)
          script.press(MessageAnswer::kOk);
          QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
        }},
+      // (Last: the class stays renamed.)
+      {"another size window renames the class this one deletes", false,
+       [&] {
+         SizeClassWindow other;
+         rename_in(other, "鞋子", "鞋类");
+       },
+       [&](AxisClassWindow& w) {
+         choose_class(w, "鞋子");
+         script.press(MessageAnswer::kOk);
+         QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+       }},
   };
   int case_number = 0;
   for (const Case& c : cases) {
@@ -927,6 +938,34 @@ TEST_F(SizeClassWindowTest, TitlesTypedAreAskedAboutWhenTheWindowCloses) {
   }
   EXPECT_EQ(script.shown_texts(), QStringList({question, question, question}));
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// Titles an older version stored with blanks around them (" 脚长 " in the middle of
+// the line reads back so) are shown as stored: closing the window untouched asks
+// nothing, and a title typed beside them is saved with them left as they were.
+TEST_F(SizeClassWindowTest, TitlesStoredWithBlanksAroundThemPassAsStored) {
+  ASSERT_TRUE(platform::settings::ini_write(path("cspz.ini"), "配置", "鞋子", u("型号/ 脚长 /鞋宽/跟高/")));
+  DialogScript script;
+  {
+    SizeDetailTitlesWindow untouched("鞋子");
+    untouched.show();
+    EXPECT_EQ(untouched.标题表->text(0, 1), u(" 脚长 "));
+    EXPECT_TRUE(untouched.close());
+  }
+  {
+    SizeDetailTitlesWindow titles("鞋子");
+    titles.show();
+    ASSERT_TRUE(titles.标题表->open_editor(0, 3));
+    auto* box = qobject_cast<QLineEdit*>(titles.标题表->active_editor());
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    tessaro_test::type_text(box, u(" 跟高cm "));
+    QTest::mouseClick(titles.保存按钮, Qt::LeftButton);
+    EXPECT_FALSE(titles.isVisible());
+  }
+  EXPECT_EQ(platform::settings::ini_read(path("cspz.ini"), "配置", "鞋子"), u("型号/ 脚长 /鞋宽/跟高cm/"));
+  EXPECT_EQ(script.shown_texts(), QStringList());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 

@@ -13,6 +13,8 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
+#include "support/sqlite_rows.h"
+#include "platform/files/program_dir.h"
 
 namespace goods {
 namespace {
@@ -203,6 +205,37 @@ TEST_F(UnitsBrandsWindowTest, NamesAreStoredWithoutTheBlanksTypedAroundThem) {
   EXPECT_EQ(rows.filter(QRegularExpression("^\\.袋 \\d+$")).size(), 1) << rows.join(",").toStdString();
   EXPECT_TRUE(rows.contains(".盒 0")) << rows.join(",").toStdString();
   EXPECT_TRUE(rows.filter(QRegularExpression("^\\.\\s|\\s \\d+$")).isEmpty()) << rows.join(",").toStdString();
+}
+
+// A unit or brand an older version stored with a separator the documents split
+// at is shown as stored: its name edited in place and left as it was judges
+// nothing and renames nothing.
+TEST_F(UnitsBrandsWindowTest, AnEntryLeftAsStoredIsNotJudgedAgain) {
+  const QString path = platform::files::resolve_path(class_tables().units);
+  const QString update = "UPDATE data SET 标题 = '%1' WHERE rowid = "
+                         "(SELECT MIN(rowid) FROM data WHERE 层次 = 2)";
+  for (const char* stored : {"件$", "件￥", "件/套"}) {
+    SCOPED_TRACE(stored);
+    ASSERT_EQ(tessaro_test::sqlite_rows(path, update.arg(QString::fromUtf8(stored))), QStringList());
+    const QStringList before = saved();
+    auto* w = new UnitsBrandsWindow;
+    w->show();
+    platform::ui::Tree* tree = w->树型框1;
+    const int unit = tree->children(0).first();
+    ASSERT_EQ(tree->text(unit), QString::fromUtf8(stored));
+    platform::ui::DialogScript script;
+    tree->select(unit);
+    emit tree->double_clicked(unit);
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(tree->text(unit), QString::fromUtf8(stored));
+    w->close();
+    delete w;
+    EXPECT_EQ(script.shown_texts(), QStringList());
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_EQ(saved(), before);
+  }
 }
 
 // Two windows open side by side: one closed untouched writes nothing, so a unit the

@@ -316,6 +316,34 @@ TEST_P(WarehouseAsShownTest, ThePrintWindowSavesTicksForTheWarehousesItLists) {
 
 INSTANTIATE_TEST_SUITE_P(Elsewhere, WarehouseAsShownTest, ::testing::ValuesIn(kCases));
 
+// Window A deletes 402 南门店仓库 and adds a warehouse under the same code, name
+// and keeper: window B's row "402 南门店仓库" showed the one deleted, and its 删除
+// deletes nothing, as its 修改 writes nothing.
+TEST_F(WarehouseAsShownTest, AStaleRowDeletesNoWarehouseAddedSinceInItsLikeness) {
+  empty_stock_of(u("402"));
+  const QString keeper = stored_keeper(u("402"));
+  WarehouseListWindow* a = open_list();
+  WarehouseListWindow* b = open_list();
+  click_row(a, u("402"));
+  click(a->删除仓库);
+  ASSERT_EQ(stored_name(u("402")), QString());
+  click(a->新建仓库);
+  a->仓库编号框->setText(u("402"));
+  a->仓库名称框->setText(u("南门店仓库"));
+  a->保管框->setEditText(keeper);
+  script_.press_on(u("添加成功"), MessageAnswer::kOk);
+  click(a->保存仓库);
+  ASSERT_EQ(stored_name(u("402")), u("南门店仓库"));
+  ASSERT_EQ(stored_keeper(u("402")), keeper);
+
+  click_row(b, u("402"));
+  script_.press_on(kWarehouseChangedMessage, MessageAnswer::kOk);
+  click(b->删除仓库);
+  EXPECT_EQ(script_.shown().back().text, kWarehouseChangedMessage);
+  EXPECT_EQ(stored_name(u("402")), u("南门店仓库"));
+  EXPECT_EQ(b->仓库表->text(list_row(b, u("402")), 1), u("南门店仓库"));
+}
+
 // A name that differs from another warehouse's only by blanks at its ends would
 // stand beside it in every list as the same name: refused on 保存 and on 修改.
 TEST_F(WarehouseAsShownTest, ANameTakenButForBlanksAtItsEndsIsRefused) {

@@ -146,11 +146,16 @@ TEST_F(WarehouseReferencesTest, AFreedCodeIsNotGivenAgainWhileADocumentNamesIt) 
   QTest::mouseClick(w->新建仓库, Qt::LeftButton);
   EXPECT_EQ(w->仓库编号框->text(), u("403"));
 
+  // The code as typed: leading zeros and blanks make no other code.
+  for (const char* typed : {"402", "0402", " 402 "}) {
+    SCOPED_TRACE(typed);
+    QString error;
+    EXPECT_FALSE(add_warehouse_with_goods_fields(u(typed), u("东门店仓库"), u("李强"), &error));
+    EXPECT_EQ(error, u("仓库编号%1仍被采购和仓储单据使用，请换一个编号").arg(u(typed).trimmed()));
+    EXPECT_EQ(Table(warehouse.warehouse_table_path, warehouse.table_password).count(), 1);
+    EXPECT_EQ(Table(warehouse.goods_table_path, warehouse.table_password).field_count(), 19);
+  }
   QString error;
-  EXPECT_FALSE(add_warehouse_with_goods_fields(u("402"), u("东门店仓库"), u("李强"), &error));
-  EXPECT_EQ(error, u("仓库编号402仍被采购和仓储单据使用，请换一个编号"));
-  EXPECT_EQ(Table(warehouse.warehouse_table_path, warehouse.table_password).count(), 1);
-  EXPECT_EQ(Table(warehouse.goods_table_path, warehouse.table_password).field_count(), 19);
   EXPECT_TRUE(add_warehouse_with_goods_fields(u("403"), u("东门店仓库"), u("李强"), &error)) << error.toStdString();
 }
 

@@ -431,7 +431,8 @@ struct GoodsTreeWindow {
   QString parent;
   std::string fields[2];
   // A save with nothing typed closes the window and opens it again (else it asks
-  // for the first class's name unchanged).
+  // for the first class's name unchanged; answered so, the rename box writes
+  // nothing and says nothing, whatever changed elsewhere).
   bool reopen_when_nothing_typed = false;
 };
 
@@ -443,7 +444,7 @@ GoodsTreeWindow goods_class_tree_window() {
           },
           u("服装"),
           {"men", "women"},
-          false};
+          true};
 }
 
 class GoodsClassInstance : public Instance {
@@ -596,6 +597,10 @@ WindowKind goods_class_kind() {
     for (const auto& [field, value] : start) write(field, value);
   };
   k.make = [] { return std::make_unique<GoodsClassInstance>(goods_class_tree_window()); };
+  // Only a rename is written, and none over a tree that moved since it was read.
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    return !typed.empty() && stored != loaded;
+  };
   k.others = [men, women] {
     Table t(goods::class_tables().classes, goods::class_tables().password);
     return table_digest(t, [&t, men, women] { return t.recno() == men || t.recno() == women; });

@@ -2,8 +2,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
+#include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
@@ -28,6 +30,10 @@ QString selection_path(const platform::ui::Tree* tree, const QString& separator)
   }
   return path;
 }
+
+// The depth a tree takes for an item stored at `depth` after one at `previous`
+// (0 before the first): never above the top, at most one level below the item before.
+int depth_that_fits(int depth, int previous) { return std::clamp(depth, 1, previous + 1); }
 
 int add_item_under(platform::ui::Tree* tree, int parent, const QString& text) {
   const int index = tree->add_under(parent, text);
@@ -93,7 +99,7 @@ void load_category_tree(platform::ui::Tree* tree, platform::db::Table& table) {
     item.image = row.image;
     item.selected_image = row.selected_image;
     item.value = row.value;
-    item.depth = std::clamp(row.depth, 1, previous_depth + 1);
+    item.depth = depth_that_fits(row.depth, previous_depth);
     previous_depth = item.depth;
     items.append(item);
   }
@@ -106,6 +112,17 @@ void load_category_tree(platform::ui::Tree* tree, platform::db::Table& table) {
                 platform::files::write_file(image_path, tree->image_bytes());
   for (int i = 0; i < tree->count(); ++i) tree->set_value(i, i + 1);
   tree->collapse_all_items();
+}
+
+std::function<QString(const platform::db::Record& record, const QString& field)> tree_texts_as_loaded() {
+  auto previous_depth = std::make_shared<int>(0);
+  return [previous_depth](const platform::db::Record& record, const QString& field) {
+    if (field != kTreeFieldDepth) return record.text(field);
+    using platform::text::clamped_whole;
+    *previous_depth = depth_that_fits(
+        clamped_whole(record.number(field), -kLargestTreeDepth, kLargestTreeDepth), *previous_depth);
+    return QString::number(*previous_depth);
+  };
 }
 
 QString tree_item_path(const platform::ui::Tree* tree) { return selection_path(tree, QStringLiteral("\\")); }

@@ -10,10 +10,12 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "platform/db/field.h"
 
 namespace platform::db {
+class Record;
 class Table;
 }
 namespace platform::ui {
@@ -69,6 +71,12 @@ QList<TreeTableRow> read_tree_table(platform::db::Table& table);
 // jump of more than one level) are taken as the nearest depth that fits, so a
 // damaged table still loads whole.
 void load_category_tree(platform::ui::Tree* tree, platform::db::Table& table);
+
+// A reader of a tree table's fields as load_category_tree shows them, given the
+// records in table order (a fresh reader for each pass): the depth as the tree
+// takes it, every other field as stored. What a window relies on of the tree it
+// loaded (LoadedCounts::rely_on_rows_in_order) is so the tree as shown.
+std::function<QString(const platform::db::Record& record, const QString& field)> tree_texts_as_loaded();
 
 // The texts from the top-level ancestor down to the selected item, joined by "\"
 // (服装\男士服装\男士休闲); empty when nothing is selected.

@@ -70,10 +70,11 @@ bool LoadedCounts::read_rows(const QString& path, Rows* rows, const TextBefore& 
       }
     }
   }
+  const TextBefore read_text = text_of ? text_of : rows->shown ? rows->shown() : TextBefore();
   const bool read = t.for_each(rows->condition, [&](const Record& r) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (int i = 0; i < positions.size(); ++i) {
-      hash.addData((text_of ? text_of(r, names[i]) : r.text(positions[i])).toUtf8());
+      hash.addData((read_text ? read_text(r, names[i]) : r.text(positions[i])).toUtf8());
       hash.addData(QByteArrayView("\x1f", 1));
     }
     const QByteArray digest = hash.result();
@@ -93,11 +94,12 @@ bool LoadedCounts::read_rows(const QString& path, Rows* rows, const TextBefore& 
 
 void LoadedCounts::rely_on_rows(const QString& path, const QString& password, const Condition& rows,
                                 const RowKey& key, const QStringList& fields, const QString& shown) {
-  rely_on(path, Rows{password, rows, key, fields, {}, false, {}, false}, shown);
+  rely_on(path, Rows{password, rows, key, fields, {}, false, {}, false, {}}, shown);
 }
 
-void LoadedCounts::rely_on_rows_in_order(const QString& path, const QString& password, const QStringList& fields) {
-  rely_on(path, Rows{password, {}, {}, fields, {}, false, {}, true}, QString());
+void LoadedCounts::rely_on_rows_in_order(const QString& path, const QString& password, const QStringList& fields,
+                                         const std::function<TextBefore()>& shown) {
+  rely_on(path, Rows{password, {}, {}, fields, {}, false, {}, true, shown}, QString());
 }
 
 void LoadedCounts::rely_on(const QString& path, Rows r, const QString& shown) {

@@ -96,7 +96,12 @@ class LoadedCounts {
   // a class moved among its siblings is a change but the same rows written again
   // in the same order (under new record keys, with what the window never shows
   // numbered afresh) are not.
-  void rely_on_rows_in_order(const QString& path, const QString& password, const QStringList& fields);
+  // With `shown`, each field as the window shows it (a fresh reader for every read
+  // of the file, given the records in file order): a damaged depth the window
+  // shows put right is the same row once another window stored it put right.
+  using TextBefore = std::function<QString(const Record& record, const QString& field)>;
+  void rely_on_rows_in_order(const QString& path, const QString& password, const QStringList& fields,
+                             const std::function<TextBefore()>& shown = {});
   // Of the records relied on in `path`, only those under these keys count (until
   // the file is taken again).
   void narrow_to(const QString& path, const QStringList& keys);
@@ -109,7 +114,6 @@ class LoadedCounts {
   // now) and true is returned; else it stays held as it was, and moved() tells the
   // difference (a change beside the rename, say a fund type turned). A file whose
   // count did not move is left as it is (true).
-  using TextBefore = std::function<QString(const Record& record, const QString& field)>;
   bool follow_rename(const QString& path, const QStringList& keys,
                      const std::function<QString(const QString&)>& renamed_key, const TextBefore& as_before);
 
@@ -133,6 +137,7 @@ class LoadedCounts {
     bool narrowed = false;
     QStringList keys;  // with narrowed
     bool ordered = false;  // a key's digest over its records in file order
+    std::function<TextBefore()> shown;  // the reader of the fields as shown, if any
   };
   struct Held {
     QString path;       // as given
