@@ -59,8 +59,10 @@ void SupplierClassWindow::on_created() { load_classes(); }
 void SupplierClassWindow::load_classes() {
   loaded_ = platform::db::LoadedCounts({class_table_});
   // A save elsewhere that left the classes' titles and depths as they were, in
-  // their order, is no change (a whole-tree save numbers the rest afresh).
-  loaded_.rely_on_rows_in_order(class_table_, password_, {core::kTreeFieldTitle, core::kTreeFieldDepth});
+  // their order, is no change (a whole-tree save numbers the rest afresh), and
+  // neither is a damaged depth stored put right as this window shows it.
+  loaded_.rely_on_rows_in_order(class_table_, password_, {core::kTreeFieldTitle, core::kTreeFieldDepth},
+                                core::tree_texts_as_loaded);
   platform::db::Table table;
   if (!table.open(class_table_, password_)) {
     platform::ui::message_box(table.error(), QString(), MessageIcon::kError);

@@ -29,6 +29,7 @@
 #include "shop_windows_fixture.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/sqlite_rows.h"
 #include "support/text_literal.h"
 #include "support/typing.h"
 
@@ -845,6 +846,37 @@ TEST_F(SupplierWindowsTest, ClosingTheClassWindowWithARenameNotSavedAsks) {
     if (!c.closed) window->force_close();
     QApplication::processEvents();
   }
+}
+
+// A depth an older version stored out of step (5 under a class of depth 1) is shown
+// put right; once another window's save stored it put right, this window's own
+// rename is no change beside it and goes through.
+TEST_F(SupplierWindowsTest, ADepthPutRightByAnotherWindowsSaveIsNoChange) {
+  ASSERT_EQ(tessaro_test::sqlite_rows(path("gyk/gyfl.edb"), u("UPDATE data SET 层次 = 5 WHERE 标题 = '男装'")),
+            QStringList());
+  const auto open_classes = [this] {
+    auto* window = new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password());
+    window->open_non_modal(nullptr);
+    windows_ << window;
+    return window;
+  };
+  SupplierClassWindow* here = open_classes();
+  ASSERT_EQ(here->供应分类树型框->text(1), u("男装"));
+  ASSERT_EQ(here->供应分类树型框->depth(1), 2);
+  SupplierClassWindow* there = open_classes();
+  for (const char* title : {"成衣", "服装"}) {
+    script_.enter(u(title));
+    there->供应分类树型框->select(0);
+    there->按钮7->click();
+    ASSERT_TRUE(there->save_classes()) << title;
+  }
+  ASSERT_EQ(tessaro_test::sqlite_rows(path("gyk/gyfl.edb"), u("SELECT 层次 FROM data WHERE 标题 = '男装'")),
+            QStringList{u("2")});
+  script_.enter(u("帽饰"));
+  here->供应分类树型框->select(3);
+  here->按钮7->click();
+  EXPECT_TRUE(here->save_classes());
+  EXPECT_EQ(stored_class("义乌帽饰商行"), u("帽饰"));
 }
 
 // A class added with 加同级 opens its title for typing in the tree box. Closing the
