@@ -1140,14 +1140,23 @@ int main(int argc, char** argv) {
          [] { raw_overview(QString(), "401"); });
 
   QStringList all_numbers, class_numbers;
-  for (const QStringList& row : tessaro_overview(QString(), "401")) all_numbers << row[kStockColumnNumber];
-  for (const QStringList& row : tessaro_overview(small_class(), "401")) class_numbers << row[kStockColumnNumber];
+  QList<ListedGoods> all_listed, class_listed;
+  for (const QStringList& row : tessaro_overview(QString(), "401")) {
+    all_numbers << row[kStockColumnNumber];
+    all_listed.append({0, row[kStockColumnNumber], row[kStockColumnName]});
+  }
+  for (const QStringList& row : tessaro_overview(small_class(), "401")) {
+    class_numbers << row[kStockColumnNumber];
+    class_listed.append({0, row[kStockColumnNumber], row[kStockColumnName]});
+  }
+  find_listed_records(warehouse.goods_table_path, warehouse.table_password, &all_listed);
+  find_listed_records(warehouse.goods_table_path, warehouse.table_password, &class_listed);
   const QString what_class = QString("warehouse change, %1 goods of a class listed").arg(class_numbers.size());
   report("warehouse_change_class", what_class.toUtf8().constData(), runs,
-         [&] { warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, class_numbers, "402"); },
+         [&] { listed_stock_now(warehouse.goods_table_path, warehouse.table_password, class_listed, "402"); },
          [&] { raw_warehouse_change(class_numbers, "402"); });
   report("warehouse_change_all", "warehouse change, every goods listed", runs,
-         [&] { warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, all_numbers, "402"); },
+         [&] { listed_stock_now(warehouse.goods_table_path, warehouse.table_password, all_listed, "402"); },
          [&] { raw_warehouse_change(all_numbers, "402"); });
 
   {

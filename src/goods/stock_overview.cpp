@@ -56,24 +56,6 @@ bool warehouse_stock_cells(const GoodsRecord& record, const QString& code, QStri
   return true;
 }
 
-QHash<QString, QStringList> warehouse_stock_of_goods(const QString& goods_table_path, const QString& password,
-                                                     const QStringList& numbers, const QString& code) {
-  QHash<QString, QStringList> cells;
-  Table goods;
-  if (numbers.isEmpty() || !goods.open(goods_table_path, password)) return cells;
-  const GoodsFieldPositions p = goods_field_positions(goods);
-  const GoodsFieldPositions::Stock* stock = p.stock_of(code);
-  goods.for_each(platform::db::one_of(kFieldGoodsNumber, numbers), [&](const platform::db::Record& r) {
-    GoodsRecord record;
-    record.extension_flags = r.text(p.extension_flags);
-    if (stock) record.stock.append({code, r.text(stock->quantity), r.text(stock->amount)});
-    QString quantity, amount;
-    if (warehouse_stock_cells(record, code, &quantity, &amount)) cells.insert(r.text(p.number), {quantity, amount});
-    return true;
-  });
-  return cells;
-}
-
 QStringList stock_row_cells(const GoodsRecord& r, const QString& code) {
   QStringList cells(kStockColumnCount);
   cells[kStockColumnNumber] = r.number;
@@ -98,17 +80,47 @@ void find_listed_records(const QString& goods_table_path, const QString& passwor
     g.record = goods.first() && goods.find(platform::db::eq(kFieldGoodsNumber, g.number)) ? goods.bookmark() : 0;
 }
 
+namespace {
+
+// The goods table on the goods listed, as it holds it now. A record key is given
+// once (the record database never hands a removed record's key to a record
+// appended), so the record still there is the goods listed, whatever number and
+// name it was given since.
+bool go_listed_goods(Table& goods, const ListedGoods& listed) {
+  return listed.record > 0 ? goods.go_bookmark(listed.record)
+                           : goods.first() && goods.find(platform::db::eq(kFieldGoodsNumber, listed.number));
+}
+
+}  // namespace
+
 std::optional<ListedGoods> listed_goods_now(const QString& goods_table_path, const QString& password,
                                             const ListedGoods& listed) {
   Table goods;
-  if (!goods.open(goods_table_path, password)) return std::nullopt;
-  // A record key is given once (the record database never hands a removed
-  // record's key to a record appended), so the record still there is the goods
-  // listed, whatever number and name it was given since.
-  const bool found = listed.record > 0 ? goods.go_bookmark(listed.record)
-                                       : goods.first() && goods.find(platform::db::eq(kFieldGoodsNumber, listed.number));
-  if (!found) return std::nullopt;
+  if (!goods.open(goods_table_path, password) || !go_listed_goods(goods, listed)) return std::nullopt;
   return ListedGoods{goods.bookmark(), goods.text(kFieldGoodsNumber), goods.text(kFieldGoodsName)};
+}
+
+QList<std::optional<ListedStock>> listed_stock_now(const QString& goods_table_path, const QString& password,
+                                                   const QList<ListedGoods>& listed, const QString& code) {
+  QList<std::optional<ListedStock>> out;
+  Table goods;
+  if (listed.isEmpty() || !goods.open(goods_table_path, password)) return out;
+  const GoodsFieldPositions p = goods_field_positions(goods);
+  const GoodsFieldPositions::Stock* stock = p.stock_of(code);
+  for (const ListedGoods& g : listed) {
+    if (!go_listed_goods(goods, g)) {
+      out << std::nullopt;
+      continue;
+    }
+    ListedStock now{{goods.bookmark(), goods.text(p.number), goods.text(p.name)}, {}};
+    GoodsRecord record;
+    record.extension_flags = goods.text(p.extension_flags);
+    if (stock) record.stock.append({code, goods.text(stock->quantity), goods.text(stock->amount)});
+    QString quantity, amount;
+    if (warehouse_stock_cells(record, code, &quantity, &amount)) now.cells = {quantity, amount};
+    out << now;
+  }
+  return out;
 }
 
 void follow_listed_goods(const QString& work_table_path, const QString& password, const QString& listed_number,

@@ -68,12 +68,6 @@ QStringList stock_row_cells(const GoodsRecord& record, const QString& code);
 bool warehouse_stock_cells(const GoodsRecord& record, const QString& code, QString* quantity,
                            QString* amount);
 
-// Columns 6 and 7 of the listed goods for the warehouse `code`, as the goods
-// table holds them now, found by number (goods number -> quantity, amount):
-// goods no longer in the table and goods without five flags are left out.
-QHash<QString, QStringList> warehouse_stock_of_goods(const QString& goods_table_path, const QString& password,
-                                                     const QStringList& numbers, const QString& code);
-
 // A goods as an overview row lists it: its record in the goods table when the
 // list was filled (0: none), and the number and name the row shows. A number
 // may be given to another goods while the list stands; the record stays.
@@ -95,6 +89,17 @@ void find_listed_records(const QString& goods_table_path, const QString& passwor
 // without a record is found by its number.
 std::optional<ListedGoods> listed_goods_now(const QString& goods_table_path, const QString& password,
                                             const ListedGoods& listed);
+// Columns 6 and 7 for the warehouse `code` of each listed goods, as the goods
+// table holds it now, found as listed_goods_now finds it (by its record): a goods
+// renumbered since shows its own stock, never that of a goods given its old
+// number. In the order listed; nullopt for a goods gone. `cells` stays empty for a
+// goods without five flags.
+struct ListedStock {
+  ListedGoods now;
+  QStringList cells;  // quantity, amount
+};
+QList<std::optional<ListedStock>> listed_stock_now(const QString& goods_table_path, const QString& password,
+                                                   const QList<ListedGoods>& listed, const QString& code);
 
 // The work table's copy of a goods listed under `listed_number` takes the number
 // and name of `now`: the stock print and the editor's save find the goods shown

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QVBoxLayout>
 #include <optional>
 #include <tuple>
@@ -329,19 +328,27 @@ void StockOverviewWindow::refresh_warehouse_columns() {
   分类标题->setText(selected_class_path_.isEmpty()
                         ? 仓库名称框->currentText() + kAllGoodsTitleSuffix
                         : 仓库名称框->currentText() + kClassTitleInfix + selected_class_path_);
-  // Each row's goods as the goods table holds it now: the work table may have
-  // been emptied by a goods-table rebuild or refilled by another listing since.
-  QStringList numbers;
-  for (int row = kStockHeaderRows; row < 库存总表->row_count() - 1; ++row)
-    numbers << 库存总表->text(row, kStockColumnNumber);
-  const QHash<QString, QStringList> cells = warehouse_stock_of_goods(
-      warehouse.goods_table_path, warehouse.table_password, numbers, chosen_warehouse_code());
+  // Each row's goods as the goods table holds it now, by the record the row
+  // listed: the work table may have been emptied by a goods-table rebuild or
+  // refilled by another listing since, and the row's number given to another
+  // goods. A goods renumbered or renamed since is shown so; one deleted since
+  // shows no stock.
+  QList<ListedGoods> rows;
+  for (int row = kStockHeaderRows; row < 库存总表->row_count() - 1; ++row) rows << listed_goods(row);
+  const QList<std::optional<ListedStock>> now =
+      listed_stock_now(warehouse.goods_table_path, warehouse.table_password, rows, chosen_warehouse_code());
   库存总表->begin_update();
-  for (int row = kStockHeaderRows; row < 库存总表->row_count() - 1; ++row) {
-    const auto found = cells.constFind(库存总表->text(row, kStockColumnNumber));
-    if (found == cells.cend()) continue;
-    库存总表->set_text(row, kStockColumnQuantity, found->at(0));
-    库存总表->set_text(row, kStockColumnAmount, found->at(1));
+  for (int k = 0; k < now.size(); ++k) {
+    const int row = kStockHeaderRows + k;
+    if (!now[k]) {
+      库存总表->set_text(row, kStockColumnQuantity, QString());
+      库存总表->set_text(row, kStockColumnAmount, QString());
+      continue;
+    }
+    if (now[k]->now.number != rows[k].number || now[k]->now.name != rows[k].name) show_listed_goods(now[k]->now);
+    if (now[k]->cells.size() != 2) continue;
+    库存总表->set_text(row, kStockColumnQuantity, now[k]->cells[0]);
+    库存总表->set_text(row, kStockColumnAmount, now[k]->cells[1]);
   }
   库存总表->end_update();
 }

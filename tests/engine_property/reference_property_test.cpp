@@ -643,6 +643,59 @@ void check_goods_numbers(const Shop& shop) {
   }
 }
 
+// Goods held as the goods windows hold them while the shop works on: a row of a
+// list (the browser's or the stock overview's record of the goods) and an open
+// editor's loaded goods. A data set put back or initialised closes every window,
+// and its goods are the set's own: the holders go.
+struct GoodsHolder {
+  goods::ListedGoods listed;
+  goods::GoodsEditorState editor;
+  bool gone = false;  // the goods was deleted since
+};
+QList<GoodsHolder>& goods_holders() {
+  static QList<GoodsHolder> holders;
+  return holders;
+}
+
+// Holds the goods stored under `number`, as a list's row and an editor hold it.
+void hold_goods(const Shop& shop, const QString& number) {
+  goods::GoodsRecord record;
+  if (!goods::read_stored_goods(number, &record)) return;
+  GoodsHolder holder;
+  QList<goods::ListedGoods> listed{{0, record.number, record.name}};
+  goods::find_listed_records(shop.path("spk/spkc.edb"), shop.password, &listed);
+  holder.listed = listed.front();
+  goods::load_goods_state(&holder.editor, record);
+  RC_ASSERT(holder.listed.record > 0);
+  RC_ASSERT(holder.editor.loaded_key == holder.listed.record);
+  goods_holders() << holder;
+}
+
+void goods_deleted(qint64 record) {
+  for (GoodsHolder& holder : goods_holders())
+    if (holder.listed.record == record) holder.gone = true;
+}
+
+// A holder of a goods deleted since finds nothing: never a goods added since,
+// though it took the deleted one's number, name and place at the end.
+void check_goods_holders(const Shop& shop) {
+  if (goods_holders().isEmpty()) return;
+  goods::set_warehouse_session(shop.session);
+  for (const GoodsHolder& holder : goods_holders()) {
+    if (!holder.gone) continue;
+    const std::optional<goods::ListedGoods> listed =
+        goods::listed_goods_now(shop.path("spk/spkc.edb"), shop.password, holder.listed);
+    const std::optional<goods::ListedGoods> loaded = goods::loaded_goods_now(holder.editor);
+    if (listed || loaded)
+      RC_LOG() << "the deleted goods " << s(holder.listed.number) << " " << s(holder.listed.name) << " (record "
+               << holder.listed.record << ") is found again as record "
+               << (listed ? listed->record : loaded->record) << "\n";
+    RC_ASSERT(!listed);
+    RC_ASSERT(!loaded);
+  }
+  goods::release_warehouse_tables();
+}
+
 void check_references(const Shop& shop) {
   check_live_references(shop);
   check_stock_print_ticks(shop);
@@ -656,6 +709,7 @@ void check_references(const Shop& shop) {
   check_departments(shop);
   check_formula_terms(shop);
   check_currencies();
+  check_goods_holders(shop);
 }
 
 // ---- the steps ----------------------------------------------------------------------
@@ -2777,12 +2831,24 @@ QStringList freed_numbers(const Shop& shop) {
   return freed;
 }
 
+// The editor's form of a goods as stored (its number left to the step).
+goods::GoodsForm form_as_stored(const goods::GoodsRecord& record) {
+  goods::GoodsForm form;
+  form.class_path = record.class_path;
+  form.size_class_path = record.size_class_path;
+  form.name = record.name;
+  form.quick_code = record.quick_code;
+  form.units = goods::parse_units_text(record.units);
+  form.ticks = goods::parse_extension_flags(record.extension_flags);
+  return form;
+}
+
 // A goods added in the goods editor (under a class of now, its number a fresh one,
 // one the editor proposes, or one a deleted or renumbered goods left in the
 // documents), renumbered (to a fresh number or one the documents hold) or deleted
 // from it (refused while a kept document names it), through the editor's routines.
 struct ChangeGoods : Command {
-  int what = 0;  // 0 add, 1 renumber, 2 delete
+  int what = 0;  // 0 add, 1 renumber, 2 delete, 3 the last goods deleted and added again in its likeness
   int way = 0;   // the number: 0 fresh, 1 one the documents name, 2 the editor's proposal
   bool held = false;  // a goods documents name, whose number a renumbering or delete frees
   bool posted_only = false;  // held by posted documents alone: the renumbering or delete goes through
@@ -2790,7 +2856,7 @@ struct ChangeGoods : Command {
   int which = 0;
   bool reclass = false;  // instead of a renumbering, the goods filed under another class
   explicit ChangeGoods(const Model&) {
-    what = *rc::gen::weightedElement<int>({{2, 0}, {2, 1}, {1, 2}});
+    what = *rc::gen::weightedElement<int>({{2, 0}, {2, 1}, {1, 2}, {1, 3}});
     reclass = what == 1 && *rc::gen::arbitrary<bool>();
     held = *rc::gen::arbitrary<bool>();
     way = *rc::gen::weightedElement<int>({{1, 0}, {2, 1}, {1, 2}});
@@ -2816,7 +2882,14 @@ struct ChangeGoods : Command {
           candidates << number;
     }
     if (candidates.isEmpty()) candidates = stored;
+    if (what == 3) {
+      replace_last_in_its_likeness(shop, t, stored.back());
+      return;
+    }
     const QString loaded_number = what == 0 ? QString() : candidates[pick % candidates.size()];
+    // The goods the editor loads, held as the windows hold it.
+    if (what != 0) hold_goods(shop, loaded_number);
+    const qint64 loaded_record = what == 0 ? 0 : goods_holders().back().listed.record;
     const QStringList freed = freed_numbers(shop);
     QString number = QStringLiteral("88") + QString::number(m.serial);
     if (way == 1 && !freed.isEmpty()) number = freed[which % freed.size()];
@@ -2834,6 +2907,7 @@ struct ChangeGoods : Command {
     if (what == 2) {
       said = goods::goods_delete_refusal_of(t, loaded_number);
       if (said.isEmpty()) done = goods::delete_goods_records(loaded_number);
+      if (done) goods_deleted(loaded_record);
       must_refuse = !core::holders_naming(RecordKind::kGoods, {loaded_number, {}, {}}, pw).isEmpty();
     } else {
       goods::GoodsEditorState state;
@@ -2850,7 +2924,7 @@ struct ChangeGoods : Command {
         goods::GoodsRecord record;
         RC_ASSERT(goods::read_stored_goods(loaded_number, &record));
         goods::load_goods_state(&state, record);
-        form.class_path = record.class_path;
+        form = form_as_stored(record);
         // Moved to another class in the editor: its kept lines stay filed where they were.
         if (reclass) {
           const QList<goods::ClassItem> items = goods::read_class_items(t.classes, t.password);
@@ -2858,11 +2932,6 @@ struct ChangeGoods : Command {
             form.class_path =
                 goods::class_path_at(items, which % static_cast<int>(items.size()), goods::kGoodsPathSeparator);
         }
-        form.size_class_path = record.size_class_path;
-        form.name = record.name;
-        form.quick_code = record.quick_code;
-        form.units = goods::parse_units_text(record.units);
-        form.ticks = goods::parse_extension_flags(record.extension_flags);
         // A goods a kept document names keeps its number; moved to another class
         // under its own number, it goes.
         if (reclass) number = loaded_number;
@@ -2879,7 +2948,42 @@ struct ChangeGoods : Command {
     RC_LOG() << "goods " << what << " " << s(loaded_number) << " → " << s(number) << ": " << s(said) << "\n";
     check_change(shop, before, done, must_refuse, "goods " + std::to_string(what));
   }
+  // The goods stored last (the table's last record) deleted while a list and an
+  // editor hold it, then a goods of its number, name, class and units added, as a
+  // user deleting it and typing it again would: it comes last in the table, where
+  // the deleted one stood.
+  void replace_last_in_its_likeness(Shop& shop, const goods::ClassTables& t, const QString& number) const {
+    goods::GoodsRecord record;
+    RC_ASSERT(goods::read_stored_goods(number, &record));
+    hold_goods(shop, number);
+    const qint64 key = goods_holders().back().listed.record;
+    auto before = folder_bytes(shop);
+    const QString refusal = goods::goods_delete_refusal_of(t, number);
+    const bool deleted = refusal.isEmpty() && goods::delete_goods_records(number, key);
+    if (deleted) goods_deleted(key);
+    goods::release_warehouse_tables();
+    RC_LOG() << "last goods " << s(number) << " deleted: " << s(refusal) << "\n";
+    check_change(shop, before, deleted,
+                 !core::holders_naming(RecordKind::kGoods, {number, {}, {}}, passwords(shop)).isEmpty(),
+                 "last goods deleted");
+    if (!deleted) return;
+    goods::prepare_warehouse_module();
+    goods::GoodsEditorState state;
+    goods::clear_goods_state(&state);
+    goods::GoodsForm form = form_as_stored(record);
+    form.number = record.number;
+    before = folder_bytes(shop);
+    const goods::EditorOutcome out = goods::save_new_goods(&state, form);
+    goods::release_warehouse_tables();
+    RC_LOG() << "goods " << s(number) << " added again: " << s(out.messages.isEmpty() ? QString() : out.messages.front().text)
+             << "\n";
+    check_change(shop, before, out.ok, false, "goods added in a deleted one's likeness");
+  }
   void show(std::ostream& os) const override {
+    if (what == 3) {
+      os << "删除末条商品后照样新增";
+      return;
+    }
     const char* const names[] = {"新增商品 ", "商品改编号 ", "删除商品 "};
     const char* const holds = posted_only ? "仅过账单据所用 " : held ? "单据所用 " : "";
     os << names[what] << (reclass ? "换分类 " : "") << holds << pick << " way " << way << "/" << which;
@@ -2939,6 +3043,7 @@ struct MoveDataSet : Command {
   void run(const Model&, Shop& shop) const override {
     goods::release_warehouse_tables();
     goods::warehouse.reset();
+    goods_holders().clear();
     const maintenance::BackupFiles files{shop.path("vmd.ini"), shop.session.settings_password};
     const QString backups = shop.path("bfk");
     const QString exports = shop.path("dck");
@@ -2996,6 +3101,7 @@ struct InitialiseData : Command {
   void run(const Model&, Shop& shop) const override {
     goods::release_warehouse_tables();
     goods::warehouse.reset();
+    goods_holders().clear();
     const QSet<QString> ticks_before = ticked_warehouses(shop);
     const auto before = folder_bytes(shop);
     const bool copy = QFileInfo(shop.path("qlk/spk")).isDir();
@@ -3266,6 +3372,7 @@ void prepare_settings_and_operators(const Shop& shop) {
   if (!QFileInfo::exists(operator_table(shop)))
     RC_ASSERT(core::write_operator_template(operator_table(shop), core::operator_rights.table_password()));
   deleted_operators().clear();
+  goods_holders().clear();
   ticked_model() = ticked_warehouses(shop);
   const QStringList warehouses = warehouse_list(shop);
   shipped_warehouses() = QSet<QString>(warehouses.begin(), warehouses.end());

@@ -107,8 +107,15 @@ TEST_F(StockWorkTableTest, AClassListsItselfAndWhatLiesBelowItNeverABarePrefix) 
   EXPECT_EQ(listed(QString()).size(), goods.count());
 }
 
+// A warehouse chosen reads each listed goods by its record: as a whole-table
+// read of the goods gives it now, renumbered since under its number of now (its
+// old number given to another goods), nothing for one deleted; a goods without
+// five flags has no cells.
 TEST_F(StockWorkTableTest, AWarehouseChangeReadsOnlyTheListedGoodsAsTheyAreNow) {
-  const QStringList numbers = {u("21101"), u("21102"), u("99999")};
+  QList<ListedGoods> listed = {{0, u("21101"), {}}, {0, u("21102"), {}}, {0, u("99999"), {}}};
+  find_listed_records(warehouse.goods_table_path, warehouse.table_password, &listed);
+  ASSERT_GT(listed[0].record, 0);
+  ASSERT_GT(listed[1].record, 0);
   // Each listed goods as a whole-table read of the goods gives it.
   auto expected = [&](const QString& code) {
     QHash<QString, QStringList> cells;
@@ -116,30 +123,48 @@ TEST_F(StockWorkTableTest, AWarehouseChangeReadsOnlyTheListedGoodsAsTheyAreNow) 
     for (goods.first(); !goods.eof(); goods.next()) {
       const GoodsRecord r = read_goods_record(goods);
       QString quantity, amount;
-      if (numbers.contains(r.number) && warehouse_stock_cells(r, code, &quantity, &amount))
-        cells.insert(r.number, {quantity, amount});
+      if (warehouse_stock_cells(r, code, &quantity, &amount)) cells.insert(r.number, {quantity, amount});
     }
     return cells;
   };
+  auto got = [&](const QString& code) {
+    return listed_stock_now(warehouse.goods_table_path, warehouse.table_password, listed, code);
+  };
   for (const QString& code : {u("401"), u("402"), u("499")}) {
-    const auto got = warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, numbers, code);
-    EXPECT_EQ(got, expected(code)) << code.toStdString();
-    EXPECT_EQ(got.size(), 2) << code.toStdString();
+    const auto now = got(code);
+    ASSERT_EQ(now.size(), 3);
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(now[k]) << code.toStdString();
+      EXPECT_EQ(now[k]->now.number, listed[k].number);
+      EXPECT_EQ(now[k]->cells, expected(code).value(listed[k].number)) << code.toStdString();
+    }
+    EXPECT_FALSE(now[2]);
   }
-  EXPECT_EQ(warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, numbers, u("402"))
-                .value(u("21101")),
-            (QStringList{u("11"), u("748")}));
-  // A goods deleted meanwhile, and one whose flags are no longer five, drop out.
+  EXPECT_EQ(got(u("402"))[0]->cells, (QStringList{u("11"), u("748")}));
+  // 21101 renumbered, its number given to 21102: each keeps its own stock.
   {
     Table goods(warehouse.goods_table_path, warehouse.table_password);
-    ASSERT_TRUE(goods.remove(platform::db::eq(kFieldGoodsNumber, u("21101"))));
-    goods.first();
-    ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21102"))));
-    ASSERT_TRUE(goods.set(kFieldExtensionFlags, u("1|1|1")));
+    ASSERT_TRUE(goods.go_bookmark(listed[0].record) && goods.set(kFieldGoodsNumber, u("21191")));
+    ASSERT_TRUE(goods.go_bookmark(listed[1].record) && goods.set(kFieldGoodsNumber, u("21101")));
   }
-  EXPECT_TRUE(warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, numbers, u("401"))
-                  .isEmpty());
-  EXPECT_TRUE(warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, {}, u("401")).isEmpty());
+  const auto swapped = got(u("402"));
+  ASSERT_TRUE(swapped[0] && swapped[1]);
+  EXPECT_EQ(swapped[0]->now.number, u("21191"));
+  EXPECT_EQ(swapped[0]->cells, (QStringList{u("11"), u("748")}));
+  EXPECT_EQ(swapped[1]->now.number, u("21101"));
+  EXPECT_EQ(swapped[1]->cells, expected(u("402")).value(u("21101")));
+  // A goods deleted meanwhile (another added under its number), and one whose
+  // flags are no longer five.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.go_bookmark(listed[0].record) && goods.remove());
+    ASSERT_TRUE(goods.go_bookmark(listed[1].record) && goods.set(kFieldExtensionFlags, u("1|1|1")));
+  }
+  const auto gone = got(u("401"));
+  EXPECT_FALSE(gone[0]);
+  ASSERT_TRUE(gone[1]);
+  EXPECT_TRUE(gone[1]->cells.isEmpty());
+  EXPECT_TRUE(listed_stock_now(warehouse.goods_table_path, warehouse.table_password, {}, u("401")).isEmpty());
 }
 
 TEST_F(StockWorkTableTest, TheListedRowsFollowTheWorkTableWithTheirAlarms) {

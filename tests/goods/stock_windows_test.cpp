@@ -660,6 +660,49 @@ TEST_F(StockWindowTest, AGoodsRenumberedAndRenamedSinceOpensUnderItsNumberAndNam
   EXPECT_EQ(MatrixText::parse(stored(u("21191")).stock[0].quantity).cell(1, 1), u("9"));
 }
 
+// Another warehouse chosen after goods of the list were changed elsewhere: 21101
+// renumbered and its number given to 21102, 21103 deleted and another added in
+// its likeness (its number and name, 21102's stock). Each row shows the stock of
+// the goods it listed, under its number of now, never that of the goods that took
+// its number; the goods gone shows none.
+TEST_F(StockWindowTest, AnotherWarehouseChosenShowsEachRowsOwnGoodsNeverTheOneThatTookItsNumber) {
+  StockOverviewWindow* w = list_all();
+  Grid* g = w->库存总表;
+  const int shirt = row_of(w, u("21101"));
+  const int other = row_of(w, u("21102"));
+  const int gone = row_of(w, u("21103"));
+  ASSERT_GE(shirt, kStockHeaderRows);
+  ASSERT_GE(other, kStockHeaderRows);
+  ASSERT_GE(gone, kStockHeaderRows);
+  {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("21103"))));
+    const GoodsRecord deleted = read_goods_record(t);
+    ASSERT_TRUE(t.remove());
+    ASSERT_TRUE(t.first() && t.find(platform::db::eq(kFieldGoodsNumber, u("21102"))));
+    GoodsRecord likeness = read_goods_record(t);
+    likeness.number = deleted.number;
+    likeness.name = deleted.name;
+    ASSERT_TRUE(append_goods_record(t, likeness));
+    ASSERT_TRUE(t.first() && t.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    ASSERT_TRUE(t.set(kFieldGoodsNumber, u("21191")));
+    ASSERT_TRUE(t.first() && t.find(platform::db::eq(kFieldGoodsNumber, u("21102"))));
+    ASSERT_TRUE(t.set(kFieldGoodsNumber, u("21101")));
+  }
+  w->仓库名称框->setCurrentIndex(1);
+  EXPECT_EQ(g->text(shirt, kStockColumnNumber), u("21191"));
+  EXPECT_EQ(g->text(shirt, kStockColumnQuantity), u("11"));
+  EXPECT_EQ(g->text(shirt, kStockColumnAmount), u("748"));
+  QString quantity, amount;
+  ASSERT_TRUE(warehouse_stock_cells(stored(u("21101")), u("402"), &quantity, &amount));
+  ASSERT_NE(quantity, u("11"));
+  EXPECT_EQ(g->text(other, kStockColumnNumber), u("21101"));
+  EXPECT_EQ(g->text(other, kStockColumnQuantity), quantity);
+  EXPECT_EQ(g->text(other, kStockColumnAmount), amount);
+  EXPECT_EQ(g->text(gone, kStockColumnQuantity), QString());
+  EXPECT_EQ(g->text(gone, kStockColumnAmount), QString());
+}
+
 // Quantities kept as one value while the amounts and label prices are matrices: the matrices keep their own
 // shape and survive a save.
 TEST_F(StockWindowTest, MatricesBesideASingleQuantityKeepTheirCells) {

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -464,8 +465,9 @@ QByteArray followed_file_text(const QString& real) {
 // A text file replaced with a change stands with the change's new bytes exactly
 // when the change stands: committed, rolled back, refused at the commit, or left
 // waiting by a stop between the commit and its write, which the next start
-// finishes (or drops when the witness does not hold what the change left, or the
-// file was written since).
+// finishes: whatever later changes wrote to the witness meanwhile, and when a
+// second stop came after the recovery put the bytes in place. It drops them when
+// the file was written since.
 TEST_F(AtomicChangeTest, AFileReplacedWithTheChangeStandsExactlyWhenTheChangeStands) {
   enum class End {
     kCommit,
@@ -474,7 +476,9 @@ TEST_F(AtomicChangeTest, AFileReplacedWithTheChangeStandsExactlyWhenTheChangeSta
     kUnwitnessed,
     kStopAfterCommit,
     kStopThenWitnessMoved,
-    kStopThenFileWritten
+    kStopThenFileWritten,
+    kStopThenAnotherChangeOfTheFile,
+    kStopInTheRecoveryAfterItsWrite
   };
   const struct {
     End end;
@@ -485,8 +489,10 @@ TEST_F(AtomicChangeTest, AFileReplacedWithTheChangeStandsExactlyWhenTheChangeSta
                {End::kReader, false, "old"},
                {End::kUnwitnessed, false, "old"},
                {End::kStopAfterCommit, true, "new"},
-               {End::kStopThenWitnessMoved, true, "old"},
-               {End::kStopThenFileWritten, true, "other"}};
+               {End::kStopThenWitnessMoved, true, "new"},
+               {End::kStopThenFileWritten, true, "other"},
+               {End::kStopThenAnotherChangeOfTheFile, true, "new"},
+               {End::kStopInTheRecoveryAfterItsWrite, true, "new"}};
   const int busy_wait = platform::db::detail::set_busy_wait(100);
   ASSERT_TRUE(platform::files::make_folder(path("hsk")));
   const QString text = path("hsk/f.ini");
@@ -525,8 +531,24 @@ TEST_F(AtomicChangeTest, AFileReplacedWithTheChangeStandsExactlyWhenTheChangeSta
     EXPECT_EQ(QFile::exists(waiting), c.end >= End::kStopAfterCommit);
     EXPECT_EQ(file_left_waiting().isEmpty(), c.end < End::kStopAfterCommit || !saved);
     if (c.end == End::kStopThenWitnessMoved) {
-      // As if the change had rolled back: the witness holds something else.
+      // The shop works on after the write failed: later changes write the witness
+      // again, one of them putting back what it held before.
       ASSERT_TRUE(Table(file(0), kPassword).append({3, 1}));
+      Table witness(file(0), kPassword);
+      ASSERT_TRUE(witness.last() && witness.remove());
+      ASSERT_TRUE(witness.last() && witness.remove());
+    }
+    if (c.end == End::kStopThenAnotherChangeOfTheFile) {
+      // A second change replacing the file while it waits is refused whole.
+      AtomicChange change(files(1));
+      ASSERT_TRUE(Table(file(0), kPassword).append({4, 1}));
+      QString error;
+      EXPECT_FALSE(replace_with_change(text, "newer", file(0), &error));
+      EXPECT_FALSE(change.commit());
+      EXPECT_EQ(Table(file(0), kPassword).count(), 2);
+    }
+    if (c.end == End::kStopInTheRecoveryAfterItsWrite) {
+      ASSERT_TRUE(platform::files::write_file(text, "new"));
     }
     if (c.end == End::kStopThenFileWritten) {
       ASSERT_TRUE(platform::files::write_file(text, "other"));
@@ -537,4 +559,53 @@ TEST_F(AtomicChangeTest, AFileReplacedWithTheChangeStandsExactlyWhenTheChangeSta
     EXPECT_FALSE(QFile::exists(waiting));
   }
   platform::db::detail::set_busy_wait(busy_wait);
+}
+
+// A file waiting on a change whose witness lies on a data disk that is not
+// attached (its folder gone, or left as an empty mount point) waits for the disk:
+// dropped, it would leave the change's tables without the file that follows them.
+// A witness deleted from a folder that is there tells the change is gone.
+TEST_F(AtomicChangeTest, AFileWaitingOnAWitnessWhoseDiskIsAwayWaitsForIt) {
+  enum class Away { kFolderGone, kEmptyMountPoint, kWitnessDeleted };
+  ASSERT_TRUE(platform::files::make_folder(path("hsk")));
+  const QString text = path("hsk/f.ini");
+  const QString waiting = path("hsk/.f.ini.follows");
+  for (const Away away : {Away::kFolderGone, Away::kEmptyMountPoint, Away::kWitnessDeleted}) {
+    SCOPED_TRACE(int(away));
+    close_all_tables();
+    ASSERT_TRUE(QDir(path("lsk")).removeRecursively() && QDir(path("lsk.away")).removeRecursively());
+    ASSERT_TRUE(platform::files::make_folder(path("lsk")));
+    for (const char* name : {"lsk\\w.edb", "lsk\\other.edb"}) {
+      ASSERT_TRUE(create_table(name, {{"号", FieldType::kInt}}, kPassword));
+    }
+    ASSERT_TRUE(platform::files::write_file(text, "old"));
+    {
+      AtomicChange change({"lsk\\w.edb"});
+      ASSERT_TRUE(Table("lsk\\w.edb", kPassword).append({1}));
+      QString error;
+      ASSERT_TRUE(replace_with_change(text, "new", "lsk\\w.edb", &error)) << error.toStdString();
+      tessaro_test::WriteFailure stop(platform::files::WriteStep::kWrite, EIO, 2);
+      ASSERT_TRUE(change.commit());
+    }
+    ASSERT_TRUE(QFile::exists(waiting));
+    close_all_tables();
+    if (away == Away::kWitnessDeleted) {
+      ASSERT_TRUE(QFile::remove(path("lsk/w.edb")));
+      ASSERT_TRUE(platform::files::recover_after_stop(dir_));
+      EXPECT_EQ(followed_file_text(text), "old");
+      EXPECT_FALSE(QFile::exists(waiting));
+      continue;
+    }
+    ASSERT_TRUE(QDir(dir_).rename("lsk", "lsk.away"));
+    if (away == Away::kEmptyMountPoint) {
+      ASSERT_TRUE(platform::files::make_folder(path("lsk")));
+    }
+    ASSERT_TRUE(platform::files::recover_after_stop(dir_));
+    EXPECT_EQ(followed_file_text(text), "old");
+    EXPECT_TRUE(QFile::exists(waiting));
+    ASSERT_TRUE(QDir(path("lsk")).removeRecursively() && QDir(dir_).rename("lsk.away", "lsk"));
+    ASSERT_TRUE(platform::files::recover_after_stop(dir_));
+    EXPECT_EQ(followed_file_text(text), "new");
+    EXPECT_FALSE(QFile::exists(waiting));
+  }
 }

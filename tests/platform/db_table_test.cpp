@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "db_test_util.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
@@ -382,6 +383,69 @@ TEST_F(ProgramDirTest, DbARemovedRecordsKeyIsNeverGivenAgain) {
       ASSERT_TRUE(t.go_bookmark(fresh));
       EXPECT_EQ(t.number("号"), reopened ? 5 : 4);
     }
+  }
+}
+
+// The highest removed key a connection keeps between appends is read again
+// whenever another hand wrote the file meanwhile: a change the file took part in
+// (through the change's own handle), a rolled-back change, another program. A
+// table held open the whole time never hands out the key removed behind it.
+TEST_F(ProgramDirTest, DbAKeptRemovedKeyFollowsWhoeverRemovedBehindTheHolder) {
+  struct Case {
+    const char* name;
+    std::function<bool(const QString& name)> remove_last;  // removes the last record, key 4
+  };
+  const Case cases[] = {
+      {"in a change of two files",
+       [](const QString& name) {
+         AtomicChange change({name, "other.edb"});
+         Table t(name, kPassword);
+         return t.last() && t.remove() && Table("other.edb", kPassword).append({1}) && change.commit();
+       }},
+      {"in a change, after one rolled back",
+       [](const QString& name) {
+         {
+           AtomicChange change({name});
+           Table t(name, kPassword);
+           if (!t.last() || !t.remove()) return false;
+         }
+         AtomicChange change({name});
+         Table t(name, kPassword);
+         return t.last() && t.remove() && change.commit();
+       }},
+      {"by another program",
+       [](const QString& name) {
+         sqlite3* db = nullptr;
+         const QByteArray real = platform::files::resolve_path(name).toUtf8();
+         bool ok = sqlite3_open_v2(real.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                   sqlite3_exec(db,
+                                "BEGIN; DELETE FROM data WHERE rowid = 4; INSERT INTO meta(key, value) "
+                                "VALUES ('removed_key', 4) ON CONFLICT(key) DO UPDATE SET value = 4; COMMIT",
+                                nullptr, nullptr, nullptr) == SQLITE_OK;
+         sqlite3_close(db);
+         return ok;
+       }},
+  };
+  ASSERT_TRUE(create_table("other.edb", {{"号", FieldType::kInt}}, kPassword));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString("h%1.edb").arg(++n);
+    ASSERT_TRUE(create_table(name, {{"号", FieldType::kInt}}, kPassword));
+    Table held(name, kPassword);
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(held.append({i}));
+    // Removed and appended once through the holder, which keeps the removed key
+    // now, across a write of its own.
+    ASSERT_TRUE(held.last() && held.remove() && held.append({4}));
+    ASSERT_EQ(held.bookmark(), 4);
+    ASSERT_TRUE(held.go_bookmark(1) && held.set_values({{"号", 1}}));
+    ASSERT_TRUE(c.remove_last(name));
+    ASSERT_TRUE(held.append({5}));
+    EXPECT_GT(held.bookmark(), 4);
+    EXPECT_EQ(db_test::raw_query(platform::files::resolve_path(name), "SELECT max(rowid) FROM data"),
+              QString::number(held.bookmark()));
+    EXPECT_EQ(db_test::raw_query(platform::files::resolve_path(name), "SELECT count(*) FROM data WHERE rowid = 4"),
+              "0");
   }
 }
 

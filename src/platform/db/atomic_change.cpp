@@ -2,12 +2,15 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <sodium.h>
 
 #include "platform/db/change_counts.h"
 #include "platform/db/connection.h"
@@ -207,21 +210,76 @@ QString waiting_path(const QString& real) {
   return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".follows");
 }
 
-// Before the commit: each file's new bytes waiting beside it, with the witness as
-// the change leaves it and the file as it is now. False fails the change.
+// The witness's meta row that says a change replacing the file `real` committed: the
+// change writes a token of its own there, and the waiting file names the token.
+// Unlike the witness's records, which any later change may write again (a file
+// whose write failed after the commit waits while the shop works on), the token
+// stays until the next change replacing the same file, which is refused while
+// this one waits.
+QString token_key(const QString& real) { return QStringLiteral("follows ") + QFileInfo(real).fileName(); }
+
+// Whether the folder of `path` holds a table file: a data folder whose disk is not
+// attached holds none, though its mount point may stay as an empty folder.
+bool folder_holds_tables(const QString& path) {
+  return !QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.edb")}, QDir::Files).isEmpty();
+}
+
+// The token a committed change left in a witness for `real`: empty when none;
+// nothing when the file could not be read (it may yet be read at a later start).
+std::optional<QByteArray> committed_token(const QString& witness, const QString& real) {
+  sqlite3* db = nullptr;
+  std::optional<QByteArray> token;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(witness).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT value FROM main.meta WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+    const QByteArray key = token_key(real).toUtf8();
+    sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      token = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    } else if (rc == SQLITE_DONE) {
+      token = QByteArray();
+    }
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return token;
+}
+
+// Before the commit: each file's new bytes waiting beside it, with the token the
+// change leaves in the witness and a digest of the file as it is now. False fails
+// the change.
 bool stage_following(ChangeState* c, QString* why) {
   for (const FollowingFile& f : c->following) {
-    std::optional<QByteArray> after;
+    std::shared_ptr<Connection> witness;
     for (const auto& m : c->members) {
-      if (m->path() == f.witness) after = records_digest(c->db, m->table("data"));
+      if (m->path() == f.witness) witness = m;
     }
-    // A witness the change did not write could not tell a commit from a rollback.
-    if (!after || committed_records_digest(f.witness) == after) {
+    // A change that wrote no record of the witness is no change of what the
+    // replaced file follows.
+    if (!witness || !witness->written()) {
       *why = QStringLiteral("修改未能保存，已全部撤销（%1未随之修改）").arg(f.witness);
       return false;
     }
-    const QByteArray header =
-        QFile::encodeName(f.witness) + '\t' + *after + '\t' + bytes_digest(file_bytes(f.path));
+    QByteArray random(16, '\0');
+    randombytes_buf(random.data(), static_cast<size_t>(random.size()));
+    const QByteArray token = "t" + random.toHex();
+    sqlite3_stmt* st = nullptr;
+    const QString sql = "INSERT INTO " + witness->table("meta") +
+                        "(key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+    bool noted = sqlite3_prepare_v2(c->db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+    if (noted) {
+      const QByteArray key = token_key(f.path).toUtf8();
+      sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, token.constData(), static_cast<int>(token.size()), SQLITE_TRANSIENT);
+      noted = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    if (!noted) {
+      *why = QStringLiteral("修改未能保存，已全部撤销（%1）").arg(sqlite_error(c->db));
+      return false;
+    }
+    const QByteArray header = QFile::encodeName(f.witness) + '\t' + token + '\t' + bytes_digest(file_bytes(f.path));
     if (!files::write_real_file(waiting_path(f.path), header + '\n' + f.bytes)) {
       *why = QStringLiteral("修改未能保存，已全部撤销（%1）").arg(files::last_error());
       return false;
@@ -463,10 +521,15 @@ void finish_files_following_changes(const QStringList& waiting) {
                            QFileInfo(path).fileName().mid(1).chopped(QStringLiteral(".follows").size());
     bool drop = line_end < 0 || header.size() != 3;
     if (!drop) {
-      const std::optional<QByteArray> witness =
-          detail::committed_records_digest(QFile::decodeName(header[0]));
-      // Unread, it may yet tell at a later start.
-      if (!witness && QFileInfo::exists(QFile::decodeName(header[0]))) continue;
+      const QString witness_path = QFile::decodeName(header[0]);
+      // A token says the change committed whatever was written since; a waiting
+      // file of an older version names the witness's records as the change left them.
+      const bool by_token = header[1].startsWith('t');
+      const std::optional<QByteArray> witness = by_token ? detail::committed_token(witness_path, target)
+                                                         : detail::committed_records_digest(witness_path);
+      // Unread, it may yet tell at a later start: so may a witness on a disk not
+      // attached (its folder gone, or left empty as a mount point).
+      if (!witness && (QFileInfo::exists(witness_path) || !detail::folder_holds_tables(witness_path))) continue;
       const QByteArray bytes = content->mid(line_end + 1);
       const QByteArray now = detail::bytes_digest(detail::file_bytes(target));
       // Put in place only over the file the change found: one written since (or

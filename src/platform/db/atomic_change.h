@@ -80,13 +80,16 @@ class AtomicChange {
 
 // A whole file that is no table (a settings text) replaced together with the open
 // change. Its new bytes wait beside it (".<name>.follows"), written durable before
-// the change commits, with what the change leaves in `witness` (a table file taking
-// part whose records the change writes); once the change commits they take the
-// file's place. A stop between the commit and that write is finished by the next
-// start (finish_files_following_changes): the bytes go in place when the witness
-// holds what the change left, and are dropped when it does not (the change rolled
-// back). Refused (false, `error`; the change is failed) outside a change, for a
-// witness not taking part, and for a file already waiting.
+// the change commits, with a token the change leaves in `witness` (a table file
+// taking part whose records the change writes; the token goes in its meta table,
+// in the change); once the change commits they take the file's place. A stop
+// between the commit and that write is finished by the next start
+// (finish_files_following_changes): the bytes go in place when the witness holds
+// the token, whatever later changes wrote to its records meanwhile, and are
+// dropped when it does not (the change rolled back). Refused (false, `error`; the
+// change is failed) outside a change, for a witness not taking part, and for a
+// file already waiting; the commit is refused when the change wrote no record of
+// the witness.
 [[nodiscard]] bool replace_with_change(const QString& path, const QByteArray& bytes, const QString& witness,
                                        QString* error);
 // Why a file replaced with the last change committed still waits (its place could
@@ -96,7 +99,8 @@ QString file_left_waiting();
 bool is_following_file(const QString& name);
 // For the start, once every table folder is recovered: each waiting file (real
 // paths) put in place or dropped as its change committed or not. One whose witness
-// cannot be read (a folder on a disk not attached) waits for a later start.
+// cannot be read (a folder on a disk not attached, or left empty as a mount point)
+// waits for a later start.
 void finish_files_following_changes(const QStringList& waiting);
 
 }  // namespace platform::db

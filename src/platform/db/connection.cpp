@@ -307,6 +307,7 @@ void Connection::close() {
   db_ = nullptr;
   in_tx_ = false;
   written_ = false;
+  removed_key_.reset();
   seen_closing(!rolled_back);
 }
 
@@ -358,6 +359,9 @@ bool Connection::commit(QString* error) {
     if (error) *error = QString("表格修改未能保存，已撤销：%1").arg(path_);
     return false;
   }
+  // The removed key kept stays true across this commit: no other can come
+  // between (the transaction holds the file), and the commit moves the version.
+  const bool removed_key_current = removed_key_ && removed_key_version_ == data_version();
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
     if (error) *error = QString("表格修改未能保存：%1（%2）").arg(path_, sqlite_error(db_));
     if (sqlite3_get_autocommit(db_)) {
@@ -367,6 +371,7 @@ bool Connection::commit(QString* error) {
     return false;
   }
   in_tx_ = false;
+  if (removed_key_current) removed_key_version_ = data_version();
   if (std::exchange(written_, false)) {
     ++own_commits_;
     count_change(path_);
@@ -399,6 +404,7 @@ void Connection::rollback() {
 void Connection::forget_cached_data() {
   // What was written is rolled back.
   written_ = false;
+  removed_key_.reset();
   rowids_changed();
   QString ignored;
   if (db() != nullptr) load_schema(&ignored);
@@ -416,6 +422,8 @@ void Connection::write_failed(const QString& error) {
 void Connection::join_change(sqlite3* change_db, const QString& schema_name) {
   drop_holder_statements();
   clear_statement_cache();
+  // The change's handle keeps a data version of its own.
+  removed_key_.reset();
   change_db_ = change_db;
   schema_name_ = schema_name;
   prefix_ = schema_name + ".";
@@ -425,6 +433,7 @@ void Connection::join_change(sqlite3* change_db, const QString& schema_name) {
 void Connection::leave_change(bool rolled_back) {
   drop_holder_statements();
   clear_statement_cache();
+  removed_key_.reset();
   change_db_ = nullptr;
   schema_name_ = "main";
   prefix_ = "main.";
@@ -595,18 +604,37 @@ bool Connection::note_removed_key(qint64 removed, QString* error) {
   sqlite3_bind_int64(st, 1, removed);
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    removed_key_ = removed;
+    removed_key_version_ = data_version();
+    return true;
+  }
+  removed_key_.reset();
   if (error) *error = sqlite_error(db());
   return false;
 }
 
 qint64 Connection::removed_key() {
-  sqlite3_stmt* st =
-      db() ? prepare("SELECT value FROM " + table("meta") + " WHERE key = 'removed_key'", nullptr) : nullptr;
+  if (db() == nullptr) return 0;
+  const unsigned version = data_version();
+  if (removed_key_ && removed_key_version_ == version) return *removed_key_;
+  sqlite3_stmt* st = prepare("SELECT value FROM " + table("meta") + " WHERE key = 'removed_key'", nullptr);
   if (st == nullptr) return 0;
-  const qint64 key = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+  const int rc = sqlite3_step(st);
+  const qint64 key = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
   sqlite3_reset(st);
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+    removed_key_ = key;
+    removed_key_version_ = version;
+  }
   return key;
+}
+
+unsigned Connection::data_version() const {
+  unsigned version = 0;
+  const QByteArray schema = schema_name_.toUtf8();
+  sqlite3_file_control(db(), schema.constData(), SQLITE_FCNTL_DATA_VERSION, &version);
+  return version;
 }
 
 QString path_refusal(const QString& path) {

@@ -177,7 +177,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // `removed`: the highest key just removed; noted when no record lies above it.
   bool note_removed_key(qint64 removed, QString* error);
   // The highest key ever removed as the last record (0: none): a record appended
-  // takes a key above it.
+  // takes a key above it. Read inside the write's transaction: it is kept with
+  // SQLite's data version of the file, which any commit moves (this connection's,
+  // another's, another program's, seen when a transaction begins), and read again
+  // only when that moved by other than this connection's own commit. A value kept
+  // too low would hand a key out twice.
   qint64 removed_key();
   // Bumped on every change of data (cursor validity) and of the rowid set.
   quint64 data_gen() const { return data_gen_; }
@@ -187,6 +191,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // its commit counts as a change of the file (change_counts.h). A rollback
   // forgets it.
   void note_written() { written_ = true; }
+  // Whether the pending transaction changed records or fields (note_written).
+  bool written() const { return written_; }
   // After an INSERT, UPDATE or DELETE just run on db(): notes a write when it
   // changed a record.
   void note_statement_changes() {
@@ -222,6 +228,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   quint64 statements_gen_ = 0;
   std::vector<qint64> rowids_;
   bool rowids_valid_ = false;
+  // removed_key() as read or written last, at the file's data version then.
+  std::optional<qint64> removed_key_;
+  unsigned removed_key_version_ = 0;
+  // SQLite's data version of the file on db() (SQLITE_FCNTL_DATA_VERSION).
+  unsigned data_version() const;
   bool written_ = false;
   // The file as take_schema found it (device, inode, SQLite's change counter) and
   // the commits counted since: closing, the schema is still the file's when the
