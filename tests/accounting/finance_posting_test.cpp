@@ -384,3 +384,22 @@ TEST_F(FinanceDocsTest, OnlyYesPrintsAfterTheSave) {
 }
 
 }  // namespace
+
+// A cleanup removes finance documents but keeps their vouchers and statement
+// records, which name them by number: a new document of that day is not given such
+// a number, nor saved under one typed, or it would be taken for the cleaned one.
+TEST_F(FinanceDocsTest, ANumberTheBooksStillNameAfterACleanupIsNeitherProposedNorTaken) {
+  const FinanceDraft first = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+  ASSERT_TRUE(post_finance_document(first, book_).saved);
+  ASSERT_EQ(rows(year_table(), "DELETE FROM data"), QStringList());
+  ASSERT_FALSE(rows(book_.voucher_table(), "SELECT 来源单号 FROM data").isEmpty());
+  const FinanceDraft next = made_out(kFinanceReceipt, u("王丽华"), u("20"), cash);
+  EXPECT_NE(next.number, first.number);
+  FinanceDraft typed = next;
+  typed.number = first.number;
+  typed.made_out = typed.key();
+  const FinancePostOutcome refused = post_finance_document(typed, book_);
+  EXPECT_FALSE(refused.saved);
+  EXPECT_EQ(refused.messages, (FinanceMessages{{kDuplicateNumberMessage, FinanceIcon::kError}}));
+  EXPECT_TRUE(post_finance_document(next, book_).saved);
+}

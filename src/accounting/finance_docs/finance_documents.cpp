@@ -9,6 +9,7 @@
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/money_total.h"
 #include "core/shared/year_letters.h"
+#include "documents/posting/document_numbering.h"
 #include "partners/account_postings.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -431,9 +432,9 @@ QString finance_document_number(const QString& prefix, const QDate& day, int ser
 }
 
 int next_finance_serial(const QString& document_table, const QString& password, const QDate& day,
-                        const QString& prefix) {
+                        const QString& prefix, const QSet<QString>& held_beside) {
   int largest = 0;
-  QSet<QString> numbers;
+  QSet<QString> numbers = held_beside;
   Table table;
   if (platform::db::table_file_exists(document_table) && table.open(document_table, password)) {
     table.for_each({}, [&](const platform::db::Record& r) {
@@ -453,6 +454,18 @@ int next_finance_serial(const QString& document_table, const QString& password, 
   int serial = largest + 1;
   while (numbers.contains(finance_document_number(prefix, day, serial))) ++serial;
   return serial;
+}
+
+bool finance_numbers_held_beside(const FinanceBook& book, QSet<QString>* held, QString* error) {
+  const QString password = book.session.table_password;
+  // The statement table is shared with the card bookings, whose layout names the
+  // number 流水号; a field a table lacks holds nothing.
+  return documents::read_held_numbers(book.voucher_table(), password, QStringLiteral("来源单号"), QString(), held,
+                                      error) &&
+         documents::read_held_numbers(book.statement_table(), password, QStringLiteral("单据编号"), QString(), held,
+                                      error) &&
+         documents::read_held_numbers(book.statement_table(), password, QStringLiteral("流水号"), QString(), held,
+                                      error);
 }
 
 QString counterpart_table(const FinanceDraft& d, const FinanceBook& book) {
@@ -624,10 +637,14 @@ FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook
   }
   made.statement = finance_statement_text(made);
   if (automatic_numbering) {
+    // Unread, they hold nothing here: the save reads them again and refuses then.
+    QSet<QString> held_beside;
+    std::ignore = finance_numbers_held_beside(book, &held_beside);
     const QDate day = made.date.date();
     made.number = finance_document_number(
         type->prefix, day,
-        next_finance_serial(book.document_table(day.year()), book.session.table_password, day, type->prefix));
+        next_finance_serial(book.document_table(day.year()), book.session.table_password, day, type->prefix,
+                            held_beside));
   }
   made.made_out = made.key();
   draft = made;

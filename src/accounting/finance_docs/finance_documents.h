@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -239,9 +240,15 @@ inline constexpr int kLargestFinanceSerial = 999999999;
 // The serial of the next finance document of `day`: one past the largest serial
 // (the number after the last "t", at most kLargestFinanceSerial) of that day's
 // documents of every type, moved on while prefix + day + serial is a number the
-// year's table already holds.
+// year's table already holds, or `held_beside` does.
 int next_finance_serial(const QString& document_table, const QString& password, const QDate& day,
-                        const QString& prefix);
+                        const QString& prefix, const QSet<QString>& held_beside = {});
+// The numbers the books name finance documents by beside the documents' own table
+// (the vouchers' source numbers, the statement records), as a typed number is read:
+// a cleanup removes documents but keeps these, and a new document under such a
+// number would be taken for the cleaned one. False with `error` when one of them
+// cannot be read.
+bool finance_numbers_held_beside(const FinanceBook& book, QSet<QString>* held, QString* error = nullptr);
 // prefix + yy + MM + dd + "t" + serial.
 QString finance_document_number(const QString& prefix, const QDate& day, int serial);
 

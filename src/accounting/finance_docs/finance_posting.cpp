@@ -202,9 +202,11 @@ FinancePostOutcome post_finance_document(const FinanceDraft& typed, const Financ
   }
   {
     // The year's numbers as a typed one is read: one stored by an older version as
-    // typed ("FH1 ", "ＦＨ1") holds its number all the same.
+    // typed ("FH1 ", "ＦＨ1") holds its number all the same, and so does one only
+    // the vouchers and statements still name after a cleanup.
     QSet<QString> held;
-    if (!documents::read_held_numbers(document_table, password, QStringLiteral("单据号"), QString(), &held, &error))
+    if (!documents::read_held_numbers(document_table, password, QStringLiteral("单据号"), QString(), &held, &error) ||
+        !finance_numbers_held_beside(book, &held, &error))
       return fail(error);
     if (held.contains(d.number)) return refuse(kDuplicateNumberMessage, FinanceIcon::kError);
   }
