@@ -1428,6 +1428,36 @@ TEST_F(WageWindowTest, TheDesignWindowTakesOnlySubjectsTheChartHolds) {
   }
 }
 
+// A subject typed on one structure and let go with 不保存 when 新建分类 moved the
+// list is what the new structure shows, but it is no structure's subject as
+// stored: the new structure's first 保存编辑 judges it against the chart and
+// refuses it, nothing written.
+TEST_F(WageWindowTest, ANewStructureJudgesTheSubjectsItWasGivenFromTheBoxes) {
+  DesignWindow design(wage_files_);
+  ASSERT_NO_FATAL_FAILURE(show_on_the_structure(design));
+  design.组合框1->setFocus();
+  design.组合框1->lineEdit()->selectAll();
+  QTest::keyClick(design.组合框1->lineEdit(), Qt::Key_Delete);
+  design.组合框1->lineEdit()->insert(u("不在表中"));
+  script_.enter(u("新结构"));
+  script_.press_on(platform::ui::pending_typing_question(u("工资分类")), MessageAnswer::kDiscard);
+  QTest::mouseClick(design.按钮8, Qt::LeftButton);
+  ASSERT_EQ(design.结构列表->currentItem()->text(), u("新结构"));
+  design.所有员工列表->setCurrentRow(0);
+  ASSERT_NE(design.所有员工列表->currentItem(), nullptr);
+  QTest::mouseClick(design.超级按钮9, Qt::LeftButton);
+  ASSERT_EQ(design.管辖员工列表->count(), 1);
+  const QString refusal = kFirstSubjectNotInChartMessage.arg(design.组合框1->currentText().trimmed());
+  script_.press_on(refusal, MessageAnswer::kOk);
+  script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
+  QTest::mouseClick(design.按钮5, Qt::LeftButton);
+  ASSERT_FALSE(script_.shown().empty());
+  EXPECT_EQ(script_.shown().back().text, refusal);
+  EXPECT_TRUE(structure_members(wage_files_, u("新结构")).isEmpty());
+  EXPECT_FALSE(stored_wage_structure(wage_files_, u("新结构")));
+  design.force_close();
+}
+
 // A first-level subject renamed in 会计设置 while the design window shows a
 // structure posted under it (the rename carried the structure): 保存编辑 of the
 // members changed meanwhile keeps the structure under the subject of now, never

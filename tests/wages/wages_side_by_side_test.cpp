@@ -155,6 +155,7 @@ class StructureSideBySideTest : public WagesSideBySideTest {
     return w;
   }
   QStringList members() const { return structure_members(wage_files_, u("管理人员")); }
+  QStringList members_of(const QString& structure) const { return structure_members(wage_files_, structure); }
   QStringList items() const {
     QStringList names;
     for (const WageItem& item : structure_items(wage_files_, u("管理人员"))) names << item.name;
@@ -256,6 +257,97 @@ TEST_F(StructureSideBySideTest, ASaveOfAnotherStructureRefusesNothing) {
   EXPECT_EQ(script_.shown_texts().mid(2, 2), (QStringList{kSavedDoneMessage, kAddedDoneMessage}));
   EXPECT_EQ(script_.shown_texts().last(), kWageSavedMessage);
   EXPECT_EQ(members(), staff);
+}
+
+// 门店导购 (王丽, 陈志强) shown in the design window; its user changes the members
+// while the roster window beside renames 王丽 to 王丽娜 (which carries the
+// structure's record in place). 保存编辑 takes him by his record under his name
+// of now, never refused as a structure changed elsewhere (closing would then drop
+// the members typed), and a person the user took out stays out. A member added
+// elsewhere meanwhile is still a change elsewhere: refused, nothing written.
+TEST_F(StructureSideBySideTest, AMemberRenamedOnTheRosterWhileTheMembersAreTypedIsSavedUnderHisNameOfNow) {
+  const QString structure = u("门店导购");
+  struct Case {
+    const char* what;
+    std::function<void(DesignWindow*)> typed;
+    QString subject;  // typed into 组合框1 when not empty
+    std::function<void()> beside;
+    QStringList saved;  // empty: refused
+  };
+  const auto rename = [&](const QString& from, const QString& to) {
+    for (const RosterRow& row : load_roster(files_)) {
+      if (row.key().name == from) {
+        ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, to).done);
+        return;
+      }
+    }
+    FAIL() << "no " << from.toStdString();
+  };
+  const auto take_out = [](const QString& name) {
+    return [name](DesignWindow* d) {
+      d->管辖员工列表->setCurrentItem(d->管辖员工列表->findItems(name, Qt::MatchExactly).value(0));
+      QTest::mouseClick(d->超级按钮10, Qt::LeftButton);
+    };
+  };
+  const Case cases[] = {
+      {"另一人移出", take_out(u("陈志强")), {}, [&] { rename(u("王丽"), u("王丽娜")); }, {u("王丽娜")}},
+      {"改名者下移",
+       [](DesignWindow* d) {
+         d->管辖员工列表->setCurrentRow(0);
+         QTest::mouseClick(d->超级按钮6, Qt::LeftButton);
+       },
+       {}, [&] { rename(u("王丽"), u("王丽娜")); }, {u("陈志强"), u("王丽娜")}},
+      {"改名者已移出", take_out(u("王丽")), {}, [&] { rename(u("王丽"), u("王丽娜")); }, {u("陈志强")}},
+      {"科目也改了", take_out(u("陈志强")), u("营业费用"), [&] { rename(u("王丽"), u("王丽娜")); }, {u("王丽娜")}},
+      {"别处加了人", take_out(u("陈志强")), {},
+       [&] {
+         rename(u("王丽"), u("王丽娜"));
+         ASSERT_TRUE(save_structure_members(wage_files_, {structure, u("管理费用"), u("工资")},
+                                            {u("王丽娜"), u("陈志强"), u("张敏")})
+                         .done);
+       },
+       {}},
+  };
+  release_staff();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const RosterRow& row : load_roster(files_)) {
+      if (row.key().name == u("王丽娜")) {
+        ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, u("王丽")).done);
+      }
+    }
+    ASSERT_TRUE(
+        save_structure_members(wage_files_, {structure, u("管理费用"), u("工资")}, {u("王丽"), u("陈志强")}).done);
+    DesignWindow* d = design();
+    const QList<QListWidgetItem*> own = d->结构列表->findItems(structure, Qt::MatchExactly);
+    ASSERT_EQ(own.size(), 1);
+    d->结构列表->setCurrentItem(own[0]);
+    ASSERT_EQ(d->管辖员工列表->count(), 2);
+    c.typed(d);
+    if (!c.subject.isEmpty()) {
+      d->组合框1->setEditText(c.subject);
+      d->组合框2->setEditText(QString());
+    }
+    c.beside();
+    const QStringList before = members_of(structure);
+    script_.press(MessageAnswer::kOk);
+    QTest::mouseClick(d->按钮5, Qt::LeftButton);
+    if (c.saved.isEmpty()) {
+      EXPECT_EQ(script_.shown_texts().last(), kStructureChangedMessage);
+      EXPECT_EQ(members_of(structure), before);
+    } else {
+      EXPECT_EQ(script_.shown_texts().last(), kSavedDoneMessage);
+      EXPECT_EQ(members_of(structure), c.saved);
+      QStringList listed;
+      for (int i = 0; i < d->管辖员工列表->count(); ++i) listed << d->管辖员工列表->item(i)->text();
+      EXPECT_EQ(listed, c.saved);
+      const std::optional<WageStructure> stored = stored_wage_structure(wage_files_, structure);
+      ASSERT_TRUE(stored);
+      EXPECT_EQ(stored->first_subject, c.subject.isEmpty() ? u("管理费用") : c.subject);
+    }
+    d->force_close();
+    QApplication::processEvents();
+  }
 }
 
 // ---- wage windows over one month ---------------------------------------------
@@ -383,6 +475,104 @@ TEST_F(WageMonthSideBySideTest, AMemberRenamedInTheRosterWhileHisMonthIsTypedIsP
   EXPECT_EQ(save(w), kWageSavedMessage);
   EXPECT_EQ(month_records(u("门店导购")), (QStringList{u("王丽娜|800"), u("陈志强|0"), u("本月合计|800")}));
   EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽娜")), 1), u("800"));
+}
+
+// 门店导购's month saved with 王丽 800; the roster then renames 王丽 to 王丽娜. The
+// month reopened (or still shown) and carried by 工资编辑 shows his 800 on his row
+// of now, and a save, typed on that row or not, pays him under his name of now:
+// never his pay dropped as a member who left, nor his typing refused.
+TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay) {
+  ASSERT_TRUE(save_structure_members(wage_files_, {u("门店导购"), u("营业费用"), QString()}, {u("王丽"), u("陈志强")}).done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("底薪")}, {u("社保")}).done);
+  const auto rename = [&](const QString& from, const QString& to) {
+    for (const RosterRow& row : load_roster(files_)) {
+      if (row.key().name == from) {
+        ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, to).done);
+      }
+    }
+  };
+  const struct {
+    const char* what;
+    bool opened_before;  // the month shown when the roster renamed him
+    const char* typed;   // on his row after 工资编辑; nullptr: nothing
+    const char* paid;
+  } cases[] = {
+      {"重新打开，未输入", false, nullptr, "800"},
+      {"重新打开，输入", false, "900", "900"},
+      {"打开时改名，输入", true, "950", "950"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rename(u("王丽娜"), u("王丽"));
+    QFile::remove(sheet_file(u("门店导购")));
+    WageWindow* first = wage_window(u("门店导购"));
+    type(first, u("王丽"), u("800"));
+    ASSERT_EQ(save(first), kWageSavedMessage);
+    ASSERT_EQ(month_records(u("门店导购")), (QStringList{u("王丽|800"), u("陈志强|0"), u("本月合计|800")}));
+    WageWindow* w = c.opened_before ? wage_window(u("门店导购")) : nullptr;
+    rename(u("王丽"), u("王丽娜"));
+    if (!w) w = wage_window(u("门店导购"));
+    w->restructure_sheet();
+    ASSERT_EQ(w->current_sheet(), w->隐藏表格);
+    EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽娜")), 1), u("800"));
+    if (c.typed) type(w, u("王丽娜"), u(c.typed));
+    EXPECT_EQ(save(w), kWageSavedMessage);
+    EXPECT_EQ(month_records(u("门店导购")),
+              (QStringList{u("王丽娜|") + u(c.paid), u("陈志强|0"), u("本月合计|") + u(c.paid)}));
+    EXPECT_EQ(sheet_cell(sheet_file(u("门店导购")), u("王丽娜")), u(c.paid));
+    wages_.clear();
+  }
+}
+
+// 门店导购's new month typed (王丽 800) while the roster renames 王丽 to 王丽娜; then
+// the sheet is drawn anew from the structure: by 工资编辑, or by the design window
+// closing (which reloads the list). His row keeps his 800 under his name of now,
+// and the save pays it: the layout of now has no row of his old name, and carried
+// by name the typing would be dropped without a word.
+TEST_F(WageMonthSideBySideTest, TypingOnARenamedMembersRowSurvivesTheSheetDrawnAnew) {
+  ASSERT_TRUE(save_structure_members(wage_files_, {u("门店导购"), u("营业费用"), QString()}, {u("王丽"), u("陈志强")}).done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("底薪")}, {u("社保")}).done);
+  const auto rename = [&](const QString& from, const QString& to) {
+    for (const RosterRow& row : load_roster(files_)) {
+      if (row.key().name == from) {
+        ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, to).done);
+      }
+    }
+  };
+  const struct {
+    const char* what;
+    std::function<void(WageWindow*)> redraw;
+  } cases[] = {
+      {"工资编辑", [](WageWindow* w) { w->restructure_sheet(); }},
+      {"工资编辑两次",
+       [](WageWindow* w) {
+         w->restructure_sheet();
+         w->restructure_sheet();
+       }},
+      {"表格设计关闭",
+       [](WageWindow* w) {
+         w->open_design_window();
+         auto* design = qobject_cast<DesignWindow*>(platform::ui::find_window(u("工资表格设计")));
+         ASSERT_NE(design, nullptr);
+         design->close();
+         QApplication::processEvents();
+         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rename(u("王丽娜"), u("王丽"));
+    WageWindow* w = wage_window(u("门店导购"));
+    ASSERT_TRUE(w->editable());
+    type(w, u("王丽"), u("800"));
+    rename(u("王丽"), u("王丽娜"));
+    c.redraw(w);
+    EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽娜")), 1), u("800"));
+    EXPECT_EQ(save(w), kWageSavedMessage);
+    EXPECT_EQ(month_records(u("门店导购")), (QStringList{u("王丽娜|800"), u("陈志强|0"), u("本月合计|800")}));
+    wages_.clear();
+    QFile::remove(sheet_file(u("门店导购")));
+  }
 }
 
 // On 门店导购 (王丽), the month box says "13" and Up moves to 管理人员: the opening

@@ -217,6 +217,7 @@ void DesignWindow::show_structure_members() {
     members_loaded_ =
         structure_records_loaded(files_, structures_[row].name, {files_.members}, {kStructureField, kMemberNameField});
     subjects_loaded_ = structure_records_loaded(files_, structures_[row].name, {files_.members});
+    shown_member_records_ = structure_member_records(files_, structures_[row].name);
     管辖员工列表->addItems(structure_members(files_, structures_[row].name));
     组合框1->setEditText(structures_[row].first_subject);
     组合框2->setEditText(structures_[row].detail_subject);
@@ -343,14 +344,44 @@ QStringList DesignWindow::item_names(const Grid* grid) const {
   return names;
 }
 
+void DesignWindow::follow_member_renames() {
+  const int row = 结构列表->currentRow();
+  if (row < 0 || row >= structures_.size() || members_loaded_.empty() || members_loaded_.unchanged()) return;
+  const QString name = structures_[row].name;
+  // Taken before the records are read: a change after that refuses the save.
+  platform::db::LoadedCounts members =
+      structure_records_loaded(files_, name, {files_.members}, {kStructureField, kMemberNameField});
+  platform::db::LoadedCounts whole = structure_records_loaded(files_, name, {files_.members});
+  const MemberRecords now = structure_member_records(files_, name);
+  const std::optional<QHash<QString, QString>> renames = carried_member_renames(shown_member_records_, now);
+  if (!renames || renames->isEmpty()) return;
+  for (int i = 0; i < 管辖员工列表->count(); ++i) {
+    QListWidgetItem* item = 管辖员工列表->item(i);
+    item->setText(renames->value(item->text(), item->text()));
+  }
+  for (QString& member : shown_members_) member = renames->value(member, member);
+  members_loaded_ = std::move(members);
+  shown_member_records_ = now;
+  // Subjects typed rely on the whole records: anew only while they hold the
+  // subjects the boxes showed, or a change of those elsewhere would pass unseen.
+  const std::optional<WageStructure> stored = stored_wage_structure(files_, name);
+  if (stored && stored->first_subject == shown_first_ && stored->detail_subject == shown_detail_)
+    subjects_loaded_ = std::move(whole);
+}
+
 bool DesignWindow::save_members() {
+  follow_member_renames();
   const int row = 结构列表->currentRow();
   WageStructure structure;
   // Subjects left as shown are the structure's as stored at the save (a subject
   // renamed in the books meanwhile, which carried the structure, under its name of
   // now), and pass as stored: only subjects typed are judged, and only they rely on
   // the structure's subjects not having changed elsewhere.
-  const bool subjects_typed = 组合框1->currentText() != shown_first_ || 组合框2->currentText() != shown_detail_;
+  // A structure jg.edb does not hold yet has no subjects as stored: those the boxes
+  // gave it at 新建分类 are judged as typed.
+  const bool held = row >= 0 && row < structures_.size() && stored_wage_structure(files_, structures_[row].name);
+  const bool subjects_typed =
+      !held || 组合框1->currentText() != shown_first_ || 组合框2->currentText() != shown_detail_;
   if (row >= 0 && row < structures_.size() && !subjects_typed) structure = structures_[row];
   if (row >= 0 && row < structures_.size() && subjects_typed) {
     // The boxes take a subject the chart holds: a name typed that it does not hold
@@ -374,6 +405,7 @@ bool DesignWindow::save_members() {
   if (outcome.done) {
     members_loaded_.take_again();
     subjects_loaded_.take_again();
+    if (row >= 0 && row < structures_.size()) shown_member_records_ = structure_member_records(files_, structure.name);
     if (row >= 0 && row < structures_.size()) {
       if (const std::optional<WageStructure> now = stored_wage_structure(files_, structure.name)) {
         structures_[row] = *now;

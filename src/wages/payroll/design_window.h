@@ -92,6 +92,10 @@ class DesignWindow : public platform::ui::FormWindow {
   void reset_item_grid(platform::ui::Grid* grid, const QString& caption);
   QStringList item_names(const platform::ui::Grid* grid) const;
   void show_outcome(const WageOutcome& outcome);
+  // A member the roster renamed since the members were listed (the rename carried
+  // the structure's record in place, nothing else changed): the list, as typed and
+  // as shown, takes his name of now, and the structure is relied on anew.
+  void follow_member_renames();
 
   const WageFiles files_;
   QList<WageStructure> structures_;
@@ -101,6 +105,8 @@ class DesignWindow : public platform::ui::FormWindow {
   // unless the user typed others, which then rely on the whole records (subjects_loaded_).
   platform::db::LoadedCounts members_loaded_;
   platform::db::LoadedCounts subjects_loaded_;
+  // The member records (keys and names) 管辖员工列表 was listed from.
+  MemberRecords shown_member_records_;
   platform::db::LoadedCounts items_loaded_;
   // Members, subjects and items changed and not saved (保存编辑, 保存) are asked
   // before another structure is shown or the window closes: what each page showed,

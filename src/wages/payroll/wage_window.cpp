@@ -217,6 +217,7 @@ void WageWindow::load_structure_list() {
     show_structure_sheet();
     return;
   }
+  if (opened_.valid && opened_.structure.name == shown) follow_member_renames();
   if (opened_.valid && opened_.structure.name == shown && !sheet_loaded_.empty() && !sheet_loaded_.unchanged())
     follow_changed_structure();
 }
@@ -342,6 +343,12 @@ void WageWindow::restructure_sheet() {
   // all: the month as opened carried over it again would drop what was typed.
   const bool again = current_ == 隐藏表格;
   if (again) 隐藏表格->finish_edit(true);
+  // A member the roster renamed meanwhile keeps his row (by record) in the layout
+  // drawn anew under his name of now.
+  follow_member_renames();
+  // A month saved before a member's rename keeps his old name: his row of now, in
+  // the layout drawn behind at its opening, takes it.
+  if (month_saved_ && !again) carry_saved_month_renames();
   const WageSheet carried = sheet_of(again ? 隐藏表格 : 工资表);
   // A new month has no fresh layout behind it yet: carrying into whatever an
   // earlier month left there would mix two structures.
@@ -431,23 +438,40 @@ bool WageWindow::save_month_sheet() {
 }
 
 void WageWindow::follow_member_renames() {
-  if (sheet_loaded_.empty() || sheet_loaded_.unchanged() || !sheet_items_loaded_.unchanged()) return;
+  if (!opened_.valid || sheet_loaded_.empty() || sheet_loaded_.unchanged()) return;
   const QString structure = opened_.structure.name;
   // Taken before the members are read: a change after that refuses the save.
   platform::db::LoadedCounts fresh = sheet_records_loaded(files_, structure);
   const MemberRecords now = structure_member_records(files_, structure);
   const std::optional<QHash<QString, QString>> renames = carried_member_renames(sheet_members_, now);
   if (!renames || renames->isEmpty()) return;
-  WageSheet typed = sheet_of(current_);
-  rename_sheet_members(typed, *renames);
-  for (int r = kSheetHeaderRows; r < typed.total_row(); ++r) current_->set_text(r, 0, typed.text(r, 0));
-  rename_sheet_members(opened_.shown, *renames);
-  // A name renamed twice leads from the first to the last.
-  for (QString& to : member_renames_) to = renames->value(to, to);
-  for (auto it = renames->begin(); it != renames->end(); ++it)
-    if (!member_renames_.contains(it.key())) member_renames_.insert(it.key(), it.value());
-  sheet_loaded_ = std::move(fresh);
+  take_member_renames(*renames);
   sheet_members_ = now;
+  // Items changed too: the sheet is drawn anew from the structure (or the save
+  // refused), its rows now under the names the layout takes.
+  if (sheet_items_loaded_.unchanged()) sheet_loaded_ = std::move(fresh);
+}
+
+void WageWindow::carry_saved_month_renames() {
+  const QHash<QString, QString> renames = renames_into_layout(
+      sheet_of(工资表), sheet_of(隐藏表格), staff_renamed_this_run(roster_files(files_.staff_folder, files_.password)));
+  if (!renames.isEmpty()) take_member_renames(renames);
+}
+
+void WageWindow::take_member_renames(const QHash<QString, QString>& renames) {
+  // Both grids: the one behind holds the layout (or the month as saved) that
+  // 工资编辑 carries the other into, members by name.
+  for (Grid* grid : {工资表, 隐藏表格}) {
+    if (grid->row_count() <= kSheetHeaderRows) continue;
+    WageSheet sheet = sheet_of(grid);
+    rename_sheet_members(sheet, renames);
+    for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) grid->set_text(r, 0, sheet.text(r, 0));
+  }
+  rename_sheet_members(opened_.shown, renames);
+  // A name renamed twice leads from the first to the last.
+  for (QString& to : member_renames_) to = renames.value(to, to);
+  for (auto it = renames.begin(); it != renames.end(); ++it)
+    if (!member_renames_.contains(it.key())) member_renames_.insert(it.key(), it.value());
 }
 
 void WageWindow::open_design_window() {

@@ -104,6 +104,12 @@ class WageWindow : public platform::ui::FormWindow {
   // structure's record in place, nothing else changed): the sheet's rows, as typed
   // and as opened, take his name of now, and the structure is relied on anew.
   void follow_member_renames();
+  // A saved month about to be carried by 工资编辑: a member this run's roster renamed
+  // since it was saved (staff_renamed_this_run) takes his row of now in the layout.
+  void carry_saved_month_renames();
+  // The member rows of both grids, the sheet as opened and the stored month read
+  // at the save take the names of now of `renames` (old name → new).
+  void take_member_renames(const QHash<QString, QString>& renames);
 
   const WageFiles files_;
   const QString company_name_;

@@ -12,6 +12,7 @@
 #include "platform/db/condition.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
+#include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
 #include "platform/text/gbk_text.h"
@@ -26,6 +27,17 @@ using platform::db::Table;
 namespace {
 
 RosterOutcome done() { return {true, {}, false}; }
+
+// Per roster file (as its path resolves), per record: the names this run renamed
+// the person from, oldest first.
+QHash<QString, QHash<qint64, QStringList>>& staff_renames_noted() {
+  static QHash<QString, QHash<qint64, QStringList>> noted;
+  return noted;
+}
+
+QString roster_key(const RosterFiles& files) {
+  return QFileInfo(platform::files::resolve_path(files.roster)).absoluteFilePath();
+}
 RosterOutcome refused(const QString& message) { return {false, message, false}; }
 RosterOutcome failed(const QString& message) { return {false, message, true}; }
 
@@ -269,10 +281,35 @@ RosterOutcome rename_staff(Table& t, const RosterFiles& files, const StaffKey& s
   QString error;
   if (!core::carry_rename(kStaffKind, {staff.number, before, {}}, {staff.number, name, {}}, files.password, &error))
     return failed(error);
-  return committed(change);
+  const RosterOutcome outcome = committed(change);
+  if (outcome.done && !before.isEmpty()) staff_renames_noted()[roster_key(files)][staff.id].append(before);
+  return outcome;
 }
 
 }  // namespace
+
+QHash<QString, QString> staff_renamed_this_run(const RosterFiles& files) {
+  QHash<QString, QString> renamed;
+  const auto noted = staff_renames_noted().constFind(roster_key(files));
+  if (noted == staff_renames_noted().constEnd()) return renamed;
+  Table t;
+  if (!t.open(files.roster, files.password)) return renamed;
+  QStringList names_now;
+  for (t.first(); !t.eof(); t.next()) names_now << t.text(kStaffNameField);
+  QHash<QString, int> claimed;
+  for (auto it = noted->constBegin(); it != noted->constEnd(); ++it) {
+    if (!t.go_bookmark(it.key())) continue;
+    const QString now = t.text(kStaffNameField);
+    for (const QString& old_name : it.value()) {
+      if (old_name == now || names_now.contains(old_name) || renamed.value(old_name) == now) continue;
+      ++claimed[old_name];
+      renamed.insert(old_name, now);
+    }
+  }
+  for (auto it = claimed.constBegin(); it != claimed.constEnd(); ++it)
+    if (it.value() > 1) renamed.remove(it.key());
+  return renamed;
+}
 
 RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff) {
   AtomicChange change(staff_change_files(files));

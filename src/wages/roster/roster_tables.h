@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -140,6 +141,13 @@ inline const QString kStaffNameNeededMessage = QStringLiteral("职员“%1”仍
 // is written.
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
                               const QString& text, const QString* shown = nullptr);
+// The people this run renamed on the roster (save_staff_text) whom it holds still:
+// each old name, found by the person's record, with his name of now. A month's
+// wage sheet keeps the names it was saved under (the rename carries no history),
+// so 工资编辑 carries a month saved before a rename to his row of now by this. An
+// old name someone on the roster holds now, or that two people were renamed from,
+// is left out: it may mean someone else.
+QHash<QString, QString> staff_renamed_this_run(const RosterFiles& files);
 // Puts the department `name` at `level` (1 to 3) of the staff member's
 // department path (一级部门, 二级部门, 三级部门), in one write: a lower level
 // is kept while the path down to it is one rsbm.edb holds under the new name,
