@@ -1483,32 +1483,53 @@ TEST_F(WageWindowTest, TheDesignWindowSavesMembersUnderTheStructuresSubjectOfNow
     const char* first;
     const char* detail;
     std::function<void()> meanwhile;
+    const char* typed_first;  // then chosen in the boxes, the detail emptied; nullptr: left alone
     const char* first_now;
+    const char* detail_now;
   } cases[] = {
-      {"renamed", "营业费用", "广告费", [&] { rename_subject(u("营业费用"), u("营业费用X")); }, "营业费用X"},
-      {"stored by an older version", "营业费", "", [] {}, "营业费"},
+      {"renamed", "营业费用", "广告费", [&] { rename_subject(u("营业费用"), u("营业费用X")); }, nullptr, "营业费用X",
+       "广告费"},
+      {"stored by an older version", "营业费", "", [] {}, nullptr, "营业费", ""},
+      // The rename carried the records in place: no other window saved the
+      // structure, so the subjects chosen after it are stored, never refused as
+      // changed elsewhere (closing would then drop the members typed).
+      // (Each case renames the chart as the one before left it.)
+      {"renamed, then another chosen", "营业费用X", "广告费", [&] { rename_subject(u("营业费用X"), u("营业费用")); },
+       "管理费用", "管理费用", ""},
+      {"renamed, then chosen under its name of now", "营业费用", "广告费",
+       [&] { rename_subject(u("营业费用"), u("营业费用X")); }, "营业费用X", "营业费用X", ""},
   };
+  const QString structure = u("管理人员");
+  const QStringList members = structure_members(wage_files_, structure);
+  ASSERT_GE(members.size(), 2);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const QString structure = u("管理人员");
-    const QStringList members = structure_members(wage_files_, structure);
-    ASSERT_GE(members.size(), 2);
     ASSERT_TRUE(save_structure_members(wage_files_, {structure, u(c.first), u(c.detail)}, members).done);
     DesignWindow design(wage_files_);
     ASSERT_NO_FATAL_FAILURE(show_on_the_structure(design));
     ASSERT_EQ(design.组合框1->currentText(), u(c.first));
     c.meanwhile();
+    // The members typed: the first moved down.
     design.管辖员工列表->setCurrentRow(0);
-    QTest::mouseClick(design.超级按钮10, Qt::LeftButton);
-    ASSERT_EQ(design.管辖员工列表->count(), members.size() - 1);
+    QTest::mouseClick(design.超级按钮6, Qt::LeftButton);
+    QStringList moved = members;
+    moved.swapItemsAt(0, 1);
+    if (c.typed_first) {
+      design.组合框1->showPopup();
+      design.组合框1->hidePopup();
+      const int at = design.组合框1->findText(u(c.typed_first));
+      ASSERT_GE(at, 0);
+      design.组合框1->setCurrentIndex(at);
+      design.组合框2->setEditText(QString());
+    }
     script_.press_on(kSavedDoneMessage, MessageAnswer::kOk);
     QTest::mouseClick(design.按钮5, Qt::LeftButton);
     ASSERT_FALSE(script_.shown().empty());
     EXPECT_EQ(script_.shown().back().text, kSavedDoneMessage);
-    EXPECT_EQ(structure_members(wage_files_, structure), members.mid(1));
+    EXPECT_EQ(structure_members(wage_files_, structure), moved);
     const WageStructure stored = list_wage_structures(wage_files_).value(0);
     EXPECT_EQ(stored.first_subject, u(c.first_now));
-    EXPECT_EQ(stored.detail_subject, u(c.detail));
+    EXPECT_EQ(stored.detail_subject, u(c.detail_now));
     EXPECT_EQ(design.组合框1->currentText(), u(c.first_now));
     if (u(c.first_now) == u("营业费用X")) {
       // The list of first levels is the chart's of now.

@@ -346,27 +346,27 @@ QStringList DesignWindow::item_names(const Grid* grid) const {
 
 void DesignWindow::follow_member_renames() {
   const int row = 结构列表->currentRow();
-  if (row < 0 || row >= structures_.size() || members_loaded_.empty() || members_loaded_.unchanged()) return;
+  if (row < 0 || row >= structures_.size() || members_loaded_.empty()) return;
+  if (members_loaded_.unchanged() && subjects_loaded_.unchanged()) return;
   const QString name = structures_[row].name;
   // Taken before the records are read: a change after that refuses the save.
   platform::db::LoadedCounts members =
       structure_records_loaded(files_, name, {files_.members}, {kStructureField, kMemberNameField});
   platform::db::LoadedCounts whole = structure_records_loaded(files_, name, {files_.members});
   const MemberRecords now = structure_member_records(files_, name);
+  // The same records in the same order: only renames carried in place changed them
+  // (a person's on the roster, a subject's in the books). A save elsewhere writes
+  // the structure's records anew, under keys never given before, and still refuses.
   const std::optional<QHash<QString, QString>> renames = carried_member_renames(shown_member_records_, now);
-  if (!renames || renames->isEmpty()) return;
+  if (!renames) return;
   for (int i = 0; i < 管辖员工列表->count(); ++i) {
     QListWidgetItem* item = 管辖员工列表->item(i);
     item->setText(renames->value(item->text(), item->text()));
   }
   for (QString& member : shown_members_) member = renames->value(member, member);
   members_loaded_ = std::move(members);
+  subjects_loaded_ = std::move(whole);
   shown_member_records_ = now;
-  // Subjects typed rely on the whole records: anew only while they hold the
-  // subjects the boxes showed, or a change of those elsewhere would pass unseen.
-  const std::optional<WageStructure> stored = stored_wage_structure(files_, name);
-  if (stored && stored->first_subject == shown_first_ && stored->detail_subject == shown_detail_)
-    subjects_loaded_ = std::move(whole);
 }
 
 bool DesignWindow::save_members() {

@@ -92,9 +92,11 @@ class DesignWindow : public platform::ui::FormWindow {
   void reset_item_grid(platform::ui::Grid* grid, const QString& caption);
   QStringList item_names(const platform::ui::Grid* grid) const;
   void show_outcome(const WageOutcome& outcome);
-  // A member the roster renamed since the members were listed (the rename carried
-  // the structure's record in place, nothing else changed): the list, as typed and
-  // as shown, takes his name of now, and the structure is relied on anew.
+  // The structure's records changed only in place since the members were listed
+  // (a person renamed on the roster, a subject in the books: no other window saved
+  // it): the list, as typed and as shown, takes the names of now, and the
+  // structure is relied on anew; subjects typed are then stored, judged against
+  // the chart of now.
   void follow_member_renames();
 
   const WageFiles files_;
