@@ -350,6 +350,63 @@ TEST_F(StructureSideBySideTest, AMemberRenamedOnTheRosterWhileTheMembersAreTyped
   }
 }
 
+// 删除分类 acts on the structure as the design window lists it: one another window
+// saved since (a member taken out, or the structure deleted and made again under
+// another subject) is refused, nothing deleted; one a roster rename only carried
+// in place is deleted.
+TEST_F(StructureSideBySideTest, ADeleteFromAStaleStructureRowIsRefused) {
+  const QString structure = u("门店导购");
+  const QStringList start{u("王丽"), u("陈志强")};
+  const struct {
+    const char* what;
+    std::function<void()> beside;
+    bool deleted;
+  } cases[] = {
+      {"别处减了人", [&] { ASSERT_TRUE(save_structure_members(wage_files_, {structure, u("管理费用"), u("工资")}, {u("王丽")}).done); },
+       false},
+      {"别处删除后另建",
+       [&] {
+         ASSERT_TRUE(delete_structure(wage_files_, structure).done);
+         ASSERT_TRUE(save_structure_members(wage_files_, {structure, u("营业费用"), QString()}, start).done);
+       },
+       false},
+      {"人事档案改名",
+       [&] {
+         for (const RosterRow& row : load_roster(files_)) {
+           if (row.key().name == u("陈志强")) {
+             ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, u("陈志刚")).done);
+           }
+         }
+       },
+       true},
+  };
+  release_staff();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(save_structure_members(wage_files_, {structure, u("管理费用"), u("工资")}, start).done);
+    DesignWindow* d = design();
+    const QList<QListWidgetItem*> own = d->结构列表->findItems(structure, Qt::MatchExactly);
+    ASSERT_EQ(own.size(), 1);
+    d->结构列表->setCurrentItem(own[0]);
+    c.beside();
+    const QStringList before = members_of(structure);
+    const qsizetype said = script_.shown_texts().size();
+    if (!c.deleted) script_.press_on(kStructureChangedMessage, MessageAnswer::kOk);
+    QTest::mouseClick(d->按钮6, Qt::LeftButton);
+    EXPECT_EQ(script_.shown_texts().size(), said + (c.deleted ? 0 : 1));
+    if (c.deleted) {
+      EXPECT_TRUE(members_of(structure).isEmpty());
+      EXPECT_TRUE(d->结构列表->findItems(structure, Qt::MatchExactly).isEmpty());
+    } else {
+      EXPECT_EQ(script_.shown_texts().value(script_.shown_texts().size() - 1), kStructureChangedMessage);
+      EXPECT_EQ(members_of(structure), before);
+      EXPECT_EQ(d->结构列表->findItems(structure, Qt::MatchExactly).size(), 1);
+    }
+    d->force_close();
+    QApplication::processEvents();
+  }
+}
+
 // ---- wage windows over one month ---------------------------------------------
 
 class WageMonthSideBySideTest : public WagesSideBySideTest {

@@ -445,7 +445,11 @@ void DesignWindow::delete_structure() {
   const int row = 结构列表->currentRow();
   if (row < 0 || row >= structures_.size()) return;
   const QString name = structures_[row].name;
-  const WageOutcome outcome = wages::delete_structure(files_, name);
+  // The structure as listed: renames carried in place since are followed, any other
+  // change refuses.
+  follow_member_renames();
+  const WageOutcome outcome =
+      wages::delete_structure(files_, name, subjects_loaded_.empty() ? nullptr : &subjects_loaded_);
   if (!outcome.done) {
     show_outcome(outcome);
     return;

@@ -310,12 +310,14 @@ QString structure_months_refusal(const WageFiles& files, const QString& name) {
                            : kStructureNameHeldMessage.arg(wanted, holders.join(QStringLiteral("、")));
 }
 
-WageOutcome delete_structure(const WageFiles& files, const QString& structure) {
+WageOutcome delete_structure(const WageFiles& files, const QString& structure,
+                             const platform::db::LoadedCounts* loaded) {
   if (structure.isEmpty()) return wage_refused(kChooseTemplateMessage);
   AtomicChange change({files.items, files.members});
   Table items(files.items, files.password);
   Table members(files.members, files.password);
   if (!change.ok()) return wage_failed(change.error());
+  if (loaded && !change.expect_unchanged(*loaded, kStructureChangedMessage)) return wage_failed(kStructureChangedMessage);
   if (!items.remove(eq(kStructureField, structure))) return wage_failed(items.error());
   if (!members.remove(eq(kStructureField, structure))) return wage_failed(members.error());
   if (!change.commit()) return wage_failed(change.error());

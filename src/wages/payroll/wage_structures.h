@@ -166,8 +166,12 @@ QString month_sheet_name(const QString& structure, int year, int month);
 inline const QString kStructureNameHeldMessage = QStringLiteral("分类名称“%1”仍被%2使用，请换一个名称");
 QString structure_months_refusal(const WageFiles& files, const QString& name);
 
-// Removes the structure's records of gzlm.edb and jg.edb in one change.
-WageOutcome delete_structure(const WageFiles& files, const QString& structure);
+// Removes the structure's records of gzlm.edb and jg.edb in one change. With
+// `loaded` (the structure's jg.edb records as the window listed them), refused with
+// kStructureChangedMessage, nothing removed, when they changed since: the window
+// would delete members it never showed, or a structure made again in its likeness.
+WageOutcome delete_structure(const WageFiles& files, const QString& structure,
+                             const platform::db::LoadedCounts* loaded = nullptr);
 
 // A structure's posting subjects typed in the design window's boxes that the
 // chart does not hold: refused, naming the box (%1: the text typed; %2: the
