@@ -59,6 +59,14 @@ class WagesSideBySideTest : public wages_test::RosterTest {
     w->show_selected_staff();
   }
   QStringList names() const { return rows(files_.roster, {kStaffNameField}); }
+  // The roster window beside renaming whoever is called `from` (nobody: nothing).
+  void rename(const QString& from, const QString& to) {
+    for (const RosterRow& row : load_roster(files_)) {
+      if (row.key().name == from) {
+        ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, to).done);
+      }
+    }
+  }
 
   QList<QPointer<RosterWindow>> windows_;
 };
@@ -274,15 +282,6 @@ TEST_F(StructureSideBySideTest, AMemberRenamedOnTheRosterWhileTheMembersAreTyped
     std::function<void()> beside;
     QStringList saved;  // empty: refused
   };
-  const auto rename = [&](const QString& from, const QString& to) {
-    for (const RosterRow& row : load_roster(files_)) {
-      if (row.key().name == from) {
-        ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, to).done);
-        return;
-      }
-    }
-    FAIL() << "no " << from.toStdString();
-  };
   const auto take_out = [](const QString& name) {
     return [name](DesignWindow* d) {
       d->管辖员工列表->setCurrentItem(d->管辖员工列表->findItems(name, Qt::MatchExactly).value(0));
@@ -311,11 +310,7 @@ TEST_F(StructureSideBySideTest, AMemberRenamedOnTheRosterWhileTheMembersAreTyped
   release_staff();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const RosterRow& row : load_roster(files_)) {
-      if (row.key().name == u("王丽娜")) {
-        ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, u("王丽")).done);
-      }
-    }
+    rename(u("王丽娜"), u("王丽"));
     ASSERT_TRUE(
         save_structure_members(wage_files_, {structure, u("管理费用"), u("工资")}, {u("王丽"), u("陈志强")}).done);
     DesignWindow* d = design();
@@ -371,14 +366,7 @@ TEST_F(StructureSideBySideTest, ADeleteFromAStaleStructureRowIsRefused) {
        },
        false},
       {"人事档案改名",
-       [&] {
-         for (const RosterRow& row : load_roster(files_)) {
-           if (row.key().name == u("陈志强")) {
-             ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, u("陈志刚")).done);
-           }
-         }
-       },
-       true},
+       [&] { rename(u("陈志强"), u("陈志刚")); }, true},
   };
   release_staff();
   for (const auto& c : cases) {
@@ -478,6 +466,12 @@ class WageMonthSideBySideTest : public WagesSideBySideTest {
     }
     return u("<no row>");
   }
+  // 门店导购: 王丽 and 陈志强 of the roster, 底薪 less 社保.
+  void shop_assistants() {
+    ASSERT_TRUE(
+        save_structure_members(wage_files_, {u("门店导购"), u("营业费用"), QString()}, {u("王丽"), u("陈志强")}).done);
+    ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("底薪")}, {u("社保")}).done);
+  }
   QString sheet_file(const QString& structure) const {
     return platform::files::resolve_path(month_sheet_path(wage_files_, structure, 2026, 5));
   }
@@ -539,15 +533,7 @@ TEST_F(WageMonthSideBySideTest, AMemberRenamedInTheRosterWhileHisMonthIsTypedIsP
 // of now, and a save, typed on that row or not, pays him under his name of now:
 // never his pay dropped as a member who left, nor his typing refused.
 TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay) {
-  ASSERT_TRUE(save_structure_members(wage_files_, {u("门店导购"), u("营业费用"), QString()}, {u("王丽"), u("陈志强")}).done);
-  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("底薪")}, {u("社保")}).done);
-  const auto rename = [&](const QString& from, const QString& to) {
-    for (const RosterRow& row : load_roster(files_)) {
-      if (row.key().name == from) {
-        ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, to).done);
-      }
-    }
-  };
+  ASSERT_NO_FATAL_FAILURE(shop_assistants());
   const struct {
     const char* what;
     bool opened_before;  // the month shown when the roster renamed him
@@ -587,15 +573,7 @@ TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay
 // and the save pays it: the layout of now has no row of his old name, and carried
 // by name the typing would be dropped without a word.
 TEST_F(WageMonthSideBySideTest, TypingOnARenamedMembersRowSurvivesTheSheetDrawnAnew) {
-  ASSERT_TRUE(save_structure_members(wage_files_, {u("门店导购"), u("营业费用"), QString()}, {u("王丽"), u("陈志强")}).done);
-  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("底薪")}, {u("社保")}).done);
-  const auto rename = [&](const QString& from, const QString& to) {
-    for (const RosterRow& row : load_roster(files_)) {
-      if (row.key().name == from) {
-        ASSERT_TRUE(save_staff_text(files_, row.key(), kStaffNameField, to).done);
-      }
-    }
-  };
+  ASSERT_NO_FATAL_FAILURE(shop_assistants());
   const struct {
     const char* what;
     std::function<void(WageWindow*)> redraw;
