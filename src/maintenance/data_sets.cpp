@@ -311,7 +311,7 @@ bool pack_data_set(const QString& archive, const QStringList& members, QString* 
     const QStringList left =
         platform::db::finish_files_following_changes_in(platform::files::resolve_path(member.chopped(1)));
     if (!left.isEmpty()) {
-      *error = QStringLiteral("%1 未能随上次的修改写入，请重新启动程序后再试").arg(left.first());
+      *error = QStringLiteral("%1 未能随上次的修改写入，请检查磁盘后再试").arg(left.first());
       return false;
     }
   }
