@@ -1329,6 +1329,13 @@ TEST_F(DataSetBroughtInTest, AFormulaFileWaitingOnItsChangeGoesWithTheTablesOfTh
     }
     ASSERT_TRUE(QFile::exists(waiting));
     const qsizetype subjects = tessaro_test::sqlite_rows(path("hsk/zzkm.edb"), "SELECT count(*) FROM data").value(0).toInt();
+    {
+      // Still no room for the file: no archive is made without it.
+      tessaro_test::WriteFailure still_full(platform::files::WriteStep::kWrite, EIO, 1);
+      EXPECT_FALSE(tool.make());
+    }
+    EXPECT_TRUE(QFile::exists(waiting));
+    EXPECT_FALSE(QFile::exists(tool.archive));
     ASSERT_TRUE(tool.make());
     EXPECT_FALSE(QFile::exists(waiting));
     // The next start finds nothing left to do; later the data set is put back.
