@@ -18,6 +18,7 @@
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/folder_replacement.h"
+#include "platform/files/interrupted_install.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
@@ -294,6 +295,14 @@ QString archive_directory_refusal(const QString& directory, const QStringList& f
   for (const QString& folder : folders) {
     if (inside(target, canonical_or_clean(QDir(home).filePath(folder)))) {
       return QStringLiteral("不能将%1数据放到要%1的文件夹“%2”中，请选择其他路径").arg(what, folder);
+    }
+  }
+  // The updater empties its working folders whenever it starts, and moves what
+  // its staging folder holds into the installation: an archive there is lost.
+  for (const char* working : {platform::files::kUpdateStagingFolder, platform::files::kUpdateBackupFolder}) {
+    const QString folder = QString::fromUtf8(working);
+    if (inside(target, canonical_or_clean(QDir(home).filePath(folder)))) {
+      return QStringLiteral("不能将%1数据放到在线升级使用的文件夹“%2”中，请选择其他路径").arg(what, folder);
     }
   }
   return QString();

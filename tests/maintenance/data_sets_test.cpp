@@ -226,7 +226,9 @@ TEST_F(BackupTest, ARestoreTakesMainZipWhenMainFgIsMissingAndNamesItBack) {
 }
 
 TEST_F(BackupTest, DirectoriesABackupReadsAreRefused) {
-  const QStringList refused = {dir_, dir_ + "/", path("gzk"), path("gzk/sub"), path("vmd")};
+  // The updater's working folders are emptied at its every start.
+  const QStringList refused = {dir_,           dir_ + "/", path("gzk"), path("gzk/sub"), path("vmd"), path("updata/staging"),
+                               path("updata/backup/sub"), "updata/staging"};
   for (const QString& directory : refused) {
     SCOPED_TRACE(directory.toStdString());
     const maintenance::Outcome saved = maintenance::save_backup_settings(files(), true, directory, "假");
@@ -1209,6 +1211,8 @@ TEST_F(TransferTest, RefusalsComeBeforeAnythingIsWritten) {
   EXPECT_EQ(maintenance::import_refusal(directory), "所选择的目录不正确，请更换");
   EXPECT_FALSE(maintenance::import_data_set(directory).ok);
   EXPECT_FALSE(maintenance::export_data_set(path("xsk")).ok);
+  EXPECT_FALSE(maintenance::export_data_set(path("updata/staging")).ok);
+  EXPECT_FALSE(QFileInfo::exists(path("updata/staging/out.fg")));
   EXPECT_FALSE(QFileInfo::exists(path("xsk/out.fg")));
 
   ASSERT_TRUE(QFile::remove(path("vmd/vmd.edb")));
