@@ -33,8 +33,25 @@ QString update_package_address() {
   return host + QString::fromUtf8(kUpdatePackagePath);
 }
 
-bool launch_updater(const QString& caption) {
+namespace {
+
+// Clears the updater's stale version table and writes section "更新" of
+// updata.ini; false after saying why. Done under the updater's lock: an updater
+// running now reads its version table from updata, so nothing of it is touched,
+// and one started meanwhile waits its turn. The lock is free again on return, for
+// the updater this launch starts.
+bool prepare_updater_files(const QString& caption) {
   using platform::files::resolve_path;
+  const platform::process::InstanceClaimScope updater_lock(QString::fromUtf8(platform::process::kUpdaterLock));
+  if (updater_lock.claim() == platform::process::InstanceClaim::kRunning) {
+    platform::ui::message_box(QString::fromUtf8(kUpdaterRunningMessage), QStringLiteral("提示"),
+                              platform::ui::MessageIcon::kWarning);
+    return false;
+  }
+  if (updater_lock.claim() == platform::process::InstanceClaim::kFailed) {
+    platform::ui::message_box(platform::process::last_error(), QString(), platform::ui::MessageIcon::kError);
+    return false;
+  }
   const QString stale = resolve_path("updata\\update.edb");
   // The updater must not take an earlier run's package for this one.
   if (!platform::files::make_folder(resolve_path("updata")) ||
@@ -55,7 +72,13 @@ bool launch_updater(const QString& caption) {
     platform::ui::message_box(QStringLiteral("不能写入 ") + file, QString(), platform::ui::MessageIcon::kError);
     return false;
   }
+  return true;
+}
 
+}  // namespace
+
+bool launch_updater(const QString& caption) {
+  if (!prepare_updater_files(caption)) return false;
   const QString updater = platform::process::program_path(kUpdaterProgram);
   if (!QFileInfo(updater).isExecutable() || !platform::process::start_program(kUpdaterProgram)) {
     platform::ui::message_box(QString::fromUtf8(kUpdaterMissingMessage), QStringLiteral("提示"),

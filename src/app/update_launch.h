@@ -15,6 +15,7 @@ inline constexpr const char* kDefaultUpdateServer = "http://127.0.0.1";
 inline constexpr const char* kUpdatePackagePath = "/other/updata/tvbk.zip";
 inline constexpr const char* kUpdaterProgram = "tessup.exe";
 inline constexpr const char* kUpdaterMissingMessage = "没有找到升级程序 tessup，无法检查新版本。";
+inline constexpr const char* kUpdaterRunningMessage = "升级程序正在运行，请等它结束后再按“在线升级”。";
 
 // The package address written for the updater.
 QString update_package_address();
@@ -22,7 +23,8 @@ QString update_package_address();
 // Writes section "更新" of updata.ini in the program directory (名称 = the first 20
 // GBK bytes of `caption`, 更新地址, 当前版本 = the rest), removes the updater's stale
 // version table updata\update.edb and starts tessup without waiting. True when the
-// updater was started; a missing updater is said in a message box.
+// updater was started; a missing updater is said in a message box. While an
+// updater runs nothing is touched and kUpdaterRunningMessage says so.
 bool launch_updater(const QString& caption);
 
 }  // namespace app

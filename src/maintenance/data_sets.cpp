@@ -13,10 +13,12 @@
 #include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/folder_replacement.h"
+#include "platform/files/interrupted_install.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
@@ -295,12 +297,33 @@ QString archive_directory_refusal(const QString& directory, const QStringList& f
       return QStringLiteral("不能将%1数据放到要%1的文件夹“%2”中，请选择其他路径").arg(what, folder);
     }
   }
+  // The updater empties its working folders whenever it starts, and moves what
+  // its staging folder holds into the installation: an archive there is lost.
+  for (const char* working : {platform::files::kUpdateStagingFolder, platform::files::kUpdateBackupFolder}) {
+    const QString folder = QString::fromUtf8(working);
+    if (inside(target, canonical_or_clean(QDir(home).filePath(folder)))) {
+      return QStringLiteral("不能将%1数据放到在线升级使用的文件夹“%2”中，请选择其他路径").arg(what, folder);
+    }
+  }
   return QString();
 }
 
 bool pack_data_set(const QString& archive, const QStringList& members, QString* error, const Progress& progress) {
   // Every change is on disk and no file is held while it is read.
   platform::db::close_all_tables();
+  // A settings text whose write failed after its change committed waits beside it
+  // for the next start, and the archive never holds waiting files: it is put in
+  // place first, or the archive would hold the change's tables beside the file as
+  // it was before, for good once put back.
+  for (const QString& member : members) {
+    if (!member.endsWith(QLatin1Char('/'))) continue;
+    const QStringList left =
+        platform::db::finish_files_following_changes_in(platform::files::resolve_path(member.chopped(1)));
+    if (!left.isEmpty()) {
+      *error = QStringLiteral("%1 未能随上次的修改写入，请检查磁盘后再试").arg(left.first());
+      return false;
+    }
+  }
   // The busy window paints and takes its closes before the first file, also when
   // the whole packing is over sooner than the archive's first tick.
   if (progress) progress();

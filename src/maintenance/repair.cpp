@@ -56,20 +56,33 @@ QStringList sized(QStringList parts, int count) {
   return parts;
 }
 
+// Whether a part beyond the first `count` of `parts` holds more than blanks.
+bool cuts_something(const QStringList& parts, int count) {
+  for (qsizetype i = count; i < parts.size(); ++i) {
+    if (!trim_spaces(parts[i]).isEmpty()) return true;
+  }
+  return false;
+}
+
 class RecordCheck {
  public:
-  RecordCheck(const QStringList& fields, const QStringList& names, QStringList* labels)
-      : values_(fields), names_(names), labels_(labels) {}
+  RecordCheck(const QStringList& fields, const QStringList& names, QStringList* labels, QStringList* cut_from)
+      : values_(fields), names_(names), labels_(labels), cut_from_(cut_from) {}
 
   QString value(int position) const { return values_.value(position); }
 
-  void write(int position, const QString& value, bool logged = true) {
+  // `cuts`: the write drops rows or cells that held something, so the text it
+  // replaces is told beside the label.
+  void write(int position, const QString& value, bool logged = true, bool cuts = false) {
     // A table of fewer fields than the goods table has (an older or foreign file
     // under its name) has nowhere to take the value.
     if (position < 1 || position >= values_.size()) return;
+    const QString before = values_[position];
     values_[position] = value;
     writes_.append({position, value});
-    if (logged) labels_->append(QStringLiteral("仓库") + names_.value(position));
+    if (!logged) return;
+    labels_->append(QStringLiteral("仓库") + names_.value(position));
+    if (cut_from_) cut_from_->append(cuts ? before : QString());
   }
 
   void row_repair(int position, int rows) {
@@ -79,7 +92,7 @@ class RecordCheck {
     for (const QString& part : sized(parts, rows)) trimmed << trim_spaces(part);
     QString text = trimmed.join(kRowSeparator);
     if (text.endsWith(kRowSeparator)) text += QLatin1Char(' ');
-    write(position, text);
+    write(position, text, true, cuts_something(parts, rows));
   }
 
   void cell_check(int position, int rows, int cells) {
@@ -88,6 +101,7 @@ class RecordCheck {
     for (int r = 0; r < rows && !bad; ++r) bad = parts.value(r).split(kCellSeparator).size() != cells;
     if (!bad) return;
     QStringList rebuilt;
+    bool cuts = cuts_something(parts, rows);
     for (int r = 0; r < rows; ++r) {
       const QString row = parts.value(r);
       const QStringList row_cells = row.split(kCellSeparator);
@@ -95,11 +109,12 @@ class RecordCheck {
         rebuilt << row;
         continue;
       }
+      cuts = cuts || cuts_something(row_cells, cells);
       QString text = sized(row_cells, cells).join(kCellSeparator);
       if (text.endsWith(kCellSeparator)) text += QLatin1Char(' ');
       rebuilt << text;
     }
-    write(position, rebuilt.join(kRowSeparator));
+    write(position, rebuilt.join(kRowSeparator), true, cuts);
   }
 
   QList<FieldWrite> writes() const { return writes_; }
@@ -108,6 +123,7 @@ class RecordCheck {
   QStringList values_;
   const QStringList& names_;
   QStringList* labels_;
+  QStringList* cut_from_;
   QList<FieldWrite> writes_;
 };
 
@@ -116,8 +132,8 @@ QString flag(const QString& text, QChar separator) { return text.contains(separa
 }  // namespace
 
 QList<FieldWrite> check_goods_record(const QStringList& fields, const QStringList& names, int last_warehouse_field,
-                                     QStringList* labels) {
-  RecordCheck check(fields, names, labels);
+                                     QStringList* labels, QStringList* cut_from) {
+  RecordCheck check(fields, names, labels, cut_from);
   const QString quantity_flag = flag(fields.value(kTotalQuantity), kRowSeparator);
   const bool amounts = flag(fields.value(kTotalAmount), kRowSeparator) == QLatin1String("1");
   const bool prices = flag(fields.value(kPrice), kRowSeparator) == QLatin1String("1");
@@ -182,6 +198,7 @@ RepairRun run_repair(const RepairFiles& files) {
     QString label;
     QString number;
     QString name;
+    QString cut_from;
   };
   QList<Entry> entries;
   bool stored = false;
@@ -208,10 +225,12 @@ RepairRun run_repair(const RepairFiles& files) {
       QStringList fields(field_count + 1);
       for (int p : read) fields[p] = goods.text(p);
       QStringList labels;
-      for (const FieldWrite& w : check_goods_record(fields, names, last_warehouse_field, &labels)) {
+      QStringList cut_from;
+      for (const FieldWrite& w : check_goods_record(fields, names, last_warehouse_field, &labels, &cut_from)) {
         if (!goods.set(w.position, w.value) && goods_error.isEmpty()) goods_error = goods.error();
       }
-      for (const QString& label : labels) entries.append({label, fields.value(kNumber), fields.value(kName)});
+      for (qsizetype i = 0; i < labels.size(); ++i)
+        entries.append({labels[i], fields.value(kNumber), fields.value(kName), cut_from.value(i)});
     }
     if (goods_error.isEmpty() && !change.commit()) goods_error = change.error();
     stored = goods_error.isEmpty();
@@ -223,6 +242,9 @@ RepairRun run_repair(const RepairFiles& files) {
   for (const Entry& e : entries) {
     run.log += QStringLiteral("\r\n%1错误    商品编号：%2    商品名称：%3    修复结果：%4")
                    .arg(e.label, e.number, e.name, stored ? QStringLiteral("成功") : QStringLiteral("失败"));
+    // Rows or cells cut to the agreed shape took their quantities or amounts with
+    // them: the field as it was is kept in the list, for the shop to enter again.
+    if (!e.cut_from.isEmpty()) run.log += QString::fromUtf8(kRepairCutFromLabel) + e.cut_from;
   }
   if (run.log.isEmpty()) return run;
   // The list only grows: each run with repairs adds its block at the end.

@@ -9,6 +9,9 @@
 namespace maintenance {
 
 inline constexpr const char* kRepairLogFile = "数据修复错误记录.txt";
+// The line after a repair's line when the repair cut rows or cells that held
+// something: the field's text before it.
+inline constexpr const char* kRepairCutFromLabel = "\r\n    修复前内容：";
 
 struct RepairFiles {
   QString goods_table;      // spk\spkc.edb
@@ -38,12 +41,14 @@ RepairRun run_repair(const RepairFiles& files);
 // values by position (1-based; index 0 unused), `names` the field names likewise,
 // `last_warehouse_field` the last per-warehouse field position to look at. Returns
 // the (position, new value) pairs to write in order, and appends the log labels
-// ("仓库" + field name) of the fields repaired to `labels`.
+// ("仓库" + field name) of the fields repaired to `labels`, and to `cut_from`, one
+// for each label, the field's text before its repair when the repair cut rows or
+// cells holding more than blanks (else an empty text).
 struct FieldWrite {
   int position = 0;
   QString value;
 };
 QList<FieldWrite> check_goods_record(const QStringList& fields, const QStringList& names, int last_warehouse_field,
-                                     QStringList* labels);
+                                     QStringList* labels, QStringList* cut_from = nullptr);
 
 }  // namespace maintenance

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 
+#include "platform/process/process.h"
 #include "updater/update_settings.h"
 
 // The updater's work on files: the version table from the server, and the two
@@ -85,7 +86,7 @@ void remove_update_leftovers();
 // at a time in a program directory. A second updater's start would clear the
 // packages and the staging folder the first is unpacking into, and that one would
 // then move a part of the new version into place.
-inline constexpr const char* kUpdaterLock = "tessup";
+inline constexpr const char* kUpdaterLock = platform::process::kUpdaterLock;
 
 // Removes updata\update.edb.
 [[nodiscard]] bool remove_version_table();

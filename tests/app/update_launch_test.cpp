@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "core/main_state.h"
 #include "core/shared/settings_ini.h"
 #include "platform/settings/ini_file.h"
+#include "platform/process/process.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
+#include "support/build_paths.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/write_fault.h"
@@ -60,6 +63,59 @@ TEST_F(UpdateLaunchTest, WritesTheUpdateSettingsAndStartsTheUpdater) {
   EXPECT_FALSE(QFileInfo::exists(path("updata/update.edb")));
   EXPECT_TRUE(QFileInfo(path("updata")).isDir());
   // Started without waiting: the mark appears a moment later.
+  for (int i = 0; i < 200 && !QFileInfo::exists(path("tessup-ran")); ++i) platform::ui::pause_ms(25);
+  EXPECT_TRUE(QFileInfo::exists(path("tessup-ran")));
+}
+
+// An updater at work reads the version table it downloaded into updata: 在线升级
+// pressed meanwhile neither clears it nor rewrites the settings under it, nor
+// starts a second updater, and says why. Once that updater has ended it launches.
+TEST_F(UpdateLaunchTest, AnUpdaterAtWorkIsLeftAloneAndTheLaunchSaysSo) {
+  install_updater();
+  ASSERT_TRUE(QDir().mkpath(path("updata")));
+  const QByteArray version_table = "the running updater's version table";
+  {
+    QFile table(path("updata/update.edb"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write(version_table);
+  }
+  ASSERT_TRUE(platform::settings::ini_write_entries(
+      ini(), "更新", {{"名称", "旧名称"}, {"更新地址", "http://old/tvbk.zip"}, {"当前版本", "3.500"}}));
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARO_HOME", dir_);
+  QProcess running;
+  running.setProcessEnvironment(env);
+  running.start(tessaro_test::built_program("update_crash_child"),
+                {"hold", QString::fromUtf8(platform::process::kUpdaterLock)});
+  ASSERT_TRUE(running.waitForReadyRead(120000));
+  ASSERT_EQ(running.readLine().trimmed(), "claimed");
+
+  {
+    DialogScript script;
+    script.press_on(QString::fromUtf8(app::kUpdaterRunningMessage), MessageAnswer::kOk);
+    EXPECT_FALSE(app::launch_updater(QString::fromUtf8(kCaption)));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_EQ(script.shown().size(), 1u);
+  }
+  QFile table(path("updata/update.edb"));
+  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+  EXPECT_EQ(table.readAll(), version_table);
+  table.close();
+  EXPECT_EQ(read("名称"), "旧名称");
+  EXPECT_EQ(read("当前版本"), "3.500");
+  platform::ui::pause_ms(200);
+  EXPECT_FALSE(QFileInfo::exists(path("tessup-ran")));
+
+  running.kill();
+  ASSERT_TRUE(running.waitForFinished(120000));
+  DialogScript script;
+  EXPECT_TRUE(app::launch_updater(QString::fromUtf8(kCaption)));
+  EXPECT_TRUE(script.shown().empty());
+  EXPECT_FALSE(QFileInfo::exists(path("updata/update.edb")));
+  EXPECT_EQ(read("名称"), "澜禾服装鞋帽全面管理");
+  // The lock is free for the updater the launch started.
+  EXPECT_EQ(platform::process::single_instance_holder(QString::fromUtf8(platform::process::kUpdaterLock)), 0);
   for (int i = 0; i < 200 && !QFileInfo::exists(path("tessup-ran")); ++i) platform::ui::pause_ms(25);
   EXPECT_TRUE(QFileInfo::exists(path("tessup-ran")));
 }

@@ -22,6 +22,7 @@
 #include "maintenance/transfer.h"
 #include "maintenance_test_support.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/files/folder_replacement.h"
 #include "platform/settings/passwords.h"
@@ -225,7 +226,9 @@ TEST_F(BackupTest, ARestoreTakesMainZipWhenMainFgIsMissingAndNamesItBack) {
 }
 
 TEST_F(BackupTest, DirectoriesABackupReadsAreRefused) {
-  const QStringList refused = {dir_, dir_ + "/", path("gzk"), path("gzk/sub"), path("vmd")};
+  // The updater's working folders are emptied at its every start.
+  const QStringList refused = {dir_,           dir_ + "/", path("gzk"), path("gzk/sub"), path("vmd"), path("updata/staging"),
+                               path("updata/backup/sub"), "updata/staging"};
   for (const QString& directory : refused) {
     SCOPED_TRACE(directory.toStdString());
     const maintenance::Outcome saved = maintenance::save_backup_settings(files(), true, directory, "假");
@@ -1208,6 +1211,8 @@ TEST_F(TransferTest, RefusalsComeBeforeAnythingIsWritten) {
   EXPECT_EQ(maintenance::import_refusal(directory), "所选择的目录不正确，请更换");
   EXPECT_FALSE(maintenance::import_data_set(directory).ok);
   EXPECT_FALSE(maintenance::export_data_set(path("xsk")).ok);
+  EXPECT_FALSE(maintenance::export_data_set(path("updata/staging")).ok);
+  EXPECT_FALSE(QFileInfo::exists(path("updata/staging/out.fg")));
   EXPECT_FALSE(QFileInfo::exists(path("xsk/out.fg")));
 
   ASSERT_TRUE(QFile::remove(path("vmd/vmd.edb")));
@@ -1299,6 +1304,52 @@ TEST_F(DataSetBroughtInTest, TheSizeClassesDetailTitlesComeBackWithTheirClasses)
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
     EXPECT_EQ(goods::stored_detail_titles(title), stored);
     EXPECT_EQ(goods::stored_detail_titles("后来的分类"), std::nullopt);
+  }
+}
+
+// The report formulas carried with a rename follow the tables after the change
+// committed; when their write failed there, they wait for the next start. A data
+// set made meanwhile holds them as the change left them, so putting it back later
+// never leaves the tables' new names beside the formulas' old ones.
+TEST_F(DataSetBroughtInTest, AFormulaFileWaitingOnItsChangeGoesWithTheTablesOfThatChange) {
+  const QString formulas = path("hsk/bbbj.ini");
+  const QString waiting = path("hsk/.bbbj.ini.follows");
+  const auto read_mark = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  };
+  for (const Tool& tool : tools()) {
+    SCOPED_TRACE(tool.what);
+    ASSERT_TRUE(platform::files::write_file(formulas, "[资产负债表]\n1=营业费用\n"));
+    {
+      platform::db::AtomicChange change({"hsk\\zzkm.edb"});
+      ASSERT_TRUE(platform::db::Table("hsk\\zzkm.edb", platform::settings::table_password()).append({}));
+      QString error;
+      ASSERT_TRUE(platform::db::replace_with_change(formulas, "[资产负债表]\n1=营业费用X\n", "hsk\\zzkm.edb", &error))
+          << error.toStdString();
+      // The write after the commit fails, as on a disk that was full then.
+      tessaro_test::WriteFailure full(platform::files::WriteStep::kWrite, EIO, 2);
+      ASSERT_TRUE(change.commit());
+    }
+    ASSERT_TRUE(QFile::exists(waiting));
+    const qsizetype subjects = tessaro_test::sqlite_rows(path("hsk/zzkm.edb"), "SELECT count(*) FROM data").value(0).toInt();
+    {
+      // Still no room for the file: no archive is made without it.
+      tessaro_test::WriteFailure still_full(platform::files::WriteStep::kWrite, EIO, 1);
+      EXPECT_FALSE(tool.make());
+    }
+    EXPECT_TRUE(QFile::exists(waiting));
+    EXPECT_FALSE(QFile::exists(tool.archive));
+    ASSERT_TRUE(tool.make());
+    EXPECT_FALSE(QFile::exists(waiting));
+    // The next start finds nothing left to do; later the data set is put back.
+    platform::db::close_all_tables();
+    ASSERT_TRUE(platform::files::recover_after_stop(dir_));
+    ASSERT_EQ(read_mark(formulas), "[资产负债表]\n1=营业费用X\n");
+    const maintenance::Outcome outcome = tool.put_back();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(tessaro_test::sqlite_rows(path("hsk/zzkm.edb"), "SELECT count(*) FROM data").value(0).toInt(), subjects);
+    EXPECT_EQ(read_mark(formulas), "[资产负债表]\n1=营业费用X\n");
   }
 }
 

@@ -83,6 +83,38 @@ INSTANTIATE_TEST_SUITE_P(
                    19, {"仓库K401数量", "仓库K401数量"}, {{kK401, "1!2& ! "}, {kK401 + 2, "9"}}}),
     tessaro_test::CaseByIndex());
 
+// A repair that cuts rows or cells holding something tells the field as it was,
+// so the quantities it took can be entered again; padding and cutting blanks tell
+// nothing.
+TEST(GoodsRecordCheckCut, TheFieldAsItWasIsToldWhenTheRepairCutsWhatItHeld) {
+  struct CutCase {
+    const char* what;
+    QString stock;
+    QStringList labels;
+    QStringList cut_from;
+  };
+  const QList<CutCase> cases = {
+      {"a third row of quantities", "2!3&4!5&6!7", {"仓库K401数量"}, {"2!3&4!5&6!7"}},
+      {"a third cell in a row", "2!3!9&4!5", {"仓库K401数量"}, {"2!3!9&4!5"}},
+      {"rows of blanks only", "2!3&4!5& & ", {"仓库K401数量"}, {""}},
+      {"a short field padded", "2!3", {"仓库K401数量", "仓库K401数量"}, {"", ""}},
+      {"a short row padded", "2&4!5", {"仓库K401数量"}, {""}},
+  };
+  for (const CutCase& c : cases) {
+    QStringList fields(22);
+    fields[kQuantity] = "a!b&c!d";
+    fields[kAmount] = "a!b&c!d";
+    fields[kFlags] = "1|1|0|0|0";
+    fields[kShape] = "2&2";
+    fields[kK401] = c.stock;
+    QStringList labels;
+    QStringList cut_from;
+    std::ignore = maintenance::check_goods_record(fields, goods_names(), 19, &labels, &cut_from);
+    EXPECT_EQ(labels, c.labels) << c.what;
+    EXPECT_EQ(cut_from, c.cut_from) << c.what;
+  }
+}
+
 // A goods table of fewer fields (an older or foreign file under its name): the
 // check writes only the fields the record has, and none for a record too short
 // to hold the flags.
@@ -147,6 +179,41 @@ TEST_F(RepairRunTest, ARunRepairsLogsAndAppendsAndASecondRunFindsNothing) {
   EXPECT_TRUE(again.ok);
   EXPECT_EQ(again.log, "");
   EXPECT_EQ(log_file(), grown);
+}
+
+// Quantities cut to the totals' shape leave the warehouse's stock: the line
+// naming the field is followed by the field as it was, in the window and the list.
+TEST_F(RepairRunTest, StockCutToTheTotalsShapeIsListedAsItWas) {
+  std::ignore = maintenance::run_repair(repair_files());
+  QString number;
+  QString stock_field;
+  {
+    platform::db::Table goods(path("spk/spkc.edb"), platform::settings::table_password());
+    ASSERT_TRUE(goods.first());
+    number = goods.text(3);
+    stock_field = goods.field_name(kK401);
+    ASSERT_TRUE(stock_field.endsWith("数量")) << stock_field.toStdString();
+    ASSERT_TRUE(goods.set(kQuantity, "1!2&3!4"));
+    ASSERT_TRUE(goods.set(kAmount, "1!2&3!4"));
+    ASSERT_TRUE(goods.set(kPrice, "1!2&3!4"));
+    ASSERT_TRUE(goods.set(kFlags, "1|1|1|0|0"));
+    ASSERT_TRUE(goods.set(kShape, "2&2"));
+    ASSERT_TRUE(goods.set(kK401, "2!3&4!5&6!7"));
+    ASSERT_TRUE(goods.close());
+  }
+  const maintenance::RepairRun run = maintenance::run_repair(repair_files());
+  ASSERT_TRUE(run.ok) << run.error.toStdString();
+  const QString line = "\r\n仓库" + stock_field + "错误    商品编号：" + number;
+  const qsizetype at = run.log.indexOf(line);
+  ASSERT_GE(at, 0) << run.log.toStdString();
+  const qsizetype next = run.log.indexOf("\r\n", at + 2);
+  ASSERT_GE(next, 0) << run.log.toStdString();
+  EXPECT_TRUE(run.log.mid(at + 2, next - at - 2).endsWith("    修复结果：成功")) << run.log.toStdString();
+  EXPECT_TRUE(run.log.mid(next).startsWith("\r\n    修复前内容：2!3&4!5&6!7")) << run.log.toStdString();
+  EXPECT_TRUE(log_file().endsWith(platform::text::to_gbk(run.log)));
+  platform::db::Table goods(path("spk/spkc.edb"), platform::settings::table_password());
+  ASSERT_TRUE(goods.first());
+  EXPECT_EQ(goods.text(kK401), "2!3&4!5");
 }
 
 TEST_F(RepairRunTest, AGoodsTableShorterThanItsWarehouseListIsCheckedToItsLastField) {

@@ -425,6 +425,19 @@ TEST_F(ProgramDirTest, DbAKeptRemovedKeyFollowsWhoeverRemovedBehindTheHolder) {
          sqlite3_close(db);
          return ok;
        }},
+      {"by a copy put in its place, as a restore puts the archive's",
+       [](const QString& name) {
+         const QString copy = "copy-" + name;
+         if (!create_table(copy, {{"号", FieldType::kInt}}, kPassword)) return false;
+         {
+           Table t(copy, kPassword);
+           for (int i = 1; i <= 4; ++i)
+             if (!t.append({i})) return false;
+           if (!t.last() || !t.remove()) return false;
+         }
+         close_all_tables();
+         return table_file_copy(copy, name);
+       }},
   };
   ASSERT_TRUE(create_table("other.edb", {{"号", FieldType::kInt}}, kPassword));
   int n = 0;

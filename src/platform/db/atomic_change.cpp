@@ -210,6 +210,12 @@ QString waiting_path(const QString& real) {
   return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".follows");
 }
 
+// The file whose bytes wait in `waiting` (waiting_path turned back).
+QString waited_path(const QString& waiting) {
+  const QFileInfo info(waiting);
+  return info.absolutePath() + u'/' + info.fileName().mid(1).chopped(QStringLiteral(".follows").size());
+}
+
 // The witness's meta row that says a change replacing the file `real` committed: the
 // change writes a token of its own there, and the waiting file names the token.
 // Unlike the witness's records, which any later change may write again (a file
@@ -517,8 +523,7 @@ void finish_files_following_changes(const QStringList& waiting) {
     if (!content) continue;
     const qsizetype line_end = content->indexOf('\n');
     const QList<QByteArray> header = content->left(line_end).split('\t');
-    const QString target = QFileInfo(path).absolutePath() + u'/' +
-                           QFileInfo(path).fileName().mid(1).chopped(QStringLiteral(".follows").size());
+    const QString target = detail::waited_path(path);
     bool drop = line_end < 0 || header.size() != 3;
     if (!drop) {
       const QString witness_path = QFile::decodeName(header[0]);
@@ -541,6 +546,20 @@ void finish_files_following_changes(const QStringList& waiting) {
     QFile::remove(path);
     files::sync_folder(QFileInfo(path).absolutePath());
   }
+}
+
+QStringList finish_files_following_changes_in(const QString& folder) {
+  const QDir dir(folder);
+  const auto waiting_in = [&dir] {
+    QStringList found;
+    for (const QString& name : dir.entryList({QStringLiteral(".*.follows")}, QDir::Files | QDir::Hidden | QDir::System))
+      if (is_following_file(name)) found << dir.filePath(name);
+    return found;
+  };
+  finish_files_following_changes(waiting_in());
+  QStringList left;
+  for (const QString& path : waiting_in()) left << detail::waited_path(path);
+  return left;
 }
 
 }  // namespace platform::db

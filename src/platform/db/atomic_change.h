@@ -102,5 +102,9 @@ bool is_following_file(const QString& name);
 // cannot be read (a folder on a disk not attached, or left empty as a mount point)
 // waits for a later start.
 void finish_files_following_changes(const QStringList& waiting);
+// The same for the files waiting in `folder` (a real path), at any time no table
+// of the folder is open: each put in place or dropped as above. Returns the
+// target files (real paths) whose bytes still wait.
+QStringList finish_files_following_changes_in(const QString& folder);
 
 }  // namespace platform::db

@@ -54,6 +54,9 @@ class InstanceClaimScope {
 
 // The main program's lock: the name tessaro claims and the updater looks for.
 inline constexpr const char* kMainProgramLock = "myappname";
+// The updater's lock: one update at a time in a program directory. The main
+// program looks for it before it clears the updater's version table.
+inline constexpr const char* kUpdaterLock = "tessup";
 
 // Whether a running process holds the single-instance lock `name` of this program
 // directory, and which: 0 when the lock is free, the holder's process id when it
