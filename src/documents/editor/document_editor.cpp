@@ -548,6 +548,20 @@ QString converted_deposit(const QString& deposit, const LookupRows& currency_lis
   return to_text(platform::text::round_to(to_number(deposit) * ratio, 2));
 }
 
+void choose_document_currency(DocumentsState& s, int row) {
+  DocumentForm& f = s.form;
+  int before = 0;
+  for (int r = 0; r < s.currency_list.size(); ++r) {
+    if (s.currency_list[r].value(0) == f.currency_text) {
+      before = r;
+      break;
+    }
+  }
+  const bool typed = f.deposit_box != converted_deposit(f.bottom[1][1], s.currency_list, before);
+  f.currency_text = s.currency_list.value(row).value(0);
+  if (!f.bottom[1][1].isEmpty() && !typed) f.deposit_box = converted_deposit(f.bottom[1][1], s.currency_list, row);
+}
+
 bool header_cell_editable(const DocumentsState& s, int row, int column) {
   if (s.form.posted_view) return false;
   if (row == 0 && column == 3) return !s.auto_numbering;
