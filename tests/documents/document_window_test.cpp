@@ -1309,6 +1309,43 @@ TEST_F(DocumentWindowTest, TheLinkListOffersTheLinksOfNow) {
   EXPECT_EQ(w->基本表->text(2, 3), u("团购渠道"));
 }
 
+// The customer found by his shortcut is the customer as the table holds him when
+// the shortcut is typed, not as the window read him at its opening: his last
+// number and balance written since (by a posting, by another window) show in the
+// panel and the balance note, and a customer added since is found at all.
+TEST_F(DocumentWindowTest, AShortcutFindsTheCustomerAsTheTableHoldsHimNow) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  {
+    const DocumentsState& s = documents::documents;
+    platform::db::Table customers(s.customer_table_path, s.table_password);
+    ASSERT_TRUE(customers.find(platform::db::eq(u("单位名称"), u("王丽华"))));
+    ASSERT_TRUE(customers.set_values({{u("上次单据号"), u("LS260309t9")}, {u("上次金额"), 88}}));
+    const QString level = customers.text(u("级别"));
+    const QString area = customers.text(u("所属区域"));
+    ASSERT_TRUE(customers.append_blank());
+    ASSERT_TRUE(customers.set_values({{u("单位名称"), u("郑新客")}, {u("单位编号"), 9901}, {u("快捷方式"), u("ZXK")},
+                                      {u("级别"), level}, {u("所属区域"), area}}));
+    ASSERT_TRUE(customers.commit());
+  }
+  auto choose = [&](const char* shortcut, const QString& name) {
+    bool allow = true;
+    emit w->基本表->begin_edit(1, 1, &allow);
+    ASSERT_TRUE(w->单位名称框1->isVisible());
+    tessaro_test::type_text(w->单位名称框1, u(shortcut));
+    ASSERT_EQ(w->变动列表选择->count(), 1) << shortcut;
+    QTest::keyClick(w->单位名称框1, Qt::Key_Return);
+    QTest::keyClick(w->变动列表选择, Qt::Key_Return);
+    ASSERT_EQ(w->基本表->text(1, 1), name);
+  };
+  choose("W", u("王丽华"));
+  EXPECT_EQ(w->查询表->text(2, 1), u("LS260309t9"));
+  EXPECT_EQ(w->查询表->text(2, 7), u("88"));
+  EXPECT_TRUE(w->窗底表->text(2, 1).contains(u("LS260309t9"))) << w->窗底表->text(2, 1).toStdString();
+  choose("ZXK", u("郑新客"));
+  EXPECT_EQ(w->查询表->text(0, 1), u("9901"));
+}
+
 // The deposit box shows the footer cell's deposit in the currency chosen; a
 // deposit typed into the box itself is the user's, and choosing a currency
 // afterwards leaves it (a fill never writes over what was typed). The box follows

@@ -683,10 +683,14 @@ QStringList shortcut_search_entries(DocumentsState& s, const QString& typed) {
   const int type = s.document_type;
   const LookupRows* rows = nullptr;
   int shortcut_column = 0;
+  // Read at every search, as the list is at every opening: a partner added,
+  // renamed or written by a posting since shows as he stands now.
   if (type >= 5 && type <= 9) {
+    load_supplier_rows(s);
     rows = &s.supplier_rows;
     shortcut_column = 2;
   } else if (type >= 1 && type <= 4) {
+    load_customer_rows(s);
     rows = &s.customer_rows;
     shortcut_column = 3;
   }
