@@ -1346,6 +1346,51 @@ TEST_F(DocumentWindowTest, AShortcutFindsTheCustomerAsTheTableHoldsHimNow) {
   EXPECT_EQ(w->查询表->text(0, 1), u("9901"));
 }
 
+// A customer refused for his level's ratio of 0 (a table an older version wrote)
+// is taken once the ratio was put right in 客户级别设置 while the window stayed
+// open, as the refusal tells the user to do: the level is judged as it is stored
+// when the customer is chosen, not as the window read it at its opening.
+TEST_F(DocumentWindowTest, ACustomerRefusedForHisLevelIsTakenOnceTheLevelWasPutRight) {
+  const DocumentsState& s = documents::documents;
+  auto set_ratio = [&](const QString& level, double ratio) {
+    platform::db::Table levels(s.level_table_path, s.table_password);
+    ASSERT_TRUE(levels.find(platform::db::eq(u("级别名称"), level)));
+    ASSERT_TRUE(levels.set(u("折扣比例"), ratio));
+    ASSERT_TRUE(levels.commit());
+  };
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  const QString level = [&] {
+    platform::db::Table customers(s.customer_table_path, s.table_password);
+    return customers.find(platform::db::eq(u("单位名称"), u("王丽华"))) ? customers.text(u("级别")) : QString();
+  }();
+  ASSERT_FALSE(level.isEmpty());
+  auto choose = [&] {
+    bool allow = true;
+    emit w->基本表->begin_edit(1, 1, &allow);
+    tessaro_test::type_text(w->单位名称框1, u("W"));
+    QTest::keyClick(w->单位名称框1, Qt::Key_Return);
+    QTest::keyClick(w->变动列表选择, Qt::Key_Return);
+  };
+  // Read at the opening with a ratio of 0 as an older version stored it.
+  set_ratio(level, 0);
+  w->close();
+  w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  const QString refusal = u("客户“王丽华”的级别“") + level +
+                          u("”折扣比例为0，不能按此级别销售：请先在客户级别设置中改正（应大于0且不大于1，不折扣填1）");
+  script_.press_on(refusal, platform::ui::MessageAnswer::kOk);
+  choose();
+  EXPECT_EQ(script_.shown_texts().value(0), refusal);
+  EXPECT_NE(w->基本表->text(1, 1), u("王丽华"));
+  // Put right while the window stays open.
+  set_ratio(level, 0.9);
+  choose();
+  EXPECT_EQ(w->基本表->text(1, 1), u("王丽华"));
+  EXPECT_EQ(documents::documents.form.panel.discount_ratio, u("0.9"));
+  EXPECT_EQ(script_.shown_texts().size(), 1) << script_.shown_texts().join(u' ').toStdString();
+}
+
 // The deposit box shows the footer cell's deposit in the currency chosen; a
 // deposit typed into the box itself is the user's, and choosing a currency
 // afterwards leaves it (a fill never writes over what was typed). The box follows

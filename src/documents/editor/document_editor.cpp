@@ -733,6 +733,9 @@ std::optional<Notice> chosen_name_refusal(const QString& caption, const QString&
 std::optional<Notice> apply_unit_choice(DocumentsState& s, int index, const QString& text) {
   if (text.isEmpty() || s.form.posted_view) return std::nullopt;
   const int row = s.picker_rows.value(index, index + 1);
+  // The customer is judged, and then priced, by his level as it is stored now: a
+  // ratio put right since the window opened, as the refusal asks, is taken.
+  if (is_sales(s)) load_level_rows(s);
   if (std::optional<Notice> refused = sale_level_refusal(s, row)) return refused;
   // What the header texts take of the partner: its name, number and area (a second
   // warehouse: its code).
