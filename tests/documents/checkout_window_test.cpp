@@ -61,6 +61,16 @@ class CheckoutWindowTest : public DocumentDataTest {
     if (type == 3) state().form.toolbar[kCheckoutButton] = u("结账");
     ASSERT_EQ(check_and_open_checkout(state()).route, CheckoutRoute::kCheckout);
   }
+  // A wholesale of 200 to a customer owing 300 within a credit limit of 1000, the
+  // checkout proposing it all on credit; its number.
+  QString start_on_credit() {
+    start(2, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
+    MemberPanel& p = state().form.panel;
+    p.may_credit = kPointsRight;
+    p.credit_limit = u("1000");
+    p.owed = u("300");
+    return state().form.header[0][3];
+  }
   // The card balance of the document's customer, in the panel and as stored.
   void give_card_balance(double balance) {
     state().form.panel.card_balance = platform::text::to_text(balance);
@@ -320,12 +330,7 @@ TEST_F(CheckoutWindowTest, AnAmountIsJudgedWhenTheUserIsDoneTypingIt) {
 // the posted document and printed on its bill, tells the balance with that credit,
 // not with the credit first proposed.
 TEST_F(CheckoutWindowTest, TheStatementHintFollowsTheCreditACashEditMoves) {
-  start(2, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
-  MemberPanel& p = state().form.panel;
-  p.may_credit = kPointsRight;
-  p.credit_limit = u("1000");
-  p.owed = u("300");
-  const QString number = state().form.header[0][3];
+  const QString number = start_on_credit();
   QPointer<CheckoutWindow> window = new CheckoutWindow({});
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
@@ -353,12 +358,7 @@ TEST_F(CheckoutWindowTest, TheStatementHintFollowsTheCreditACashEditMoves) {
 // credit box left and the bill printed leave it as typed, and it is posted so.
 // Untyped, the hint follows the credit (above).
 TEST_F(CheckoutWindowTest, AStatementHintTypedStaysAsTyped) {
-  start(2, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
-  MemberPanel& p = state().form.panel;
-  p.may_credit = kPointsRight;
-  p.credit_limit = u("1000");
-  p.owed = u("300");
-  const QString number = state().form.header[0][3];
+  const QString number = start_on_credit();
   int bills = 0;
   QPointer<CheckoutWindow> window = new CheckoutWindow({[&] { ++bills; }, {}, {}});
   window->setAttribute(Qt::WA_DeleteOnClose);
