@@ -126,6 +126,43 @@ TEST_F(CheckoutTest, TheGiftIsHeldToTheRoundOffLimit) {
   EXPECT_EQ(amounts(c), QStringList({"0", "0", "0", "3", "97"}));
 }
 
+// The limit as the settings window takes it: a number written as people write it
+// ("10,000", full-width digits, blanks, three decimals an older program stored)
+// holds the gift to what it says, to the fen it covers. A limit that is no number
+// (or below 0) allows no gift, and the gift box says why: never a gift held to
+// some other amount without a word.
+TEST_F(CheckoutTest, TheRoundOffLimitIsReadAsTheSettingsWindowTakesIt) {
+  const struct {
+    const char* stored;
+    const char* typed;
+    QStringList split;  // points, card, credit, gift, cash
+    bool unreadable;
+  } cases[] = {
+      {"10,000", "80", {"0", "0", "0", "80", "20"}, false},
+      {"１０", "80", {"0", "0", "0", "10", "90"}, false},
+      {" 10 ", "80", {"0", "0", "0", "10", "90"}, false},
+      {"+10", "80", {"0", "0", "0", "10", "90"}, false},
+      {"5.005", "8", {"0", "0", "0", "5", "95"}, false},
+      {"-0", "8", {"0", "0", "0", "0", "100"}, false},
+      {"1e300", "80", {"0", "0", "0", "80", "20"}, false},
+      {"一万", "8", {"0", "0", "0", "0", "100"}, true},
+      {"10元", "8", {"0", "0", "0", "0", "100"}, true},
+      {"-5", "8", {"0", "0", "0", "0", "100"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    set_setting("金额控制", "抹尾限额", c.stored);
+    Checkout checkout = open_for(1, 100, false, false, 0, 0);
+    const Notices notices = edit_checkout_amount(checkout, kGiftBox, u(c.typed));
+    EXPECT_EQ(amounts(checkout), c.split);
+    if (c.unreadable) {
+      ASSERT_EQ(notices.size(), 1);
+      EXPECT_EQ(notices[0].text, kGiftLimitUnreadableMessage.arg(u(c.stored)));
+    }
+    EXPECT_TRUE(settle_refusal(checkout).isEmpty()) << settle_refusal(checkout).toStdString();
+  }
+}
+
 TEST_F(CheckoutTest, CashReceivedGivesTheChangeInTheChosenCurrency) {
   Checkout c = open_for(1, 100, false, false, 0, 0);
   set_received_amount(c, u("120"));

@@ -33,6 +33,7 @@
 #include "print_test_documents.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -59,6 +60,16 @@ class CheckoutWindowTest : public DocumentDataTest {
     // An order as its workflow lets it be posted.
     if (type == 3) state().form.toolbar[kCheckoutButton] = u("结账");
     ASSERT_EQ(check_and_open_checkout(state()).route, CheckoutRoute::kCheckout);
+  }
+  // A wholesale of 200 to a customer owing 300 within a credit limit of 1000, the
+  // checkout proposing it all on credit; its number.
+  QString start_on_credit() {
+    start(2, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
+    MemberPanel& p = state().form.panel;
+    p.may_credit = kPointsRight;
+    p.credit_limit = u("1000");
+    p.owed = u("300");
+    return state().form.header[0][3];
   }
   // The card balance of the document's customer, in the panel and as stored.
   void give_card_balance(double balance) {
@@ -319,12 +330,7 @@ TEST_F(CheckoutWindowTest, AnAmountIsJudgedWhenTheUserIsDoneTypingIt) {
 // the posted document and printed on its bill, tells the balance with that credit,
 // not with the credit first proposed.
 TEST_F(CheckoutWindowTest, TheStatementHintFollowsTheCreditACashEditMoves) {
-  start(2, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
-  MemberPanel& p = state().form.panel;
-  p.may_credit = kPointsRight;
-  p.credit_limit = u("1000");
-  p.owed = u("300");
-  const QString number = state().form.header[0][3];
+  const QString number = start_on_credit();
   QPointer<CheckoutWindow> window = new CheckoutWindow({});
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
@@ -346,6 +352,41 @@ TEST_F(CheckoutWindowTest, TheStatementHintFollowsTheCreditACashEditMoves) {
   ASSERT_EQ(posted(number), 1);
   EXPECT_EQ(state().payment.credit_amount, 50);
   EXPECT_TRUE(state().payment.statement_hint.contains(u("应收账累计：350元"))) << state().payment.statement_hint.toStdString();
+}
+
+// A statement hint the user typed is his: the credit part moved afterwards, the
+// credit box left and the bill printed leave it as typed, and it is posted so.
+// Untyped, the hint follows the credit (above).
+TEST_F(CheckoutWindowTest, AStatementHintTypedStaysAsTyped) {
+  const QString number = start_on_credit();
+  int bills = 0;
+  QPointer<CheckoutWindow> window = new CheckoutWindow({[&] { ++bills; }, {}, {}});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  ASSERT_EQ(window->结账挂账金额->text(), u("200"));
+  window->正式提示信息框->setFocus();
+  window->正式提示信息框->selectAll();
+  tessaro_test::type_text(window->正式提示信息框, u("月底一并结清"));
+  window->结账现收金额->setFocus();
+  window->结账现收金额->selectAll();
+  QTest::keyClicks(window->结账现收金额, u("150"));
+  QTest::keyClick(window->结账现收金额, Qt::Key_Return);
+  ASSERT_EQ(window->结账挂账金额->text(), u("50"));
+  window->结账挂账金额->setFocus();
+  window->结账现收金额->setFocus();
+  EXPECT_EQ(window->正式提示信息框->text(), u("月底一并结清"));
+  QTest::mouseClick(window->打印按钮1, Qt::LeftButton);
+  EXPECT_EQ(bills, 1);
+  EXPECT_EQ(window->正式提示信息框->text(), u("月底一并结清"));
+  EXPECT_EQ(state().payment.statement_hint, u("月底一并结清"));
+
+  platform::ui::DialogScript script;
+  script.press_on(u("商品批发单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(window->结帐按钮, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(posted(number), 1);
+  EXPECT_EQ(state().payment.statement_hint, u("月底一并结清"));
 }
 
 // An order left at the checkout is an order again.

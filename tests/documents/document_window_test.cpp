@@ -444,6 +444,32 @@ TEST_F(RetainedOrderWindowTest, DeletingTheOrderCarriesTheDepositBackAfterTheRec
   EXPECT_TRUE(w->正在编辑单据框->text().isEmpty());
 }
 
+// 删除 answered with Cancel deletes nothing, and the window is emptied as any
+// leaving empties it: a note and deposit typed over the order and not saved yet
+// are asked about first (stay keeps them on screen; save stores them), never
+// dropped without a word.
+TEST_F(RetainedOrderWindowTest, ADeleteCancelledAsksBeforeTheTypingOverTheOrderGoes) {
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  type_pending(w);
+  const QString before = stored();
+  script_.press_on(u("即将删除单据，请确认"), platform::ui::MessageAnswer::kCancel);
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kCancel);
+  w->document_toolbar_clicked(kDeleteButton);
+  EXPECT_EQ(script_.shown_texts().mid(1), QStringList({u("即将删除单据，请确认"), kDocumentUnsavedQuestion}));
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  EXPECT_EQ(w->窗底表->text(3, 1), u("VIP"));
+  EXPECT_EQ(w->定金金额框->text(), u("150"));
+  // Asked again, 保存 stores what was typed before the window is emptied.
+  script_.press_on(u("即将删除单据，请确认"), platform::ui::MessageAnswer::kCancel);
+  script_.press_on(kDocumentUnsavedQuestion, platform::ui::MessageAnswer::kSave);
+  w->document_toolbar_clicked(kDeleteButton);
+  EXPECT_EQ(stored(), u("VIP/150"));
+  EXPECT_TRUE(retained_number_exists(documents::documents, u("XD260310t1")));
+  EXPECT_TRUE(w->正在编辑单据框->text().isEmpty());
+}
+
 // Another program changes, deletes or replaces the kept order under its number
 // while this window shows it (its own connection to the file, as a second program
 // has): 删除 acts on the order as shown, so it refuses, naming it, writes nothing
@@ -1281,6 +1307,138 @@ TEST_F(DocumentWindowTest, TheLinkListOffersTheLinksOfNow) {
   ASSERT_EQ(w->变动列表选择->findItems(u("团购渠道"), Qt::MatchExactly).size(), 1);
   pick(w->变动列表选择, u("团购渠道"));
   EXPECT_EQ(w->基本表->text(2, 3), u("团购渠道"));
+}
+
+// The customer found by his shortcut is the customer as the table holds him when
+// the shortcut is typed, not as the window read him at its opening: his last
+// number and balance written since (by a posting, by another window) show in the
+// panel and the balance note, and a customer added since is found at all.
+TEST_F(DocumentWindowTest, AShortcutFindsTheCustomerAsTheTableHoldsHimNow) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  {
+    const DocumentsState& s = documents::documents;
+    platform::db::Table customers(s.customer_table_path, s.table_password);
+    ASSERT_TRUE(customers.find(platform::db::eq(u("单位名称"), u("王丽华"))));
+    ASSERT_TRUE(customers.set_values({{u("上次单据号"), u("LS260309t9")}, {u("上次金额"), 88}}));
+    const QString level = customers.text(u("级别"));
+    const QString area = customers.text(u("所属区域"));
+    ASSERT_TRUE(customers.append_blank());
+    ASSERT_TRUE(customers.set_values({{u("单位名称"), u("郑新客")}, {u("单位编号"), 9901}, {u("快捷方式"), u("ZXK")},
+                                      {u("级别"), level}, {u("所属区域"), area}}));
+    ASSERT_TRUE(customers.commit());
+  }
+  auto choose = [&](const char* shortcut, const QString& name) {
+    bool allow = true;
+    emit w->基本表->begin_edit(1, 1, &allow);
+    ASSERT_TRUE(w->单位名称框1->isVisible());
+    tessaro_test::type_text(w->单位名称框1, u(shortcut));
+    ASSERT_EQ(w->变动列表选择->count(), 1) << shortcut;
+    QTest::keyClick(w->单位名称框1, Qt::Key_Return);
+    QTest::keyClick(w->变动列表选择, Qt::Key_Return);
+    ASSERT_EQ(w->基本表->text(1, 1), name);
+  };
+  choose("W", u("王丽华"));
+  EXPECT_EQ(w->查询表->text(2, 1), u("LS260309t9"));
+  EXPECT_EQ(w->查询表->text(2, 7), u("88"));
+  EXPECT_TRUE(w->窗底表->text(2, 1).contains(u("LS260309t9"))) << w->窗底表->text(2, 1).toStdString();
+  choose("ZXK", u("郑新客"));
+  EXPECT_EQ(w->查询表->text(0, 1), u("9901"));
+}
+
+// A customer refused for his level's ratio of 0 (a table an older version wrote)
+// is taken once the ratio was put right in 客户级别设置 while the window stayed
+// open, as the refusal tells the user to do: the level is judged as it is stored
+// when the customer is chosen, not as the window read it at its opening.
+TEST_F(DocumentWindowTest, ACustomerRefusedForHisLevelIsTakenOnceTheLevelWasPutRight) {
+  const DocumentsState& s = documents::documents;
+  auto set_ratio = [&](const QString& level, double ratio) {
+    platform::db::Table levels(s.level_table_path, s.table_password);
+    ASSERT_TRUE(levels.find(platform::db::eq(u("级别名称"), level)));
+    ASSERT_TRUE(levels.set(u("折扣比例"), ratio));
+    ASSERT_TRUE(levels.commit());
+  };
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  const QString level = [&] {
+    platform::db::Table customers(s.customer_table_path, s.table_password);
+    return customers.find(platform::db::eq(u("单位名称"), u("王丽华"))) ? customers.text(u("级别")) : QString();
+  }();
+  ASSERT_FALSE(level.isEmpty());
+  auto choose = [&] {
+    bool allow = true;
+    emit w->基本表->begin_edit(1, 1, &allow);
+    tessaro_test::type_text(w->单位名称框1, u("W"));
+    QTest::keyClick(w->单位名称框1, Qt::Key_Return);
+    QTest::keyClick(w->变动列表选择, Qt::Key_Return);
+  };
+  // Read at the opening with a ratio of 0 as an older version stored it.
+  set_ratio(level, 0);
+  w->close();
+  w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  const QString refusal = u("客户“王丽华”的级别“") + level +
+                          u("”折扣比例为0，不能按此级别销售：请先在客户级别设置中改正（应大于0且不大于1，不折扣填1）");
+  script_.press_on(refusal, platform::ui::MessageAnswer::kOk);
+  choose();
+  EXPECT_EQ(script_.shown_texts().value(0), refusal);
+  EXPECT_NE(w->基本表->text(1, 1), u("王丽华"));
+  // Put right while the window stays open.
+  set_ratio(level, 0.9);
+  choose();
+  EXPECT_EQ(w->基本表->text(1, 1), u("王丽华"));
+  EXPECT_EQ(documents::documents.form.panel.discount_ratio, u("0.9"));
+  EXPECT_EQ(script_.shown_texts().size(), 1) << script_.shown_texts().join(u' ').toStdString();
+}
+
+// The deposit box shows the footer cell's deposit in the currency chosen; a
+// deposit typed into the box itself is the user's, and choosing a currency
+// afterwards leaves it (a fill never writes over what was typed). The box follows
+// the cell again once the cell is typed.
+TEST_F(DocumentWindowTest, ACurrencyChosenLeavesADepositTypedIntoTheBox) {
+  set_setting("金额控制", "货币名称", "元|美元");
+  set_setting("金额控制", "货币比例", "1|6.5");
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->货币单位框->count(), 2);
+  w->toggle_type_list();
+  emit w->单据类型选择->itemClicked(w->单据类型选择->item(2));
+  ASSERT_EQ(documents::documents.document_type, 3);
+  platform::ui::Grid* g = w->窗底表;
+  auto type_cell = [&](const char* typed) {
+    ASSERT_TRUE(g->open_editor(1, 1));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u(typed));
+    g->finish_edit(true);
+  };
+  auto choose = [&](int key, const char* currency) {
+    w->货币单位框->setFocus();
+    QTest::keyClick(w->货币单位框, static_cast<Qt::Key>(key));
+    ASSERT_EQ(w->货币单位框->currentText(), u(currency));
+  };
+  type_cell("100");
+  ASSERT_EQ(w->定金金额框->text(), u("100"));
+  // Untouched, the box shows the cell's deposit in the currency chosen.
+  choose(Qt::Key_Down, "美元");
+  EXPECT_EQ(w->定金金额框->text(), u("650"));
+  // Typed into the box: another currency leaves it.
+  w->定金金额框->setFocus();
+  w->定金金额框->selectAll();
+  QTest::keyClicks(w->定金金额框, u("500"));
+  QTest::keyClick(w->定金金额框, Qt::Key_Tab);
+  choose(Qt::Key_Up, "元");
+  EXPECT_EQ(w->定金金额框->text(), u("500"));
+  EXPECT_EQ(documents::documents.form.deposit_box, u("500"));
+  choose(Qt::Key_Down, "美元");
+  EXPECT_EQ(documents::documents.form.deposit_box, u("500"));
+  // The cell typed again: the box follows it, and the currency once more.
+  type_cell("200");
+  EXPECT_EQ(w->定金金额框->text(), u("1300"));
+  choose(Qt::Key_Up, "元");
+  EXPECT_EQ(w->定金金额框->text(), u("200"));
+  EXPECT_TRUE(script_.shown().empty()) << script_.shown_texts().join(u' ').toStdString();
 }
 
 // A deposit that is not a plain number is refused where it is typed, in the

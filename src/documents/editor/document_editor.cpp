@@ -548,6 +548,20 @@ QString converted_deposit(const QString& deposit, const LookupRows& currency_lis
   return to_text(platform::text::round_to(to_number(deposit) * ratio, 2));
 }
 
+void choose_document_currency(DocumentsState& s, int row) {
+  DocumentForm& f = s.form;
+  int before = 0;
+  for (int r = 0; r < s.currency_list.size(); ++r) {
+    if (s.currency_list[r].value(0) == f.currency_text) {
+      before = r;
+      break;
+    }
+  }
+  const bool typed = f.deposit_box != converted_deposit(f.bottom[1][1], s.currency_list, before);
+  f.currency_text = s.currency_list.value(row).value(0);
+  if (!f.bottom[1][1].isEmpty() && !typed) f.deposit_box = converted_deposit(f.bottom[1][1], s.currency_list, row);
+}
+
 bool header_cell_editable(const DocumentsState& s, int row, int column) {
   if (s.form.posted_view) return false;
   if (row == 0 && column == 3) return !s.auto_numbering;
@@ -669,10 +683,14 @@ QStringList shortcut_search_entries(DocumentsState& s, const QString& typed) {
   const int type = s.document_type;
   const LookupRows* rows = nullptr;
   int shortcut_column = 0;
+  // Read at every search, as the list is at every opening: a partner added,
+  // renamed or written by a posting since shows as he stands now.
   if (type >= 5 && type <= 9) {
+    load_supplier_rows(s);
     rows = &s.supplier_rows;
     shortcut_column = 2;
   } else if (type >= 1 && type <= 4) {
+    load_customer_rows(s);
     rows = &s.customer_rows;
     shortcut_column = 3;
   }
@@ -715,6 +733,9 @@ std::optional<Notice> chosen_name_refusal(const QString& caption, const QString&
 std::optional<Notice> apply_unit_choice(DocumentsState& s, int index, const QString& text) {
   if (text.isEmpty() || s.form.posted_view) return std::nullopt;
   const int row = s.picker_rows.value(index, index + 1);
+  // The customer is judged, and then priced, by his level as it is stored now: a
+  // ratio put right since the window opened, as the refusal asks, is taken.
+  if (is_sales(s)) load_level_rows(s);
   if (std::optional<Notice> refused = sale_level_refusal(s, row)) return refused;
   // What the header texts take of the partner: its name, number and area (a second
   // warehouse: its code).

@@ -95,6 +95,10 @@ QString balance_note(int type, const QString& last_number, double owed, double t
 // and the deposit shown in a currency (row of currency_list).
 QString default_currency(const LookupRows& currency_list);
 QString converted_deposit(const QString& deposit, const LookupRows& currency_list, int row);
+// The currency chosen (row of currency_list): the deposit box shows the footer
+// cell's deposit in it, unless the user typed a deposit into the box since it last
+// showed the cell's (then the box keeps what was typed).
+void choose_document_currency(DocumentsState& s, int row);
 
 // Which cells of the header and bottom grids the user may edit.
 bool header_cell_editable(const DocumentsState& s, int row, int column);

@@ -948,9 +948,7 @@ void DocumentWindow::bottom_end_edit(int row, int column) {
 
 void DocumentWindow::choose_currency(int index) {
   if (header_input_refused()) return;
-  DocumentsState& s = documents;
-  s.form.currency_text = 货币单位框->itemText(index);
-  if (!s.form.bottom[1][1].isEmpty()) s.form.deposit_box = converted_deposit(s.form.bottom[1][1], s.currency_list, index);
+  choose_document_currency(documents, index);
   draw_form();
 }
 
@@ -1009,11 +1007,12 @@ void DocumentWindow::delete_button() {
   DocumentsState& s = documents;
   if (s.form.toolbar[kDeleteButton] == kUnavailable || s.form.header[0][1].isEmpty()) return;
   const QString number = s.form.editing_number;
+  bool deleted = false;
   if (s.retained_loaded &&
       platform::ui::message_box(QStringLiteral("即将删除单据，请确认"), QString(), MessageIcon::kQuestion,
                                 MessageButtons::kOkCancel) == MessageAnswer::kOk) {
     QString refusal;
-    delete_retained_document(s, number, &refusal);
+    deleted = delete_retained_document(s, number, &refusal);
     // Changed elsewhere since it was shown: the document stays on screen as shown,
     // for the user to open it again.
     if (!refusal.isEmpty()) {
@@ -1022,6 +1021,12 @@ void DocumentWindow::delete_button() {
     }
     platform::ui::message_box(s.step_ok ? QStringLiteral("处理成功") : QStringLiteral("单据处理失败"), QString(),
                               s.step_ok ? MessageIcon::kInformation : MessageIcon::kError);
+  }
+  // Not deleted (cancelled, or the deletion failed), the document is left as any
+  // other leaving leaves it: typing over it not saved yet is asked about first.
+  if (s.retained_loaded && !deleted && !may_leave_document()) {
+    draw_form();
+    return;
   }
   reset_document_form(s, false);
   s.retained_loaded = false;

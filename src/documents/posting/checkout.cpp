@@ -1,5 +1,6 @@
 #include "documents/posting/checkout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "partners/customer_table.h"
 #include "platform/db/table.h"
 #include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -100,6 +102,21 @@ double covering_amount(double cash, double ratio) {
   return cents / 100;
 }
 
+// The limit as the settings window takes it: a number as people write it ("10,000",
+// "１００", a form an older program stored), held to the fen it covers. One that is
+// no number, or below 0, allows no gift at all, and the gift box says why when
+// something is typed into it.
+void read_gift_limit(Checkout& c, const QString& stored) {
+  const std::optional<double> limit =
+      platform::text::parse_number(platform::text::plain_number(stored, platform::text::ExponentForm::kRead));
+  if (limit && std::isfinite(*limit) && !num_less(*limit, 0)) {
+    c.gift_limit = money_within(std::clamp(*limit, 0.0, platform::text::kLargestMoney));
+    return;
+  }
+  c.gift_limit = 0;
+  c.gift_limit_refusal = kGiftLimitUnreadableMessage.arg(stored);
+}
+
 }  // namespace
 
 double Checkout::value(CheckoutBox box) const { return to_number(boxes[box]); }
@@ -157,8 +174,8 @@ Checkout open_checkout(const DocumentsState& s) {
   c.sales_family = s.family == core::DocumentFamily::kSales;
   c.currencies = s.currency_list;
   if (c.currencies.isEmpty()) c.currencies = {{QStringLiteral("元"), QStringLiteral("1")}};
-  c.gift_limit = to_number(core::settings_ini_read(s.settings_file, s.settings_password, QStringLiteral("金额控制"),
-                                                   QStringLiteral("抹尾限额"), QStringLiteral("10000000")));
+  read_gift_limit(c, core::settings_ini_read(s.settings_file, s.settings_password, QStringLiteral("金额控制"),
+                                            QStringLiteral("抹尾限额"), QStringLiteral("10000000")));
   const double amount = to_number(s.form.bottom[0][3]);
   const double deposit = to_number(s.form.deposit_box);
   c.boxes[kDepositBox] = to_text(deposit);
@@ -270,7 +287,8 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) 
     case kGiftBox: {
       const double limit = gift_limit_now(c);
       if (num_greater(entry, limit)) {
-        notices.append(Notice{kGiftAboveLimitMessage, QString(), false});
+        notices.append(Notice{c.gift_limit_refusal.isEmpty() ? kGiftAboveLimitMessage : c.gift_limit_refusal,
+                              QString(), false});
         c.boxes[box] = to_text(std::max(0.0, limit));
       }
       break;

@@ -20,6 +20,8 @@ inline const QString kGiftAboveLimitMessage = QStringLiteral("赠送高于限额
 inline const QString kPaymentShortMessage = QStringLiteral("支付量不够，尚差");
 inline const QString kCurrencyRatioMessage = QStringLiteral("货币比例不正确，请在综合设置中修改");
 inline const QString kSplitOutOfBoundsMessage = QStringLiteral("支付金额为负数或超出限额，请修改");
+inline const QString kGiftLimitUnreadableMessage =
+    QStringLiteral("赠送与抹尾限额“%1”不是不小于0的数字，赠送按0元处理，请在综合设置中修改");
 
 // The seven amount boxes in the order the checkout keeps them.
 enum CheckoutBox {
@@ -58,6 +60,8 @@ struct Checkout {
   double points_value = 0;  // 可抵现金标签
   double card_balance = 0;  // 储值卡余额标签
   double gift_limit = 10000000;  // 抹尾限额
+  // The stored 抹尾限额 read as no amount: no gift at all, and this says why.
+  QString gift_limit_refusal;
   double points_cap = 0, card_cap = 0, credit_cap = 0;
   bool ready = false;  // edits are rebalanced
 

@@ -98,6 +98,7 @@ CheckoutWindow::CheckoutWindow(CheckoutHooks hooks, QWidget* parent)
   结帐按钮->setEnabled(checkout_.settle_enabled);
   write_boxes();
   正式提示信息框->setText(checkout_.hint);
+  connect(正式提示信息框, &QLineEdit::textEdited, this, [this] { hint_typed_ = true; });
   收现标签->setText(checkout_.captions.received);
   实收框->installEventFilter(this);
   platform::ui::take_money_only(实收框, checkout_.captions.received, platform::text::MoneySign::kNotNegative);
@@ -144,16 +145,22 @@ bool CheckoutWindow::edit_amount(CheckoutBox which, const QString& text) {
   const Notices notices = edit_checkout_amount(checkout_, which, text);
   // The hint tells the partner's balance with this credit part: an edit of the cash
   // moves the credit without the credit box ever having the focus.
-  if (checkout_.boxes[kCreditBox] != credit_before) {
-    checkout_.hint = checkout_statement_hint(documents, checkout_);
-    正式提示信息框->setText(checkout_.hint);
-  }
+  if (checkout_.boxes[kCreditBox] != credit_before) refresh_hint();
   write_boxes();
   box(which)->end(false);
   实收框->clear();
   找零框->clear();
   show_notices(notices, MessageIcon::kWarning);
   return notices.isEmpty();
+}
+
+void CheckoutWindow::refresh_hint() {
+  if (hint_typed_) {
+    checkout_.hint = 正式提示信息框->text();
+    return;
+  }
+  checkout_.hint = checkout_statement_hint(documents, checkout_);
+  正式提示信息框->setText(checkout_.hint);
 }
 
 bool CheckoutWindow::finish_typing() {
@@ -201,8 +208,7 @@ void CheckoutWindow::close_checkout() { force_close(); }
 
 void CheckoutWindow::print_bill_from_checkout() {
   finish_typing();
-  checkout_.hint = checkout_statement_hint(documents, checkout_);
-  正式提示信息框->setText(checkout_.hint);
+  refresh_hint();
   documents.payment.statement_hint = checkout_.hint;
   if (hooks_.print_bill) hooks_.print_bill();
 }
@@ -224,10 +230,7 @@ bool CheckoutWindow::eventFilter(QObject* watched, QEvent* event) {
     checkout_.received.clear();
     checkout_.change.clear();
   }
-  if ((watched == 结账挂账金额 || watched == 结账赠送金额) && event->type() == QEvent::FocusOut) {
-    checkout_.hint = checkout_statement_hint(documents, checkout_);
-    正式提示信息框->setText(checkout_.hint);
-  }
+  if ((watched == 结账挂账金额 || watched == 结账赠送金额) && event->type() == QEvent::FocusOut) refresh_hint();
   if (watched == 货币单位组合框 && event->type() == QEvent::KeyPress && !currency_by_arrow_) {
     // The closed list takes the arrow as a choice; the choice is handled while the
     // key is, so it knows no message is wanted.

@@ -85,6 +85,9 @@ class CheckoutWindow : public platform::ui::FormWindow {
   // it (the box left, Enter, a settle or print): never between two keys.
   // False when that judgement corrected or refused it (the message shown).
   bool finish_typing();
+  // The statement hint built again for the split as it stands (the credit part
+  // moved, the bill printed), unless the user typed the hint: that stays as typed.
+  void refresh_hint();
 
   CheckoutHooks hooks_;
   int typing_in_ = -1;  // the box whose typing is not judged yet
@@ -96,6 +99,7 @@ class CheckoutWindow : public platform::ui::FormWindow {
   // An arrow key moves through the closed currency list: each currency passed shows
   // its change, and a shortfall waits for the user's Enter or settle.
   bool currency_by_arrow_ = false;
+  bool hint_typed_ = false;
 };
 
 // The 结账 entry of the document window (menu 结账, toolbar button 1, hot key 7):
