@@ -326,7 +326,7 @@ TEST_F(PartnerReferencesTest, ACustomerDeletedBesideANamesakeLeavesHimTheNamesDe
 // of the two in the editor leaves all of it under the name his namesake keeps and
 // gives the new name a sub-account of its own; a kept sale under the name, which
 // may be either's, refuses the rename, the name box keeping what was typed.
-TEST_F(PartnerReferencesTest, ACustomerRenamedBesideANamesakeLeavesHimTheNamesBooks) {
+TEST_F(PartnerReferencesTest, APartnerRenamedBesideANamesakeLeavesHimTheNamesBooks) {
   const QString slkm = path("hsk/slkm.edb");
   const QString dwxx = path("hsk/dwxx.edb");
   const QString formulas = path("hsk/bbbj.ini");
@@ -406,6 +406,29 @@ TEST_F(PartnerReferencesTest, ACustomerRenamedBesideANamesakeLeavesHimTheNamesBo
   split.insert(2, u("应收账款/周晓明"));
   EXPECT_EQ(books(), split);
   EXPECT_EQ(platform::settings::ini_read(formulas, u("lrb"), u("左项目科目")), formula);
+
+  // A supplier beside his namesake the same way, through the routine the supplier hub saves by.
+  {
+    Table suppliers(path("gyk/gysz.edb"), password());
+    ASSERT_TRUE(suppliers.append_blank());
+    ASSERT_TRUE(suppliers.set_values({{u("单位编号"), 900010.0}, {u("单位名称"), u("义乌帽饰商行")}}));
+  }
+  const auto payable = [&] {
+    return tessaro_test::sqlite_rows(slkm, "SELECT 明细科目 FROM data WHERE 总账科目 = '应付账款' AND 明细科目 LIKE '义乌%'");
+  };
+  ASSERT_EQ(payable(), QStringList{u("义乌帽饰商行")});
+  keep_document("cgk", "CG080820001", u("1$义乌帽饰商行$900010$主仓库$张晓燕$yyy$ $1$401$ $ "), u("义乌帽饰商行"));
+  const auto rename_supplier = [] {
+    return modify_partner(PartnerKind::kSupplier, supplier_tables(), {"900004", u("义乌帽饰商行")}, "900004",
+                          u("义乌帽饰行"), {});
+  };
+  const PartnerOutcome refused = rename_supplier();
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.messages.value(0).text, u("供应商“义乌帽饰商行”仍被保留的采购和仓储单据使用，不能修改"));
+  ASSERT_TRUE(Table(path("cgk/lszdt.edb"), password()).zap());
+  const PartnerOutcome renamed = rename_supplier();
+  ASSERT_TRUE(renamed.ok) << renamed.messages.value(0).text.toStdString();
+  EXPECT_EQ(payable(), QStringList({u("义乌帽饰商行"), u("义乌帽饰行")}));
 }
 
 // A supplier deleted while a posted purchase names its number: 新增 proposes the
