@@ -203,7 +203,7 @@ TEST_F(PartnerRecordsTest, ModifyKeepsTheBalanceAndLastDocumentWrittenMeanwhile)
 // more: a newcomer given it, even under a name he once had, is not taken for him,
 // and the stale window's change is refused instead of written over the newcomer.
 TEST_F(PartnerRecordsTest, ARenumberedSuppliersOldNumberTakesNoNewcomerForHim) {
-  forget_partner_renames(PartnerKind::kSupplier, "900001");
+  partners::forget_partner_renames(PartnerKind::kSupplier, "900001");
   SupplierForm form = supplier("900001", "白马服饰");
   form.balance = "120";
   ASSERT_TRUE(partners::modify_supplier(suppliers_, {"900001", u("白马男装")}, form, std::nullopt).ok);
@@ -221,10 +221,10 @@ TEST_F(PartnerRecordsTest, ARenumberedSuppliersOldNumberTakesNoNewcomerForHim) {
   stale.phone = "0999";
   const PartnerOutcome out = partners::modify_supplier(suppliers_, {"900001", u("白马男装")}, stale, std::nullopt);
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.messages.value(0).text, kPartnerChangedMessage);
+  EXPECT_EQ(out.messages.value(0).text, partners::kPartnerChangedMessage);
   EXPECT_EQ(records(suppliers_.partner_table), stored);
-  EXPECT_FALSE(partner_renamed(PartnerKind::kSupplier, "900001", u("白马男装"), u("白马服饰")));
-  EXPECT_TRUE(partner_renamed(PartnerKind::kSupplier, "900005", u("白马服饰"), u("白马集团")));
+  EXPECT_FALSE(partners::partner_renamed(PartnerKind::kSupplier, "900001", u("白马男装"), u("白马服饰")));
+  EXPECT_TRUE(partners::partner_renamed(PartnerKind::kSupplier, "900005", u("白马服饰"), u("白马集团")));
 }
 
 // The stored class stays unless another was picked for the supplier.
