@@ -313,6 +313,13 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
     if (holding_name > 0) return partner_refused(kNameTakenMessage);
   }
 
+  const int namesakes = namesakes_beside(customer_file, selected.name, selected.number);
+  if (namesakes < 0) return partner_refused(customer_file.error(), true);
+  if (namesakes > 0 && form.name != selected.name)
+    if (const QString refusal = namesake_rename_refusal(PartnerKind::kCustomer, selected.name, tables.password);
+        !refusal.isEmpty())
+      return partner_refused(refusal);
+
   // An area kept as loaded is not written; one chosen since is the area of now.
   if (!loaded || loaded->area != form.area || !form.area_number.isEmpty())
     if (auto refused = take_stored_area(tables.customer_table, tables.password, &form)) return *refused;
@@ -329,16 +336,16 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
         return SaveResult::success();
       },
       [&] {
-        const SaveResult books = rename_partner_books(tables.subject_table, tables.password, PartnerKind::kCustomer,
-                                                      selected.name, form.name, history);
-        if (!books.ok) return books;
-        return carry_partner_rename(PartnerKind::kCustomer, {selected.number, selected.name},
-                                    {form.number, form.name}, tables.customer_table, tables.password);
+        return carry_partner_change(PartnerKind::kCustomer,
+                                    {tables.customer_table, tables.subject_table, tables.password},
+                                    {selected.number, selected.name}, {form.number, form.name}, history,
+                                    namesakes > 0);
       },
       history_paths(history) + partner_reference_files(PartnerKind::kCustomer));
   if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailed, true}}};
   if (form.name == selected.name) return {true, {}};
   note_customer_rename(form.number, selected.name, form.name);
+  if (namesakes > 0) return {true, {}};
   if (auto left = carry_partner_formulas(PartnerKind::kCustomer, selected.name, form.name)) return {true, {*left}};
   return {true, {}};
 }

@@ -81,6 +81,43 @@ SaveResult carry_partner_rename(PartnerKind kind, const PartnerKey& before, cons
   return SaveResult::success();
 }
 
+int namesakes_beside(Table& partners, const QString& name, const QString& number) {
+  const int namesakes = partners.count(eq(pf::kName, name) && platform::db::ne(pf::kNumber, to_number(number)));
+  return partners.error().isEmpty() ? namesakes : -1;
+}
+
+QString namesake_rename_refusal(PartnerKind kind, const QString& name, const QString& password) {
+  QStringList holders = core::holders_naming(record_kind(kind), {{}, name, {}}, {password, {}});
+  // The formulas name the sub-account, which stays with the name.
+  holders.removeAll(QStringLiteral("报表模板"));
+  if (holders.isEmpty()) return {};
+  return QStringLiteral("%1“%2”仍被%3使用，不能修改")
+      .arg(core::record_home(record_kind(kind)).caption, name, holders.join(QStringLiteral("、")));
+}
+
+SaveResult carry_partner_change(PartnerKind kind, const PartnerTables& tables, const PartnerKey& before,
+                                const PartnerKey& after, const QList<core::DetailHistoryFile>& history,
+                                bool namesake) {
+  if (!namesake || before.name == after.name) {
+    const SaveResult books =
+        rename_partner_books(tables.subject_table, tables.password, kind, before.name, after.name, history);
+    if (!books.ok) return books;
+    return carry_partner_rename(kind, before, after, tables.partner_table, tables.password);
+  }
+  // Nothing booked under the name can be told to be his rather than his
+  // namesake's: it all stays under the name, which the namesake keeps.
+  Table subjects;
+  if (!subjects.open(tables.subject_table, tables.password)) return SaveResult::failure(subjects.error());
+  const int own = subjects.count(cond_partner_sub_account(kind, after.name));
+  if (!subjects.error().isEmpty()) return SaveResult::failure(subjects.error());
+  subjects.close();
+  if (own == 0) {
+    const SaveResult added = add_partner_sub_account(tables.subject_table, tables.password, kind, after.name);
+    if (!added.ok) return added;
+  }
+  return carry_partner_rename(kind, before, {after.number, before.name}, tables.partner_table, tables.password);
+}
+
 std::optional<PartnerMessage> carry_partner_formulas(PartnerKind kind, const QString& old_name,
                                                      const QString& new_name) {
   const QString left =
@@ -215,9 +252,15 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   // A name kept as stored is not judged again (two names a table held before blanks counted).
   if (auto refusal = taken_refusal(partners, number, name == selected.name ? QString() : name, own))
     return *refusal;
+  const int namesakes = namesakes_beside(partners, selected.name, selected.number);
+  if (namesakes < 0) return partner_refused(partners.error(), true);
+  if (namesakes > 0 && name != selected.name)
+    if (const QString refusal = namesake_rename_refusal(kind, selected.name, tables.password); !refusal.isEmpty())
+      return partner_refused(refusal);
   // A new number documents still name would hand them to this partner.
-  if (platform::text::trim_blanks(number) != platform::text::trim_blanks(selected.number) &&
-      !platform::text::num_equal(to_number(number), to_number(selected.number)))
+  const bool renumbered = platform::text::trim_blanks(number) != platform::text::trim_blanks(selected.number) &&
+                          !platform::text::num_equal(to_number(number), to_number(selected.number));
+  if (renumbered)
     if (const QString named = partner_number_named_refusal(kind, number, tables.password); !named.isEmpty())
       return partner_refused(named);
   if (shown) {
@@ -240,16 +283,15 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
         if (!partners.go_bookmark(own) || !partners.set_values(values)) return SaveResult::failure(partners.error());
         return SaveResult::success();
       },
-      [&] {
-        const SaveResult books =
-            rename_partner_books(tables.subject_table, tables.password, kind, selected.name, name, history);
-        if (!books.ok) return books;
-        return carry_partner_rename(kind, selected, {number, name}, tables.partner_table, tables.password);
-      },
+      [&] { return carry_partner_change(kind, tables, selected, {number, name}, history, namesakes > 0); },
       history_paths(history) + partner_reference_files(kind));
   if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, true}}};
+  // Under his old number he is no more: a newcomer given it must not pass for him
+  // by the renames he made under it.
+  if (renumbered) forget_partner_renames(kind, selected.number);
   if (name == selected.name) return {true, {}, name};
   note_partner_rename(kind, number, selected.name, name);
+  if (namesakes > 0) return {true, {}, name};
   if (auto left = carry_partner_formulas(kind, selected.name, name)) return {true, {*left}, name};
   return {true, {}, name};
 }
@@ -298,9 +340,8 @@ PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, con
         // he did: they stay for him.
         Table partners;
         if (!partners.open(tables.partner_table, tables.password)) return SaveResult::failure(partners.error());
-        const int namesakes =
-            partners.count(eq(pf::kName, selected.name) && platform::db::ne(pf::kNumber, to_number(selected.number)));
-        if (!partners.error().isEmpty()) return SaveResult::failure(partners.error());
+        const int namesakes = namesakes_beside(partners, selected.name, selected.number);
+        if (namesakes < 0) return SaveResult::failure(partners.error());
         if (namesakes > 0) return SaveResult::success();
         const SaveResult removed =
             delete_partner_sub_account(tables.subject_table, tables.password, kind, selected.name);

@@ -120,6 +120,22 @@ QStringList partner_reference_files(PartnerKind kind);
 // ("+应收账款/华联商厦y") too, replaced with the change.
 SaveResult carry_partner_rename(PartnerKind kind, const PartnerKey& before, const PartnerKey& after,
                                 const QString& partner_table, const QString& password);
+// Partners of the kind in `partners` named `name` byte for byte under another number
+// than `number` (namesakes: an older version or an import let them in); -1 when
+// the table failed (its error). The books name a partner's sub-account by name
+// alone, so namesakes share it and everything booked under it.
+int namesakes_beside(platform::db::Table& partners, const QString& name, const QString& number);
+// Beside a namesake a rename cannot tell whose a kept document naming the name is:
+// "客户“周晓敏”仍被保留的销售单据使用，不能修改"; empty when nothing live names it.
+QString namesake_rename_refusal(PartnerKind kind, const QString& name, const QString& password);
+// The modify's second step: the new name (and number) in the books
+// (rename_partner_books over `history`) and in every holder of the map
+// (carry_partner_rename). Beside a namesake (`namesake`) the sub-account, what was
+// booked under it and the formulas naming it stay for him, and the new name starts
+// a sub-account of its own; only a new number is carried.
+SaveResult carry_partner_change(PartnerKind kind, const PartnerTables& tables, const PartnerKey& before,
+                                const PartnerKey& after, const QList<core::DetailHistoryFile>& history,
+                                bool namesake);
 // After a rename committed: the windows holding formulas not yet saved hear of it;
 // formulas left waiting for the next start are said (core::kFormulasNotCarriedMessage).
 std::optional<PartnerMessage> carry_partner_formulas(PartnerKind kind, const QString& old_name,

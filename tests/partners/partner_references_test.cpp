@@ -11,6 +11,9 @@
 #include <tuple>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/voucher_line.h"
+#include "partners/customer_editor_window.h"
+#include "partners/customer_list_window.h"
 #include "partners/customer_module.h"
 #include "partners/customer_queries.h"
 #include "partners/customer_records.h"
@@ -30,6 +33,7 @@
 #include "support/kept_document_fields.h"
 #include "support/sqlite_rows.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 #include "support/write_fault.h"
 
 namespace {
@@ -314,6 +318,117 @@ TEST_F(PartnerReferencesTest, ACustomerDeletedBesideANamesakeLeavesHimTheNamesDe
     ASSERT_TRUE(deleted.ok) << deleted.messages.value(0).text.toStdString();
     EXPECT_EQ(named(), std::string(number) == "800009" ? both : QStringList{});
   }
+}
+
+// Two customers of one name share what the books keep under it: the name's
+// sub-account and card money detail, the voucher lines and balances booked to
+// them, the partner information and the report formulas naming them. Renaming one
+// of the two in the editor leaves all of it under the name his namesake keeps and
+// gives the new name a sub-account of its own; a kept sale under the name, which
+// may be either's, refuses the rename, the name box keeping what was typed.
+TEST_F(PartnerReferencesTest, APartnerRenamedBesideANamesakeLeavesHimTheNamesBooks) {
+  const QString slkm = path("hsk/slkm.edb");
+  const QString dwxx = path("hsk/dwxx.edb");
+  const QString formulas = path("hsk/bbbj.ini");
+  const QString formula = u("$+应收账款/周晓敏y，+储值金/周晓敏d。");
+  {
+    Table customers(customers_table_path(), password());
+    ASSERT_TRUE(customers.append_blank());
+    ASSERT_TRUE(customers.set_values(
+        {{u("单位编号"), 800009.0}, {u("单位名称"), u("周晓敏")}, {u("级别"), u("普通会员")}}));
+    Table details(slkm, password());
+    ASSERT_TRUE(details.append({QVariant(), QVariant(), u("储值金"), u("周晓敏"), QVariant(), u("假")}));
+    ASSERT_TRUE(make_partner_information(dwxx));
+    Table information(dwxx, password());
+    ASSERT_TRUE(information.append({u("应收账款"), u("07"), u("周晓敏"), u("甲")}));
+    Table lines(path("hsk/pz.edb"), password());
+    core::VoucherLine line;
+    line.year = u("2026");
+    line.month = u("3");
+    line.ledger_subject = line.account_subject = u("应收账款");
+    line.detail_subject = u("周晓敏");
+    line.debit = 500;
+    ASSERT_TRUE(core::append_voucher_line(lines, line));
+    Table balances(path("hsk/mxbb.edb"), password());
+    ASSERT_TRUE(balances.append({2025, 12, 31, u("储值金"), u("周晓敏"), 300.0, 300.0, 0.0, u("假")}));
+  }
+  ASSERT_TRUE(platform::settings::ini_write(formulas, u("lrb"), u("左项目科目"), formula));
+  const auto books = [&] {
+    return tessaro_test::sqlite_rows(slkm, "SELECT 总账科目 || '/' || 明细科目 FROM data "
+                                           "WHERE 明细科目 LIKE '周晓%' ORDER BY rowid") +
+           tessaro_test::sqlite_rows(path("hsk/pz.edb"), "SELECT '凭证/' || 明细科目 || '/' || CAST(借方金额 AS INTEGER) FROM data "
+                                                         "WHERE 明细科目 LIKE '周晓%'") +
+           tessaro_test::sqlite_rows(path("hsk/mxbb.edb"), "SELECT '余额/' || 明细科目 FROM data "
+                                                           "WHERE 明细科目 LIKE '周晓%'") +
+           tessaro_test::sqlite_rows(dwxx, "SELECT '信息/' || 单位名称 FROM data WHERE 单位名称 LIKE '周晓%'");
+  };
+  const QStringList shared = books();
+  ASSERT_EQ(shared, QStringList({u("应收账款/周晓敏"), u("储值金/周晓敏"), u("凭证/周晓敏/500"), u("余额/周晓敏"),
+                                 u("信息/周晓敏")}));
+  const auto names = [&] {
+    return tessaro_test::sqlite_rows(path("khk/khsz.edb"), "SELECT 单位编号 || ' ' || 单位名称 FROM data "
+                                                             "WHERE 单位编号 IN (800006, 800009) ORDER BY 单位编号");
+  };
+
+  auto* list = open<CustomerListWindow>();
+  platform::ui::Grid* grid = list->客户高级表;
+  int row = -1;
+  for (int r = 1; r < grid->row_count(); ++r)
+    if (grid->text(r, 0) == u("800006")) row = r;
+  ASSERT_GT(row, 0);
+  grid->set_current_cell(row, 0);
+  list->open_editor(false);
+  CustomerEditorWindow* editor = list->editor();
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->名称编辑框->text(), u("周晓敏"));
+  const auto rename = [&] {
+    editor->名称编辑框->setFocus();
+    editor->名称编辑框->selectAll();
+    tessaro_test::type_text(editor->名称编辑框, u("周晓明"));
+    editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  };
+
+  keep_document("xsk", "XS080820001", u("0$周晓敏$800009$主仓库$张晓燕$yyy$ $1$401$ $ "), u("周晓敏"));
+  script_.press(MessageAnswer::kOk);
+  rename();
+  EXPECT_EQ(script_.shown_texts().value(0), u("客户“周晓敏”仍被保留的销售单据使用，不能修改"));
+  EXPECT_EQ(editor->名称编辑框->text(), u("周晓明"));
+  EXPECT_EQ(names(), QStringList({u("800006 周晓敏"), u("800009 周晓敏")}));
+  EXPECT_EQ(books(), shared);
+  EXPECT_EQ(kept("xsk"), QStringList{u("0$周晓敏$800009$主仓库$张晓燕$yyy$ $1$401$ $ |周晓敏")});
+
+  ASSERT_TRUE(Table(path("xsk/lszdt.edb"), password()).zap());
+  rename();
+  EXPECT_EQ(script_.shown_texts().size(), 1);
+  EXPECT_EQ(names(), QStringList({u("800006 周晓明"), u("800009 周晓敏")}));
+  EXPECT_EQ(grid->text(row, 1), u("周晓明"));
+  QStringList split = shared;
+  split.insert(2, u("应收账款/周晓明"));
+  EXPECT_EQ(books(), split);
+  EXPECT_EQ(platform::settings::ini_read(formulas, u("lrb"), u("左项目科目")), formula);
+
+  // A supplier beside his namesake the same way, through the routine the supplier hub saves by.
+  {
+    Table suppliers(path("gyk/gysz.edb"), password());
+    ASSERT_TRUE(suppliers.append_blank());
+    ASSERT_TRUE(suppliers.set_values({{u("单位编号"), 900010.0}, {u("单位名称"), u("义乌帽饰商行")}}));
+  }
+  const auto payable = [&] {
+    return tessaro_test::sqlite_rows(slkm, "SELECT 明细科目 FROM data WHERE 总账科目 = '应付账款' AND 明细科目 LIKE '义乌%'");
+  };
+  ASSERT_EQ(payable(), QStringList{u("义乌帽饰商行")});
+  keep_document("cgk", "CG080820001", u("1$义乌帽饰商行$900010$主仓库$张晓燕$yyy$ $1$401$ $ "), u("义乌帽饰商行"));
+  const auto rename_supplier = [] {
+    return modify_partner(PartnerKind::kSupplier, supplier_tables(), {"900004", u("义乌帽饰商行")}, "900004",
+                          u("义乌帽饰行"), {});
+  };
+  const PartnerOutcome refused = rename_supplier();
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.messages.value(0).text, u("供应商“义乌帽饰商行”仍被保留的采购和仓储单据使用，不能修改"));
+  ASSERT_TRUE(Table(path("cgk/lszdt.edb"), password()).zap());
+  const PartnerOutcome renamed = rename_supplier();
+  ASSERT_TRUE(renamed.ok) << renamed.messages.value(0).text.toStdString();
+  EXPECT_EQ(payable(), QStringList({u("义乌帽饰商行"), u("义乌帽饰行")}));
 }
 
 // A supplier deleted while a posted purchase names its number: 新增 proposes the

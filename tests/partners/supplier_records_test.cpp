@@ -6,6 +6,7 @@
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/voucher_line.h"
+#include "partners/account_postings.h"
 #include "partners/customer_records.h"
 #include "partners/customer_table.h"
 #include "partners/other_receivables.h"
@@ -195,6 +196,35 @@ TEST_F(PartnerRecordsTest, ModifyKeepsTheBalanceAndLastDocumentWrittenMeanwhile)
   EXPECT_EQ(subjects(), (QStringList{u("应付账款/白马男装城/假"), u("应付账款/鹿城鞋业/假"),
                                      u("应收账款/鹿城鞋业/真"), u("其他应收款/备用金账户/真"),
                                      u("其他应收款/王丽/真")}));
+}
+
+// A window that showed a supplier before he was renamed takes him by his number
+// under his name of now. Once he moved to another number, his old one names him no
+// more: a newcomer given it, even under a name he once had, is not taken for him,
+// and the stale window's change is refused instead of written over the newcomer.
+TEST_F(PartnerRecordsTest, ARenumberedSuppliersOldNumberTakesNoNewcomerForHim) {
+  partners::forget_partner_renames(PartnerKind::kSupplier, "900001");
+  SupplierForm form = supplier("900001", "白马服饰");
+  form.balance = "120";
+  ASSERT_TRUE(partners::modify_supplier(suppliers_, {"900001", u("白马男装")}, form, std::nullopt).ok);
+  form.number = "900005";
+  ASSERT_TRUE(partners::modify_supplier(suppliers_, {"900001", u("白马服饰")}, form, std::nullopt).ok);
+  form.name = u("白马集团");
+  ASSERT_TRUE(partners::modify_supplier(suppliers_, {"900005", u("白马服饰")}, form, std::nullopt).ok);
+  SupplierForm newcomer = supplier("900001", "白马服饰");
+  newcomer.balance = "120";
+  ASSERT_TRUE(partners::add_supplier(suppliers_, newcomer).ok);
+  const QStringList stored = records(suppliers_.partner_table);
+
+  SupplierForm stale = supplier("900001", "白马男装");
+  stale.balance = "120";
+  stale.phone = "0999";
+  const PartnerOutcome out = partners::modify_supplier(suppliers_, {"900001", u("白马男装")}, stale, std::nullopt);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.messages.value(0).text, partners::kPartnerChangedMessage);
+  EXPECT_EQ(records(suppliers_.partner_table), stored);
+  EXPECT_FALSE(partners::partner_renamed(PartnerKind::kSupplier, "900001", u("白马男装"), u("白马服饰")));
+  EXPECT_TRUE(partners::partner_renamed(PartnerKind::kSupplier, "900005", u("白马服饰"), u("白马集团")));
 }
 
 // The stored class stays unless another was picked for the supplier.
