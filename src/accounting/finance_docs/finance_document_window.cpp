@@ -249,6 +249,8 @@ FinanceDraft FinanceDocumentWindow::draft() const {
   d.last_number = 上次单据框->text();
   d.last_balance = 上次金额框->text();
   d.new_balance = 累计对账框->text();
+  d.counterpart_record = counterpart_record_;
+  d.counterpart_record_number = counterpart_record_number_;
   d.made_out = made_out_;
   return d;
 }
@@ -284,6 +286,8 @@ void FinanceDocumentWindow::show_draft(const FinanceDraft& d) {
   上次单据框->setText(d.last_number);
   上次金额框->setText(d.last_balance);
   累计对账框->setText(d.new_balance);
+  counterpart_record_ = d.counterpart_record;
+  counterpart_record_number_ = d.counterpart_record_number;
   made_out_ = d.made_out;
 }
 

@@ -141,6 +141,9 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
   QList<int> search_rows_;
   bool automatic_numbering_ = true;
   std::optional<MadeOutKey> made_out_;
+  // The counterpart shown as chosen from his list (FinanceDraft::counterpart_record).
+  qint64 counterpart_record_ = 0;
+  QString counterpart_record_number_;
   QString statement_;  // as composed: the box shows it, line ends and all
   FinancePrintTitles titles_;
 };
