@@ -704,43 +704,60 @@ TEST_F(FinanceWindowTest, ACounterpartRenamedSinceHeWasChosenIsBookedUnderHisNam
   }
 }
 
-// The handler chosen, then renamed in the roster (or taken off the handlers' list)
-// by another window before the save: the document is not kept under a name that is
-// nobody's now; the refusal names him, nothing is written, and the list offers the
-// names of now.
-TEST_F(FinanceWindowTest, AHandlerRenamedSinceHeWasChosenIsChosenAgain) {
-  FinanceDocumentWindow* w = open();
-  w->日期框->setDate(QDate(2026, 3, 5));
-  pick_type(w, kFinanceReceipt);
-  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
-  pick(w->组合框6, u("现金"));
-  w->实际发生金额->setText(u("100"));
-  pick(w->经手框, u("李建国"));
-  const qsizetype shown = script_.shown_texts().size();
-  tessaro_test::user_click(w->按钮2);
-  ASSERT_EQ(script_.shown_texts().size(), shown);
-  for (const char* table : {"rsk/hmc.edb", "rsk/jsyg.edb"}) {
-    platform::db::Table t(path(table), password_);
-    ASSERT_TRUE(t.replace(platform::db::eq(u("姓名"), u("李建国")), u("姓名"), u("李建军")));
-    ASSERT_TRUE(t.close());
+// The handler chosen, then renamed in the roster (and so in the handlers' list)
+// by another window or program before the save: the document is kept under his
+// name of now, his record being the one he was offered as. One taken off the
+// handlers' list meanwhile is refused, naming him, nothing written, and the list
+// offers the names of now, from which he is chosen again.
+TEST_F(FinanceWindowTest, AHandlerRenamedSinceHeWasChosenIsKeptUnderHisNameOfNow) {
+  for (const bool renamed : {true, false}) {
+    SCOPED_TRACE(renamed ? "renamed" : "taken off the list");
+    FinanceDocumentWindow* w = open();
+    w->日期框->setDate(QDate(2026, 3, 5));
+    pick_type(w, kFinanceReceipt);
+    pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+    pick(w->组合框6, u("现金"));
+    w->实际发生金额->setText(u("100"));
+    const QString chosen = renamed ? u("李建国") : u("李建军");
+    pick(w->经手框, chosen);
+    const qsizetype shown = script_.shown_texts().size();
+    tessaro_test::user_click(w->按钮2);
+    ASSERT_EQ(script_.shown_texts().size(), shown);
+    if (renamed) {
+      // Another program writes the roster and the handlers' list: this run notes nothing.
+      for (const char* table : {"rsk/hmc.edb", "rsk/jsyg.edb"}) {
+        platform::db::Table t(path(table), password_);
+        ASSERT_TRUE(t.replace(platform::db::eq(u("姓名"), chosen), u("姓名"), u("李建军")));
+        ASSERT_TRUE(t.close());
+      }
+    } else {
+      platform::db::Table t(path("rsk/jsyg.edb"), password_);
+      ASSERT_TRUE(t.remove(platform::db::eq(u("姓名"), chosen)));
+      ASSERT_TRUE(t.close());
+    }
+    const QStringList vouchers_before = rows(path("hsk/pz.edb"), u("SELECT * FROM data"));
+    const QStringList kept_before = rows(year_table(), u("SELECT 综合 FROM data"));
+    script_.press(MessageAnswer::kOk);
+    tessaro_test::user_click(w->按钮4);
+    ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+    QString booked = u("李建军");
+    if (!renamed) {
+      EXPECT_EQ(script_.shown_texts().last(), u("经手员工“") + chosen + u("”已不在名单中，请重新选择"));
+      EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT * FROM data")), vouchers_before);
+      EXPECT_EQ(rows(year_table(), u("SELECT 综合 FROM data")), kept_before);
+      EXPECT_EQ(w->经手框->findText(chosen), -1);
+      ASSERT_GT(w->经手框->count(), 0);
+      booked = w->经手框->itemText(0);
+      pick(w->经手框, booked);
+      script_.press(MessageAnswer::kOk);
+      tessaro_test::user_click(w->按钮4);
+    }
+    EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+    const QStringList kept = rows(year_table(), u("SELECT 综合 FROM data ORDER BY rowid DESC LIMIT 1"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].startsWith(booked + u("$"))) << kept[0].toStdString();
+    w->close();
   }
-  const QStringList vouchers_before = rows(path("hsk/pz.edb"), u("SELECT * FROM data"));
-  script_.press(MessageAnswer::kOk);
-  tessaro_test::user_click(w->按钮4);
-  ASSERT_EQ(script_.shown_texts().size(), shown + 1);
-  EXPECT_EQ(script_.shown_texts().last(), u("经手员工“李建国”已不在名单中，请重新选择"));
-  EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT * FROM data")), vouchers_before);
-  EXPECT_EQ(rows(year_table(), u("SELECT 综合 FROM data")), QStringList());
-  EXPECT_EQ(w->经手框->findText(u("李建国")), -1);
-
-  pick(w->经手框, u("李建军"));
-  script_.press(MessageAnswer::kOk);
-  tessaro_test::user_click(w->按钮4);
-  EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
-  const QStringList kept = rows(year_table(), u("SELECT 综合 FROM data"));
-  ASSERT_EQ(kept.size(), 1);
-  EXPECT_TRUE(kept[0].startsWith(u("李建军$"))) << kept[0].toStdString();
-  w->close();
 }
 
 // A document filled in, then a stray Down on the type box (or a click on another

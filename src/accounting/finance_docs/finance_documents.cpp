@@ -294,6 +294,39 @@ QString gone_detail_refusal(const FinanceDraft& draft, const FinanceBook& book) 
   return QString();
 }
 
+QHash<QString, RosterRecord> roster_records(const FinanceBook& book, const QStringList& names) {
+  QHash<QString, RosterRecord> records;
+  QSet<QString> shared;
+  Table table;
+  if (names.isEmpty() || !table.open(book.roster_table(), book.session.table_password)) return records;
+  for (table.first(); !table.eof(); table.next()) {
+    const QString name = table.text(QStringLiteral("姓名"));
+    if (!names.contains(name) || shared.contains(name)) continue;
+    if (records.contains(name)) {
+      // Two people of one name: which of them was meant, no record tells.
+      records.remove(name);
+      shared.insert(name);
+      continue;
+    }
+    records.insert(name, {table.bookmark(), table.text(QStringLiteral("档案编号"))});
+  }
+  return records;
+}
+
+bool take_handler_of_now(FinanceDraft& d, const FinanceBook& book) {
+  if (d.handler.isEmpty() || d.handler_record <= 0) return false;
+  QString now;
+  {
+    Table table;
+    if (!table.open(book.roster_table(), book.session.table_password)) return false;
+    if (table.go_bookmark(d.handler_record) && table.text(QStringLiteral("档案编号")) == d.handler_record_number)
+      now = table.text(QStringLiteral("姓名"));
+  }
+  if (now.isEmpty() || now == d.handler || !handler_names(book).contains(now)) return false;
+  d.handler = now;
+  return true;
+}
+
 QString gone_handler_refusal(const FinanceDraft& draft, const FinanceBook& book) {
   if (draft.handler.isEmpty() || handler_names(book).contains(draft.handler)) return QString();
   return QStringLiteral("经手员工“%1”已不在名单中，请重新选择").arg(draft.handler);

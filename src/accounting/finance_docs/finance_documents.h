@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -201,6 +202,10 @@ struct FinanceDraft {
   QString expense_subject;  // 借款报销
   int funds_balance = -1;   // kBalanceReturned, kBalanceOwed, -1 none
   QString handler;
+  // The handler's roster record as the list offered him and its 档案编号 (0: none
+  // found, or his name more than one person's then).
+  qint64 handler_record = 0;
+  QString handler_record_number;
   QString maker;
   QString note;
   QString statement;     // 对账信息
@@ -226,6 +231,18 @@ struct FinanceDraft {
 // "付款人“王丽”已不在人事档案中，请重新选择"; empty when every name the draft
 // books is held. The window then offers the lists of now.
 QString gone_detail_refusal(const FinanceDraft& draft, const FinanceBook& book);
+// A roster person offered by name (a handler): his record in the roster and its
+// 档案编号, found by the name while it is one person's alone.
+struct RosterRecord {
+  qint64 record = 0;
+  QString number;
+};
+QHash<QString, RosterRecord> roster_records(const FinanceBook& book, const QStringList& names);
+// A handler renamed on the roster, by this program or another, since the list
+// offered him: the draft takes him under his name of now, found by the record he
+// was offered as while it holds the number it held then, when the handlers' list
+// holds that name now. True when it took a name of now.
+bool take_handler_of_now(FinanceDraft& draft, const FinanceBook& book);
 // The refusal of a draft whose handler the handlers' list (经手人名单, else the
 // roster) no longer holds, renamed or deleted elsewhere since the window offered
 // him: the document would be kept under a name that is nobody's now.
