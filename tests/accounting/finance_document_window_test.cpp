@@ -473,11 +473,11 @@ TEST_F(FinanceWindowTest, StoredOddValuesDoNotBlockASaveOfAnotherBox) {
 
 }  // namespace
 
-// A bank account, an expense subject, a customer or a staff payer renamed or deleted by another
-// window after the finance window offered it: the document is not booked under a
-// name the chart or the customer table no longer holds (the refusal names it and
-// nothing is written), and the window's lists then offer the names of now, so
-// that choosing again is enough.
+// A bank account or an expense subject renamed or deleted by another window after
+// the finance window offered it, or a customer or a staff payer deleted so: the
+// document is not booked under a name the chart or the customer table no longer
+// holds (the refusal names it and nothing is written), and the window's lists then
+// offer the names of now, so that choosing again is enough.
 TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChosenAgain) {
   struct Case {
     int type;
@@ -495,10 +495,8 @@ TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChose
        "银行账号“建设银行”已不在银行存款的明细科目中，请重新选择"},
       {kFinanceExpense, "房租", "hsk/dlkm.edb", "明细科目", "房屋租金", false,
        "费用科目“房租”已不在管理费用的明细科目中，请重新选择"},
-      {kFinanceReceipt, "杭州悦衣服饰有限公司", "khk/khsz.edb", "单位名称", "悦衣新名", true,
+      {kFinanceReceipt, "杭州悦衣服饰有限公司", "khk/khsz.edb", "单位名称", "", true,
        "单位名称“杭州悦衣服饰有限公司”已不在往来单位中，请重新选择"},
-      {kFinanceOtherIncome, "王丽", "rsk/hmc.edb", "姓名", "王丽丽", false,
-       "付款人“王丽”已不在人事档案中，请重新选择"},
       {kFinanceOtherIncome, "赵敏", "rsk/hmc.edb", "姓名", "", true,
        "付款人“赵敏”已不在人事档案中，请重新选择"},
   };
@@ -554,45 +552,87 @@ TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChose
   }
 }
 
-// A customer, supplier or debtor chosen in the finance window, then renamed in his
-// own window (before 开单, or between 开单 and 保存): the document is made out and
-// booked by his number under his name of now, with a statement that names him so
-// and nothing under the name he gave up. One deleted meanwhile is refused, naming
-// him, with nothing written and the amount typed kept.
+// A customer, supplier, debtor or 其他收入 payer chosen in the finance window, then
+// renamed in his own window or by another program (before 开单, or between 开单 and
+// 保存): the document is made out and booked under his name of now, with a
+// statement that names him so and nothing under the name he gave up. One deleted
+// meanwhile, even with a newcomer under his number since, is refused, naming him,
+// with nothing written and the amount typed kept.
 TEST_F(FinanceWindowTest, ACounterpartRenamedSinceHeWasChosenIsBookedUnderHisNameOfNow) {
+  enum How { kHere, kAnotherProgram, kDeleted, kNewcomerUnderHisNumber };
   struct Case {
     int type;
     partners::PartnerKind kind;
     const char* table;
     const char* number;
     const char* chosen;
-    const char* now;  // empty: deleted by another program
+    const char* now;  // the name of now, or the newcomer's
     bool before_make_out;
+    How how;
+    bool added = false;  // added to his table for this case alone
   };
   const Case cases[] = {
       {kFinanceReceipt, partners::PartnerKind::kCustomer, "khk/khsz.edb", "800005", "杭州悦衣服饰有限公司",
-       "悦衣服饰", false},
+       "悦衣服饰", false, kHere},
       {kFinancePayment, partners::PartnerKind::kSupplier, "gyk/gysz.edb", "900001", "广州白马男装有限公司",
-       "白马男装", true},
+       "白马男装", true, kHere},
       {kFinanceStaffLoan, partners::PartnerKind::kOtherDebtor, "gyk/yssz.edb", "700001", "备用金", "周转金",
-       false},
+       false, kHere},
       {kFinancePayment, partners::PartnerKind::kSupplier, "gyk/gysz.edb", "900002", "杭州四季青女装批发行", "",
-       false},
+       false, kDeleted},
+      {kFinanceReceipt, partners::PartnerKind::kCustomer, "khk/khsz.edb", "800101", "城东服饰", "东城衣坊",
+       false, kAnotherProgram, true},
+      {kFinancePayment, partners::PartnerKind::kSupplier, "gyk/gysz.edb", "900101", "城西鞋业", "西城鞋厂",
+       true, kAnotherProgram, true},
+      {kFinanceStaffLoan, partners::PartnerKind::kOtherDebtor, "gyk/yssz.edb", "700101", "门店备用金",
+       "门店周转金", false, kAnotherProgram, true},
+      {kFinanceOtherIncome, partners::PartnerKind::kCustomer, "rsk/hmc.edb", "9101", "付款甲", "付款乙", false,
+       kAnotherProgram, true},
+      {kFinanceOtherIncome, partners::PartnerKind::kCustomer, "rsk/hmc.edb", "9102", "付款丙", "付款丁", true,
+       kAnotherProgram, true},
+      {kFinanceReceipt, partners::PartnerKind::kCustomer, "khk/khsz.edb", "800102", "城南服饰", "城南新客",
+       false, kNewcomerUnderHisNumber, true},
+      {kFinancePayment, partners::PartnerKind::kSupplier, "gyk/gysz.edb", "900102", "城北鞋业", "城北新厂", true,
+       kNewcomerUnderHisNumber, true},
+      {kFinanceOtherIncome, partners::PartnerKind::kCustomer, "rsk/hmc.edb", "9103", "付款戊", "付款己", false,
+       kNewcomerUnderHisNumber, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.chosen);
+    SCOPED_TRACE(std::string(c.chosen) + " " + std::to_string(c.how) + (c.before_make_out ? " before" : " after"));
     const QString chosen = u(c.chosen);
     const QString now = u(c.now);
+    const bool payer = c.type == kFinanceOtherIncome;
+    const QString name_field = payer ? u("姓名") : u("单位名称");
+    if (c.added && payer) {
+      platform::db::Table t(path(c.table), password_);
+      ASSERT_TRUE(t.append({}));
+      ASSERT_TRUE(t.set_values({{u("档案编号"), u(c.number)}, {u("姓名"), chosen}}));
+      ASSERT_TRUE(t.close());
+    } else if (c.added) {
+      add_partner(u(c.table), QString::fromUtf8(c.number).toInt(), chosen, u("CS"));
+    }
     FinanceDocumentWindow* w = open();
     w->日期框->setDate(QDate(2026, 3, 5));
     pick_type(w, c.type);
     pick(w->单位名称框, chosen);
-    if (c.type != kFinanceStaffLoan) pick(w->组合框6, u("现金"));
+    if (c.type == kFinanceReceipt || c.type == kFinancePayment) pick(w->组合框6, u("现金"));
     w->实际发生金额->setText(u("120"));
     const auto change_elsewhere = [&] {
-      if (now.isEmpty()) {
+      if (c.how != kHere) {
         platform::db::Table t(path(c.table), password_);
-        ASSERT_TRUE(t.remove(platform::db::eq(u("单位名称"), chosen)));
+        ASSERT_TRUE(t.find(platform::db::eq(name_field, chosen)));
+        if (c.how == kAnotherProgram) {
+          // Another program writes the record itself: this run notes no rename.
+          ASSERT_TRUE(t.set_values({{name_field, now}}));
+        } else {
+          QVariantList newcomer;
+          for (int i = 1; i <= t.field_count(); ++i)
+            newcomer << (t.field_name(i) == name_field ? QVariant(now) : t.value(i));
+          ASSERT_TRUE(t.remove());
+          if (c.how == kNewcomerUnderHisNumber) {
+            ASSERT_TRUE(t.append(newcomer));
+          }
+        }
         ASSERT_TRUE(t.close());
       } else if (c.kind == partners::PartnerKind::kCustomer) {
         const QStringList row =
@@ -613,7 +653,19 @@ TEST_F(FinanceWindowTest, ACounterpartRenamedSinceHeWasChosenIsBookedUnderHisNam
     };
     const qsizetype shown = script_.shown_texts().size();
     if (c.before_make_out) change_elsewhere();
+    const bool gone = c.how == kDeleted || c.how == kNewcomerUnderHisNumber;
+    if (c.before_make_out && gone) script_.press(MessageAnswer::kOk);
     tessaro_test::user_click(w->按钮2);
+    const QString refusal = payer ? u("付款人“") + chosen + u("”已不在人事档案中，请重新选择")
+                                  : u("单位名称“") + chosen + u("”已不在往来单位中，请重新选择");
+    if (c.before_make_out && gone) {
+      ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+      EXPECT_EQ(script_.shown_texts().last(), refusal);
+      EXPECT_EQ(w->实际发生金额->text(), u("120"));
+      script_.press(MessageAnswer::kDiscard);
+      w->close();
+      continue;
+    }
     ASSERT_EQ(script_.shown_texts().size(), shown);
     if (!c.before_make_out) change_elsewhere();
     const QStringList vouchers_before = rows(path("hsk/pz.edb"), u("SELECT * FROM data"));
@@ -621,8 +673,8 @@ TEST_F(FinanceWindowTest, ACounterpartRenamedSinceHeWasChosenIsBookedUnderHisNam
     script_.press(MessageAnswer::kOk);
     tessaro_test::user_click(w->按钮4);
     ASSERT_EQ(script_.shown_texts().size(), shown + 1);
-    if (now.isEmpty()) {
-      EXPECT_EQ(script_.shown_texts().last(), u("单位名称“") + chosen + u("”已不在往来单位中，请重新选择"));
+    if (gone) {
+      EXPECT_EQ(script_.shown_texts().last(), refusal);
       EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT * FROM data")), vouchers_before);
       EXPECT_EQ(rows(year_table(), u("SELECT 单据号 FROM data")), documents_before);
       EXPECT_EQ(w->实际发生金额->text(), u("120"));
@@ -631,14 +683,19 @@ TEST_F(FinanceWindowTest, ACounterpartRenamedSinceHeWasChosenIsBookedUnderHisNam
       continue;
     }
     EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+    EXPECT_EQ(w->单位名称框->currentText(), QString());  // emptied for the next document
     const QStringList kept = rows(year_table(), u("SELECT 单位名, 内容 FROM data ORDER BY rowid DESC LIMIT 1"));
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(kept[0].startsWith(now + u("|"))) << kept[0].toStdString();
     EXPECT_TRUE(kept[0].contains(u("今收到") + now) || kept[0].contains(u("向") + now)) << kept[0].toStdString();
     EXPECT_FALSE(kept[0].contains(chosen)) << kept[0].toStdString();
     const QString vouchers = rows(path("hsk/pz.edb"), u("SELECT * FROM data")).join(u("\n"));
-    EXPECT_TRUE(vouchers.contains(now));
     EXPECT_FALSE(vouchers.contains(chosen));
+    if (payer) {
+      w->close();
+      continue;
+    }
+    EXPECT_TRUE(vouchers.contains(now));
     const QStringList account =
         rows(path(c.table), u("SELECT 单位名称, 上次单据号 FROM data WHERE 单位编号 = ") + QString::fromUtf8(c.number));
     ASSERT_EQ(account.size(), 1);
@@ -647,43 +704,60 @@ TEST_F(FinanceWindowTest, ACounterpartRenamedSinceHeWasChosenIsBookedUnderHisNam
   }
 }
 
-// The handler chosen, then renamed in the roster (or taken off the handlers' list)
-// by another window before the save: the document is not kept under a name that is
-// nobody's now; the refusal names him, nothing is written, and the list offers the
-// names of now.
-TEST_F(FinanceWindowTest, AHandlerRenamedSinceHeWasChosenIsChosenAgain) {
-  FinanceDocumentWindow* w = open();
-  w->日期框->setDate(QDate(2026, 3, 5));
-  pick_type(w, kFinanceReceipt);
-  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
-  pick(w->组合框6, u("现金"));
-  w->实际发生金额->setText(u("100"));
-  pick(w->经手框, u("李建国"));
-  const qsizetype shown = script_.shown_texts().size();
-  tessaro_test::user_click(w->按钮2);
-  ASSERT_EQ(script_.shown_texts().size(), shown);
-  for (const char* table : {"rsk/hmc.edb", "rsk/jsyg.edb"}) {
-    platform::db::Table t(path(table), password_);
-    ASSERT_TRUE(t.replace(platform::db::eq(u("姓名"), u("李建国")), u("姓名"), u("李建军")));
-    ASSERT_TRUE(t.close());
+// The handler chosen, then renamed in the roster (and so in the handlers' list)
+// by another window or program before the save: the document is kept under his
+// name of now, his record being the one he was offered as. One taken off the
+// handlers' list meanwhile is refused, naming him, nothing written, and the list
+// offers the names of now, from which he is chosen again.
+TEST_F(FinanceWindowTest, AHandlerRenamedSinceHeWasChosenIsKeptUnderHisNameOfNow) {
+  for (const bool renamed : {true, false}) {
+    SCOPED_TRACE(renamed ? "renamed" : "taken off the list");
+    FinanceDocumentWindow* w = open();
+    w->日期框->setDate(QDate(2026, 3, 5));
+    pick_type(w, kFinanceReceipt);
+    pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+    pick(w->组合框6, u("现金"));
+    w->实际发生金额->setText(u("100"));
+    const QString chosen = renamed ? u("李建国") : u("李建军");
+    pick(w->经手框, chosen);
+    const qsizetype shown = script_.shown_texts().size();
+    tessaro_test::user_click(w->按钮2);
+    ASSERT_EQ(script_.shown_texts().size(), shown);
+    if (renamed) {
+      // Another program writes the roster and the handlers' list: this run notes nothing.
+      for (const char* table : {"rsk/hmc.edb", "rsk/jsyg.edb"}) {
+        platform::db::Table t(path(table), password_);
+        ASSERT_TRUE(t.replace(platform::db::eq(u("姓名"), chosen), u("姓名"), u("李建军")));
+        ASSERT_TRUE(t.close());
+      }
+    } else {
+      platform::db::Table t(path("rsk/jsyg.edb"), password_);
+      ASSERT_TRUE(t.remove(platform::db::eq(u("姓名"), chosen)));
+      ASSERT_TRUE(t.close());
+    }
+    const QStringList vouchers_before = rows(path("hsk/pz.edb"), u("SELECT * FROM data"));
+    const QStringList kept_before = rows(year_table(), u("SELECT 综合 FROM data"));
+    script_.press(MessageAnswer::kOk);
+    tessaro_test::user_click(w->按钮4);
+    ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+    QString booked = u("李建军");
+    if (!renamed) {
+      EXPECT_EQ(script_.shown_texts().last(), u("经手员工“") + chosen + u("”已不在名单中，请重新选择"));
+      EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT * FROM data")), vouchers_before);
+      EXPECT_EQ(rows(year_table(), u("SELECT 综合 FROM data")), kept_before);
+      EXPECT_EQ(w->经手框->findText(chosen), -1);
+      ASSERT_GT(w->经手框->count(), 0);
+      booked = w->经手框->itemText(0);
+      pick(w->经手框, booked);
+      script_.press(MessageAnswer::kOk);
+      tessaro_test::user_click(w->按钮4);
+    }
+    EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+    const QStringList kept = rows(year_table(), u("SELECT 综合 FROM data ORDER BY rowid DESC LIMIT 1"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].startsWith(booked + u("$"))) << kept[0].toStdString();
+    w->close();
   }
-  const QStringList vouchers_before = rows(path("hsk/pz.edb"), u("SELECT * FROM data"));
-  script_.press(MessageAnswer::kOk);
-  tessaro_test::user_click(w->按钮4);
-  ASSERT_EQ(script_.shown_texts().size(), shown + 1);
-  EXPECT_EQ(script_.shown_texts().last(), u("经手员工“李建国”已不在名单中，请重新选择"));
-  EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT * FROM data")), vouchers_before);
-  EXPECT_EQ(rows(year_table(), u("SELECT 综合 FROM data")), QStringList());
-  EXPECT_EQ(w->经手框->findText(u("李建国")), -1);
-
-  pick(w->经手框, u("李建军"));
-  script_.press(MessageAnswer::kOk);
-  tessaro_test::user_click(w->按钮4);
-  EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
-  const QStringList kept = rows(year_table(), u("SELECT 综合 FROM data"));
-  ASSERT_EQ(kept.size(), 1);
-  EXPECT_TRUE(kept[0].startsWith(u("李建军$"))) << kept[0].toStdString();
-  w->close();
 }
 
 // A document filled in, then a stray Down on the type box (or a click on another

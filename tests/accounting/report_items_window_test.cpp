@@ -793,3 +793,48 @@ TEST_F(ReportItemsWindowTest, AHandWrittenTemplateSavesBackAsStoredAroundWhatWas
 }
 
 }  // namespace
+
+namespace {
+
+// A formula typed as people type it, with blanks around it or its terms, or the
+// input method's full-width "＄": stored and shown as meant, so that 生成 counts
+// it (before, " $+营业收入d" was stored as typed and counted nothing, without a
+// word). A formula the file held in such a form is not the user's typing and
+// saves back as it was.
+TEST_F(ReportItemsWindowTest, AFormulaTypedWithBlanksOrFullWidthSignsIsStoredAsMeant) {
+  const QString file = path("hsk/bbbj.ini");
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftCaptionsKey, u("收入，其他")));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftLineNumbersKey, u("1，2")));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftFormulasKey,
+                                            u("$+营业成本j。 $+营业外收入d")));
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {" $+营业收入d", "$+营业收入d"},
+      {"＄+营业收入d", "$+营业收入d"},
+      {"　$ +营业收入d ， +营业外收入d ", "$+营业收入d，+营业外收入d"},
+      {" ％+02其他", "%+02其他"},
+      {"营业收入", "营业收入"},  // no formula: kept as typed
+  };
+  ReportItemsWindow* w = open_window();
+  tessaro_test::user_click(w->选择夹1->tabBar(), w->选择夹1->tabBar()->tabRect(1).center());
+  ASSERT_EQ(w->利润表->row_count(), 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    type_into(w->利润表, 1, accounting::kLeftFormulaColumn, u(c.typed));
+    script_.press(MessageAnswer::kOk);
+    click(w, 2);
+    EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+    EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftFormulasKey),
+              u(c.stored) + u("。 $+营业外收入d"));
+    EXPECT_EQ(w->利润表->text(1, accounting::kLeftFormulaColumn), u(c.stored));
+    EXPECT_EQ(w->利润表->text(2, accounting::kLeftFormulaColumn), u(" $+营业外收入d"));
+  }
+  // Saved as shown: closing asks nothing.
+  const qsizetype shown = script_.shown_texts().size();
+  w->close();
+  EXPECT_EQ(script_.shown_texts().size(), shown);
+}
+
+}  // namespace

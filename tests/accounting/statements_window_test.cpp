@@ -174,6 +174,58 @@ TEST_F(StatementsWindowTest, OpeningTheTemplateAgainAsksBeforeTheTypedTextsGo) {
   }
 }
 
+// Figures typed into a value column (one the books lack, say) are the user's: 生成
+// asks before it writes over them, whether the typing is still in the cell's
+// editor or was ended with Enter; 否 keeps them and computes nothing, 是 computes.
+// Texts typed where 生成 writes nothing are kept without a question.
+TEST_F(StatementsWindowTest, GeneratingOverCellsTypedAsksBeforeTheyGo) {
+  const QString question = u("表格中输入的内容将被生成的数据替换，是否生成？");
+  StatementsWindow* w = open_window();
+  platform::ui::Grid* grid = w->资产表;
+  click(w, 0);
+  const struct {
+    const char* what;
+    int row;
+    int column;
+    bool enter;
+    bool asked;
+  } cases[] = {{"a value cell, typing still in the editor", 2, 2, false, true},
+               {"a value cell of the right side, ended with Enter", 3, 8, true, true},
+               {"the caption of the totals row", 58, 0, true, true},
+               {"an item's caption", 3, 0, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    type_into(grid, c.row, c.column, u("777"), c.enter);
+    if (!c.asked) {
+      tessaro_test::RealDialogs none;
+      click(w, 1);
+      EXPECT_TRUE(none.shown_texts().isEmpty());
+      EXPECT_EQ(grid->text(c.row, c.column), u("777"));
+      continue;
+    }
+    {
+      tessaro_test::RealDialogs real;
+      real.press(MessageAnswer::kNo);
+      click(w, 1);
+      ASSERT_EQ(real.shown_texts(), QStringList{question});
+    }
+    EXPECT_EQ(grid->text(c.row, c.column), u("777"));
+    {
+      tessaro_test::RealDialogs real;
+      real.press(MessageAnswer::kYes);
+      click(w, 1);
+      EXPECT_EQ(real.shown_texts(), QStringList{question});
+    }
+    EXPECT_NE(grid->text(c.row, c.column), u("777"));
+    // Figures written where the typing was: nothing typed is left to ask about.
+    tessaro_test::RealDialogs none;
+    click(w, 1);
+    EXPECT_TRUE(none.shown_texts().isEmpty());
+  }
+  EXPECT_EQ(grid->text(2, 2), u("64,200.00"));
+  EXPECT_EQ(grid->text(58, 0), u("资产总计"));
+}
+
 // Closing the window drops the texts typed into any statement: it asks first,
 // whether the typing is still in the cell's editor or was ended with Enter, on
 // the page shown or another; 否 stays with the statements as they are. A window

@@ -331,6 +331,9 @@ WindowKind report_typing_kind() {
   k.fields = {{"caption3", true, false, {"短期投资", "短期投资甲"}, {}},
               {"caption4", true, false, {"应收票据", "应收票据乙"}, {}},
               {"subjects3", true, false, {"", "$+现金y", "$+现金y，+银行存款y"}, {}}};
+  // A formula an older hand wrote with a blank before it is no typing of this
+  // window's user: a save of other cells keeps it as the file holds it.
+  k.fields[2].stored_forms = {" $+现金y"};
   k.read = [] {
     const QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
     Fields out;

@@ -203,7 +203,7 @@ void FinanceDocumentWindow::on_created() {
   ensure_year_table(true);
   if (!platform::db::table_file_exists(book_.voucher_table()))
     platform::ui::message_box(kNoVoucherTableMessage);
-  经手框->addItems(handler_names(book_));
+  offer_handlers(handler_names(book_));
   经手框->setCurrentIndex(-1);
   lists_ = load_counterpart_lists(book_);
   mark_lists_shown();
@@ -240,6 +240,9 @@ FinanceDraft FinanceDocumentWindow::draft() const {
   d.expense_subject = 费用明细科目框->currentText();
   d.funds_balance = 资金平衡框->currentIndex();
   d.handler = 经手框->currentText();
+  const RosterRecord handler = handler_records_.value(d.handler);
+  d.handler_record = handler.record;
+  d.handler_record_number = handler.number;
   d.maker = 制单人框->text();
   // Shown under the name the window was opened with: the logged-in operator, who may
   // have renamed himself since.
@@ -249,19 +252,33 @@ FinanceDraft FinanceDocumentWindow::draft() const {
   d.last_number = 上次单据框->text();
   d.last_balance = 上次金额框->text();
   d.new_balance = 累计对账框->text();
+  d.counterpart_record = counterpart_record_;
+  d.counterpart_record_number = counterpart_record_number_;
   d.made_out = made_out_;
   return d;
 }
 
 FinanceDraft FinanceDocumentWindow::draft_of_now() {
   FinanceDraft d = draft();
-  if (take_counterpart_of_now(d, book_)) {
+  const bool counterpart = take_counterpart_of_now(d, book_);
+  const bool handler = take_handler_of_now(d, book_);
+  if (counterpart) {
     // His list offers him under the name of now, which the box then shows.
     lists_ = load_counterpart_lists(book_);
     refill(单位名称框, counterpart_names(book_, lists_, d.type_index));
-    show_draft(d);
   }
+  if (handler) {
+    const bool shown_as_chosen = 经手框->currentText() == lists_shown_.handler;
+    offer_handlers(handler_names(book_));
+    if (shown_as_chosen) lists_shown_.handler = d.handler;
+  }
+  if (counterpart || handler) show_draft(d);
   return d;
+}
+
+void FinanceDocumentWindow::offer_handlers(const QStringList& names) {
+  handler_records_ = roster_records(book_, names);
+  refill(经手框, names);
 }
 
 void FinanceDocumentWindow::show_draft(const FinanceDraft& d) {
@@ -284,6 +301,8 @@ void FinanceDocumentWindow::show_draft(const FinanceDraft& d) {
   上次单据框->setText(d.last_number);
   上次金额框->setText(d.last_balance);
   累计对账框->setText(d.new_balance);
+  counterpart_record_ = d.counterpart_record;
+  counterpart_record_number_ = d.counterpart_record_number;
   made_out_ = d.made_out;
 }
 
@@ -469,7 +488,7 @@ void FinanceDocumentWindow::offer_lists_of_now() {
   if (finance_type(type)) refill(单位名称框, counterpart_names(book_, lists_, type));
   refill(银行账号框, bank_accounts(book_));
   if (type == kFinanceSettlement) refill(费用明细科目框, expense_subjects(book_));
-  refill(经手框, handler_names(book_));
+  offer_handlers(handler_names(book_));
   // A choice left as shown and now gone from its list is no choice of the user's.
   const ListChoices now = list_choices();
   if (before.bank == lists_shown_.bank) lists_shown_.bank = now.bank;

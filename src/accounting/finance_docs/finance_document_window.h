@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QHash>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,8 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
   // is chosen again from the names of now; a choice still held stays chosen.
   void offer_lists_of_now();
   void show_draft(const FinanceDraft& draft);
+  // 经手框 offers `names`, each kept with his roster record (handler_records_).
+  void offer_handlers(const QStringList& names);
   void show_messages(const FinanceMessages& messages);
   void apply_type(int index);
   void start_search();
@@ -141,6 +144,11 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
   QList<int> search_rows_;
   bool automatic_numbering_ = true;
   std::optional<MadeOutKey> made_out_;
+  // The counterpart shown as chosen from his list (FinanceDraft::counterpart_record).
+  qint64 counterpart_record_ = 0;
+  QString counterpart_record_number_;
+  // The roster records of the handlers 经手框 offers, by name.
+  QHash<QString, RosterRecord> handler_records_;
   QString statement_;  // as composed: the box shows it, line ends and all
   FinancePrintTitles titles_;
 };

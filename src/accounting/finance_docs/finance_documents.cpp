@@ -1,6 +1,7 @@
 #include "accounting/finance_docs/finance_documents.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -211,6 +212,15 @@ CounterpartList load_counterpart_list(const FinanceBook& book, CounterpartKind k
       }
     }
   }
+  // Each row's record, found by the number and name the copy read just now: the
+  // draft takes him by it, whoever renames him later.
+  Table table;
+  if (!rows.isEmpty() && table.open(source, book.session.table_password)) {
+    QHash<std::pair<QString, QString>, qint64> records;
+    for (table.first(); !table.eof(); table.next())
+      records.insert({table.text(fields[1]), table.text(fields[0])}, table.bookmark());
+    for (CounterpartRow& row : rows) row.record = records.value({row.number, row.name});
+  }
   if (rows.isEmpty()) rows = {CounterpartRow{}, CounterpartRow{}};
   return rows;
 }
@@ -282,6 +292,39 @@ QString gone_detail_refusal(const FinanceDraft& draft, const FinanceBook& book) 
       !names_of(book.roster_table(), book.session.table_password).contains(draft.counterpart_name))
     return QStringLiteral("付款人“%1”已不在人事档案中，请重新选择").arg(draft.counterpart_name);
   return QString();
+}
+
+QHash<QString, RosterRecord> roster_records(const FinanceBook& book, const QStringList& names) {
+  QHash<QString, RosterRecord> records;
+  QSet<QString> shared;
+  Table table;
+  if (names.isEmpty() || !table.open(book.roster_table(), book.session.table_password)) return records;
+  for (table.first(); !table.eof(); table.next()) {
+    const QString name = table.text(QStringLiteral("姓名"));
+    if (!names.contains(name) || shared.contains(name)) continue;
+    if (records.contains(name)) {
+      // Two people of one name: which of them was meant, no record tells.
+      records.remove(name);
+      shared.insert(name);
+      continue;
+    }
+    records.insert(name, {table.bookmark(), table.text(QStringLiteral("档案编号"))});
+  }
+  return records;
+}
+
+bool take_handler_of_now(FinanceDraft& d, const FinanceBook& book) {
+  if (d.handler.isEmpty() || d.handler_record <= 0) return false;
+  QString now;
+  {
+    Table table;
+    if (!table.open(book.roster_table(), book.session.table_password)) return false;
+    if (table.go_bookmark(d.handler_record) && table.text(QStringLiteral("档案编号")) == d.handler_record_number)
+      now = table.text(QStringLiteral("姓名"));
+  }
+  if (now.isEmpty() || now == d.handler || !handler_names(book).contains(now)) return false;
+  d.handler = now;
+  return true;
 }
 
 QString gone_handler_refusal(const FinanceDraft& draft, const FinanceBook& book) {
@@ -384,6 +427,8 @@ void choose_counterpart(FinanceDraft& draft, const CounterpartLists& lists, int 
   if (row < 0 || row >= rows.size()) return;
   draft.counterpart_name = rows[row].name;
   draft.counterpart_number = rows[row].number;
+  draft.counterpart_record = rows[row].record;
+  draft.counterpart_record_number = rows[row].number;
   if (type->counterparts == CounterpartKind::kStaff) return;
   draft.last_number = rows[row].last_number;
   draft.last_balance = rows[row].last_balance;
@@ -522,21 +567,31 @@ std::optional<partners::PartnerKind> counterpart_partner_kind(int type_index) {
 }  // namespace
 
 bool take_counterpart_of_now(FinanceDraft& d, const FinanceBook& book) {
-  const std::optional<partners::PartnerKind> kind = counterpart_partner_kind(d.type_index);
-  const QString table_path = counterpart_table(d, book);
-  if (!kind || table_path.isEmpty() || d.counterpart_number.isEmpty() || d.counterpart_name.isEmpty()) return false;
+  const bool payer = d.type_index == kFinanceOtherIncome;
+  const QString table_path = payer ? book.roster_table() : counterpart_table(d, book);
+  if (table_path.isEmpty() || d.counterpart_name.isEmpty()) return false;
+  const QString name_field = payer ? QStringLiteral("姓名") : QStringLiteral("单位名称");
+  const QString number_field = payer ? QStringLiteral("档案编号") : QStringLiteral("单位编号");
   Table table;
   if (!table.open(table_path, book.session.table_password)) return false;
   QString now;
-  table.for_each({}, [&](const platform::db::Record& r) {
-    if (r.text(QStringLiteral("单位编号")) != d.counterpart_number) return true;
-    now = r.text(QStringLiteral("单位名称"));
-    return false;
-  });
+  if (d.counterpart_record > 0) {
+    // His record, renamed by whichever program, while it holds the number he was
+    // chosen under; a newcomer under that number has a record of his own.
+    if (table.go_bookmark(d.counterpart_record) && table.text(number_field) == d.counterpart_record_number)
+      now = table.text(name_field);
+  } else {
+    const std::optional<partners::PartnerKind> kind = counterpart_partner_kind(d.type_index);
+    if (!kind || d.counterpart_number.isEmpty()) return false;
+    table.for_each({}, [&](const platform::db::Record& r) {
+      if (r.text(number_field) != d.counterpart_number) return true;
+      now = r.text(name_field);
+      return false;
+    });
+    if (!partners::partner_renamed(*kind, d.counterpart_number, d.counterpart_name, now)) now.clear();
+  }
   table.close();
-  if (now.isEmpty() || now == d.counterpart_name ||
-      !partners::partner_renamed(*kind, d.counterpart_number, d.counterpart_name, now))
-    return false;
+  if (now.isEmpty() || now == d.counterpart_name) return false;
   // Only a statement 开单 made of these very figures is made again: one of other
   // figures is refused by the save as it stands.
   const bool statement_made_of_draft = d.made_out_as_is() && d.statement == finance_statement_text(d);
@@ -614,11 +669,10 @@ FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook
       (draft.funds_account.isEmpty() || (draft.funds_account == kBankAccount && draft.bank_account.isEmpty())))
     return {refusal(kIncompleteMessage)};
 
-  if (const QString gone = gone_detail_refusal(draft, book); !gone.isEmpty()) return {refusal(gone)};
-
   // Worked on a copy: a refusal below leaves the draft as it was.
   FinanceDraft made = draft;
   take_counterpart_of_now(made, book);
+  if (const QString gone = gone_detail_refusal(made, book); !gone.isEmpty()) return {refusal(gone)};
   // From here on the texts are the numbers booked ("100." or "0100" is 100): the
   // statement's figures and its capitals print what the voucher holds.
   made.amount = to_text(*amount);

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -135,6 +136,10 @@ struct CounterpartRow {
   QString shortcut;
   QString last_number;
   QString last_balance;
+  // His record in his table when the list was read (0: none found): a rename,
+  // this program's or another's, keeps it; a delete takes it for good (a record
+  // key is never given again), so a newcomer under his number is never taken.
+  qint64 record = 0;
   friend bool operator==(const CounterpartRow&, const CounterpartRow&) = default;
 };
 using CounterpartList = QList<CounterpartRow>;
@@ -197,12 +202,20 @@ struct FinanceDraft {
   QString expense_subject;  // 借款报销
   int funds_balance = -1;   // kBalanceReturned, kBalanceOwed, -1 none
   QString handler;
+  // The handler's roster record as the list offered him and its 档案编号 (0: none
+  // found, or his name more than one person's then).
+  qint64 handler_record = 0;
+  QString handler_record_number;
   QString maker;
   QString note;
   QString statement;     // 对账信息
   QString last_number;   // the counterpart's last document
   QString last_balance;  // its running balance before the document
   QString new_balance;   // after it
+  // The counterpart as chosen from his list: his record and the number it held
+  // (his 单位编号, or a payer's 档案编号, which 开单 gives way to the fixed number).
+  qint64 counterpart_record = 0;
+  QString counterpart_record_number;
   std::optional<MadeOutKey> made_out;
 
   QString type_name() const;
@@ -218,6 +231,18 @@ struct FinanceDraft {
 // "付款人“王丽”已不在人事档案中，请重新选择"; empty when every name the draft
 // books is held. The window then offers the lists of now.
 QString gone_detail_refusal(const FinanceDraft& draft, const FinanceBook& book);
+// A roster person offered by name (a handler): his record in the roster and its
+// 档案编号, found by the name while it is one person's alone.
+struct RosterRecord {
+  qint64 record = 0;
+  QString number;
+};
+QHash<QString, RosterRecord> roster_records(const FinanceBook& book, const QStringList& names);
+// A handler renamed on the roster, by this program or another, since the list
+// offered him: the draft takes him under his name of now, found by the record he
+// was offered as while it holds the number it held then, when the handlers' list
+// holds that name now. True when it took a name of now.
+bool take_handler_of_now(FinanceDraft& draft, const FinanceBook& book);
 // The refusal of a draft whose handler the handlers' list (经手人名单, else the
 // roster) no longer holds, renamed or deleted elsewhere since the window offered
 // him: the document would be kept under a name that is nobody's now.
@@ -274,12 +299,15 @@ struct CounterpartAccount {
 bool read_counterpart_account(const QString& table_path, const QString& password, const FinanceDraft& draft,
                               CounterpartAccount* account, QString* error);
 
-// A customer, supplier or debtor chosen before another window renamed him: the
-// draft takes him by his number under his name of now (the renames this run made,
-// partners::partner_renamed), and a statement 开单 composed for him follows the
-// name; the figures 开单 worked out stand. One deleted since, or whose number is
-// another's now, keeps the name chosen, which 开单 and the save then refuse
-// (kCounterpartGoneMessage). True when the draft took a name of now.
+// A customer, supplier, debtor or 其他收入 payer chosen before another window or
+// another program renamed him: the draft takes him under his name of now, found
+// by the record he was chosen as while it still holds the number he was chosen
+// under (a draft without a record: by his number through the renames this run
+// made, partners::partner_renamed), and a statement 开单 composed for him follows
+// the name; the figures 开单 worked out stand. One deleted since, or whose number
+// is another's now, keeps the name chosen, which 开单 and the save then refuse
+// (kCounterpartGoneMessage, the payer's refusal of gone_detail_refusal). True when
+// the draft took a name of now.
 bool take_counterpart_of_now(FinanceDraft& draft, const FinanceBook& book);
 
 // The amount a type moves its counterpart's running balance by (0 for the types

@@ -150,6 +150,7 @@ FinancePostOutcome post_finance_document(const FinanceDraft& typed, const Financ
   d.number = platform::text::typed_key(d.number);
   // A counterpart renamed since 开单 is booked by his number under his name of now.
   take_counterpart_of_now(d, book);
+  take_handler_of_now(d, book);
   FinancePostOutcome out;
   auto refuse = [&out](const QString& text, FinanceIcon icon = FinanceIcon::kNone) {
     out.messages = {{text, icon}};

@@ -2,6 +2,7 @@
 
 #include <QPair>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 #include "accounting/reports/statement_sheet.h"
@@ -192,6 +193,30 @@ QString item_cell_refusal(StatementKind kind, int row, int column, const QString
   if (!refused) return QString();
   return QStringLiteral("第%1行“%2”不能含有%3").arg(row).arg(caption, formula ? QStringLiteral("“。”")
                                                                              : QStringLiteral("“，”或“。”"));
+}
+
+QString plain_typed_formula(const QString& typed) {
+  QString text = platform::text::trim_blanks(typed);
+  if (text.startsWith(u'＄')) text[0] = kSubjectFormula.front();
+  if (text.startsWith(u'％')) text[0] = kInTableFormula.front();
+  if (!text.startsWith(kSubjectFormula) && !text.startsWith(kInTableFormula)) return typed;
+  QStringList terms = text.mid(1).split(kCaptionSeparator);
+  for (QString& term : terms) term = platform::text::trim_blanks(term);
+  return text.left(1) + terms.join(kCaptionSeparator);
+}
+
+QList<QStringList> rows_with_plain_typed_formulas(StatementKind kind, const QList<QStringList>& rows,
+                                                  const QList<QStringList>& shown) {
+  QList<QStringList> plain = rows;
+  for (QStringList& row : plain) {
+    for (int c = 0; c < row.size(); ++c) {
+      if (!is_formula_column(kind, c)) continue;
+      const bool as_shown = std::any_of(shown.cbegin(), shown.cend(),
+                                        [&](const QStringList& s) { return s.value(c) == row[c]; });
+      if (!as_shown) row[c] = plain_typed_formula(row[c]);
+    }
+  }
+  return plain;
 }
 
 QStringList stored_template_keys(const QString& file, StatementKind kind) {

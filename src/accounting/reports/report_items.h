@@ -55,6 +55,16 @@ QList<int> unprinted_columns(const QString& file, StatementKind kind);
 // line break (pasted text); empty when it can.
 QString item_cell_refusal(StatementKind kind, int row, int column, const QString& text);
 
+// A formula typed as people type it: blanks around it or around its terms, or an
+// input method's full-width "＄" or "％" before them, are no part of it (" $+现金y"
+// would otherwise count nothing, silently). Any other text comes back as typed.
+QString plain_typed_formula(const QString& typed);
+// `rows` with each formula cell the user typed (a text its column did not hold in
+// `shown`, the rows as the window showed them) in its plain form; texts shown as
+// stored stay as they are.
+QList<QStringList> rows_with_plain_typed_formulas(StatementKind kind, const QList<QStringList>& rows,
+                                                  const QList<QStringList>& shown);
+
 // The statement's keys as the file holds them now, in the order a save writes
 // them ("\n" for a missing key): what a window read, so that its save can tell
 // whether another window saved the statement meanwhile.

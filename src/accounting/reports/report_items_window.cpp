@@ -207,12 +207,18 @@ TemplateSave ReportItemsWindow::save_statement(StatementKind kind) {
   // The chart as it is now: a subject deleted while a term naming it stood unsaved
   // in the grid is not saved into the template.
   const SubjectChart chart = read_subject_chart(books_folder_, password_);
-  const QList<QStringList> rows = grid_rows(*grid);
+  const QList<QStringList> rows = rows_with_plain_typed_formulas(kind, grid_rows(*grid), shown_rows_[index]);
   const TemplateSave save =
       accounting::save_report_template(report_template_file(books_folder_), kind, rows, read_keys_[index], &chart);
   if (save.saved) {
     read_keys_[index] = save.stored;
     shown_rows_[index] = rows;
+    // A formula typed loosely shows as it was stored.
+    for (int r = 0; r < rows.size(); ++r) {
+      for (int c = 0; c < rows[r].size(); ++c) {
+        if (grid->text(r + 1, c) != rows[r][c]) grid->set_text(r + 1, c, rows[r][c]);
+      }
+    }
   }
   return save;
 }

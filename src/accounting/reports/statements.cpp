@@ -68,12 +68,32 @@ void finish_sheet(StatementKind kind, StatementSheet* sheet) {
   }
 }
 
+// The cells "生成" writes besides the value columns' own.
+bool caption_written_by_figures(StatementKind kind, const StatementSheet& sheet, int row, int column) {
+  return kind == StatementKind::kBalanceSheet && row == sheet.row_count() - 1 && (column == 0 || column == 5);
+}
+
+bool written_by_figures(StatementKind kind, const StatementSheet& sheet, const std::pair<int, int>& cell) {
+  const QList<ColumnFeed> feeds = column_feeds(kind);
+  return std::any_of(feeds.cbegin(), feeds.cend(), [&](const ColumnFeed& f) { return f.column == cell.second; }) ||
+         caption_written_by_figures(kind, sheet, cell.first, cell.second);
+}
+
 }  // namespace
+
+bool figures_replace_typing(const StatementsState& statements) {
+  const StatementPage& page = statements.page(statements.current);
+  return std::any_of(page.typed_cells.cbegin(), page.typed_cells.cend(), [&](const std::pair<int, int>& cell) {
+    return written_by_figures(statements.current, page.sheet, cell);
+  });
+}
 
 bool start_statements(StatementsState* statements, const StatementFiles& files, QString* error) {
   statements->files = files;
   statements->current = StatementKind::kBalanceSheet;
-  for (StatementKind kind : kStatementKinds) statements->page(kind) = {StatementTemplate(), empty_statement_sheet(kind)};
+  for (StatementKind kind : kStatementKinds) {
+    statements->page(kind) = {StatementTemplate(), empty_statement_sheet(kind), 0, 0, false, {}};
+  }
   if (platform::files::exists(files.template_file())) return true;
   return write_default_report_template(files.template_file(), error);
 }
@@ -85,6 +105,7 @@ void lay_out_current_statement(StatementsState* statements) {
   page.figures_year = 0;
   page.figures_month = 0;
   page.typed = false;
+  page.typed_cells.clear();
 }
 
 void carry_statement_formulas(StatementsState* statements, core::RecordKind kind, const core::RecordKey& before,
@@ -134,6 +155,9 @@ ComputeOutcome compute_current_statement(StatementsState* statements, const QStr
   for (const ColumnFeed& feed : feeds) {
     compute_in_table_sums(&sheet, feed.right ? page.tmpl.right.formulas : page.tmpl.left.formulas, feed.column);
   }
+  // What was typed where the figures went is gone (the user agreed to it).
+  page.typed_cells.removeIf([&](const std::pair<int, int>& cell) { return written_by_figures(kind, sheet, cell); });
+  page.typed = !page.typed_cells.isEmpty();
   page.sheet = sheet;
   page.figures_year = period.year;
   page.figures_month = period.month;

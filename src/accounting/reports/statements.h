@@ -7,8 +7,10 @@
 // Each statement keeps its own formula lists, so "生成" computes a statement with
 // the formulas its own layout read, whichever statement was laid out last.
 
+#include <QSet>
 #include <QString>
 #include <array>
+#include <utility>
 
 #include "accounting/reports/period_figures.h"
 #include "accounting/reports/report_templates.h"
@@ -26,6 +28,9 @@ inline const QString kLiabilitiesTotalCaption = QStringLiteral("负债及权益�
 inline const QString kTypedTextsGoQuestion = QStringLiteral("表格中输入的内容将被清除，是否重新打开模版？");
 // Asked before the window closes over statements holding typed texts.
 inline const QString kTypedTextsCloseQuestion = QStringLiteral("表格中输入的内容将被清除，是否关闭窗口？");
+// Asked before "生成" writes its figures over cells the user typed into.
+inline const QString kFiguresOverTypingQuestion =
+    QStringLiteral("表格中输入的内容将被生成的数据替换，是否生成？");
 
 struct StatementPage {
   StatementTemplate tmpl;  // what this statement's "打开模版" read
@@ -37,6 +42,8 @@ struct StatementPage {
   // The sheet holds texts the user typed into the grid since its layout: the grid
   // is never stored, so a new layout would drop them.
   bool typed = false;
+  // The cells (row, column) they were typed into.
+  QSet<std::pair<int, int>> typed_cells;
 };
 
 struct StatementsState {
@@ -66,6 +73,10 @@ struct ComputeOutcome {
   QString message;  // what the window shows; empty when computed
   bool error = false;
 };
+
+// Whether "生成" on the current statement would write over a cell the user typed
+// into (a value column, or the caption of the balance sheet's totals row).
+bool figures_replace_typing(const StatementsState& state);
 
 // "生成" on the current statement for the boxes' period: refusals first
 // (kFillInPeriodMessage, a box that holds no period, kOpenTemplateMessage for a

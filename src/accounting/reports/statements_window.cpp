@@ -124,6 +124,7 @@ void StatementsWindow::keep_typed_texts(StatementKind kind) {
       if (grid->text(r, c) == sheet.text(r, c)) continue;
       sheet.set_text(r, c, grid->text(r, c));
       state_.page(kind).typed = true;
+      state_.page(kind).typed_cells.insert({r, c});
     }
   }
 }
@@ -155,6 +156,12 @@ bool StatementsWindow::may_close() {
 void StatementsWindow::compute_statement() {
   const StatementKind kind = state_.current;
   keep_typed_texts(kind);
+  // The figures go where the user may have typed his own: only with his word.
+  if (figures_replace_typing(state_) &&
+      platform::ui::message_box(kFiguresOverTypingQuestion, kStatementsWindowTitle,
+                                platform::ui::MessageIcon::kQuestion, platform::ui::MessageButtons::kYesNo,
+                                platform::ui::MessageAnswer::kNo) != platform::ui::MessageAnswer::kYes)
+    return;
   platform::ui::set_wait_cursor();
   const ComputeOutcome outcome = compute_current_statement(&state_, 编辑框1->text(), 编辑框2->text());
   if (outcome.computed) draw_sheet(kind);
