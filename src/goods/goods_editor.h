@@ -52,6 +52,9 @@ inline const QString kSizeClassGoneMessage = QStringLiteral("型号分类“%1�
 inline const QString kGoodsNumberNamedMessage = QStringLiteral("商品编号%1仍被%2使用，请换一个编号");
 // A unit the window offered was renamed or removed in the units list since.
 inline const QString kUnitGoneMessage = QStringLiteral("计量单位“%1”已不在计量单位列表中，请重新选择计量单位");
+// A colour or size the window offered was renamed or deleted in its list since:
+// %1 the axis (颜色, 尺码), %2 the name chosen.
+inline const QString kMatrixEntryGoneMessage = QStringLiteral("%1“%2”已不在%1列表中，请重新选择%1");
 inline const QString kModifyDoneMessage = QStringLiteral("修改成功");
 inline const QString kDeleteDoneMessage = QStringLiteral("删除成功");
 
