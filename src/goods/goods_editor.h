@@ -116,6 +116,7 @@ struct GoodsForm {
   // renamed or moved since keeps its code, so the goods is filed under the path
   // the class has when it is saved.
   QString class_code;
+  quint64 class_chosen_at = 0;  // class_code_history().now() when the browser chose it
   QString size_class_path;  // 小分类框
   QString number;           // 编号框
   QString name;             // 名称框
