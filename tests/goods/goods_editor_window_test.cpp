@@ -85,6 +85,27 @@ class GoodsEditorWindowTest : public goods_test::WarehouseDataTest {
     e->计量明细表->set_text(1, 0, u("条"));
   }
 
+  // A new goods 21180 of the base unit 条 (value 1) and a second unit 箱 whose
+  // value is not typed yet.
+  void type_goods_of_two_units(GoodsEditorWindow* e) {
+    type_new_goods(e, u("21180"));
+    tick(e, kUnitsItem, true);
+    e->计量明细表->set_text(1, 1, u("1"));
+    e->扩展添加->click();
+    e->计量明细表->set_text(2, 0, u("箱"));
+  }
+
+  // 修改 pressed and confirmed, said done: the goods as stored now.
+  GoodsRecord modified(GoodsEditorWindow* e, const QString& number) {
+    script_.press_on(u("即将修改商品，原商品将被替换，请确认操作！"), MessageAnswer::kOk)
+        .press_on(kModifyDoneMessage, MessageAnswer::kOk);
+    press_toolbar(e, GoodsEditorWindow::kModifyButton);
+    EXPECT_EQ(script_.shown_texts().last(), kModifyDoneMessage);
+    GoodsRecord stored;
+    EXPECT_TRUE(read_stored_goods(number, &stored));
+    return stored;
+  }
+
   DialogScript script_;
   std::unique_ptr<GoodsBrowserWindow> browser_;
 };
@@ -232,15 +253,38 @@ TEST_F(GoodsEditorWindowTest, UnitStillBeingEditedIsSaved) {
   EXPECT_EQ(read_goods_record(goods).units, u("条|1/箱|20"));
 }
 
+// A conversion value is a number every converter reads as one: typed as people
+// type it, it is stored in its one plain form.
+TEST_F(GoodsEditorWindowTest, AConversionValueTypedIsStoredInItsPlainForm) {
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {{"+12", "12"}, {"12.", "12"}, {"012", "12"}, {"12.50", "12.5"}, {"1.0", "1"}};
+  GoodsEditorWindow* e = open_editor();
+  type_goods_of_two_units(e);
+  e->计量明细表->set_text(2, 1, u("6"));
+  script_.press_on(kSaveDoneMessage, MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  ASSERT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(e->计量明细表->open_editor(2, 1));
+    auto* line = qobject_cast<QLineEdit*>(e->计量明细表->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromUtf8(c.typed));
+    QTest::keyClick(line, Qt::Key_Return);
+    const GoodsRecord stored = modified(e, u("21180"));
+    EXPECT_EQ(stored.units, u("条|1/箱|") + QString::fromUtf8(c.stored));
+  }
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 // A unit chosen in the unit grid without its conversion value is not dropped from
 // the goods unasked: the save is refused naming the unit, nothing stored.
 TEST_F(GoodsEditorWindowTest, AUnitChosenWithoutItsConversionValueIsRefusedNotDropped) {
   GoodsEditorWindow* e = open_editor();
-  type_new_goods(e, u("21180"));
-  tick(e, kUnitsItem, true);
-  e->计量明细表->set_text(1, 1, u("1"));
-  e->扩展添加->click();
-  e->计量明细表->set_text(2, 0, u("箱"));
+  type_goods_of_two_units(e);
   script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   press_toolbar(e, GoodsEditorWindow::kSaveButton);
   EXPECT_EQ(script_.shown_texts(), QStringList({unit_factor_refusal(u("箱")), u("必须填写单位！")}));
@@ -859,12 +903,7 @@ TEST_F(GoodsEditorWindowTest, AColourOrSizeGoneFromItsListSinceItWasChosenIsNotS
     // Gone again: the goods keeps it, as stored, through a modify of its name.
     ASSERT_TRUE(take_away());
     e->名称框->setText(u("男士亚麻长裤"));
-    script_.press_on(u("即将修改商品，原商品将被替换，请确认操作！"), MessageAnswer::kOk)
-        .press_on(kModifyDoneMessage, MessageAnswer::kOk);
-    press_toolbar(e, GoodsEditorWindow::kModifyButton);
-    EXPECT_EQ(script_.shown_texts().last(), kModifyDoneMessage);
-    GoodsRecord stored;
-    ASSERT_TRUE(read_stored_goods(u("21180"), &stored));
+    const GoodsRecord stored = modified(e, u("21180"));
     EXPECT_EQ(stored.name, u("男士亚麻长裤"));
     EXPECT_TRUE(stored.total_quantity.contains(gone));
 
