@@ -363,7 +363,10 @@ bool restore_default_classes(const DefaultClassTables& tables, const std::functi
   }
   if (reopen) reopen();
   // The goods classes were replaced: the class codes that the goods browser shows
-  // and builds goods numbers from must follow, or new goods get stale numbers.
+  // and builds goods numbers from must follow, or new goods get stale numbers. The
+  // default set numbers its classes afresh, so every code held before is another
+  // class's now, or none's.
+  class_code_history().freed(warehouse.class_codes);
   load_class_codes();
   if (reload) reload();
   platform::ui::message_box(kRestoreDoneMessage, QString(), MessageIcon::kInformation);

@@ -25,8 +25,10 @@ inline const QString kBrowserClassGoneMessage = QStringLiteral("商品分类“%
 struct GoodsBrowserState {
   // "\"-joined path of the selected class, as 分类 holds it.
   QString goods_class_path;
-  // The selected class's 编号 (the label 分类编号标签).
+  // The selected class's 编号 (the label 分类编号标签), and when it was chosen
+  // (class_code_history().now()): a code freed since is another class's.
   QString class_code;
+  quint64 class_chosen_at = 0;
   QStringList browser_units;
   QStringList browser_expansion_flags;
   // "仓库商品设置表-" + the class title; empty until a leaf class was selected.

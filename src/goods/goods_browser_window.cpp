@@ -124,6 +124,7 @@ void GoodsBrowserWindow::load_class_tree() {
     core::load_category_tree(属性分类框, classes);
   }
   std::ignore = read_class_items(warehouse.class_table_path, warehouse.table_password, &tree_codes_);
+  tree_read_at_ = class_code_history().now();
   属性分类框->select(-1);
 }
 
@@ -175,10 +176,13 @@ void GoodsBrowserWindow::select_goods_class(int index, int cause) {
   }
   // The class clicked, by the code it had when the tree was read: renamed or moved
   // in the class window since, it is listed and given goods under its path of now;
-  // the module's code list may have other classes at that place by now.
+  // the module's code list may have other classes at that place by now. Deleted
+  // since, its code may have gone to a class added after it: not the one clicked.
   const QString code = tree_codes_.value(index);
   const std::optional<QString> path =
-      class_path_of_code(warehouse.class_table_path, warehouse.table_password, code);
+      class_code_history().freed_since(code, tree_read_at_)
+          ? std::nullopt
+          : class_path_of_code(warehouse.class_table_path, warehouse.table_password, code);
   if (!path) {
     platform::ui::message_box(kBrowserClassGoneMessage.arg(core::tree_item_path(属性分类框)), QString(),
                               MessageIcon::kWarning);
@@ -188,8 +192,10 @@ void GoodsBrowserWindow::select_goods_class(int index, int cause) {
   }
   class_path_ = *path;
   class_code_ = code;
+  class_chosen_at_ = class_code_history().now();
   warehouse.browser.goods_class_path = class_path_;
   warehouse.browser.class_code = class_code_;
+  warehouse.browser.class_chosen_at = class_chosen_at_;
   分类编号标签->setText(class_code_);
   if (!fill_goods_work_copy(class_path_)) return;
   fill_goods_browser();

@@ -445,6 +445,24 @@ std::optional<QString> class_path_of_code(const QString& class_table, const QStr
   return class_path_at(items, static_cast<int>(at), kGoodsPathSeparator);
 }
 
+void ClassCodeHistory::freed(const QStringList& codes) {
+  for (const QString& code : codes) {
+    if (!code.isEmpty()) freed_ << code;
+  }
+}
+
+bool ClassCodeHistory::freed_since(const QString& code, quint64 since) const {
+  for (qsizetype i = static_cast<qsizetype>(std::min<quint64>(since, now())); i < freed_.size(); ++i) {
+    if (freed_[i] == code) return true;
+  }
+  return false;
+}
+
+ClassCodeHistory& class_code_history() {
+  static ClassCodeHistory history;
+  return history;
+}
+
 bool class_path_exists(const QString& class_table, const QString& password, const QString& path) {
   return class_paths(read_class_items(class_table, password), kGoodsPathSeparator).contains(path);
 }

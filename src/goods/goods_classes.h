@@ -108,6 +108,23 @@ QList<ClassItem> read_class_items(const QString& class_table, const QString& pas
 // a class earlier finds it by its code.
 std::optional<QString> class_path_of_code(const QString& class_table, const QString& password,
                                           const QString& code);
+// The goods class codes freed since the program started: a class deleted, or the
+// classes cleared or replaced by the default set. A freed code is given to the
+// next class added at its depth, so a window that chose a class by its code
+// before then must not take the newcomer for it. Changes another program makes
+// are not here. The windows run on one thread.
+class ClassCodeHistory {
+ public:
+  quint64 now() const { return static_cast<quint64>(freed_.size()); }
+  void freed(const QStringList& codes);
+  // Whether `code` was freed after the moment `since` (a now() read earlier).
+  bool freed_since(const QString& code, quint64 since) const;
+
+ private:
+  QStringList freed_;
+};
+ClassCodeHistory& class_code_history();
+
 // Whether a goods class of the table has this "\" path.
 bool class_path_exists(const QString& class_table, const QString& password, const QString& path);
 

@@ -566,11 +566,19 @@ QString next_goods_number(const QString& class_code, int goods_count, QString* m
   return {};
 }
 
+namespace {
+
+QString matrix_axis_caption(MatrixAxis axis) {
+  const QString& set = axis == MatrixAxis::kColour ? warehouse.matrix_row_caption : warehouse.matrix_column_caption;
+  if (!set.isEmpty()) return set;
+  return axis == MatrixAxis::kColour ? QStringLiteral("颜色") : QStringLiteral("尺码");
+}
+
+}  // namespace
+
 QString matrix_axes_needed_message() {
-  const QString row =
-      warehouse.matrix_row_caption.isEmpty() ? QStringLiteral("颜色") : warehouse.matrix_row_caption;
-  const QString column =
-      warehouse.matrix_column_caption.isEmpty() ? QStringLiteral("尺码") : warehouse.matrix_column_caption;
+  const QString row = matrix_axis_caption(MatrixAxis::kColour);
+  const QString column = matrix_axis_caption(MatrixAxis::kSize);
   return QStringLiteral("选择了按") + row + column + QStringLiteral("定价就必须添加") + row + column;
 }
 
@@ -578,6 +586,9 @@ QString matrix_axes_needed_message() {
 
 std::optional<QString> goods_class_path_now(const GoodsForm& form) {
   const QString& classes = warehouse.class_table_path;
+  // A code freed since the class was chosen may be another class's now.
+  if (!form.class_code.isEmpty() && class_code_history().freed_since(form.class_code, form.class_chosen_at))
+    return std::nullopt;
   const QString path = form.class_code.isEmpty()
                            ? form.class_path
                            : class_path_of_code(classes, password(), form.class_code).value_or(QString());
@@ -592,6 +603,28 @@ namespace {
 bool size_class_path_stands(const QString& path) {
   const QString wanted = platform::text::trim_blanks(path);
   return wanted.isEmpty() || core::stored_names(core::RecordKind::kSizeClass, password()).contains(wanted);
+}
+
+// A colour or size chosen from the lists as the window read them, renamed or
+// deleted there since (while no goods named it), would leave the goods naming
+// one the lists no longer hold; those the goods was loaded with stay as stored.
+QString gone_matrix_entry_refusal(const GoodsEditorState& s) {
+  const MatrixText loaded = MatrixText::parse(s.loaded_record.total_quantity);
+  const core::ReferencePasswords passwords{password(), warehouse.settings_password};
+  for (const MatrixAxis axis : {MatrixAxis::kColour, MatrixAxis::kSize}) {
+    const bool colours = axis == MatrixAxis::kColour;
+    const QStringList& chosen = colours ? s.chosen_colours : s.chosen_sizes;
+    const QStringList kept = colours ? loaded.colour_names() : loaded.size_names();
+    QStringList listed;
+    for (const QString& name : chosen) {
+      if (kept.contains(name)) continue;
+      if (listed.isEmpty())
+        listed = core::stored_names(colours ? core::RecordKind::kColour : core::RecordKind::kSize, passwords.table);
+      if (!listed.contains(platform::text::trim_blanks(name)))
+        return kMatrixEntryGoneMessage.arg(matrix_axis_caption(axis), name);
+    }
+  }
+  return QString();
 }
 
 }  // namespace
@@ -637,6 +670,7 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, G
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(matrix_axes_needed_message(), MessageIcon::kNone);
   }
+  if (const QString gone = gone_matrix_entry_refusal(*s); !gone.isEmpty()) return refuse(gone, MessageIcon::kError);
   if (goods_number_taken(form.number))
     return refuse(QStringLiteral("编号重复，请修改"), MessageIcon::kQuestion);
   if (const QString named = goods_number_named_refusal(form.number); !named.isEmpty())
@@ -736,8 +770,13 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   if (const QString gone = gone_unit_refusal(form.units, s->loaded_units); !gone.isEmpty())
     return refuse(gone, MessageIcon::kQuestion);
+  // Units left as loaded pass as stored, whatever rule an older version held them to
+  // (one unit of a goods marked for several without its value): only typed ones are judged.
+  const bool units_as_loaded =
+      form.units == parse_units_text(s->loaded_units) && form.ticks.several_units == s->flags.several_units;
   QString units_refusal;
-  const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);
+  const QString units =
+      units_as_loaded ? s->loaded_units : build_units_text(form.units, form.ticks.several_units, &units_refusal);
   if (!units_refusal.isEmpty()) out.messages.append({units_refusal, MessageIcon::kQuestion});
   if (units.isEmpty())
     return refuse(QStringLiteral("没有添加计量单位，修改失败！"), MessageIcon::kWarning);
@@ -754,6 +793,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
   if (single_stock_blocks_breakdown(stored, form.ticks)) {
     return refuse(kSingleStockBlocksMatrixMessage, MessageIcon::kNone);
   }
+  if (const QString gone = gone_matrix_entry_refusal(*s); !gone.isEmpty()) return refuse(gone, MessageIcon::kError);
 
   const ExtensionFlags& now = form.ticks;
   const ExtensionFlags& was = s->flags;

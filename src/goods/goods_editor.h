@@ -52,6 +52,9 @@ inline const QString kSizeClassGoneMessage = QStringLiteral("型号分类“%1�
 inline const QString kGoodsNumberNamedMessage = QStringLiteral("商品编号%1仍被%2使用，请换一个编号");
 // A unit the window offered was renamed or removed in the units list since.
 inline const QString kUnitGoneMessage = QStringLiteral("计量单位“%1”已不在计量单位列表中，请重新选择计量单位");
+// A colour or size the window offered was renamed or deleted in its list since:
+// %1 the axis (颜色, 尺码), %2 the name chosen.
+inline const QString kMatrixEntryGoneMessage = QStringLiteral("%1“%2”已不在%1列表中，请重新选择%1");
 inline const QString kModifyDoneMessage = QStringLiteral("修改成功");
 inline const QString kDeleteDoneMessage = QStringLiteral("删除成功");
 
@@ -113,6 +116,7 @@ struct GoodsForm {
   // renamed or moved since keeps its code, so the goods is filed under the path
   // the class has when it is saved.
   QString class_code;
+  quint64 class_chosen_at = 0;  // class_code_history().now() when the browser chose it
   QString size_class_path;  // 小分类框
   QString number;           // 编号框
   QString name;             // 名称框

@@ -571,8 +571,10 @@ bool GoodsEditorWindow::store_new_goods() {
   GoodsForm form = read_form();
   // The class the browser chose is taken by its code: renamed or moved since, the
   // goods goes under its path of now.
-  if (!form.class_path.isEmpty() && form.class_path == browser_class_path())
+  if (!form.class_path.isEmpty() && form.class_path == browser_class_path()) {
     form.class_code = browser_ ? browser_->class_code() : warehouse.browser.class_code;
+    form.class_chosen_at = browser_ ? browser_->class_chosen_at() : warehouse.browser.class_chosen_at;
+  }
   const EditorOutcome outcome = save_new_goods(&state_, form, &saved);
   // Chosen again, a unit renamed in the units list since is offered by its name of now.
   load_unit_names();

@@ -2,6 +2,7 @@
 
 #include "core/shared/matrix_text.h"
 #include "platform/text/gbk_text.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace goods {
@@ -275,7 +276,9 @@ QString build_units_text(const QList<UnitRow>& rows, bool several_units, QString
     // The base unit must be one that is stored: a value of 1 on a row without a
     // name would leave the goods without a base unit.
     if (platform::text::num_equal(platform::text::to_number(row.value), 1.0)) has_base = true;
-    entries << row.name + kFlagSeparator + row.value;
+    // Read as a number wherever a unit is converted: stored in its one plain form
+    // ("+12", "12." and "012" are 12).
+    entries << row.name + kFlagSeparator + platform::text::plain_number(row.value, platform::text::ExponentForm::kRead);
   }
   if (!has_base) {
     if (refusal) *refusal = kUnitsNeedBaseMessage;

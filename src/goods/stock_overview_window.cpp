@@ -340,15 +340,13 @@ void StockOverviewWindow::refresh_warehouse_columns() {
   库存总表->begin_update();
   for (int k = 0; k < now.size(); ++k) {
     const int row = kStockHeaderRows + k;
-    if (!now[k]) {
-      库存总表->set_text(row, kStockColumnQuantity, QString());
-      库存总表->set_text(row, kStockColumnAmount, QString());
-      continue;
-    }
-    if (now[k]->now.number != rows[k].number || now[k]->now.name != rows[k].name) show_listed_goods(now[k]->now);
-    if (now[k]->cells.size() != 2) continue;
-    库存总表->set_text(row, kStockColumnQuantity, now[k]->cells[0]);
-    库存总表->set_text(row, kStockColumnAmount, now[k]->cells[1]);
+    if (now[k] && (now[k]->now.number != rows[k].number || now[k]->now.name != rows[k].name))
+      show_listed_goods(now[k]->now);
+    // A goods gone, or one whose flags no longer say how it keeps its stock (as the
+    // listing shows it), shows no stock: never the warehouse chosen before.
+    const bool shown = now[k] && now[k]->cells.size() == 2;
+    库存总表->set_text(row, kStockColumnQuantity, shown ? now[k]->cells[0] : QString());
+    库存总表->set_text(row, kStockColumnAmount, shown ? now[k]->cells[1] : QString());
   }
   库存总表->end_update();
 }

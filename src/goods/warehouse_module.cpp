@@ -9,6 +9,7 @@
 #include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
 #include "goods/warehouse_hub_window.h"
+#include "goods/goods_classes.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
 #include "platform/db/table.h"
@@ -180,12 +181,19 @@ void load_warehouse_list() {
 }
 
 void load_class_codes() {
+  const QStringList before = warehouse.class_codes;
   warehouse.class_codes.clear();
   Table classes;
   if (!classes.open(warehouse.class_table_path, warehouse.table_password)) return;
   for (classes.first(); !classes.eof(); classes.next())
     warehouse.class_codes << classes.text(QStringLiteral("编号"));
   classes.close();
+  // A code gone from the classes is free for the next class of its depth.
+  QStringList freed;
+  for (const QString& code : before) {
+    if (!warehouse.class_codes.contains(code)) freed << code;
+  }
+  class_code_history().freed(freed);
 }
 
 int check_warehouse_right(const QString& name) {

@@ -671,6 +671,54 @@ TEST_F(ClassReferencesTest, ABrowserOpenedBeforeTheClassesChangedFilesUnderTheCl
   EXPECT_TRUE(paths.contains(u("服装\\男士服装\\衬衫")));
 }
 
+// A class deleted, and its code given to a class added since (codes are reused by
+// design): the browser that chose the deleted class, and its editor, take nothing
+// for the newcomer. The new goods typed for the class gone is refused, nothing
+// written; a click on the class gone in the browser's tree says so.
+TEST_F(ClassReferencesTest, AClassCodeGivenAgainTakesNothingChosenForTheClassDeleted) {
+  {
+    GoodsClassWindow& w = goods_classes();
+    click_item(w.分类设置框, u("男士服装"));
+    script_.enter(u("试样类"));
+    w.add_sibling();
+    goods_window_.reset();
+  }
+  editor_browser_ = std::make_unique<GoodsBrowserWindow>();
+  editor_browser_->show();
+  click_item(editor_browser_->属性分类框, u("试样类"));
+  ASSERT_EQ(editor_browser_->class_path(), u("服装\\试样类"));
+  const QString code = editor_browser_->class_code();
+  editor_browser_->open_goods_editor_from_browser();
+  GoodsEditorWindow* e = editor_browser_->editor();
+  ASSERT_NE(e, nullptr);
+  e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+  const QString number = e->编号框->text();
+  ASSERT_TRUE(number.startsWith(code)) << number.toStdString();
+
+  {
+    GoodsClassWindow& w = goods_classes();
+    click_item(w.分类设置框, u("试样类"));
+    w.delete_class();
+    click_item(w.分类设置框, u("男士服装"));
+    script_.enter(u("新增类"));
+    w.add_sibling();
+    goods_window_.reset();
+  }
+  ASSERT_EQ(class_path_of_code(class_tables().classes, class_tables().password, code), u("服装\\新增类"));
+  const QStringList goods_before = goods_classes_of(class_tables().goods);
+  save_typed_goods(e, u("试样商品"));
+  EXPECT_EQ(script_.shown_texts().last(), kGoodsClassGoneMessage.arg(u("服装\\试样类")));
+  EXPECT_FALSE(goods_number_exists(number));
+  EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
+
+  e->force_close();
+  click_item(editor_browser_->属性分类框, u("服装"));
+  script_.press(MessageAnswer::kOk);
+  click_item(editor_browser_->属性分类框, u("试样类"));
+  EXPECT_EQ(script_.shown_texts().last(), kBrowserClassGoneMessage.arg(u("服装\\试样类")));
+  EXPECT_NE(editor_browser_->class_path(), u("服装\\新增类"));
+}
+
 // Prices or quantities per colour and size switched off: the goods keeps its one
 // label price and its barcode.
 class PriceSwitchOffTest : public ClassReferencesTest, public ::testing::WithParamInterface<int> {};

@@ -6,6 +6,7 @@
 #include "core/shared/references.h"
 #include "goods/goods_browser.h"
 #include "goods/goods_editor.h"
+#include "goods/size_classes.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
@@ -43,6 +44,14 @@ class GoodsEditorTablesTest : public goods_test::WarehouseDataTest {
     r.stock = {{u("401"), quantity, amount}, {u("402"), QString(), QString()}};
     Table goods(warehouse.goods_table_path, warehouse.table_password);
     ASSERT_TRUE(append_goods_record(goods, r)) << goods.error().toStdString();
+  }
+
+  // Colours and sizes a goods is given must be ones the lists hold.
+  void hold_in_lists(const QStringList& colours, const QStringList& sizes) {
+    for (const QString& colour : colours)
+      ASSERT_TRUE(append_entry(warehouse.colour_table_path, warehouse.table_password, u("测试"), colour));
+    for (const QString& size : sizes)
+      ASSERT_TRUE(append_entry(warehouse.size_table_path, warehouse.table_password, u("测试"), size));
   }
 
   GoodsRecord stored(const QString& table_path, const QString& number) {
@@ -460,6 +469,7 @@ TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOnStartsTheMatrixUnlessSingle
   ticks.quantity_matrix = true;
   apply_extension_item(&state, &ticks, kQuantityItem);
   ASSERT_EQ(state.working_total_quantity, u("5"));
+  hold_in_lists({u("红")}, {u("S")});
 
   // The single value gives way to the matrix of the first colour.
   ASSERT_TRUE(add_matrix_parameter(&state, u("红"), MatrixAxis::kColour).ok);
@@ -630,6 +640,7 @@ TEST_F(GoodsEditorTablesTest, SaveNewGoodsWritesGoodsWorkCopyAndBlankRates) {
   EXPECT_EQ(out.messages.value(0).text, u("选择了按颜色尺码定价就必须添加颜色尺码"));
   EXPECT_EQ(out.messages.value(0).icon, MessageIcon::kNone);
 
+  hold_in_lists({u("红"), u("蓝"), u("黑")}, {u("S"), u("M"), u("L"), u("XL")});
   for (const char* colour : {"红", "蓝", "黑"}) add_matrix_parameter(&state, u(colour), MatrixAxis::kColour);
   for (const char* size : {"S", "M", "L", "XL"}) add_matrix_parameter(&state, u(size), MatrixAxis::kSize);
   out = save_new_goods(&state, form);

@@ -85,6 +85,27 @@ class GoodsEditorWindowTest : public goods_test::WarehouseDataTest {
     e->计量明细表->set_text(1, 0, u("条"));
   }
 
+  // A new goods 21180 of the base unit 条 (value 1) and a second unit 箱 whose
+  // value is not typed yet.
+  void type_goods_of_two_units(GoodsEditorWindow* e) {
+    type_new_goods(e, u("21180"));
+    tick(e, kUnitsItem, true);
+    e->计量明细表->set_text(1, 1, u("1"));
+    e->扩展添加->click();
+    e->计量明细表->set_text(2, 0, u("箱"));
+  }
+
+  // 修改 pressed and confirmed, said done: the goods as stored now.
+  GoodsRecord modified(GoodsEditorWindow* e, const QString& number) {
+    script_.press_on(u("即将修改商品，原商品将被替换，请确认操作！"), MessageAnswer::kOk)
+        .press_on(kModifyDoneMessage, MessageAnswer::kOk);
+    press_toolbar(e, GoodsEditorWindow::kModifyButton);
+    EXPECT_EQ(script_.shown_texts().last(), kModifyDoneMessage);
+    GoodsRecord stored;
+    EXPECT_TRUE(read_stored_goods(number, &stored));
+    return stored;
+  }
+
   DialogScript script_;
   std::unique_ptr<GoodsBrowserWindow> browser_;
 };
@@ -232,15 +253,38 @@ TEST_F(GoodsEditorWindowTest, UnitStillBeingEditedIsSaved) {
   EXPECT_EQ(read_goods_record(goods).units, u("条|1/箱|20"));
 }
 
+// A conversion value is a number every converter reads as one: typed as people
+// type it, it is stored in its one plain form.
+TEST_F(GoodsEditorWindowTest, AConversionValueTypedIsStoredInItsPlainForm) {
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {{"+12", "12"}, {"12.", "12"}, {"012", "12"}, {"12.50", "12.5"}, {"1.0", "1"}};
+  GoodsEditorWindow* e = open_editor();
+  type_goods_of_two_units(e);
+  e->计量明细表->set_text(2, 1, u("6"));
+  script_.press_on(kSaveDoneMessage, MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  ASSERT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(e->计量明细表->open_editor(2, 1));
+    auto* line = qobject_cast<QLineEdit*>(e->计量明细表->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromUtf8(c.typed));
+    QTest::keyClick(line, Qt::Key_Return);
+    const GoodsRecord stored = modified(e, u("21180"));
+    EXPECT_EQ(stored.units, u("条|1/箱|") + QString::fromUtf8(c.stored));
+  }
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 // A unit chosen in the unit grid without its conversion value is not dropped from
 // the goods unasked: the save is refused naming the unit, nothing stored.
 TEST_F(GoodsEditorWindowTest, AUnitChosenWithoutItsConversionValueIsRefusedNotDropped) {
   GoodsEditorWindow* e = open_editor();
-  type_new_goods(e, u("21180"));
-  tick(e, kUnitsItem, true);
-  e->计量明细表->set_text(1, 1, u("1"));
-  e->扩展添加->click();
-  e->计量明细表->set_text(2, 0, u("箱"));
+  type_goods_of_two_units(e);
   script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   press_toolbar(e, GoodsEditorWindow::kSaveButton);
   EXPECT_EQ(script_.shown_texts(), QStringList({unit_factor_refusal(u("箱")), u("必须填写单位！")}));
@@ -790,6 +834,130 @@ TEST_F(GoodsEditorWindowTest, ExitClosesTheEditorAndEveryButtonHasAKeyOfItsOwn) 
   press_toolbar(e, GoodsEditorWindow::kExitButton);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(by_button.isNull() || !by_button->isVisible());
+}
+
+
+// The colour and size lists are read when a class is picked. A colour or size
+// chosen from them and renamed or deleted there since (no goods named it, so the
+// class window let it go) would leave the new goods naming one the lists no
+// longer hold: refused naming it, nothing stored. Those a goods was loaded with
+// stay as stored, listed or not.
+TEST_F(GoodsEditorWindowTest, AColourOrSizeGoneFromItsListSinceItWasChosenIsNotSaved) {
+  const struct {
+    bool colour;
+    const char* renamed_to;  // nullptr: deleted
+  } cases[] = {{true, "乌黑"}, {true, nullptr}, {false, "特小码"}, {false, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.colour ? "colour " : "size ") + (c.renamed_to ? "renamed" : "deleted"));
+    GoodsEditorWindow* e = open_editor();
+    type_new_goods(e, u("21180"));
+    tick(e, kQuantityItem, true);
+    // A name of its own in each list (the sample's are shared among classes), chosen.
+    platform::ui::Tree* trees[] = {e->颜色选择表, e->型号选择表};
+    QListWidget* offers[] = {e->颜色列表, e->型号列表};
+    QPushButton* adds[] = {e->添加颜色按钮, e->添加尺码按钮};
+    const int classes[] = {kBasicColours, kMensSizes};
+    const QString tables[] = {warehouse.colour_table_path, warehouse.size_table_path};
+    const QString names[] = {u("试样色"), u("试样码")};
+    QString owners[2];
+    for (int axis = 0; axis < 2; ++axis) {
+      trees[axis]->select(classes[axis]);
+      owners[axis] = core::tree_item_path_slash(trees[axis]);
+      ASSERT_TRUE(append_entry(tables[axis], warehouse.table_password, owners[axis], names[axis]));
+      trees[axis]->select(-1);
+      trees[axis]->select(classes[axis]);
+      ASSERT_EQ(offers[axis]->item(offers[axis]->count() - 1)->text(), names[axis]);
+      offers[axis]->setCurrentRow(offers[axis]->count() - 1);
+      script_.press_on(u("到底了"), MessageAnswer::kOk);
+      adds[axis]->click();
+    }
+    ASSERT_EQ(items(e->已选颜色列表), QStringList{names[0]});
+    ASSERT_EQ(items(e->已选型号列表), QStringList{names[1]});
+
+    const int axis = c.colour ? 0 : 1;
+    const QString& gone = names[axis];
+    auto take_away = [&] {
+      return c.renamed_to ? rename_entry(tables[axis], warehouse.table_password, owners[axis], gone,
+                                         QString::fromUtf8(c.renamed_to))
+                          : delete_entries(tables[axis], warehouse.table_password, owners[axis], gone);
+    };
+    auto put_back = [&] {
+      return c.renamed_to ? rename_entry(tables[axis], warehouse.table_password, owners[axis],
+                                         QString::fromUtf8(c.renamed_to), gone)
+                          : append_entry(tables[axis], warehouse.table_password, owners[axis], gone);
+    };
+    ASSERT_TRUE(take_away());
+    const QString refusal = kMatrixEntryGoneMessage.arg(c.colour ? u("颜色") : u("尺码"), gone);
+    script_.press_on(refusal, MessageAnswer::kOk);
+    press_toolbar(e, GoodsEditorWindow::kSaveButton);
+    EXPECT_EQ(script_.shown_texts().last(), refusal);
+    EXPECT_FALSE(goods_number_exists(u("21180")));
+
+    // Put back, the goods is stored with it.
+    ASSERT_TRUE(put_back());
+    script_.press_on(u("保存完成"), MessageAnswer::kOk);
+    press_toolbar(e, GoodsEditorWindow::kSaveButton);
+    EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+    ASSERT_TRUE(goods_number_exists(u("21180")));
+
+    // Gone again: the goods keeps it, as stored, through a modify of its name.
+    ASSERT_TRUE(take_away());
+    e->名称框->setText(u("男士亚麻长裤"));
+    const GoodsRecord stored = modified(e, u("21180"));
+    EXPECT_EQ(stored.name, u("男士亚麻长裤"));
+    EXPECT_TRUE(stored.total_quantity.contains(gone));
+
+    // The next case starts from the sample data.
+    ASSERT_TRUE(put_back());
+    script_.press_on(u("即将删除男士亚麻长裤，请确认操作。"), MessageAnswer::kOk)
+        .press_on(kDeleteDoneMessage, MessageAnswer::kOk);
+    press_toolbar(e, GoodsEditorWindow::kDeleteButton);
+    ASSERT_FALSE(goods_number_exists(u("21180")));
+    for (int k = 0; k < 2; ++k)
+      ASSERT_TRUE(delete_entries(tables[k], warehouse.table_password, owners[k], names[k]));
+    e->force_close();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  }
+}
+
+// Units an older version stored apart from the rules a unit typed now is held to
+// (a goods marked for several units holding one unit without its value, a second
+// unit without its value, a single unit with its value) pass as stored: a modify
+// of another box is not refused for them and leaves them as they were.
+TEST_F(GoodsEditorWindowTest, UnitsStoredApartFromTheRulesPassAsStored) {
+  const struct {
+    const char* units;
+    bool several;
+  } cases[] = {{"件", true}, {"件|1/箱|", true}, {"件|1", false}};
+  int typed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units);
+    const QString quick_code = u("KZ") + QString::number(++typed);
+    {
+      Table goods(warehouse.goods_table_path, warehouse.table_password);
+      goods.first();
+      ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21103"))));
+      const ExtensionFlags flags = parse_extension_flags(goods.text(kFieldExtensionFlags));
+      ExtensionFlags stored = flags;
+      stored.several_units = c.several;
+      ASSERT_TRUE(goods.set_values({{kFieldUnits, QString::fromUtf8(c.units)},
+                                    {kFieldExtensionFlags, build_extension_flags_text(stored)}}));
+    }
+    browser_->导航表->set_current_cell(browser_->row_of_goods(u("21103")), 0);
+    GoodsEditorWindow* e = open_editor();
+    ASSERT_EQ(e->编号框->text(), u("21103"));
+    EXPECT_FALSE(e->has_unsaved_typing());
+    e->快捷框->setText(quick_code);
+    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    press_toolbar(e, GoodsEditorWindow::kModifyButton);
+    EXPECT_EQ(script_.shown_texts().last(), kModifyDoneMessage);
+    GoodsRecord stored;
+    ASSERT_TRUE(read_stored_goods(u("21103"), &stored));
+    EXPECT_EQ(stored.quick_code, quick_code);
+    EXPECT_EQ(stored.units, QString::fromUtf8(c.units));
+    e->force_close();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  }
 }
 
 }  // namespace

@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnitsCase{"SingleUnitTakesTheFirstName", {{u("件"), u("")}, {u("箱"), u("12")}}, false, "件", {}},
         UnitsCase{"SingleUnitOfAnEmptyGrid", {}, false, "", {}},
         UnitsCase{"PieceAndCaseOfTwelve", {{u("件"), u("1")}, {u("箱"), u("12")}}, true, "件|1/箱|12", {}},
-        UnitsCase{
-            "BaseUnitNeedNotBeFirst", {{u("箱"), u("12")}, {u("件"), u("1.0")}}, true, "箱|12/件|1.0", {}},
+        // A value typed "1.0" is stored as the plain "1" every converter reads.
+        UnitsCase{"BaseUnitNeedNotBeFirst", {{u("箱"), u("12")}, {u("件"), u("1.0")}}, true, "箱|12/件|1", {}},
         UnitsCase{"AValueWithoutUnitLeftOut",
                   {{u("件"), u("1")}, {u(""), u("6")}, {u("打"), u("12")}},
                   true,

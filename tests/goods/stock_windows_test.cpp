@@ -703,6 +703,22 @@ TEST_F(StockWindowTest, AnotherWarehouseChosenShowsEachRowsOwnGoodsNeverTheOneTh
   EXPECT_EQ(g->text(gone, kStockColumnAmount), QString());
 }
 
+// A goods whose flags were damaged since it was listed (no longer five parts, so
+// nothing says how it keeps its stock) shows no stock once another warehouse is
+// chosen, as a listing shows it: never the figures of the warehouse chosen before.
+TEST_F(StockWindowTest, AGoodsWhoseFlagsWereDamagedSinceShowsNoStockOfTheWarehouseChosenBefore) {
+  StockOverviewWindow* w = list_all();
+  Grid* g = w->库存总表;
+  const int row = row_of(w, u("21102"));
+  ASSERT_GE(row, kStockHeaderRows);
+  ASSERT_FALSE(g->text(row, kStockColumnQuantity).isEmpty());
+  set_field(u("21102"), kFieldExtensionFlags, u("1|1"));
+  w->仓库名称框->setCurrentIndex(1);
+  EXPECT_EQ(g->text(row, kStockColumnNumber), u("21102"));
+  EXPECT_EQ(g->text(row, kStockColumnQuantity), QString());
+  EXPECT_EQ(g->text(row, kStockColumnAmount), QString());
+}
+
 // Quantities kept as one value while the amounts and label prices are matrices: the matrices keep their own
 // shape and survive a save.
 TEST_F(StockWindowTest, MatricesBesideASingleQuantityKeepTheirCells) {
