@@ -248,18 +248,19 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
   for (const RightTick& tick : ticks) edits.edit(tick.name, QStringLiteral("权限"), tick.granted);
   // The operator as stored now: renamed elsewhere (by another program; this
   // window is modal), he is found by his records' hash and goes on under his name
-  // of now unless a name was typed. Gone, nothing of him is written.
+  // of now. Gone, or renamed there to another name than the one typed here,
+  // nothing of him is written.
   QString current = selected;
   {
     Table table;
     if (table.open(operator_rights.operator_table_path, operator_rights.table_password()) &&
         !name_exists(table, selected)) {
       current = name_of_hash(table, shown.password_hash);
-      if (current.isEmpty()) {
+      if (stored == selected) stored = current;
+      if (current.isEmpty() || stored != current) {
         platform::db::close_all_tables();
         return refused(changed_elsewhere);
       }
-      if (stored == selected) stored = current;
     }
   }
   // A rename reaches the tables the map of references says carry an operator's

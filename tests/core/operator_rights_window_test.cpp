@@ -807,10 +807,10 @@ TEST_F(OperatorRightsWindowTest, AModifyKeepsWhatAnotherRightsWindowChangedMeanw
 
 // Another program renames the operator this window shows (the window is modal, so
 // only another program can): 修改 finds him by the password hash it showed and
-// writes the ticks under his name of now, or renames him from it to the name
-// typed, carrying his kept documents from that name. Renamed and then deleted, or
-// his password changed too, he is no longer the operator shown: refused, nothing
-// written.
+// writes the ticks under his name of now, his kept documents left under it.
+// Renamed and then deleted, or his password changed too, he is no longer the
+// operator shown; a name typed here over the one given there is a conflict:
+// refused, nothing written.
 TEST_F(OperatorRightsWindowTest, AModifyFollowsAnOperatorRenamedElsewhere) {
   using platform::db::FieldType;
   core::operator_rights.operator_table_path = context_.operator_table;
@@ -833,8 +833,9 @@ TEST_F(OperatorRightsWindowTest, AModifyFollowsAnOperatorRenamedElsewhere) {
   } cases[] = {
       {"renamed, the name box left", [] { ASSERT_TRUE(core::modify_operator("张三", "李四", "", kTicks).done); }, "",
        "", "李四"},
+      // Renamed both there and here: which name is his is not this window's to say.
       {"renamed, another name typed", [] { ASSERT_TRUE(core::modify_operator("张三", "李四", "", kTicks).done); },
-       "王五", "", "王五"},
+       "王五", "changed", "李四"},
       {"renamed, the name he bears now typed", [] { ASSERT_TRUE(core::modify_operator("张三", "李四", "", kTicks).done); },
        " 李四 ", "", "李四"},
       {"renamed and his password changed",
