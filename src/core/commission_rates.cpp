@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "core/shared/tree_table.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -127,6 +128,34 @@ bool read_commission_rate_rows(const QString& commission_folder, const QString& 
   return true;
 }
 
+namespace {
+
+QList<TreeTableRow> read_goods_classes(const QString& goods_folder, const QString& table_password) {
+  Table classes;
+  if (!classes.open(goods_folder + QStringLiteral("/spxl.edb"), table_password)) return {};
+  return read_tree_table(classes);
+}
+
+}  // namespace
+
+QList<int> read_goods_class_codes(const QString& goods_folder, const QString& table_password) {
+  QList<int> codes;
+  for (const TreeTableRow& row : read_goods_classes(goods_folder, table_password)) codes << row.number;
+  return codes;
+}
+
+QString goods_class_path_of_code(const QString& goods_folder, const QString& table_password, int code) {
+  if (code == 0) return {};
+  const QList<TreeTableRow> rows = read_goods_classes(goods_folder, table_password);
+  qsizetype found = -1;
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    if (rows[i].number != code) continue;
+    if (found >= 0) return {};
+    found = i;
+  }
+  return found < 0 ? QString() : tree_row_paths(rows).at(found);
+}
+
 bool copy_rates_to_work_table(const QString& commission_folder, const QString& table_password,
                               const QString& work_table, const QString& class_path) {
   make_work_folder();
@@ -192,7 +221,9 @@ bool rates_typed(const QList<RateRow>& shown, const QList<RateRow>& rows) {
 
 RateSaveResult save_commission_rates(const QString& commission_folder, const QString& customer_folder,
                                      const QString& table_password, const QStringList& area_keys,
-                                     const QList<RateRow>& shown, const QList<RateRow>& rows) {
+                                     const QList<RateRow>& shown, const QList<RateRow>& rows,
+                                     QList<int>* gone_rows) {
+  if (gone_rows) gone_rows->clear();
   if (rows.isEmpty()) return RateSaveResult::kNothing;
   // A "&" in a cell would be one more area in the stored list.
   if (first_invalid_rate(shown, rows).row >= 0) return RateSaveResult::kInvalidRate;
@@ -207,6 +238,7 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
   };
   // By the record the row was read from, or by goods number for a row without one.
   struct TypedRow {
+    int row = 0;
     qint64 key = 0;
     QString number;
     QList<Typed> cells;
@@ -220,7 +252,7 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
       const QString typed = plain_rate(rows[i].rates.value(j));
       if (typed != loaded) cells.append({j, loaded, typed});
     }
-    if (!cells.isEmpty()) typed_rows.append({i < shown.size() ? shown[i].key : 0, rows[i].goods_number, cells});
+    if (!cells.isEmpty()) typed_rows.append({i, i < shown.size() ? shown[i].key : 0, rows[i].goods_number, cells});
   }
   {
     // Also with nothing typed: a table that cannot be written is said, never "saved".
@@ -231,14 +263,20 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
     if (!rates.open(path, table_password)) return RateSaveResult::kFailed;
     // Every list is read and merged before the first write: a refusal leaves all.
     QList<std::pair<qint64, QString>> writes;
+    QList<int> gone;
     for (const TypedRow& row : typed_rows) {
-      // A goods deleted since is no row to write into; one renumbered since is its record still.
+      // One renumbered since is its record still.
       const auto find_row = [&rates, &row] {
         if (row.key != 0) return rates.go_bookmark(row.key);
         rates.first();
         return rates.find(platform::db::eq(kRateGoodsNumberField, row.number)) && !rates.eof();
       };
-      if (!find_row()) return RateSaveResult::kChangedElsewhere;
+      // A goods deleted since has no rates to keep: what was typed for it cannot be
+      // stored, and holds back none of the others (the caller names it).
+      if (!find_row()) {
+        gone.append(row.row);
+        continue;
+      }
       QStringList entries = split_rate_list(rates.text(kRateListField), area_count);
       for (const Typed& t : row.cells) {
         if (entries[t.area] != t.loaded && entries[t.area] != t.typed) return RateSaveResult::kChangedElsewhere;
@@ -251,6 +289,7 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
     }
     rates.close();
     if (!change.commit()) return RateSaveResult::kFailed;
+    if (gone_rows) *gone_rows = gone;
   }
   // The rates are saved; the work copy is made again from what is stored.
   std::ignore = copy_rates_to_work_table(commission_folder, table_password,

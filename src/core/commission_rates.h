@@ -63,6 +63,14 @@ struct RateRow {
 };
 bool read_rate_rows(const QString& work_table, const QString& table_password, int area_count,
                     QList<RateRow>* rows);
+// The 编号 of every goods class of spxl.edb in the goods folder, in table order (so
+// item i of the class tree loaded from it has code i); 0 for a class without one.
+QList<int> read_goods_class_codes(const QString& goods_folder, const QString& table_password);
+// The path the goods class with 编号 `code` stands at now (a class keeps its code
+// through renames and moves); empty when no class or more than one has it, or
+// `code` is 0.
+QString goods_class_path_of_code(const QString& goods_folder, const QString& table_password, int code);
+
 // The rows of tcb.edb itself, each with its record: all goods, or those whose 分类
 // is `class_path` or a path below it when that is not empty.
 bool read_commission_rate_rows(const QString& commission_folder, const QString& table_password,
@@ -108,15 +116,22 @@ inline const QString kRatesChangedMessage =
 // the rates typed over what was shown are written, each into its entry of every
 // tcb.edb list of its goods number, so rates other windows saved meanwhile stay.
 // Refused whole when the areas are no longer those of the grid (every list would
-// shift), when a typed rate was also changed elsewhere, or when a goods it changed
-// is gone (a row with a record: that record; a goods renumbered since takes the
-// rates typed on its row). One atomic change. After a save the all-goods work table is renewed
-// from tcb.edb.
+// shift) or when a typed rate was also changed elsewhere. A row with a record
+// writes into that record (a goods renumbered since takes the rates typed on its
+// row). The rates typed for a goods deleted since (its record gone, also when
+// another goods took its number) are not stored; the others are, and `gone_rows`
+// takes the indexes of those rows in `rows`. One atomic change. After a save the
+// all-goods work table is renewed from tcb.edb.
 [[nodiscard]] RateSaveResult save_commission_rates(const QString& commission_folder,
                                                    const QString& customer_folder,
                                                    const QString& table_password,
                                                    const QStringList& area_keys, const QList<RateRow>& shown,
-                                                   const QList<RateRow>& rows);
+                                                   const QList<RateRow>& rows, QList<int>* gone_rows = nullptr);
+
+// Said after a save that left out the rates typed for goods deleted elsewhere
+// meanwhile; %1 the goods ("“21102 衬衫”", joined by "、").
+inline const QString kRatesOfGoneGoodsMessage =
+    QStringLiteral("保存成功！\n商品%1已在别处删除，为其填写的提成比例没有保存。");
 
 // Whether the grid's rows differ from the rows shown in a rate (blanks at the ends
 // not counted), as the save would write them.

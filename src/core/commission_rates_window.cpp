@@ -77,6 +77,7 @@ void CommissionRatesWindow::show_area_rates() {
     platform::db::Table classes(s.goods_folder + QStringLiteral("/spxl.edb"), s.table_password);
     if (classes.is_open()) load_category_tree(分类框, classes);
   }
+  class_codes_ = read_goods_class_codes(s.goods_folder, s.table_password);
   build_area_tree();
   area_names_ = read_area_names(s.customer_folder, s.table_password);
   area_keys_ = read_area_keys(s.customer_folder, s.table_password);
@@ -141,6 +142,13 @@ void CommissionRatesWindow::show_all_goods() {
   fill_rate_grid(QString());
   分类框->select(-1);
   shown_class_ = -1;
+  shown_class_code_ = 0;
+}
+
+QString CommissionRatesWindow::class_path_now(int code, const QString& as_shown) const {
+  const QString now =
+      goods_class_path_of_code(commission_settings.goods_folder, commission_settings.table_password, code);
+  return now.isEmpty() ? as_shown : now;
 }
 
 void CommissionRatesWindow::show_class_rates() {
@@ -153,7 +161,9 @@ void CommissionRatesWindow::show_class_rates() {
   }
   platform::ui::set_wait_cursor();
   shown_class_ = 分类框->selected();
-  selected_class_path_ = tree_item_path(分类框);
+  // The tree shows the classes as they were when the window opened.
+  shown_class_code_ = class_codes_.value(shown_class_);
+  selected_class_path_ = class_path_now(shown_class_code_, tree_item_path(分类框));
   // As at the opening: no readable rates, no rates shown.
   std::ignore = copy_rates_to_work_table(commission_settings.commission_folder, commission_settings.table_password,
                                          work_path(kRatesClassWorkTable), selected_class_path_);
@@ -184,8 +194,10 @@ bool CommissionRatesWindow::settle_typed_rates() {
 void CommissionRatesWindow::save_area_rates() { std::ignore = save_typed_rates(); }
 
 bool CommissionRatesWindow::save_typed_rates() {
-  // The rows shown, whatever the class tree's keys have moved to since.
-  const QString class_path = shown_class_path_;
+  // The rows shown, whatever the class tree's keys have moved to since; their class
+  // under its path of now, renamed or moved elsewhere since or not.
+  const QString class_path =
+      shown_class_path_.isEmpty() ? QString() : class_path_now(shown_class_code_, shown_class_path_);
   const QList<RateRow> rows = grid_rows();
   const RateCell bad = first_invalid_rate(shown_rows_, rows);
   if (bad.row >= 0) {
@@ -197,8 +209,9 @@ bool CommissionRatesWindow::save_typed_rates() {
     商品表->set_current_cell(bad.row + 2, kRateColumn + bad.area);
     return false;
   }
+  QList<int> gone_rows;
   switch (save_commission_rates(commission_settings.commission_folder, commission_settings.customer_folder,
-                                commission_settings.table_password, area_keys_, shown_rows_, rows)) {
+                                commission_settings.table_password, area_keys_, shown_rows_, rows, &gone_rows)) {
     case RateSaveResult::kNothing:
       return true;
     case RateSaveResult::kInvalidRate:
@@ -217,7 +230,15 @@ bool CommissionRatesWindow::save_typed_rates() {
                                                work_path(kRatesClassWorkTable), class_path);
       }
       fill_rate_grid(class_path);
-      platform::ui::message_box(QStringLiteral("保存成功！"), QString(), MessageIcon::kInformation);
+      if (gone_rows.isEmpty()) {
+        platform::ui::message_box(QStringLiteral("保存成功！"), QString(), MessageIcon::kInformation);
+        return true;
+      }
+      QStringList gone;
+      for (const int i : gone_rows)
+        gone << QStringLiteral("“%1 %2”").arg(rows[i].goods_number, rows[i].goods_name);
+      platform::ui::message_box(kRatesOfGoneGoodsMessage.arg(gone.join(QStringLiteral("、"))), QString(),
+                                MessageIcon::kWarning);
       return true;
     }
   }

@@ -70,6 +70,13 @@ class CommissionRatesWindow : public platform::ui::FormWindow {
   QStringList area_keys_;  // the areas of the rate columns, as the save compares them
   QString selected_class_path_;
   QString shown_class_path_;  // the class whose rows the grid shows, empty for all goods
+  // The 编号 of each item of the class tree, and of the class the grid shows (0: all
+  // goods, or a class without one): a class renamed or moved elsewhere since the
+  // tree was loaded is found by it.
+  QList<int> class_codes_;
+  int shown_class_code_ = 0;
+  // The path class `code` stands at now; `as_shown` when no class (or several) has it.
+  QString class_path_now(int code, const QString& as_shown) const;
   // The class tree's item whose rows the grid shows, -1 for all goods.
   int shown_class_ = -1;
   QList<RateRow> shown_rows_;  // the grid's rows as loaded, what a save compares with

@@ -169,7 +169,7 @@ void CommissionSchemeWindow::show_commission_schemes() {
 
   show_stored_mode();
 
-  roster_then_ = read_roster(s.table_password);
+  rosters_seen_ = {read_roster(s.table_password)};
   s.roster_names = read_roster_names(s.table_password);
   列表框1->clear();
   列表框1->addItems(s.roster_names);
@@ -326,7 +326,9 @@ void CommissionSchemeWindow::take_shown_rows() {
 void CommissionSchemeWindow::follow_roster_renames_in(Grid* grid, int column, const QString& path,
                                                       QList<QStringList>* loaded, QList<QStringList>* shown) {
   const QString& password = commission_settings.table_password;
-  const QHash<QString, QString> renames = roster_renames(roster_then_, read_roster(password));
+  const QList<QStringList> roster_now = read_roster(password);
+  const QHash<QString, QString> renames = roster_renames_since(rosters_seen_, roster_now);
+  if (rosters_seen_.isEmpty() || rosters_seen_.last() != roster_now) rosters_seen_ << roster_now;
   QList<QStringList> rows = grid_rows(grid, 0);
   for (const int i : follow_roster_renames(path, password, renames, column, &rows, loaded))
     grid->set_text(i + 1, column, rows[i][column]);

@@ -92,9 +92,10 @@ class CommissionSchemeWindow : public platform::ui::FormWindow {
   QList<QStringList> shown_links_;
   QList<QStringList> shown_ratios_;
   QList<QStringList> shown_staff_;
-  // The roster (档案编号, 姓名) as the window read it: a person renamed since is
-  // found by his number.
-  QList<QStringList> roster_then_;
+  // The roster (档案编号, 姓名) each time the window read it, oldest first: its
+  // cells and lists may show a person under any of his names since the opening,
+  // and he is found by his number.
+  QList<QList<QStringList>> rosters_seen_;
 };
 
 }  // namespace core

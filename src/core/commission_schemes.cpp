@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
@@ -91,6 +92,21 @@ QHash<QString, QString> roster_renames(const QList<QStringList>& then, const QLi
       continue;
     renames.insert(old_name, new_name);
   }
+  return renames;
+}
+
+QHash<QString, QString> roster_renames_since(const QList<QList<QStringList>>& seen, const QList<QStringList>& now) {
+  QHash<QString, QString> renames;
+  QSet<QString> unclear;
+  for (const QList<QStringList>& then : seen) {
+    const QHash<QString, QString> since_then = roster_renames(then, now);
+    for (auto it = since_then.cbegin(); it != since_then.cend(); ++it) {
+      const auto known = renames.constFind(it.key());
+      if (known != renames.cend() && *known != it.value()) unclear.insert(it.key());
+      renames.insert(it.key(), it.value());
+    }
+  }
+  for (const QString& name : unclear) renames.remove(name);
   return renames;
 }
 

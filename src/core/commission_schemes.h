@@ -68,6 +68,10 @@ QList<QStringList> read_roster(const QString& table_password);
 // The people renamed on the roster between `then` and `now` (read_roster): each old
 // name, one person's then and nobody's now, with that person's name of now.
 QHash<QString, QString> roster_renames(const QList<QStringList>& then, const QList<QStringList>& now);
+// The same over every roster the window read (`seen`, oldest first): a person
+// renamed twice is found from either old name. An old name two readings give to
+// different names of now is left out (it may mean either).
+QHash<QString, QString> roster_renames_since(const QList<QList<QStringList>>& seen, const QList<QStringList>& now);
 // The name in `column` of `row` when it is an old name of `renames` (blanks at the
 // ends aside) takes the name of now; whether it did.
 bool carry_roster_rename(const QHash<QString, QString>& renames, int column, QStringList& row);

@@ -106,6 +106,21 @@ bool name_taken(Table& table, const QString& name, const QString& except = QStri
   return false;
 }
 
+// The name the operator whose records carry `password_hash` bears now, empty
+// when no operator or more than one does. The salted hash is made once for him and
+// kept through a rename, so it finds him after another program renamed him.
+QString name_of_hash(Table& table, const QString& password_hash) {
+  if (password_hash.isEmpty()) return {};
+  QString found;
+  for (table.first(); !table.eof(); table.next()) {
+    if (table.text("密码") != password_hash) continue;
+    const QString name = table.text("姓名");
+    if (!found.isEmpty() && name != found) return {};
+    found = name;
+  }
+  return found;
+}
+
 }  // namespace
 
 QString OperatorRightsState::table_password() const {
@@ -220,7 +235,7 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
                              const QList<RightTick>& ticks) {
   const QString& selected = shown.name;
   // His own name typed back with blanks around it is no rename.
-  const QString stored = name_to_store(name, selected);
+  QString stored = name_to_store(name, selected);
   if (stored.isEmpty()) return refused(kNameOrPasswordEmpty);
   if (selected.isEmpty()) return refused(RightsMessage{QStringLiteral("请选择修改对象")});
   if (const QString refusal = operator_name_refusal(stored); !refusal.isEmpty())
@@ -231,10 +246,27 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
   platform::db::RecordEdits edits;
   for (const RightTick& tick : shown.ticks) edits.load(tick.name, {{QStringLiteral("权限"), tick.granted}});
   for (const RightTick& tick : ticks) edits.edit(tick.name, QStringLiteral("权限"), tick.granted);
+  // The operator as stored now: renamed elsewhere (by another program; this
+  // window is modal), he is found by his records' hash and goes on under his name
+  // of now. Gone, or renamed there to another name than the one typed here,
+  // nothing of him is written.
+  QString current = selected;
+  {
+    Table table;
+    if (table.open(operator_rights.operator_table_path, operator_rights.table_password()) &&
+        !name_exists(table, selected)) {
+      current = name_of_hash(table, shown.password_hash);
+      if (stored == selected) stored = current;
+      if (current.isEmpty() || stored != current) {
+        platform::db::close_all_tables();
+        return refused(changed_elsewhere);
+      }
+    }
+  }
   // A rename reaches the tables the map of references says carry an operator's
   // name onward (the maker of a kept document), in the same change.
   const QStringList carried_files =
-      stored != selected ? reference_files(RecordKind::kOperator, false) : QStringList();
+      stored != current ? reference_files(RecordKind::kOperator, false) : QStringList();
   platform::db::AtomicChange table_change = open_change(carried_files);
   {
     Table table;
@@ -243,20 +275,20 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
     }
     table.first();
     const QByteArray spare = table.bytes("备用");
-    // Renaming onto another operator's name would merge two operators' records.
-    if (stored != selected && name_taken(table, stored, selected)) {
-      platform::db::close_all_tables();
-      return refused(kNameTaken);
-    }
-    // The operator as stored now: gone or renamed elsewhere, nothing of it is written.
-    if (!name_exists(table, selected)) {
+    // Gone or renamed again since the look above: nothing of it is written.
+    if (!name_exists(table, current)) {
       platform::db::close_all_tables();
       return refused(changed_elsewhere);
     }
     const QString stored_hash = table.text("密码");
+    // Renaming onto another operator's name would merge two operators' records.
+    if (stored != current && name_taken(table, stored, current)) {
+      platform::db::close_all_tables();
+      return refused(kNameTaken);
+    }
     QHash<QString, bool> stored_ticks;
     for (table.first(); !table.eof(); table.next()) {
-      if (table.text("姓名") != selected) continue;
+      if (table.text("姓名") != current) continue;
       const QString right = table.text("对象");
       if (!stored_ticks.contains(right)) stored_ticks.insert(right, table.logical("权限"));
     }
@@ -271,7 +303,7 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
     }
     // Only an administrator opens this window: without one, no operator could ever
     // be changed again.
-    if (!grants_administrator(merged) && !another_administrator(table, selected)) {
+    if (!grants_administrator(merged) && !another_administrator(table, current)) {
       platform::db::close_all_tables();
       return refused(RightsMessage{QStringLiteral("至少要有一位操作员拥有“管理员权”，不能取消最后一位操作员的管理员权"),
                                    MessageIcon::kWarning});
@@ -287,13 +319,13 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
       hash = hash_operator_password(password);
       if (hash.isEmpty()) return failed(table_change, QString(), failure);
     }
-    if (!table.remove(eq("姓名", selected) || eq("姓名", QString())) || !table.pack()) {
+    if (!table.remove(eq("姓名", current) || eq("姓名", QString())) || !table.pack()) {
       return failed(table_change, QString(), failure);
     }
     QString error;
     if (!write_all_rights(table, stored, hash, spare, merged, &error)) return failed(table_change, error, failure);
-    if (!carried_files.isEmpty() && !carry_rename(RecordKind::kOperator, {{}, selected, {}}, {{}, stored, {}},
-                                                  operator_rights.table_password(), &error))
+    if (stored != current && !carry_rename(RecordKind::kOperator, {{}, current, {}}, {{}, stored, {}},
+                                           operator_rights.table_password(), &error))
       return failed(table_change, error, failure);
   }
   if (!table_change.commit()) return failed(table_change, table_change.error(), failure);

@@ -94,9 +94,12 @@ void reload_operator_rights();
 RightsChange add_operator(const QString& name, const QString& password, const QList<RightTick>& ticks);
 // Rewrites the operator `shown` as `name` with the ticks: each tick the user
 // changed from the one shown, the others as stored now. An empty password keeps
-// the operator's password. Refused with kOperatorChangedMessage, nothing written,
-// when the operator is gone or renamed, or a tick or the password the user changed
-// was changed elsewhere since it was shown. Renaming the logged-in operator moves
+// the operator's password. An operator renamed elsewhere since (another program)
+// is found by his password hash as shown and goes on under his name of now.
+// Refused with kOperatorChangedMessage, nothing written, when the operator is gone
+// (no name bears the name or the hash shown), or the name, a tick or the password
+// the user changed was changed elsewhere since it was shown (the name: to another
+// than the one typed). Renaming the logged-in operator moves
 // the login to the new name, so its rights stay with it.
 RightsChange modify_operator(const ShownOperator& shown, const QString& name, const QString& password,
                              const QList<RightTick>& ticks);

@@ -448,20 +448,6 @@ TEST_F(CommissionRatesTest, ARateChangedElsewhereToo_OrAreasChangedElsewhere_IsR
          ASSERT_TRUE(rates.find(platform::db::eq("商品编号", "21102")));
          ASSERT_TRUE(rates.set("提成比例", "0.01&0.02&0.03"));
        }},
-      {"a goods deleted",
-       [this] {
-         Table rates(path("tck/tcb.edb"), password_);
-         ASSERT_TRUE(rates.remove(platform::db::eq("商品编号", "21102")));
-       }},
-      // Keys are never given again: the row typed on stands for the goods deleted.
-      {"the goods deleted and added again under its number and name",
-       [this] {
-         Table rates(path("tck/tcb.edb"), password_);
-         ASSERT_TRUE(rates.find(platform::db::eq("商品编号", "21102")));
-         const QVariantList values = {rates.text(1), rates.text(2), rates.text(3), rates.text(4)};
-         ASSERT_TRUE(rates.remove());
-         ASSERT_TRUE(rates.append(values));
-       }},
       // Every list keeps its entries in place, blanked for the area deleted: the
       // column typed in stands for the area deleted.
       {"the last sales area deleted and another added under its number",
@@ -512,6 +498,54 @@ TEST_F(CommissionRatesTest, ARateChangedElsewhereToo_OrAreasChangedElsewhere_IsR
     EXPECT_TRUE(messages(script).front().contains("已在别处修改")) << messages(script).front().toStdString();
     EXPECT_EQ(script.shown().back().icon, MessageIcon::kWarning);
     EXPECT_EQ(column("tck/tcb.edb", "提成比例"), before);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+}
+
+// A goods deleted elsewhere while rates were typed for it: it has no rates to
+// keep, so what was typed for it is left out and named, and the rates typed for
+// the other goods are saved. Keys are never given again: a goods added since under
+// its number and name is another goods, which keeps its own rates.
+TEST_F(CommissionRatesTest, RatesTypedForAGoodsDeletedElsewhereAreLeftOutAndNamed) {
+  const struct {
+    const char* what;
+    bool added_again;
+  } cases[] = {{"deleted", false}, {"deleted and added again under its number and name", true}};
+  ASSERT_TRUE(platform::db::table_file_copy(path("tck/tcb.edb"), path("tcb_as_shipped.edb")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::db::close_all_tables();
+    ASSERT_TRUE(platform::db::table_file_copy(path("tcb_as_shipped.edb"), path("tck/tcb.edb")));
+    const QString shipped = rate_of("21102");
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    core::CommissionRatesWindow w;
+    w.show();
+    const int r = grid_row_of(w, "21102");
+    ASSERT_GE(r, 2);
+    const int rows_before = w.商品表->row_count();
+    w.商品表->set_text(r, 3, "0.04");
+    w.商品表->set_text(grid_row_of(w, "21101"), 3, "0.07");
+    w.商品表->set_text(grid_row_of(w, "21103"), 5, "0.08");
+    {
+      Table rates(path("tck/tcb.edb"), password_);
+      ASSERT_TRUE(rates.find(platform::db::eq("商品编号", "21102")));
+      const QVariantList values = {rates.text(1), rates.text(2), rates.text(3), rates.text(4)};
+      ASSERT_TRUE(rates.remove());
+      if (c.added_again) {
+        ASSERT_TRUE(rates.append(values));
+      }
+    }
+    w.save_area_rates();
+    EXPECT_EQ(messages(script),
+              QStringList{core::kRatesOfGoneGoodsMessage.arg(QStringLiteral("“21102 男士商务西装”"))});
+    EXPECT_EQ(script.shown().back().icon, MessageIcon::kWarning);
+    EXPECT_EQ(rate_of("21101").split('&').value(0), "0.07");
+    EXPECT_EQ(rate_of("21103").split('&').value(2), "0.08");
+    EXPECT_EQ(rate_of("21102"), c.added_again ? shipped : QStringLiteral("<none>"));
+    // The grid shows what is stored now: nothing typed is left to ask about.
+    EXPECT_EQ(w.商品表->row_count(), rows_before - (c.added_again ? 0 : 1));
+    EXPECT_TRUE(w.close());
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   }
 }

@@ -223,4 +223,54 @@ TEST_F(CommissionRatesTypingTest, StayingAfterAClassClickKeepsTheTreeOnTheRowsSh
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A goods class renamed elsewhere while the window is open: the rows of the class
+// clicked, before the rename or after it (the tree still shows the old title),
+// are those of the class under its name of now, and a save writes the rate typed
+// and shows that class's rows again, not the rows of a path no goods holds any more.
+TEST_F(CommissionRatesTypingTest, AClassRenamedElsewhereIsFollowedByItsCode) {
+  const auto rename_class = [this] {
+    Table classes(path("spk/spxl.edb"), password_);
+    ASSERT_TRUE(classes.find(platform::db::eq("标题", "男士服装")));
+    ASSERT_TRUE(classes.set("标题", "男装"));
+    Table rates(path("tck/tcb.edb"), password_);
+    ASSERT_TRUE(rates.replace(platform::db::eq("分类", "服装\\男士服装"), "分类", "服装\\男装"));
+  };
+  for (const bool renamed_before_the_click : {false, true}) {
+    SCOPED_TRACE(renamed_before_the_click ? "renamed, then clicked" : "clicked, then renamed");
+    platform::db::close_all_tables();
+    ASSERT_TRUE(Table(path("spk/spxl.edb"), password_).replace(platform::db::eq("标题", "男装"), "标题", "男士服装"));
+    ASSERT_TRUE(Table(path("tck/tcb.edb"), password_)
+                    .replace(platform::db::eq("分类", "服装\\男装"), "分类", "服装\\男士服装"));
+    DialogScript script;
+    core::CommissionRatesWindow w;
+    w.show();
+    QCoreApplication::processEvents();
+    int item = -1;
+    for (int i = 0; i < w.分类框->count(); ++i) {
+      if (w.分类框->text(i) == "男士服装") item = i;
+    }
+    ASSERT_GE(item, 0);
+    if (renamed_before_the_click) rename_class();
+    ASSERT_TRUE(w.分类框->make_visible(item));
+    QTest::mouseClick(w.分类框->viewport(), Qt::LeftButton, {},
+                      w.分类框->visualItemRect(w.分类框->item_of(item)).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.分类框->selected(), item);
+    if (!renamed_before_the_click) rename_class();
+    const QStringList goods = {"21101", "21102", "21103"};
+    ASSERT_EQ(w.商品表->row_count(), 2 + goods.size());
+    type_rate(w, row_of(w, "21102"), 4, "0.06");
+    script.press_on("保存成功！", MessageAnswer::kOk);
+    w.save_area_rates();
+    EXPECT_EQ(rate_of("21102").split('&').value(1).trimmed(), "0.06");
+    QStringList shown;
+    for (int r = 2; r < w.商品表->row_count(); ++r) shown << w.商品表->text(r, 1);
+    EXPECT_EQ(shown, goods);
+    EXPECT_EQ(w.商品表->text(2, 0), "服装\\男装");
+    EXPECT_EQ(w.商品表->text(row_of(w, "21102"), 4), "0.06");
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+}
+
 }  // namespace

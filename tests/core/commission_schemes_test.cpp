@@ -436,6 +436,56 @@ TEST_F(CommissionSchemesTest, ALinkedPersonRenamedOnTheRosterMeanwhileRefusesNoS
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A person renamed on the roster twice, the window saving between the renames:
+// each save follows him from whatever name the window shows, the one it read at
+// its opening or the one it took at the last save, and a person picked from the
+// roster list read at the opening still stands for his record.
+TEST_F(CommissionSchemesTest, APersonRenamedTwiceWithASaveBetweenIsFollowedBothTimes) {
+  DialogScript script;
+  core::CommissionSchemeWindow w;
+  w.show();
+  const QStringList links_before = column("tck/glyg.edb", "提成人");
+  const int link = static_cast<int>(links_before.indexOf("王丽")) + 1;
+  ASSERT_GE(link, 1);
+  const auto rename = [this](const QString& from, const QString& to) {
+    {
+      Table roster(path("rsk/hmc.edb"), password_);
+      ASSERT_TRUE(roster.find(platform::db::eq("姓名", from)));
+      ASSERT_TRUE(roster.set("姓名", to));
+    }
+    QString error;
+    ASSERT_TRUE(core::carry_rename(core::RecordKind::kStaff, {{}, from, {}}, {{}, to, {}}, password_, &error))
+        << error.toStdString();
+    platform::db::close_all_tables();
+  };
+  script.press_on("保存成功！", MessageAnswer::kOk)
+      .press_on("保存成功！", MessageAnswer::kOk)
+      .press_on("保存成功！", MessageAnswer::kOk);
+  rename("王丽", "王莉");
+  w.关联表->set_text(link, 2, "固定比例");
+  EXPECT_TRUE(w.save_links());
+  EXPECT_EQ(w.关联表->text(link, 1), "王莉");
+  rename("王莉", "王丽丽");
+  rename("李建国", "李建华");
+  w.关联表->set_text(link, 2, "分段比例");
+  // 李建国 from the roster list as the window read it.
+  w.列表框1->setCurrentRow(1);
+  ASSERT_EQ(w.列表框1->currentItem()->text(), "李建国");
+  w.工具条3->button(0)->click();
+  EXPECT_TRUE(w.save_links());
+  EXPECT_TRUE(w.save_commission_staff());
+  QStringList links_now = links_before;
+  links_now.replace(link - 1, "王丽丽");
+  EXPECT_EQ(column("tck/glyg.edb", "提成人"), links_now);
+  EXPECT_EQ(column("tck/glyg.edb", "比例").value(link - 1), "分段比例");
+  EXPECT_EQ(w.关联表->text(link, 1), "王丽丽");
+  EXPECT_TRUE(column("rsk/tcyg.edb", "提成人").contains("王丽丽"));
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人").last(), "李建华");
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(w.close());
+}
+
 // A person taken off the commissioned staff (删除 on his row, then 保存) while a
 // business link still names him would leave the link's share with nobody of the
 // staff: refused with what holds him, nothing written. Once the link names another

@@ -752,7 +752,10 @@ TEST_F(OperatorRightsWindowTest, AModifyKeepsWhatAnotherRightsWindowChangedMeanw
        {"商品销售", "数据清理", "报表设计"}},
       {"a right unticked", [](OperatorRightsWindow& w) { w.选择列表框1->set_checked(0, false); }, false, QString(),
        {"报表设计"}},
-      {"renamed", [](OperatorRightsWindow& w) { w.编辑框1->setText("李四"); }, false, changed, {"商品销售"}, "李四"},
+      // Renamed, he keeps his password hash and is followed by it (see
+      // AModifyFollowsAnOperatorRenamedElsewhere).
+      {"renamed", [](OperatorRightsWindow& w) { w.编辑框1->setText("李四"); }, false, QString(),
+       {"商品销售", "报表设计"}, "李四"},
       {"password changed", [](OperatorRightsWindow& w) { QTest::keyClicks(w.编辑框2, "9"); }, true, changed,
        {"商品销售"}},
       {"password changed, none typed", [](OperatorRightsWindow& w) { QTest::keyClicks(w.编辑框2, "9"); }, false,
@@ -797,7 +800,98 @@ TEST_F(OperatorRightsWindowTest, AModifyKeepsWhatAnotherRightsWindowChangedMeanw
         if (t.granted) shown << t.name;
       }
       EXPECT_EQ(shown, c.granted) << c.what;
+      EXPECT_EQ(second.selected_operator(), c.owner) << c.what;
     }
+  }
+}
+
+// Another program renames the operator this window shows (the window is modal, so
+// only another program can): 修改 finds him by the password hash it showed and
+// writes the ticks under his name of now, his kept documents left under it.
+// Renamed and then deleted, or his password changed too, he is no longer the
+// operator shown; a name typed here over the one given there is a conflict:
+// refused, nothing written.
+TEST_F(OperatorRightsWindowTest, AModifyFollowsAnOperatorRenamedElsewhere) {
+  using platform::db::FieldType;
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  const QString kept = path("xsk/lszdt.edb");
+  const auto maker = [&] {
+    platform::db::Table t(kept, table_password());
+    t.first();
+    return t.text("基本").split('$').value(5);
+  };
+  // Another program's 修改 writes every right of its window.
+  static const QList<core::RightTick> kTicks = {{"商品销售", true}, {"报表设计", false}};
+  const struct {
+    const char* what;
+    std::function<void()> elsewhere;
+    const char* typed;    // the name box's text at 修改, empty: left as shown
+    const char* refusal;  // empty: saved
+    const char* owner;    // who bears his rights after it, and the kept document's maker
+  } cases[] = {
+      {"renamed, the name box left", [] { ASSERT_TRUE(core::modify_operator("张三", "李四", "", kTicks).done); }, "",
+       "", "李四"},
+      // Renamed both there and here: which name is his is not this window's to say.
+      {"renamed, another name typed", [] { ASSERT_TRUE(core::modify_operator("张三", "李四", "", kTicks).done); },
+       "王五", "changed", "李四"},
+      {"renamed, the name he bears now typed", [] { ASSERT_TRUE(core::modify_operator("张三", "李四", "", kTicks).done); },
+       " 李四 ", "", "李四"},
+      {"renamed and his password changed",
+       [] { ASSERT_TRUE(core::modify_operator("张三", "李四", "7", kTicks).done); }, "", "changed", "李四"},
+      {"renamed and deleted",
+       [] {
+         ASSERT_TRUE(core::modify_operator("张三", "李四", "", kTicks).done);
+         ASSERT_TRUE(core::delete_operator("李四", [](const QString&) { return true; }).done);
+       },
+       "", "changed", ""},
+  };
+  EXPECT_TRUE(platform::files::make_folder(QFileInfo(kept).path()));
+  ASSERT_TRUE(platform::db::create_table(kept, {{"单据号", FieldType::kText, 20}, {"基本", FieldType::kMemo, 0}},
+                                         table_password()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::db::close_all_tables();
+    ASSERT_TRUE(core::write_operator_template(context_.operator_table, table_password()));
+    ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}, {"报表设计", false}}).done);
+    {
+      platform::db::Table t(kept, table_password());
+      ASSERT_TRUE(t.zap());
+      ASSERT_TRUE(t.append({"X1", "0$华联商厦$1$主仓库$yyy$张三$$1$401$ $ "}));
+    }
+    platform::db::close_all_tables();
+    OperatorRightsWindow w;
+    w.show();
+    select(w, "张三");
+    c.elsewhere();
+    const std::vector<Record> before = records();
+    w.选择列表框7->set_checked(9, true);  // 报表设计
+    if (*c.typed) w.编辑框1->setText(QString::fromUtf8(c.typed));
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+    ASSERT_EQ(message_icons(script).size(), 1u);
+    if (*c.refusal) {
+      EXPECT_EQ(message_icons(script)[0].first, core::kOperatorChangedMessage);
+      EXPECT_TRUE(records() == before);
+      EXPECT_EQ(w.selected_operator(), "张三");
+      continue;
+    }
+    EXPECT_EQ(message_icons(script)[0].first, "修改成功");
+    QStringList granted;
+    for (const Record& r : records_of(c.owner)) {
+      if (r.granted) granted << r.right;
+    }
+    EXPECT_EQ(granted, (QStringList{"商品销售", "报表设计"}));
+    EXPECT_EQ(records().size(), 46u + records_of(c.owner).size());
+    if (records_of(c.owner).empty()) {
+      ADD_FAILURE() << "no records of " << c.owner;
+      continue;
+    }
+    EXPECT_TRUE(core::verify_operator_password(records_of(c.owner).front().password_hash, "1"));
+    EXPECT_EQ(maker(), c.owner);
+    EXPECT_EQ(w.selected_operator(), c.owner);
   }
 }
 

@@ -187,11 +187,15 @@ WindowKind operator_rights_kind() {
     return h.result().toHex().toStdString();
   };
   k.other_write = write_right;
-  // The operator is named by its name: renamed elsewhere, a 修改 of the name shown
-  // is refused whatever its user changed. A tick is either state, so a tick
-  // changed elsewhere never meets the user's.
-  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields&) {
-    return stored.at("name") != loaded.at("name");
+  // Renamed elsewhere, the operator is followed by his password hash: only a name
+  // typed over the one shown meets that rename (typed back as shown, it is the
+  // box left). A tick is either state, so a tick changed elsewhere never meets
+  // the user's.
+  k.fields.back().stored_as = [](const std::string& typed, const std::string&) { return typed; };
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    const auto name = typed.find("name");
+    return name != typed.end() && name->second != loaded.at("name") && stored.at("name") != loaded.at("name") &&
+           stored.at("name") != name->second;
   };
   return k;
 }

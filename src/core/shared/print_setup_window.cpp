@@ -255,12 +255,13 @@ void PrintSetupWindow::save_print_settings() {
 bool PrintSetupWindow::store_print_settings() {
   const PrintSettings typed = boxes_settings();
   // Only what the user typed is judged: a number box left as shown passes as stored.
-  // A font's size is a number too: one the printing could not read would print at
-  // another size without a word.
+  // A font's size is a whole number a font can have: any other the printing reads
+  // as another size (the default's, or the whole part), without a word.
   const struct {
     QString entry;
     bool typed;
     QString box;
+    bool font_size = false;
   } numbers[] = {
       {typed.rows, typed.rows != shown_.rows, QStringLiteral("每页行数")},
       {typed.row_height, typed.row_height != shown_.row_height, QStringLiteral("打印行高")},
@@ -268,12 +269,22 @@ bool PrintSetupWindow::store_print_settings() {
       {typed.bottom, typed.bottom != shown_.bottom, QStringLiteral("下边距")},
       {typed.left, typed.left != shown_.left, QStringLiteral("左边距")},
       {typed.right, typed.right != shown_.right, QStringLiteral("右边距")},
-      {font_size_part(typed.title_font), typed.title_font != shown_.title_font, QStringLiteral("标题字体的字号")},
-      {font_size_part(typed.table_font), typed.table_font != shown_.table_font, QStringLiteral("表格字体的字号")}};
+      {font_size_part(typed.title_font), typed.title_font != shown_.title_font, QStringLiteral("标题字体的字号"),
+       true},
+      {font_size_part(typed.table_font), typed.table_font != shown_.table_font, QStringLiteral("表格字体的字号"),
+       true}};
   for (const auto& n : numbers) {
-    if (!n.typed || platform::text::is_number_entry(n.entry)) continue;
-    platform::ui::message_box(platform::text::number_entry_refusal(n.box), QString(),
-                              platform::ui::MessageIcon::kWarning);
+    if (!n.typed) continue;
+    QString refusal;
+    if (n.font_size) {
+      // A font without a size prints at the default's, as it always did.
+      if (!n.entry.trimmed().isEmpty())
+        refusal = platform::text::read_whole(n.entry, n.box, 1, kLargestFontSize).refusal;
+    } else if (!platform::text::is_number_entry(n.entry)) {
+      refusal = platform::text::number_entry_refusal(n.box);
+    }
+    if (refusal.isEmpty()) continue;
+    platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kWarning);
     return false;
   }
   const platform::settings::SectionSave saved =

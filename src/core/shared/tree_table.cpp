@@ -88,6 +88,19 @@ QList<TreeTableRow> read_tree_table(platform::db::Table& table) {
   return rows;
 }
 
+QStringList tree_row_paths(const QList<TreeTableRow>& rows) {
+  QStringList paths;
+  QStringList above;
+  int previous_depth = 0;
+  for (const TreeTableRow& row : rows) {
+    previous_depth = depth_that_fits(row.depth, previous_depth);
+    above = above.mid(0, previous_depth - 1);
+    above << row.title;
+    paths << above.join(u'\\');
+  }
+  return paths;
+}
+
 void load_category_tree(platform::ui::Tree* tree, platform::db::Table& table) {
   const QList<TreeTableRow> rows = read_tree_table(table);
   if (rows.isEmpty()) return;

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/db/field.h"
@@ -63,6 +64,11 @@ QString tree_title_refusal(const QString& title);
 
 // Every record of an open tree table, in table order (编号 read when present).
 QList<TreeTableRow> read_tree_table(platform::db::Table& table);
+
+// The path of each row (titles from the top level down, joined by "\"), in table
+// order, each depth taken as load_category_tree takes it: item i of a tree it
+// loaded has path i.
+QStringList tree_row_paths(const QList<TreeTableRow>& rows);
 
 // Loads the whole tree table into the tree box (replacing its items), writes the
 // tree image of all records to "spk\spfl.dat", numbers the items' values

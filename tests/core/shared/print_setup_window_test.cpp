@@ -546,11 +546,19 @@ TEST_F(PrintSetupTest, LeavingWithTypingNotSavedAsks) {
 TEST_F(PrintSetupTest, FontsTypedAsPeopleTypeThemPrintAtTheSizeTyped) {
   struct Case {
     const char* typed;
-    const char* stored;  // nullptr: refused
+    const char* stored;   // nullptr: refused
+    const char* refusal = "";  // when refused
   };
+  // A size no font has, or a fraction, would print at another size without a
+  // word (the default's, or the whole part): refused naming the box.
   for (const Case c : {Case{"黑体,２０", "黑体,20"}, Case{"黑体，20", "黑体,20"}, Case{" 黑体 , 20 ", "黑体,20"},
                        Case{"黑体，＋２０", "黑体,20"}, Case{"黑体,20.0", "黑体,20"}, Case{"黑体", "黑体"},
-                       Case{"黑体,二十", nullptr}}) {
+                       Case{"黑体,二十", nullptr, "标题字体的字号只能填写整数"},
+                       Case{"黑体,0", nullptr, "标题字体的字号不能小于1"},
+                       Case{"黑体,-20", nullptr, "标题字体的字号不能小于1"},
+                       Case{"黑体,600", nullptr, "标题字体的字号不能超过500"},
+                       Case{"黑体,20.5", nullptr, "标题字体的字号只能填写整数"},
+                       Case{"黑体,1e2", nullptr, "标题字体的字号只能填写整数"}}) {
     SCOPED_TRACE(c.typed);
     QFile::remove(file_);
     ASSERT_TRUE(ini_write(file_, QStringLiteral("客户高级表"), QStringLiteral("字体大小"), QStringLiteral("宋体，12")));
@@ -572,7 +580,7 @@ TEST_F(PrintSetupTest, FontsTypedAsPeopleTypeThemPrintAtTheSizeTyped) {
         EXPECT_EQ(parse_print_font(key("字体"), "宋体", 14).size, 20);
       }
     } else {
-      EXPECT_EQ(script.shown_texts(), QStringList{QStringLiteral("标题字体的字号只能填写数字")});
+      EXPECT_EQ(script.shown_texts(), QStringList{QString::fromUtf8(c.refusal)});
       ASSERT_TRUE(w);
       EXPECT_EQ(key("字体"), QStringLiteral("<missing>"));
       w->force_close();

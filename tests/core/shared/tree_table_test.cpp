@@ -99,6 +99,13 @@ TEST_F(TreeTableTest, ThreeLevelTreeLoadsWithPathsAndImage) {
   }
   tree_.select(-1);
   EXPECT_EQ(tree_item_path(&tree_), "");
+  // Item i of the tree has the path tree_row_paths gives row i of its table.
+  const QStringList row_paths = tree_row_paths(kClasses);
+  ASSERT_EQ(row_paths.size(), 6);
+  for (int i = 0; i < 6; ++i) {
+    tree_.select(i);
+    EXPECT_EQ(row_paths[i], tree_item_path(&tree_));
+  }
 
   // The image holds the records as stored, with position flags 3, 2 … 2, 0.
   const auto image = read_image(path("spk/spfl.dat"));
@@ -134,6 +141,8 @@ TEST_F(TreeTableTest, SingleRecordEmptyTableAndDamagedDepths) {
   ASSERT_EQ(tree_.count(), 2);
   EXPECT_EQ(tree_.depth(0), 1);
   EXPECT_EQ(tree_.depth(1), 2);
+  // Their paths are those of the items as loaded.
+  EXPECT_EQ(tree_row_paths(read_tree_table(table_)), (QStringList{"童装", "童装\\婴儿"}));
 }
 
 TEST_F(TreeTableTest, AddingChildAndSiblingItems) {
