@@ -68,6 +68,8 @@ RightsChange succeeded(const QString& message, const QString& stored_name) {
 }
 
 const QString kAdministratorRight = QStringLiteral("管理员权");
+const QString kLastAdministratorDeleteMessage =
+    QStringLiteral("至少要有一位操作员拥有“管理员权”，不能删除最后一位拥有管理员权的操作员");
 
 // Whether an operator other than `except` holds the administrator right (by the
 // first record of that right, as the rights are looked up).
@@ -362,6 +364,13 @@ RightsChange delete_operator(const ShownOperator& shown, const std::function<boo
     if (!name_exists(table, selected) || table.text("密码") != shown.password_hash) {
       platform::db::close_all_tables();
       return refused(RightsMessage{kOperatorChangedMessage, MessageIcon::kWarning});
+    }
+    // The logged-in operator cannot delete himself, but after a restore his name of
+    // now may be missing from the table put back: without this, he could delete the
+    // last administrator, or the last operator, and no one could log in again.
+    if (!another_administrator(table, selected)) {
+      platform::db::close_all_tables();
+      return refused(RightsMessage{kLastAdministratorDeleteMessage, MessageIcon::kWarning});
     }
     if (!table.remove(eq("姓名", selected)) || !table.pack()) return failed(table_change, QString(), failure);
   }

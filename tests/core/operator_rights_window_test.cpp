@@ -670,6 +670,35 @@ TEST_F(OperatorRightsWindowTest, TheLastAdministratorKeepsTheAdministratorRight)
   EXPECT_FALSE(core::modify_operator("张三", "张三", QString(), {{"管理员权", false}}).done);
 }
 
+// After a restore, the logged-in operator's name of now may be missing from the
+// table put back, so "不能删除自身" no longer guards him: a delete must still leave
+// an administrator, or no one could ever log in and change the operators again.
+TEST_F(OperatorRightsWindowTest, ADeleteNeverTakesTheLastAdministrator) {
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "老板";  // renamed after the backup put back
+  auto confirm = [](const QString&) { return true; };
+  const std::vector<Record> before = records();
+  const core::RightsChange last = core::delete_operator("yyy", confirm);
+  EXPECT_FALSE(last.done);
+  ASSERT_EQ(last.messages.size(), 1);
+  EXPECT_TRUE(last.messages[0].text.contains("管理员权")) << last.messages[0].text.toStdString();
+  EXPECT_EQ(last.messages[0].icon, MessageIcon::kWarning);
+  EXPECT_EQ(records(), before);
+
+  // One who is no administrator does not keep the last one.
+  ASSERT_TRUE(core::add_operator("李四", "1", {{"管理员权", false}}).done);
+  EXPECT_FALSE(core::delete_operator("yyy", confirm).done);
+  EXPECT_EQ(records_of("yyy").size(), before.size());
+  // Another administrator lets him go; then that one is the last.
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"管理员权", true}}).done);
+  EXPECT_TRUE(core::delete_operator("yyy", confirm).done);
+  EXPECT_TRUE(records_of("yyy").empty());
+  EXPECT_FALSE(core::delete_operator("张三", confirm).done);
+  EXPECT_TRUE(core::delete_operator("李四", confirm).done);
+  EXPECT_FALSE(records_of("张三").empty());
+}
+
 // A name longer than 姓名 holds would be stored cut, and the typed name could then
 // never log in: adding and renaming refuse it and write nothing.
 TEST_F(OperatorRightsWindowTest, NamesLongerThanTheTableHoldsAreRefused) {
