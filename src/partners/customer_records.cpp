@@ -320,6 +320,16 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   if (!customer_file.go_bookmark(own)) return partner_refused(customer_file.error(), true);
   if (loaded && changed_elsewhere(customer_file, changes, *loaded)) return partner_refused(kCustomerChangedMessage);
 
+  QString error;
+  const bool namesake = form.name != selected.name &&
+                        has_namesake(tables.customer_table, tables.password, selected.name, selected.number, &error);
+  if (!error.isEmpty()) return partner_refused(error, true);
+  if (const QString held = namesake ? core::rename_refusal(core::RecordKind::kCustomer, {selected.number, {}, {}},
+                                                           {tables.password, {}})
+                                    : QString();
+      !held.isEmpty())
+    return partner_refused(held);
+
   const QList<core::DetailHistoryFile> history = partner_history_files(tables.subject_table);
   const SaveResult saved = run_partner_change(
       tables.customer_table, tables.subject_table,
@@ -329,16 +339,15 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
         return SaveResult::success();
       },
       [&] {
-        const SaveResult books = rename_partner_books(tables.subject_table, tables.password, PartnerKind::kCustomer,
-                                                      selected.name, form.name, history);
-        if (!books.ok) return books;
-        return carry_partner_rename(PartnerKind::kCustomer, {selected.number, selected.name},
-                                    {form.number, form.name}, tables.customer_table, tables.password);
+        return carry_partner_name(PartnerKind::kCustomer,
+                                  {tables.customer_table, tables.subject_table, tables.password},
+                                  {selected.number, selected.name}, {form.number, form.name}, namesake, history);
       },
       history_paths(history) + partner_reference_files(PartnerKind::kCustomer));
   if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailed, true}}};
   if (form.name == selected.name) return {true, {}};
   note_customer_rename(form.number, selected.name, form.name);
+  if (namesake) return {true, {}};
   if (auto left = carry_partner_formulas(PartnerKind::kCustomer, selected.name, form.name)) return {true, {*left}};
   return {true, {}};
 }

@@ -81,6 +81,27 @@ SaveResult carry_partner_rename(PartnerKind kind, const PartnerKey& before, cons
   return SaveResult::success();
 }
 
+bool has_namesake(const QString& partner_table, const QString& password, const QString& name, const QString& number,
+                  QString* error) {
+  Table partners;
+  if (!partners.open(partner_table, password)) {
+    *error = partners.error();
+    return false;
+  }
+  const int namesakes = partners.count(eq(pf::kName, name) && platform::db::ne(pf::kNumber, to_number(number)));
+  *error = partners.error();
+  return namesakes > 0;
+}
+
+SaveResult carry_partner_name(PartnerKind kind, const PartnerTables& tables, const PartnerKey& before,
+                              const PartnerKey& after, bool namesake, const QList<core::DetailHistoryFile>& history) {
+  if (namesake) return add_partner_sub_account(tables.subject_table, tables.password, kind, after.name);
+  const SaveResult books =
+      rename_partner_books(tables.subject_table, tables.password, kind, before.name, after.name, history);
+  if (!books.ok) return books;
+  return carry_partner_rename(kind, before, after, tables.partner_table, tables.password);
+}
+
 std::optional<PartnerMessage> carry_partner_formulas(PartnerKind kind, const QString& old_name,
                                                      const QString& new_name) {
   const QString left =
@@ -231,6 +252,15 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
     }
   }
 
+  QString error;
+  const bool namesake =
+      name != selected.name && has_namesake(tables.partner_table, tables.password, selected.name, selected.number, &error);
+  if (!error.isEmpty()) return partner_refused(error, true);
+  if (const QString held =
+          namesake ? core::rename_refusal(record_kind(kind), {selected.number, {}, {}}, {tables.password, {}}) : QString();
+      !held.isEmpty())
+    return partner_refused(held);
+
   QList<std::pair<QString, QVariant>> values{{pf::kNumber, to_number(number)}, {pf::kName, name}};
   values << fields;
   const QList<core::DetailHistoryFile> history = partner_history_files(tables.subject_table);
@@ -240,16 +270,12 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
         if (!partners.go_bookmark(own) || !partners.set_values(values)) return SaveResult::failure(partners.error());
         return SaveResult::success();
       },
-      [&] {
-        const SaveResult books =
-            rename_partner_books(tables.subject_table, tables.password, kind, selected.name, name, history);
-        if (!books.ok) return books;
-        return carry_partner_rename(kind, selected, {number, name}, tables.partner_table, tables.password);
-      },
+      [&] { return carry_partner_name(kind, tables, selected, {number, name}, namesake, history); },
       history_paths(history) + partner_reference_files(kind));
   if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, true}}};
   if (name == selected.name) return {true, {}, name};
   note_partner_rename(kind, number, selected.name, name);
+  if (namesake) return {true, {}, name};
   if (auto left = carry_partner_formulas(kind, selected.name, name)) return {true, {*left}, name};
   return {true, {}, name};
 }

@@ -120,6 +120,20 @@ QStringList partner_reference_files(PartnerKind kind);
 // ("+应收账款/华联商厦y") too, replaced with the change.
 SaveResult carry_partner_rename(PartnerKind kind, const PartnerKey& before, const PartnerKey& after,
                                 const QString& partner_table, const QString& password);
+// A namesake: another partner of the kind than number `number` bearing `name` in
+// `partner_table` (let in by an older version or an import). He names the
+// sub-account, its books and the formulas as much as a partner renamed away from
+// the name: they stay his (carry_partner_name), and the rename is refused while a
+// kept document names the renamed one by his number (core::rename_refusal by
+// number alone), which would be left under a name not his. False with the
+// table's error in `error`.
+bool has_namesake(const QString& partner_table, const QString& password, const QString& name, const QString& number,
+                  QString* error);
+// The books of a rename inside its change: rename_partner_books and
+// carry_partner_rename, or, beside a namesake, a sub-account of his own under the
+// new name.
+SaveResult carry_partner_name(PartnerKind kind, const PartnerTables& tables, const PartnerKey& before,
+                              const PartnerKey& after, bool namesake, const QList<core::DetailHistoryFile>& history);
 // After a rename committed: the windows holding formulas not yet saved hear of it;
 // formulas left waiting for the next start are said (core::kFormulasNotCarriedMessage).
 std::optional<PartnerMessage> carry_partner_formulas(PartnerKind kind, const QString& old_name,
