@@ -13,6 +13,7 @@
 #include "core/shared/settings_ini.h"
 #include "core/shared/warehouse_list.h"
 #include "core/shared/year_letters.h"
+#include "partners/account_postings.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -330,6 +331,7 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
     return failed(refusal, kSettingsFile + "：" + platform::files::last_error());
   platform::db::close_all_tables();
   if (!replacement.commit(members)) return failed(refusal, replacement.error());
+  partners::forget_all_partner_renames();
   if (!refused_subjects.isEmpty()) {
     return failed(QStringLiteral("清理完成"), QStringLiteral("以下科目未能写入明细科目表：\n") + refused_subjects.join('\n'),
                   Notice::kWarning);
@@ -423,6 +425,7 @@ Outcome undo_initialisation(const Progress& progress) {
     return failed(QStringLiteral("恢复失败！"), kSettingsFile + "：" + platform::files::last_error());
   platform::db::close_all_tables();
   if (!replacement.commit(members)) return failed(QStringLiteral("恢复失败！"), replacement.error());
+  partners::forget_all_partner_renames();
   return done(QStringLiteral("恢复成功！"));
 }
 

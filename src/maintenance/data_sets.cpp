@@ -12,6 +12,7 @@
 #include "core/shared/logged_in_operator.h"
 #include "core/shared/references.h"
 #include "core/shared/settings_ini.h"
+#include "partners/account_postings.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/record.h"
@@ -467,6 +468,7 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
   if (aside.used()) placed << SetAside::name();
   if (also && !also(replacement.staging(), &placed, error)) return false;
   if (!replacement.commit(placed)) return (*error = replacement.error(), false);
+  partners::forget_all_partner_renames();
   // The operators put in place are the data set's: a record naming one of them is
   // his, also where the logged-in operator bore that name before a rename of his.
   if (placed.contains(QStringLiteral("vmd"))) {

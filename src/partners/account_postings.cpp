@@ -189,6 +189,8 @@ void forget_partner_renames(PartnerKind kind, const QString& number) {
   partner_renames().remove(rename_key(kind, number));
 }
 
+void forget_all_partner_renames() { partner_renames().clear(); }
+
 bool partner_renamed(PartnerKind kind, const QString& number, const QString& chosen, const QString& now) {
   QString name = chosen;
   for (const auto& [from, to] : partner_renames().value(rename_key(kind, number))) {

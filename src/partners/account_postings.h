@@ -143,6 +143,10 @@ SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const
 // the number.
 void note_partner_rename(PartnerKind kind, const QString& number, const QString& from, const QString& to);
 void forget_partner_renames(PartnerKind kind, const QString& number);
+// A data set put in place (restored, imported, initialised or its initialisation
+// undone) holds partners of its own under the numbers: a rename noted before tells
+// nothing of them.
+void forget_all_partner_renames();
 // Whether the partner of `number` came from the name `chosen` to `now` by renames.
 bool partner_renamed(PartnerKind kind, const QString& number, const QString& chosen, const QString& now);
 inline void note_customer_rename(const QString& number, const QString& from, const QString& to) {

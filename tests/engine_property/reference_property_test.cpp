@@ -34,6 +34,8 @@
 #include "accounting/books/carry_forward.h"
 #include "accounting/books/voucher_editor.h"
 #include "accounting/books/voucher_save.h"
+#include "accounting/finance_docs/finance_documents.h"
+#include "accounting/finance_docs/finance_posting.h"
 #include "accounting/reports/report_items.h"
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/accounting_module.h"
@@ -69,6 +71,7 @@
 #include "maintenance/backup.h"
 #include "maintenance/cleanup.h"
 #include "maintenance/transfer.h"
+#include "partners/account_postings.h"
 #include "partners/customer_records.h"
 #include "partners/member_levels.h"
 #include "partners/sales_areas.h"
@@ -170,6 +173,10 @@ HomeValues home_values(const Shop& shop, RecordKind kind, const QString& field =
   return v;
 }
 
+// Two partners of one name that a step let in on purpose (NamesakeRenamed).
+bool tolerated_namesake(RecordKind kind, const QString& name);
+QSet<QString>& namesakes_let_in();
+
 // No two records of a home share a name within their scope (a tree: no two paths).
 void check_siblings(const Shop& shop) {
   for (const core::RecordHome& home : core::record_homes()) {
@@ -186,7 +193,7 @@ void check_siblings(const Shop& shop) {
     for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
       QSet<QString> seen;
       for (const QString& name : g.value()) {
-        const bool twice = !name.isEmpty() && seen.contains(name);
+        const bool twice = !name.isEmpty() && seen.contains(name) && !tolerated_namesake(home.kind, name);
         if (twice) RC_LOG() << s(home.file) << " holds " << s(name) << " twice\n";
         RC_ASSERT_FALSE(twice);
         seen.insert(name);
@@ -696,6 +703,8 @@ void check_goods_holders(const Shop& shop) {
   goods::release_warehouse_tables();
 }
 
+void check_finance_documents(const Shop& shop);
+
 void check_references(const Shop& shop) {
   check_live_references(shop);
   check_stock_print_ticks(shop);
@@ -710,6 +719,7 @@ void check_references(const Shop& shop) {
   check_formula_terms(shop);
   check_currencies();
   check_goods_holders(shop);
+  check_finance_documents(shop);
 }
 
 // ---- the steps ----------------------------------------------------------------------
@@ -1816,7 +1826,8 @@ struct ChangeCustomer : Command {
     QStringList others;
     for (const QString& row : rows) {
       const partners::CustomerForm f = partners::customer_form_from_row(row.split('|'));
-      if (f.number != loaded.number) others << f.name;
+      // A namesake's name is his own too: typed, it is no rename.
+      if (f.number != loaded.number && f.name != loaded.name) others << f.name;
     }
     const QString name = choice.name(QStringLiteral("顾客") + QString::number(m.serial), others);
     const partners::CustomerTables tables{shop.cards.customer_table, shop.books.three_column_details(),
@@ -1899,7 +1910,8 @@ struct ChangeSupplier : Command {
     const partners::PartnerKey key{row.cells.value(0), row.cells.value(1)};
     QStringList others;
     for (const partners::SupplierRow& r : rows.rows) {
-      if (r.cells.value(0) != key.number) others << r.cells.value(1);
+      // A namesake's name is his own too: typed, it is no rename.
+      if (r.cells.value(0) != key.number && r.cells.value(1) != key.name) others << r.cells.value(1);
     }
     const QString name = choice.name(QStringLiteral("供应商") + QString::number(m.serial), others);
     if (informed) save_partner_information(shop, QStringLiteral("应付账款"), key.name, m.serial);
@@ -3338,6 +3350,504 @@ struct OperatorRenamedSinceArchive : Command {
   }
 };
 
+// ---- finance documents whose counterpart changed while they were open ---------------
+
+accounting::FinanceBook finance_book(const Shop& shop) {
+  accounting::FinanceBook book;
+  book.session = shop.session;
+  book.run_dir = shop.dir;
+  book.work_suffix = QStringLiteral("-1");
+  return book;
+}
+
+// The finance documents this case saved for a customer or a supplier: the partner
+// table, his number and the document's number. Each voucher line the document
+// booked to his sub-account names him as his record is named now, whatever
+// renames came after (a partner the books name is never deleted).
+struct FinancePosted {
+  QString partner_table;
+  QString partner_number;
+  QString subject;
+  QString document;
+};
+QList<FinancePosted>& finance_posted() {
+  static QList<FinancePosted> posted;
+  return posted;
+}
+
+QString partner_name_now(const QString& table, const QString& number) {
+  return tessaro_test::sqlite_rows(table, "SELECT 单位名称 FROM data WHERE 单位编号 = " + number).value(0);
+}
+
+// The details the voucher lines of a document booked under `subject`.
+QStringList finance_details(const Shop& shop, const QString& subject, const QString& document) {
+  return tessaro_test::sqlite_rows(shop.path("hsk/pz.edb"),
+                                   "SELECT 明细科目 FROM data WHERE 核算科目 = '" + subject + "' AND 来源单号 = '" +
+                                       document + "'");
+}
+
+void check_finance_documents(const Shop& shop) {
+  for (const FinancePosted& f : finance_posted()) {
+    // A data set put back or an initialisation may hold no such document.
+    const QString now = partner_name_now(f.partner_table, f.partner_number);
+    for (const QString& detail : finance_details(shop, f.subject, f.document)) {
+      if (detail != now)
+        RC_LOG() << "the finance document " << s(f.document) << " books " << s(detail) << " under " << s(f.subject)
+                 << ", his record is named " << s(now) << "\n";
+      RC_ASSERT(detail == now);
+    }
+  }
+}
+
+// A finance document opened (收货款, 付货款 or 其他收入), its counterpart chosen from
+// the lists the window read, made out (开单) before or after another window
+// renames or deletes him, then saved. Saved, it is booked under the name his
+// record bears now (a customer or supplier renamed in this run is followed by his
+// number); refused, it names him and writes nothing; never booked under a name
+// that is gone.
+struct FinanceCounterpartChanged : Command {
+  int type = 0;  // 0 收货款, 1 付货款, 2 其他收入
+  int pick = 0;
+  bool made_before = false;
+  int64_t cents = 0;
+  ChangeCustomer customer;
+  ChangeSupplier supplier;
+  ChangeStaff staff;
+  explicit FinanceCounterpartChanged(const Model& m) : customer(m), supplier(m), staff(m) {
+    type = *any_in(0, 3);
+    pick = *any_in(0, 40);
+    made_before = *rc::gen::arbitrary<bool>();
+    cents = *any_in<int64_t>(1, 1000000);
+    supplier.held = false;
+    staff.what = *rc::gen::element(0, 1);
+  }
+  int type_index() const {
+    const int types[] = {accounting::kFinanceReceipt, accounting::kFinancePayment, accounting::kFinanceOtherIncome};
+    return types[type];
+  }
+  const Command& change() const {
+    if (type == 0) return customer;
+    if (type == 1) return supplier;
+    return staff;
+  }
+  void apply(Model& m) const override { change().apply(m); }
+  void run(const Model& m, Shop& shop) const override {
+    accounting::set_accounting_session(shop.session);
+    const accounting::FinanceBook book = finance_book(shop);
+    accounting::FinanceDraft d;
+    d.date = QDateTime(kToday, QTime(10, 30));
+    d.maker = kClerk;
+    RC_ASSERT(accounting::choose_finance_type(d, type_index()).isEmpty());
+    const accounting::CounterpartLists lists = accounting::load_counterpart_lists(book);
+    const QStringList names = accounting::counterpart_names(book, lists, type_index());
+    if (names.isEmpty() || names.front().isEmpty()) return;
+    const int row = pick % static_cast<int>(names.size());
+    accounting::choose_counterpart(d, lists, row);
+    d.counterpart_name = names[row];
+    if (d.counterpart_name.isEmpty()) return;
+    d.amount = QString::number(static_cast<double>(cents) / 100.0, 'f', 2);
+    d.funds_account = accounting::kCashAccount;
+    const QString chosen = d.counterpart_name;
+    const QString number = d.counterpart_number;
+    // The window's list as the change step picks from it: the counterpart chosen.
+    const QString table = type == 0 ? shop.cards.customer_table : shop.path("gyk/gysz.edb");
+    Model at = m;
+    std::optional<qint64> person;  // 其他收入: the roster record chosen
+    if (made_before) {
+      const accounting::FinanceMessages made = accounting::make_out_finance_document(d, book, true);
+      RC_LOG() << "make out for " << s(chosen) << ": " << (made.isEmpty() ? std::string() : s(made[0].text)) << "\n";
+      if (!made.isEmpty()) return;
+    }
+    if (type == 0) {
+      ChangeCustomer c = customer;
+      const QStringList rows = customer_rows(shop);
+      c.pick = -1;
+      for (int i = 0; i < rows.size(); ++i)
+        if (partners::customer_form_from_row(rows[i].split('|')).number == number) c.pick = i;
+      if (c.pick < 0) return;
+      run_in_scene(c, at, shop);
+    } else if (type == 1) {
+      ChangeSupplier c = supplier;
+      const partners::SupplierRows rows = partners::read_supplier_rows(table, shop.password);
+      c.pick = -1;
+      for (int i = 0; i < rows.rows.size(); ++i)
+        if (rows.rows[i].cells.value(0) == number) c.pick = i;
+      if (c.pick < 0) return;
+      run_in_scene(c, at, shop);
+    } else {
+      ChangeStaff c = staff;
+      const QList<wages::RosterRow> roster = wages::load_roster(roster_files_of(shop));
+      c.pick = -1;
+      for (int i = 0; i < roster.size() && c.pick < 0; ++i)
+        if (roster[i].texts.value(1) == chosen) c.pick = i;
+      if (c.pick < 0) return;
+      person = roster[c.pick].key().id;
+      run_in_scene(c, at, shop);
+    }
+    // The name the chosen record bears now; empty when it is gone.
+    QString now;
+    if (type < 2) {
+      now = partner_name_now(table, number);
+    } else {
+      for (const wages::RosterRow& r : wages::load_roster(roster_files_of(shop)))
+        if (r.key().id == *person) now = r.texts.value(1);
+    }
+    const auto before = folder_bytes(shop);
+    accounting::FinanceMessages said;
+    if (!made_before) said = accounting::make_out_finance_document(d, book, true);
+    accounting::FinancePostOutcome out;
+    if (said.isEmpty()) {
+      out = accounting::post_finance_document(d, book);
+      said = out.messages;
+    }
+    const QString text = said.isEmpty() ? QString() : said.front().text;
+    RC_LOG() << "finance document for " << s(chosen) << " (now “" << s(now) << "”): " << s(text) << "\n";
+    (out.saved ? tally()["finance document"].first : tally()["finance document"].second) += 1;
+    if (now.isEmpty()) {
+      // Gone since he was chosen: refused, naming him.
+      RC_ASSERT_FALSE(out.saved);
+      RC_ASSERT(text.contains(chosen));
+    }
+    // A customer or supplier renamed in this run is followed by his number.
+    if (type < 2 && !now.isEmpty()) RC_ASSERT(out.saved);
+    if (!out.saved) {
+      // Refused for him, it says whom; and it wrote nothing.
+      if (now != chosen) RC_ASSERT(text.contains(chosen));
+      RC_ASSERT(folder_bytes(shop) == before);
+    } else {
+      const QStringList booked = tessaro_test::sqlite_rows(
+          book.document_table(kYear),
+          "SELECT 单位名 FROM data WHERE 单据号 = '" + out.number + "'");
+      if (booked.value(0) != now)
+        RC_LOG() << "booked under " << s(booked.value(0)) << ", his record is named " << s(now) << "\n";
+      RC_ASSERT(booked.value(0) == now);
+      if (type < 2) {
+        const QString subject = type == 0 ? QStringLiteral("应收账款") : QStringLiteral("应付账款");
+        // Booked under a name two partners share, it is as much the other's.
+        if (!namesakes_let_in().contains(now)) finance_posted() << FinancePosted{table, number, subject, out.number};
+        RC_ASSERT(!finance_details(shop, subject, out.number).isEmpty());
+        const QString last = tessaro_test::sqlite_rows(table, "SELECT 上次单据号 FROM data WHERE 单位编号 = " + number)
+                                 .value(0);
+        RC_ASSERT(last == out.number);
+      }
+    }
+    check_references(shop);
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"收货款", "付货款", "其他收入"};
+    os << "〔" << names[type] << " " << pick << (made_before ? " 开单；" : "；");
+    change().show(os);
+    os << (made_before ? "；保存〕" : "；开单；保存〕");
+  }
+};
+
+// A backup (or an export), a receipt whose customer is renamed before it is saved,
+// the backup restored (or the export imported), and the same receipt again with
+// the customer, who bears his old name once more, renamed anew: the renames noted
+// before the data set came back tell nothing of its customers.
+struct FinanceAcrossArchive : Command {
+  bool exported = false;
+  MoveDataSet keep;
+  FinanceCounterpartChanged before;
+  MoveDataSet put_back;
+  FinanceCounterpartChanged after;
+  explicit FinanceAcrossArchive(const Model& m) : keep(m), before(m), put_back(m), after(m) {
+    exported = *rc::gen::arbitrary<bool>();
+    keep.what = exported ? 2 : 0;
+    put_back.what = exported ? 3 : 1;
+    for (FinanceCounterpartChanged* f : {&before, &after}) {
+      f->type = 0;
+      f->customer.rename = true;
+      f->customer.choice.way = 0;
+    }
+    after.pick = before.pick;
+  }
+  void apply(Model& m) const override {
+    keep.apply(m);
+    before.apply(m);
+    put_back.apply(m);
+    after.apply(m);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    Model at = m;
+    run_in_scene(keep, at, shop);
+    run_in_scene(before, at, shop);
+    run_in_scene(put_back, at, shop);
+    run_in_scene(after, at, shop);
+  }
+  void show(std::ostream& os) const override {
+    os << "〔";
+    keep.show(os);
+    os << "；";
+    before.show(os);
+    os << "；";
+    put_back.show(os);
+    os << "；";
+    after.show(os);
+    os << "〕";
+  }
+};
+
+// A warehouse added, 综合设置's warehouse page read (its list), then the warehouse
+// renamed, deleted, or deleted and its number given to a new one, in the
+// warehouse list, and the page saved with it chosen for sales (and another for
+// purchases) from the list it read. A warehouse of the list is taken by its
+// record under its name and number of now; one deleted since is refused, never
+// taken for the warehouse that took its number.
+struct WarehouseChosenBeforeChange : Command {
+  int what = 0;  // 0 renamed, 1 deleted, 2 deleted and its number given again
+  int purchase = 0;
+  NameWarehouse add;
+  NameWarehouse rename;
+  DeleteWarehouse remove;
+  explicit WarehouseChosenBeforeChange(const Model& m) : add(m), rename(m) {
+    what = *any_in(0, 3);
+    purchase = *any_in(0, 8);
+    add.add = true;
+    add.way = 0;
+    add.name = QStringLiteral("门店") + QString::number(m.serial);
+    rename.add = false;
+    // A fresh name, or a sibling's, with blanks around, with a separator: refused
+    // ones leave it as listed.
+    if (rename.way == 0) rename.name = QStringLiteral("门店") + QString::number(m.serial + 1);
+  }
+  void apply(Model& m) const override {
+    add.apply(m);
+    rename.apply(m);
+    if (m.warehouse_named) m.warehouses_fixed = true;
+  }
+  void run(const Model& m, Shop& shop) const override {
+    Model at = m;
+    NameWarehouse added = add;
+    added.code = free_warehouse_code(shop, 403);
+    run_in_scene(added, at, shop);
+    const core::GeneralSettings shown = core::read_general_settings();
+    const QList<core::WarehouseOption> listed = shown.warehouses;
+    const auto chosen = std::find_if(listed.begin(), listed.end(),
+                                     [&](const core::WarehouseOption& w) { return w.name == added.name; });
+    if (chosen == listed.end()) return;
+    const core::WarehouseOption r = *chosen;
+    const core::WarehouseOption p = listed[purchase % listed.size()];
+    if (what == 0) {
+      NameWarehouse renamed = rename;
+      renamed.code = added.code;
+      run_in_scene(renamed, at, shop);
+    } else {
+      DeleteWarehouse gone = remove;
+      gone.code = added.code;
+      run_in_scene(gone, at, shop);
+      if (what == 2) {
+        NameWarehouse again = add;
+        again.code = added.code;
+        again.name = QStringLiteral("门店") + QString::number(m.serial + 2);
+        run_in_scene(again, at, shop);
+      }
+    }
+    // Each side's record as it is now; none when deleted since.
+    const QList<core::WarehouseOption> now = core::read_warehouse_options(shop.password);
+    const auto record_now = [&now](const core::WarehouseOption& w) -> std::optional<core::WarehouseOption> {
+      for (const core::WarehouseOption& n : now)
+        if (n.key == w.key) return n;
+      return std::nullopt;
+    };
+    const std::optional<core::WarehouseOption> r_now = record_now(r);
+    const std::optional<core::WarehouseOption> p_now = record_now(p);
+    const auto before = folder_bytes(shop);
+    const core::SettingsMessage out =
+        core::save_warehouse_settings({true, r.name, r.code}, {true, p.name, p.code}, &shown);
+    RC_LOG() << "fix from the list read before: " << s(r.code) << " " << s(r.name) << " (now "
+             << (r_now ? s(r_now->name) : std::string("gone")) << ")/" << s(p.code) << " " << s(p.name) << ": "
+             << s(out.text) << "\n";
+    const bool done = out.text == QStringLiteral("完成");
+    (done ? tally()["warehouse chosen before a change"].first : tally()["warehouse chosen before a change"].second) += 1;
+    // The side left as the page showed it is not written, so not judged.
+    const auto as_shown = [](const core::WarehouseOption& w, const core::WarehouseChoice& side) {
+      return side.fixed && side.name == w.name && side.code == w.code;
+    };
+    const bool gone = (!r_now && !as_shown(r, shown.retail)) || (!p_now && !as_shown(p, shown.purchase));
+    if (gone) {
+      RC_ASSERT_FALSE(done);
+      RC_ASSERT(folder_bytes(shop) == before);
+    } else {
+      RC_ASSERT(done);
+      const core::GeneralSettings stored = core::read_general_settings();
+      for (const auto& [side, w] : {std::pair{&stored.retail, r_now}, std::pair{&stored.purchase, p_now}}) {
+        if (!w) continue;
+        if (side->name != w->name || side->code.trimmed() != w->code.trimmed())
+          RC_LOG() << "stored " << s(side->code) << " " << s(side->name) << " for the record now " << s(w->code)
+                   << " " << s(w->name) << "\n";
+        RC_ASSERT(side->name == w->name);
+        RC_ASSERT(side->code.trimmed() == w->code.trimmed());
+      }
+    }
+    check_references(shop);
+  }
+  void show(std::ostream& os) const override {
+    const char* const names[] = {"改名", "删除", "删除后编号另给新仓库"};
+    os << "〔新增仓库 “" << s(add.name) << "”；综合设置读仓库列表；" << names[what];
+    if (what == 0) os << " “" << s(rename.name) << "”";
+    os << "；选它为零售仓库、采购选 " << purchase << "，保存〕";
+  }
+};
+
+// The names two partners of a kind share in this case (let in beside the one who
+// had it, as an older version or an import left them): siblings the check
+// tolerates until one of them is renamed away.
+QSet<QString>& namesakes_let_in() {
+  static QSet<QString> names;
+  return names;
+}
+
+bool tolerated_namesake(RecordKind kind, const QString& name) {
+  return (kind == RecordKind::kCustomer || kind == RecordKind::kSupplier) && namesakes_let_in().contains(name);
+}
+
+// A kept document's header parts, by the partner number it names.
+QList<documents::RetainedHeader> kept_headers(const Shop& shop, const QString& table) {
+  QList<documents::RetainedHeader> headers;
+  if (!QFileInfo::exists(shop.path(table))) return headers;
+  for (const QString& row : tessaro_test::sqlite_rows(shop.path(table), "SELECT 基本, 单位名 FROM data")) {
+    documents::RetainedHeader h;
+    if (!documents::parse_retained_header_text(row.section('|', 0, -2), &h)) continue;
+    // 单位名 stands beside the header and must tell the same partner.
+    if (h.partner_name != row.section('|', -1)) h.partner_name += QStringLiteral("（单位名 ") + row.section('|', -1) + u'）';
+    headers << h;
+  }
+  return headers;
+}
+
+// A second customer or supplier under the name of one of the shop's (his row
+// copied under a new number), kept documents for either, perhaps his partner
+// information saved, then one of the two renamed in his editor. The one who keeps
+// the name keeps all it names — the sub-account, its partner information, his
+// kept documents —; the one renamed takes his own kept documents along or is
+// refused, writing nothing.
+struct NamesakeRenamed : Command {
+  bool supplier = false;
+  bool newcomer = false;  // the copy is renamed (else the one who had the name)
+  bool keep_his = false;
+  bool keep_other = false;
+  bool informed = false;
+  int pick = 0;
+  NameChoice choice;
+  explicit NamesakeRenamed(const Model&) {
+    supplier = *rc::gen::arbitrary<bool>();
+    newcomer = *rc::gen::arbitrary<bool>();
+    keep_his = *rc::gen::arbitrary<bool>();
+    keep_other = *rc::gen::arbitrary<bool>();
+    informed = *rc::gen::arbitrary<bool>();
+    pick = *any_in(0, 16);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const QString table = supplier ? shop.path("gyk/gysz.edb") : shop.cards.customer_table;
+    const QString kept = supplier ? QStringLiteral("cgk/lszdt.edb") : QStringLiteral("xsk/lszdt.edb");
+    const QString subject = supplier ? QStringLiteral("应付账款") : QStringLiteral("应收账款");
+    const QStringList rows =
+        tessaro_test::sqlite_rows(table, "SELECT CAST(单位编号 AS INT), 单位名称 FROM data ORDER BY 单位编号");
+    if (rows.isEmpty()) return;
+    const QString had = rows[pick % rows.size()].section('|', 0, 0);
+    const QString name = rows[pick % rows.size()].section('|', 1);
+    if (name.trimmed().isEmpty() || namesakes_let_in().contains(name)) return;
+    const QString copy = QString::number(rows.back().section('|', 0, 0).toInt() + 1);
+    {
+      platform::db::Table t(table, shop.password);
+      RC_ASSERT(t.first());
+      RC_ASSERT(t.find(platform::db::eq(QStringLiteral("单位编号"), had.toDouble())) && !t.eof());
+      QVariantList values;
+      for (const platform::db::FieldDef& f : t.fields())
+        values << (f.name == QStringLiteral("单位编号") ? QVariant(copy.toDouble()) : t.value(f.name));
+      RC_ASSERT(t.append(values));
+    }
+    platform::db::close_all_tables();
+    namesakes_let_in().insert(name);
+    const QString his = newcomer ? copy : had;
+    const QString other = newcomer ? had : copy;
+    const auto keep = [&](const QString& number) {
+      documents::RetainedHeader h;
+      h.type_position = supplier ? 3 : 2;
+      h.partner_name = name;
+      h.partner_number = number;
+      const QString warehouse =
+          tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT CAST(编号 AS INT), 仓库名称 FROM data").value(0);
+      h.warehouse_name = warehouse.section('|', 1);
+      h.warehouse_code = warehouse.section('|', 0, 0);
+      keep_document(shop, kept, h, supplier ? QStringLiteral("CD") : QStringLiteral("KD"), pick);
+    };
+    if (keep_his) keep(his);
+    if (keep_other) keep(other);
+    if (informed) save_partner_information(shop, subject, name, m.serial);
+    const auto information = [&] {
+      return tessaro_test::sqlite_rows(shop.path("hsk/dwxx.edb"), "SELECT 总账科目, 单位名称, * FROM data");
+    };
+    const QStringList information_before = information();
+    QStringList others;
+    for (const QString& row : rows)
+      if (row.section('|', 0, 0) != had) others << row.section('|', 1);
+    const QString typed = choice.name((supplier ? QStringLiteral("供应商") : QStringLiteral("顾客")) + QString::number(m.serial), others);
+    const auto before = folder_bytes(shop);
+    bool done = false;
+    QString said;
+    if (supplier) {
+      const partners::PartnerTables tables{table, shop.books.three_column_details(), shop.password};
+      const partners::SupplierRows listed = partners::read_supplier_rows(table, shop.password);
+      for (const partners::SupplierRow& row : listed.rows) {
+        if (row.cells.value(0) != his) continue;
+        const partners::PartnerKey key{row.cells.value(0), row.cells.value(1)};
+        partners::SupplierForm shown{key.number,        key.name,          row.cells.value(2), row.cells.value(3),
+                                     row.cells.value(4), row.cells.value(5), row.cells.value(7), row.class_path};
+        partners::SupplierForm form = shown;
+        form.name = typed;
+        const partners::PartnerOutcome out = partners::modify_supplier(tables, key, form, std::nullopt, shown);
+        done = out.ok;
+        said = out.messages.isEmpty() ? QString() : out.messages[0].text;
+      }
+    } else {
+      for (const QString& row : customer_rows(shop)) {
+        const partners::CustomerForm loaded = partners::customer_form_from_row(row.split('|'));
+        if (loaded.number != his) continue;
+        partners::CustomerForm form = loaded;
+        form.name = typed;
+        const partners::CustomerOutcome out = partners::modify_customer(
+            {table, shop.books.three_column_details(), shop.password}, {loaded.number, loaded.name}, form, loaded);
+        done = out.ok;
+        said = out.messages.isEmpty() ? QString() : out.messages[0].text;
+      }
+    }
+    const QString now = partner_name_now(table, his);
+    RC_LOG() << "namesake " << s(his) << " of " << s(other) << " “" << s(name) << "” → “" << s(typed) << "”: " << s(said)
+             << "\n";
+    (done ? tally()["namesake renamed"].first : tally()["namesake renamed"].second) += 1;
+    if (done && now != name) namesakes_let_in().remove(name);
+    // The other keeps his name and all it names.
+    RC_ASSERT(partner_name_now(table, other) == name);
+    const QStringList details = core::stored_names(RecordKind::kDetailSubject, shop.password, subject);
+    if (!details.contains(name)) RC_LOG() << "the sub-account " << s(subject) << "/" << s(name) << " went\n";
+    RC_ASSERT(details.contains(name));
+    if (done && now != name) RC_ASSERT(details.contains(now));
+    for (const QString& row : information_before) {
+      if (row.section('|', 1, 1) != name) continue;
+      if (!information().contains(row)) RC_LOG() << "the partner information of " << s(name) << " went\n";
+      RC_ASSERT(information().contains(row));
+    }
+    for (const documents::RetainedHeader& h : kept_headers(shop, kept)) {
+      const QString owner = h.partner_number == other ? name : h.partner_number == his ? now : QString();
+      if (owner.isEmpty()) continue;
+      if (h.partner_name != owner)
+        RC_LOG() << "a kept document of " << s(h.partner_number) << " names " << s(h.partner_name) << ", his record "
+                 << s(owner) << "\n";
+      RC_ASSERT(h.partner_name == owner);
+    }
+    if (!done) RC_ASSERT(folder_bytes(shop) == before);
+    check_references(shop);
+  }
+  void show(std::ostream& os) const override {
+    os << "〔" << (supplier ? "供应商" : "客户") << " " << pick << " 同名另录一户；" << (keep_his ? "他的保留单据；" : "")
+       << (keep_other ? "另一户的保留单据；" : "") << (informed ? "往来单位信息；" : "")
+       << (newcomer ? "改名后录的一户" : "改名原来的一户") << " way " << choice.way << "/" << choice.pick << "〕";
+  }
+};
+
 // Above the cases the property needed to find two faults put back on purpose
 // (docs/architecture.md, "Tests"); whole rounds of the 26 sizes, so a case number
 // a longer run of the same seed reports is one CI meets.
@@ -3363,6 +3873,8 @@ void prepare_settings_and_operators(const Shop& shop) {
   core::operator_rights.operator_name = QString::fromUtf8(core::kDefaultOperator);
   // He logs in afresh for each case: the names an earlier case gave him are forgotten.
   core::note_login(core::operator_rights.operator_name);
+  // A new case is a new run over a new data set: no rename of an earlier one is his.
+  partners::forget_all_partner_renames();
   QDir().mkpath(shop.path("vmd"));
   // The mark the first run writes last, which an export asks for.
   if (!QFileInfo::exists(shop.path("vmd/vmd.edb"))) {
@@ -3373,6 +3885,8 @@ void prepare_settings_and_operators(const Shop& shop) {
     RC_ASSERT(core::write_operator_template(operator_table(shop), core::operator_rights.table_password()));
   deleted_operators().clear();
   goods_holders().clear();
+  finance_posted().clear();
+  namesakes_let_in().clear();
   ticked_model() = ticked_warehouses(shop);
   const QStringList warehouses = warehouse_list(shop);
   shipped_warehouses() = QSet<QString>(warehouses.begin(), warehouses.end());
@@ -3423,7 +3937,9 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 FixWarehousesOnNamed, FixWarehousesOnNamed, ChangeCommissionLink, ChangeCommissionLink,
                 ChangeGoods, ChangeGoods, ChangeGoods, TickStockPrint, MoveDataSet, MoveDataSet,
                 FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone, SheetNotInArchive,
-                OperatorRenamedSinceArchive>());
+                OperatorRenamedSinceArchive, FinanceCounterpartChanged, FinanceCounterpartChanged,
+                FinanceCounterpartChanged, WarehouseChosenBeforeChange, WarehouseChosenBeforeChange, NamesakeRenamed, NamesakeRenamed,
+                FinanceAcrossArchive>());
       },
       metadata, params);
   std::ostringstream out;
