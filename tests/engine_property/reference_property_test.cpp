@@ -3491,6 +3491,9 @@ struct FinanceCounterpartChanged : Command {
     } else {
       for (const wages::RosterRow& r : wages::load_roster(roster_files_of(shop)))
         if (r.key().id == *person) now = r.texts.value(1);
+      // A payer is a roster person by name alone, and the roster lets namesakes
+      // in: one left after the chosen person went bears the payer's name still.
+      if (now.isEmpty() && roster_names(shop).contains(chosen)) now = chosen;
     }
     const auto before = folder_bytes(shop);
     accounting::FinanceMessages said;
