@@ -46,10 +46,20 @@ bool keep_link(const QFileInfo& link, const QString& target) {
   return platform::files::copy_link(link.filePath(), target);
 }
 
+// Where `path` leads, links followed. A folder not made yet lies where the
+// nearest folder above it that is there leads: the archive goes there once the
+// folders below are made.
 QString canonical_or_clean(const QString& path) {
-  const QFileInfo info(path);
-  const QString canonical = info.canonicalFilePath();
-  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+  QString there = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QString below;
+  while (true) {
+    const QString canonical = QFileInfo(there).canonicalFilePath();
+    if (!canonical.isEmpty()) return below.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + below);
+    const QString parent = QFileInfo(there).path();
+    if (parent == there) return QDir::cleanPath(there + u'/' + below);
+    below = below.isEmpty() ? QFileInfo(there).fileName() : QFileInfo(there).fileName() + u'/' + below;
+    there = parent;
+  }
 }
 
 bool inside(const QString& path, const QString& folder) {

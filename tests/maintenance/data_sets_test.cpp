@@ -227,8 +227,16 @@ TEST_F(BackupTest, ARestoreTakesMainZipWhenMainFgIsMissingAndNamesItBack) {
 
 TEST_F(BackupTest, DirectoriesABackupReadsAreRefused) {
   // The updater's working folders are emptied at its every start.
+  // Reached otherwise: by a link from outside (also to a folder not made yet
+  // below it), typed with backslashes and capitals, a trailing separator, "..".
+  ASSERT_TRUE(QDir().mkpath(path("updata/staging")) && QDir().mkpath(path("gzk")));
+  const QString links = outside("links");
+  ASSERT_TRUE(QFile::link(path("updata/staging"), links + "/staging"));
+  ASSERT_TRUE(QFile::link(path("gzk"), links + "/gzk"));
   const QStringList refused = {dir_,           dir_ + "/", path("gzk"), path("gzk/sub"), path("vmd"), path("updata/staging"),
-                               path("updata/backup/sub"), "updata/staging"};
+                               path("updata/backup/sub"), "updata/staging", "UPDATA\\Staging\\",
+                               path("spk/../updata/staging/"), links + "/staging", links + "/staging/new",
+                               links + "/staging/new/deeper", links + "/gzk/new"};
   for (const QString& directory : refused) {
     SCOPED_TRACE(directory.toStdString());
     const maintenance::Outcome saved = maintenance::save_backup_settings(files(), true, directory, "假");
@@ -237,8 +245,9 @@ TEST_F(BackupTest, DirectoriesABackupReadsAreRefused) {
     const maintenance::Outcome made = maintenance::make_backup(files(), directory);
     EXPECT_FALSE(made.ok);
     EXPECT_EQ(made.message, saved.message);
-    EXPECT_FALSE(QFileInfo::exists(directory + "/main.fg"));
+    EXPECT_FALSE(QFileInfo::exists(maintenance::archive_directory(directory) + "/main.fg"));
   }
+  EXPECT_TRUE(QDir(path("updata/staging")).isEmpty());
   // A folder of the program directory that a backup does not read takes it.
   EXPECT_TRUE(maintenance::make_backup(files(), path("backups")).ok);
 }
