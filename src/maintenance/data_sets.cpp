@@ -303,8 +303,10 @@ QString archive_directory_refusal(const QString& directory, const QStringList& f
   if (target == home) {
     return QStringLiteral("不能将%1数据放到安装目录，只能放到其他路径或安装目录的其他文件夹中").arg(what);
   }
+  // Each folder as the program finds it: an older installation's may be named in
+  // capitals.
   for (const QString& folder : folders) {
-    if (inside(target, canonical_or_clean(QDir(home).filePath(folder)))) {
+    if (inside(target, canonical_or_clean(platform::files::resolve_path(folder)))) {
       return QStringLiteral("不能将%1数据放到要%1的文件夹“%2”中，请选择其他路径").arg(what, folder);
     }
   }
@@ -312,7 +314,7 @@ QString archive_directory_refusal(const QString& directory, const QStringList& f
   // its staging folder holds into the installation: an archive there is lost.
   for (const char* working : {platform::files::kUpdateStagingFolder, platform::files::kUpdateBackupFolder}) {
     const QString folder = QString::fromUtf8(working);
-    if (inside(target, canonical_or_clean(QDir(home).filePath(folder)))) {
+    if (inside(target, canonical_or_clean(platform::files::resolve_path(folder)))) {
       return QStringLiteral("不能将%1数据放到在线升级使用的文件夹“%2”中，请选择其他路径").arg(what, folder);
     }
   }

@@ -248,6 +248,18 @@ TEST_F(BackupTest, DirectoriesABackupReadsAreRefused) {
     EXPECT_FALSE(QFileInfo::exists(maintenance::archive_directory(directory) + "/main.fg"));
   }
   EXPECT_TRUE(QDir(path("updata/staging")).isEmpty());
+  // Folders an older installation named in capitals are the ones the program and
+  // the updater use, whatever the case typed.
+  ASSERT_TRUE(QDir(dir_).rename("updata", "UpData") && QDir(dir_).rename("gzk", "GZK"));
+  for (const QString& directory : {QString("updata/staging/new"), path("UpData/staging"), QString("gzk/new"),
+                                   path("GZK")}) {
+    SCOPED_TRACE(directory.toStdString());
+    const maintenance::Outcome made = maintenance::make_backup(files(), directory);
+    EXPECT_FALSE(made.ok);
+    EXPECT_TRUE(made.message.startsWith("不能将备份数据放到")) << made.message.toStdString();
+  }
+  EXPECT_TRUE(QDir(path("UpData/staging")).isEmpty());
+  ASSERT_TRUE(QDir(dir_).rename("UpData", "updata") && QDir(dir_).rename("GZK", "gzk"));
   // A folder of the program directory that a backup does not read takes it.
   EXPECT_TRUE(maintenance::make_backup(files(), path("backups")).ok);
 }
