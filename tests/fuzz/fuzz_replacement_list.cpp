@@ -20,17 +20,6 @@ QString scratch_folder(const char* name) {
   return QDir::temp().filePath(QStringLiteral("tessaro-fuzz-%1-%2").arg(getpid()).arg(QLatin1String(name)));
 }
 
-void put(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(content);
-}
-
-QByteArray get(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -45,23 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QDir(root).removeRecursively();
   QDir(outside).removeRecursively();
   QDir(disk).removeRecursively();
-  put(root + QStringLiteral("/spk/a.txt"), "old");
-  put(root + QStringLiteral("/.replace/new/spk/a.txt"), "new");
+  fuzz::put_file(root + QStringLiteral("/spk/a.txt"), "old");
+  fuzz::put_file(root + QStringLiteral("/.replace/new/spk/a.txt"), "new");
   QDir().mkpath(root + QStringLiteral("/.replace/old"));
   // xsk kept on the disk behind a link, its new form staged beside it there.
-  put(disk + QStringLiteral("/xsk/a.txt"), "old");
-  put(disk + QStringLiteral("/.xsk.replace-new/a.txt"), "new");
+  fuzz::put_file(disk + QStringLiteral("/xsk/a.txt"), "old");
+  fuzz::put_file(disk + QStringLiteral("/.xsk.replace-new/a.txt"), "new");
   QFile::link(disk + QStringLiteral("/xsk"), root + QStringLiteral("/xsk"));
   QByteArray listed = fuzz::bytes(data, size);
   listed.replace("@DISK@", QFile::encodeName(disk));
-  put(root + QStringLiteral("/.replace/members"), listed);
-  put(outside + QStringLiteral("/x.txt"), "kept");
+  fuzz::put_file(root + QStringLiteral("/.replace/members"), listed);
+  fuzz::put_file(outside + QStringLiteral("/x.txt"), "kept");
   std::ignore = platform::files::finish_interrupted_replacement(root);
-  FUZZ_CHECK(get(outside + QStringLiteral("/x.txt")) == "kept");
-  const QByteArray now = get(root + QStringLiteral("/spk/a.txt"));
+  FUZZ_CHECK(fuzz::file_bytes(outside + QStringLiteral("/x.txt")) == "kept");
+  const QByteArray now = fuzz::file_bytes(root + QStringLiteral("/spk/a.txt"));
   FUZZ_CHECK(now == "old" || now == "new");
   FUZZ_CHECK(QFileInfo(root + QStringLiteral("/xsk")).isSymLink());
-  const QByteArray linked = get(root + QStringLiteral("/xsk/a.txt"));
+  const QByteArray linked = fuzz::file_bytes(root + QStringLiteral("/xsk/a.txt"));
   FUZZ_CHECK(linked == "old" || linked == "new");
   return 0;
 }

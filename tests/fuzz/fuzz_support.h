@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,19 @@ inline QString scratch_file(const QByteArray& content, const char* name) {
   QFile f(path);
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(content);
   return path;
+}
+
+// Writes `content` to `path`, its folder made first (a scratch tree's file).
+inline void put_file(const QString& path, const QByteArray& content) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(content);
+}
+
+// The bytes of `path`, "(none)" when it cannot be read.
+inline QByteArray file_bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
 }
 
 // A broken property of the code under test: the fuzzer keeps the input.

@@ -21,16 +21,6 @@ namespace {
 
 QString recovery_home;
 
-void put_bytes(const QString& path, const QByteArray& content) {
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(content);
-}
-
-QByteArray bytes_of(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
-
 const QString kWitnessPassword = QStringLiteral("fuzz");
 
 }  // namespace
@@ -58,19 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(table.append({1}));
   }
   platform::db::close_all_tables();
-  put_bytes(hsk + QStringLiteral("/f.ini"), "old");
-  put_bytes(recovery_home + QStringLiteral("/outside/x.txt"), "kept");
+  fuzz::put_file(hsk + QStringLiteral("/f.ini"), "old");
+  fuzz::put_file(recovery_home + QStringLiteral("/outside/x.txt"), "kept");
 
   QByteArray input = fuzz::bytes(data, size);
   input.replace("@HOME@", QFile::encodeName(recovery_home));
-  put_bytes(hsk + QStringLiteral("/.f.ini.follows"), input);
-  put_bytes(hsk + QStringLiteral("/w.edb-mj0A1B2C3D"), input);
+  fuzz::put_file(hsk + QStringLiteral("/.f.ini.follows"), input);
+  fuzz::put_file(hsk + QStringLiteral("/w.edb-mj0A1B2C3D"), input);
 
   platform::db::recover_table_folder(hsk);
   const QStringList left = platform::db::finish_files_following_changes_in(hsk);
 
-  FUZZ_CHECK(bytes_of(recovery_home + QStringLiteral("/outside/x.txt")) == "kept");
-  const QByteArray now = bytes_of(hsk + QStringLiteral("/f.ini"));
+  FUZZ_CHECK(fuzz::file_bytes(recovery_home + QStringLiteral("/outside/x.txt")) == "kept");
+  const QByteArray now = fuzz::file_bytes(hsk + QStringLiteral("/f.ini"));
   const qsizetype line_end = input.indexOf('\n');
   FUZZ_CHECK(now == "old" || (line_end >= 0 && now == input.mid(line_end + 1)));
   const bool waits = QFileInfo::exists(hsk + QStringLiteral("/.f.ini.follows"));

@@ -17,11 +17,6 @@ namespace {
 
 QString update_settings_home;
 
-QByteArray update_settings_bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -53,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!platform::settings::ini_write_entries(
           file, section, {{QStringLiteral("名称"), name}, {QStringLiteral("更新地址"), address},
                           {QStringLiteral("当前版本"), version}})) {
-    FUZZ_CHECK(update_settings_bytes(file) == before);
+    FUZZ_CHECK(fuzz::file_bytes(file) == before);
     return 0;
   }
   const updater::UpdateSettings written = updater::read_update_settings();
