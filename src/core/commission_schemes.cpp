@@ -67,15 +67,19 @@ QList<QStringList> read_roster(const QString& table_password) {
   Table roster;
   if (!roster.open(platform::files::resolve_path(kStaffRosterTable), table_password)) return people;
   for (roster.first(); !roster.eof(); roster.next())
-    people << QStringList{roster.text(QStringLiteral("档案编号")), roster.text(kRosterNameField)};
+    people << QStringList{roster.text(QStringLiteral("档案编号")), roster.text(kRosterNameField),
+                          QString::number(roster.bookmark())};
   return people;
 }
 
 QHash<QString, QString> roster_renames(const QList<QStringList>& then, const QList<QStringList>& now) {
-  QHash<QString, QString> name_now;  // by 档案编号
+  // By 档案编号 and record: a newcomer given the number of someone deleted since is
+  // another person, never his new name.
+  const auto person_key = [](const QStringList& person) { return person.value(0) + u'\n' + person.value(2); };
+  QHash<QString, QString> name_now;
   QStringList names_now;
   for (const QStringList& person : now) {
-    name_now.insert(person.value(0), person.value(1));
+    name_now.insert(person_key(person), person.value(1));
     names_now << platform::text::trim_blanks(person.value(1));
   }
   QStringList names_then;
@@ -83,7 +87,7 @@ QHash<QString, QString> roster_renames(const QList<QStringList>& then, const QLi
   QHash<QString, QString> renames;
   for (const QStringList& person : then) {
     const QString old_name = platform::text::trim_blanks(person.value(1));
-    const auto it = name_now.constFind(person.value(0));
+    const auto it = name_now.constFind(person_key(person));
     if (old_name.isEmpty() || it == name_now.constEnd()) continue;
     const QString new_name = platform::text::trim_blanks(*it);
     // Tables name people by name only: an old name that was two people's, or is

@@ -63,10 +63,12 @@ QString commission_scheme_text(int code);
 
 // 姓名 of every roster record in table order (empty when the roster cannot be read).
 QStringList read_roster_names(const QString& table_password);
-// 档案编号 and 姓名 of every roster record in table order.
+// 档案编号, 姓名 and the record (Table::bookmark) of every roster record in table order.
 QList<QStringList> read_roster(const QString& table_password);
 // The people renamed on the roster between `then` and `now` (read_roster): each old
-// name, one person's then and nobody's now, with that person's name of now.
+// name, one person's then and nobody's now, with that person's name of now. A
+// person is his record under his number: one deleted is never taken for a
+// newcomer given his number.
 QHash<QString, QString> roster_renames(const QList<QStringList>& then, const QList<QStringList>& now);
 // The same over every roster the window read (`seen`, oldest first): a person
 // renamed twice is found from either old name. An old name two readings give to

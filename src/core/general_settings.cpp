@@ -148,8 +148,9 @@ bool read_number(const QString& text, double* value) {
 }
 
 // The limit is an amount of money the checkout holds gifts and write-offs to: kept
-// as typed to the fen (in its plain form: "１００" or "1,000" as people type them),
-// or refused. A limit still as the window showed it passes as stored, whatever its
+// as typed to the fen, in the one plain form of its number ("１００", "1,000", "1.",
+// ".5" and "-0" as people type them are "100", "1000", "1", "0.5" and "0"), or
+// refused. A limit still as the window showed it passes as stored, whatever its
 // form; `limit` is then left as it is.
 std::optional<SettingsMessage> refused_write_off_limit(QString& limit, const QString& shown) {
   if (limit == shown) return std::nullopt;
@@ -158,7 +159,10 @@ std::optional<SettingsMessage> refused_write_off_limit(QString& limit, const QSt
   if (limit.trimmed().isEmpty()) return refusal(box + QStringLiteral("不能为空"));
   const platform::text::MoneyEntry money =
       platform::text::read_money(limit, box, false, platform::text::MoneySign::kNotNegative);
-  if (money.amount) return std::nullopt;
+  if (money.amount) {
+    limit = platform::text::to_text(*money.amount);
+    return std::nullopt;
+  }
   double value = 0;
   if (!read_number(limit, &value) || value < 0 || money.refusal.endsWith(QStringLiteral("只能填写数字")))
     return refusal(box + QStringLiteral("必须是不小于0的数字"));

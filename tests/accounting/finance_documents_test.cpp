@@ -104,7 +104,10 @@ TEST(FinanceCurrencyLabel, TheFirstNameAtParNamesTheAmount) {
     const char* label;
   };
   const Case cases[] = {{"元|美元", "1|6.8", "元"}, {"元|美元", "6.8|1", "美元"}, {"元|美元", "6.8|7", "元"},
-                        {"美元|元", "6.8", "元"},   {"港币|日元", "1|1", "港币"}, {"", "", "元"}};
+                        {"美元|元", "6.8", "元"},   {"港币|日元", "1|1", "港币"}, {"", "", "元"},
+                        // An older version's forms of a ratio at par, read as the number.
+                        {"美元|港币", "6.8|1.0", "港币"}, {"美元|港币", "6.8| 1", "港币"},
+                        {"美元|港币", "6.8|1.00", "港币"}, {"美元|港币", "6.8|10", "元"}};
   for (const Case& c : cases) {
     EXPECT_EQ(currency_label(u(c.names), u(c.ratios)), u(c.label)) << c.names << " / " << c.ratios;
   }

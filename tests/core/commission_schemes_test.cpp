@@ -1016,3 +1016,35 @@ TEST_F(CommissionSchemesTest, ClosingWithAGridTypedAndNotSavedAsks) {
 }
 
 }  // namespace
+
+// A person deleted from the roster while the window shows him, and a newcomer given
+// his number: the newcomer is another person, never his new name. The person picked
+// from the roster list read at the opening is refused as gone, and the newcomer is
+// not put on the staff in his place.
+TEST_F(CommissionSchemesTest, ANewcomerGivenTheNumberOfSomeoneDeletedIsNotTakenForHim) {
+  DialogScript script;
+  core::CommissionSchemeWindow w;
+  w.show();
+  const QStringList staff_before = column("rsk/tcyg.edb", "提成人");
+  {
+    Table roster(path("rsk/hmc.edb"), password_);
+    ASSERT_TRUE(roster.find(platform::db::eq("姓名", QStringLiteral("李建国"))));
+    const QString number = roster.text("档案编号");
+    ASSERT_TRUE(roster.remove());
+    ASSERT_TRUE(roster.append_blank());
+    ASSERT_TRUE(roster.set("档案编号", number));
+    ASSERT_TRUE(roster.set("姓名", QStringLiteral("赵强")));
+  }
+  platform::db::close_all_tables();
+  w.列表框1->setCurrentRow(1);
+  ASSERT_EQ(w.列表框1->currentItem()->text(), "李建国");
+  w.工具条3->button(0)->click();
+  script.press_on(core::kUnknownPersonMessage.arg(QStringLiteral("李建国"), QStringLiteral("职工花名册")),
+                  MessageAnswer::kOk);
+  EXPECT_FALSE(w.save_commission_staff());
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff_before);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  script.press_on(platform::ui::pending_typing_question(w.windowTitle()), MessageAnswer::kDiscard);
+  EXPECT_TRUE(w.close());
+}

@@ -629,6 +629,57 @@ TEST_F(GeneralSettingsWindowTest, StoredFormsPassAndTypedFormsAreStoredPlain) {
   }
 }
 
+// The checkout compares the limit as a number. Typed in a form a number box lets
+// through ("1.", ".5", "-0", "007"), it is stored in its one plain form; stored so by
+// an older version, it passes as stored when the user changes another box of the
+// page it is shown on.
+TEST_F(GeneralSettingsWindowTest, ALimitOfAnOddFormIsStoredPlainWhenTypedAndKeptWhenLeft) {
+  const auto type_over = [](QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    tessaro_test::type_keys(box, text);
+  };
+  const std::pair<const char*, const char*> typed[] = {
+      {"1.", "1"}, {".5", "0.5"}, {"-0", "0"}, {"007", "7"}, {"0.50", "0.5"}};
+  for (const auto& [limit, stored] : typed) {
+    SCOPED_TRACE(limit);
+    DialogScript script;
+    script.press_on("完成", MessageAnswer::kOk);
+    open(script, [&, limit = limit](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(1);
+      type_over(w.抹尾框, QString::fromUtf8(limit));
+      click(w.其他设置按钮);
+    });
+    expect_done(script, "提示", MessageButtons::kOk);
+    EXPECT_EQ(read(keys::kWriteOffLimit), QString::fromUtf8(stored));
+  }
+  for (const char* limit : {"1.", ".5", "-0"}) {
+    SCOPED_TRACE(limit);
+    write(keys::kWriteOffLimit, QString::fromUtf8(limit));
+    DialogScript documents;
+    documents.press_on("完成", MessageAnswer::kOk);
+    open(documents, [&](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(1);
+      EXPECT_EQ(w.抹尾框->text(), QString::fromUtf8(limit));
+      type_over(w.横向编辑框, "型号");
+      click(w.其他设置按钮);
+    });
+    expect_done(documents, "提示", MessageButtons::kOk);
+    EXPECT_EQ(read(keys::kWriteOffLimit), QString::fromUtf8(limit));
+    DialogScript currencies;
+    currencies.press_on("完成", MessageAnswer::kYes);
+    open(currencies, [](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(2);
+      w.货币表格->set_text(1, 0, "人民币");
+      click(w.其他设置按钮1);
+    });
+    expect_done(currencies, "提示", MessageButtons::kYesNo);
+    EXPECT_EQ(read(keys::kCurrencyNames), "人民币");
+    EXPECT_EQ(read(keys::kWriteOffLimit), QString::fromUtf8(limit));
+    write(keys::kCurrencyNames, "元");
+  }
+}
+
 // Ratios left as shown are written back as stored, whatever their form: a save of
 // the limit alone writes no ratio, so another window's ratio saved meanwhile neither
 // refuses it nor is written over.

@@ -1441,6 +1441,28 @@ TEST_F(DocumentWindowTest, ACurrencyChosenLeavesADepositTypedIntoTheBox) {
   EXPECT_TRUE(script_.shown().empty()) << script_.shown_texts().join(u' ').toStdString();
 }
 
+// A base currency an older version stored at "1.0" is the base currency: the
+// window starts in it, and a deposit typed in the footer is not converted.
+TEST_F(DocumentWindowTest, ABaseCurrencyStoredInAnOlderFormIsTheOneTheWindowStartsIn) {
+  set_setting("金额控制", "货币名称", "美元|元");
+  set_setting("金额控制", "货币比例", "6.5|1.0");
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->货币单位框->currentText(), u("元"));
+  w->toggle_type_list();
+  emit w->单据类型选择->itemClicked(w->单据类型选择->item(2));
+  ASSERT_EQ(documents::documents.document_type, 3);
+  platform::ui::Grid* g = w->窗底表;
+  ASSERT_TRUE(g->open_editor(1, 1));
+  auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, u("100"));
+  g->finish_edit(true);
+  EXPECT_EQ(w->定金金额框->text(), u("100"));
+  EXPECT_TRUE(script_.shown().empty()) << script_.shown_texts().join(u' ').toStdString();
+}
+
 // A deposit that is not a plain number is refused where it is typed, in the
 // footer cell and in the deposit box alike, and the deposit stays what it was.
 TEST_F(DocumentWindowTest, ADepositThatIsNoPlainNumberIsRefusedWhereItIsTyped) {

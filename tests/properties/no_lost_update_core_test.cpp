@@ -502,9 +502,11 @@ WindowKind currency_settings_kind() {
                        {" 500", "500"},
                        {kPastedPrefix + "1,000", "1000"},
                        {"+500", "500"},
+                       {"100.", "100"},
+                       {"0500", "500"},
                        {kPastedPrefix + "1e3", kNotANumber},
                        {"100.005", kNotANumber}};
-  limit.stored_forms = {"10000000.00"};
+  limit.stored_forms = {"10000000.00", "1.", ".5", "-0"};
   // The name of 美元: each form stands as typed, for the rules to judge.
   FieldKind usd_name{"name", true, false, {"美元", "美金"}, {}};
   for (const std::string& typed : {std::string(" 美金 "), s(u("美金\u3000")), kPastedPrefix + " 美元", std::string("US$"),

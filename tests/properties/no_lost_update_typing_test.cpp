@@ -125,6 +125,9 @@ WindowKind print_typing_kind() {
     write("title", "客户资料一览表");
     write("rows", "30");
     write("top", "10");
+    // A line style an older set-up stored in a form no printer draws: one of the
+    // others, which a save of the boxes above leaves as stored.
+    RC_ASSERT(platform::settings::ini_write(print_setup_file(), kPrintSection, core::kPrintKeyLineStyle, u("2.0")));
   };
   k.make = [] { return std::make_unique<PrintTypingInstance>(); };
   k.others = [] {

@@ -165,9 +165,13 @@ void PrintSetupWindow::show_print_settings() {
   打印方向组合框->setCurrentIndex(orientation >= 0 && orientation < 打印方向组合框->count() ? orientation
                                                                                             : -1);
   行数编辑框->setText(s.rows);
+  // The printers draw a style by its stored text "1" to "4" and none for any other
+  // ("2.0" an older set-up wrote): such a text ticks no style, and stays as stored
+  // until the user picks one.
   QRadioButton* styles[] = {线型1, 线型2, 线型3, 线型4};
-  const int style = s.line_style.toInt();
-  (style >= 1 && style <= 4 ? styles[style - 1] : 线型1)->setChecked(true);
+  line_styles_->setExclusive(false);
+  for (int i = 0; i < 4; ++i) styles[i]->setChecked(s.line_style == QString::number(i + 1));
+  line_styles_->setExclusive(true);
   序号->setChecked(s.serial == kPrintTrue);
   行高->setText(s.row_height);
   上编辑框->setText(s.top);
@@ -215,7 +219,7 @@ void PrintSetupWindow::choose_font_into(QLineEdit* edit) {
 
 QString PrintSetupWindow::line_style_text() const {
   const int id = line_styles_->checkedId();
-  return QString::number(id >= 1 && id <= 4 ? id : 1);
+  return id >= 1 && id <= 4 ? QString::number(id) : loaded_.line_style;
 }
 
 QString PrintSetupWindow::print_fields_text() const {

@@ -588,3 +588,32 @@ TEST_F(PrintSetupTest, FontsTypedAsPeopleTypeThemPrintAtTheSizeTyped) {
     }
   }
 }
+
+// A line style an older set-up stored in a form the printers draw no style for
+// ("2.0", "5", "0") ticks no style, and a save of another box stores it back as
+// stored; a style the user picks is stored as the printers read it.
+TEST_F(PrintSetupTest, ALineStyleOfAnUnknownFormIsKeptUntilAStyleIsPicked) {
+  for (const char* stored : {"2.0", "5", "0"}) {
+    SCOPED_TRACE(stored);
+    QFile::remove(file_);
+    ASSERT_TRUE(ini_write(file_, QStringLiteral("客户高级表"), QStringLiteral("线型"), QString::fromUtf8(stored)));
+    QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
+    ASSERT_TRUE(w);
+    for (QRadioButton* style : {w->线型1, w->线型2, w->线型3, w->线型4}) EXPECT_FALSE(style->isChecked());
+    w->标题编辑框->setText(QStringLiteral("客户名录"));
+    w->保存按钮->click();
+    run_deferred_deletes();
+    EXPECT_FALSE(w);
+    EXPECT_EQ(key("标题"), "客户名录");
+    EXPECT_EQ(key("线型"), QString::fromUtf8(stored));
+
+    QPointer<PrintSetupWindow> again = print_setup_launcher(job(), &opener_);
+    ASSERT_TRUE(again);
+    tessaro_test::user_click(again->线型3);
+    again->保存按钮->click();
+    run_deferred_deletes();
+    EXPECT_FALSE(again);
+    EXPECT_EQ(key("线型"), "3");
+  }
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
