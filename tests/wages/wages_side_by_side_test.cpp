@@ -11,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "core/shared/session.h"
+#include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/windows.h"
@@ -32,6 +35,7 @@
 #include "wages/payroll/wage_window.h"
 #include "wages/roster/roster_window.h"
 #include "wages/roster/wages_module.h"
+#include "support/build_paths.h"
 #include "wages_test_support.h"
 
 namespace {
@@ -565,6 +569,119 @@ TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay
     EXPECT_EQ(sheet_cell(sheet_file(u("门店导购")), u("王丽娜")), u(c.paid));
     wages_.clear();
   }
+}
+
+// The same after a restart: the month saved in this run, then the roster renames
+// 王丽 in runs of their own (staff_rename_child), and a wage window of a later run
+// (this one, every table closed and opened again) carries the month with 工资编辑.
+// The month and gzjl keep the old name only; his pay goes with him, as long as the
+// roster's note of its renames tells that the row of now is his.
+TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedInALaterRunThanTheRenameKeepsHisPay) {
+  ASSERT_NO_FATAL_FAILURE(shop_assistants());
+  const auto rename_in_a_run_of_its_own = [&](const QString& from, const QString& to) {
+    platform::db::close_all_tables();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u("TESSARO_HOME"), dir_);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(tessaro_test::built_program("staff_rename_child"), {from, to});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    platform::db::close_all_tables();
+  };
+  const struct {
+    const char* what;
+    QStringList names;  // 王丽's names in the runs after the save, one run each
+    const char* typed;  // on his row after 工资编辑; nullptr: nothing
+    const char* paid;
+  } cases[] = {
+      {"改名一次", {u("王丽娜")}, nullptr, "800"},
+      {"改名一次，输入", {u("王丽娜")}, "900", "900"},
+      {"两次运行各改一次", {u("王小丽"), u("王丽娜")}, nullptr, "800"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rename(u("王丽娜"), u("王丽"));
+    QFile::remove(sheet_file(u("门店导购")));
+    WageWindow* first = wage_window(u("门店导购"));
+    type(first, u("王丽"), u("800"));
+    ASSERT_EQ(save(first), kWageSavedMessage);
+    ASSERT_EQ(month_records(u("门店导购")), (QStringList{u("王丽|800"), u("陈志强|0"), u("本月合计|800")}));
+    wages_.clear();
+    QString name = u("王丽");
+    for (const QString& to : c.names) {
+      ASSERT_NO_FATAL_FAILURE(rename_in_a_run_of_its_own(name, to));
+      name = to;
+    }
+    WageWindow* w = wage_window(u("门店导购"));
+    w->restructure_sheet();
+    ASSERT_EQ(w->current_sheet(), w->隐藏表格);
+    EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽娜")), 1), u("800"));
+    if (c.typed) type(w, u("王丽娜"), u(c.typed));
+    EXPECT_EQ(save(w), kWageSavedMessage);
+    EXPECT_EQ(month_records(u("门店导购")),
+              (QStringList{u("王丽娜|") + u(c.paid), u("陈志强|0"), u("本月合计|") + u(c.paid)}));
+    EXPECT_EQ(sheet_cell(sheet_file(u("门店导购")), u("王丽娜")), u(c.paid));
+    wages_.clear();
+  }
+}
+
+// 门店导购's new month typed (王丽 800), then 门店导购 deleted in 工资表格设计 opened from
+// the wage window. Closing the design window reloads the list: the sheet stays with
+// its 800, said once naming the structure; 保存 is refused with the same words,
+// nothing written; another structure chosen, or the window closed, asks first, and
+// 取消 keeps the typing on screen.
+TEST_F(WageMonthSideBySideTest, TypingOnAStructureDeletedInTheDesignWindowIsKeptAndNamed) {
+  ASSERT_NO_FATAL_FAILURE(shop_assistants());
+  const QString gone = kStructureDeletedMessage.arg(u("门店导购"));
+  const QString question = platform::ui::pending_typing_question(u("工资表"));
+  WageWindow* w = wage_window(u("门店导购"));
+  ASSERT_TRUE(w->editable());
+  type(w, u("王丽"), u("800"));
+  w->open_design_window();
+  auto* design = qobject_cast<DesignWindow*>(platform::ui::find_window(u("工资表格设计")));
+  ASSERT_NE(design, nullptr);
+  const QList<QListWidgetItem*> own = design->结构列表->findItems(u("门店导购"), Qt::MatchExactly);
+  ASSERT_EQ(own.size(), 1);
+  design->结构列表->setCurrentItem(own[0]);
+  QTest::mouseClick(design->按钮6, Qt::LeftButton);
+  ASSERT_TRUE(design->结构列表->findItems(u("门店导购"), Qt::MatchExactly).isEmpty());
+  script_.press_on(gone, MessageAnswer::kOk);
+  design->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(script_.shown_texts().count(gone), 1);
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽")), 1), u("800"));
+  EXPECT_EQ(w->结构列表框->currentItem(), nullptr);
+
+  // 保存 and 工资编辑 name the structure and keep the sheet.
+  script_.press_on(gone, MessageAnswer::kOk);
+  EXPECT_FALSE(w->save_month_sheet());
+  script_.press_on(gone, MessageAnswer::kOk);
+  w->restructure_sheet();
+  EXPECT_EQ(script_.shown_texts().count(gone), 3);
+  EXPECT_FALSE(script_.shown_texts().contains(kWageSavedMessage));
+  EXPECT_TRUE(month_records(u("门店导购")).isEmpty());
+  EXPECT_FALSE(QFile::exists(sheet_file(u("门店导购"))));
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽")), 1), u("800"));
+
+  // Another structure chosen with the keys: asked, and 取消 stays.
+  ASSERT_GT(w->结构列表框->count(), 0);
+  script_.press_on(question, MessageAnswer::kCancel);
+  w->结构列表框->setFocus();
+  QTest::keyClick(w->结构列表框, Qt::Key_Home);
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().count(question), 1);
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽")), 1), u("800"));
+
+  // Closing asks too; 保存 there is refused and the window stays; 不保存 lets it go.
+  script_.press_on(question, MessageAnswer::kSave).press_on(gone, MessageAnswer::kOk);
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(script_.shown_texts().count(question), 2);
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽")), 1), u("800"));
+  script_.press_on(question, MessageAnswer::kDiscard);
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(month_records(u("门店导购")).isEmpty());
 }
 
 // 门店导购's new month typed (王丽 800) while the roster renames 王丽 to 王丽娜; then

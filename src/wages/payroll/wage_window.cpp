@@ -213,6 +213,14 @@ void WageWindow::load_structure_list() {
     }
     if (kept >= 0) 结构列表框->setCurrentRow(kept);
   }
+  if (kept < 0 && opened_.valid && opened_.structure.name == shown && sheet_leave_->pending()) {
+    // Its structure deleted, the sheet typed on keeps its amounts on screen, the
+    // list on no structure: another one chosen, or the window closed, asks first.
+    sheet_leave_->shown(-1);
+    sheet_leave_->typed();
+    refuse_deleted_structure();
+    return;
+  }
   if (kept < 0) {
     show_structure_sheet();
     return;
@@ -343,6 +351,8 @@ void WageWindow::restructure_sheet() {
   // all: the month as opened carried over it again would drop what was typed.
   const bool again = current_ == 隐藏表格;
   if (again) 隐藏表格->finish_edit(true);
+  // Drawn anew from no structure, the amounts kept on screen would go.
+  if (refuse_deleted_structure()) return;
   // A member the roster renamed meanwhile keeps his row (by record) in the layout
   // drawn anew under his name of now.
   follow_member_renames();
@@ -373,7 +383,16 @@ void WageWindow::total_sheet() {
   }
 }
 
+bool WageWindow::refuse_deleted_structure() {
+  if (!opened_.valid || stored_wage_structure(files_, opened_.structure.name)) return false;
+  platform::ui::message_box(kStructureDeletedMessage.arg(opened_.structure.name), QString(), MessageIcon::kWarning);
+  return true;
+}
+
 bool WageWindow::save_month_sheet() {
+  // Said before the question, naming the structure, whatever the list shows.
+  current_->finish_edit(true);
+  if (refuse_deleted_structure()) return false;
   // A sheet of no structure has nowhere to go: refused before the question.
   if (selected_structure().isEmpty()) {
     platform::ui::message_box(kNoStructureMessage, QString(), MessageIcon::kWarning);
@@ -454,7 +473,7 @@ void WageWindow::follow_member_renames() {
 
 void WageWindow::carry_saved_month_renames() {
   const QHash<QString, QString> renames = renames_into_layout(
-      sheet_of(工资表), sheet_of(隐藏表格), staff_renamed_this_run(roster_files(files_.staff_folder, files_.password)));
+      sheet_of(工资表), sheet_of(隐藏表格), staff_renamed(roster_files(files_.staff_folder, files_.password)));
   if (!renames.isEmpty()) take_member_renames(renames);
 }
 
