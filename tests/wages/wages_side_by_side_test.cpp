@@ -626,6 +626,64 @@ TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedInALaterRunThanTheRenameKeepsH
   }
 }
 
+// A month saved (王丽 800, 陈志强 500), then a name someone had is borne by
+// another person: the two swap their names (through a third), or 王丽 becomes
+// 王丽娜 and a newcomer 王丽 joins the structure. 工资编辑 gives each his own pay:
+// the renames noted since the sheet file was written lead each row of the month
+// to its person's name of now. Carried by name, 800 went to the other person, or
+// to the newcomer. Renames before the save lead nowhere: the last case's month
+// was saved after all of them, under the names of then.
+TEST_F(WageMonthSideBySideTest, AMonthCarriedAfterNamesChangedHandsGoesToItsOwnPeople) {
+  ASSERT_NO_FATAL_FAILURE(shop_assistants());
+  release_staff();
+  const struct {
+    const char* what;
+    std::function<void()> since;
+    QStringList carried;  // 姓名|底薪 of the member rows after 工资编辑
+  } cases[] = {
+      {"两人互换姓名",
+       [&] {
+         rename(u("王丽"), u("王临时"));
+         rename(u("陈志强"), u("王丽"));
+         rename(u("王临时"), u("陈志强"));
+       },
+       {u("陈志强|800"), u("王丽|500")}},
+      {"改名后新人用了旧名",
+       [&] {
+         rename(u("王丽"), u("王丽娜"));
+         qint64 id = 0;
+         ASSERT_TRUE(append_staff_record(files_, nullptr, &id).done);
+         StaffKey newcomer;
+         for (const RosterRow& row : load_roster(files_))
+           if (row.key().id == id) newcomer = row.key();
+         ASSERT_TRUE(save_staff_text(files_, newcomer, kStaffNameField, u("王丽")).done);
+         ASSERT_TRUE(save_structure_members(wage_files_, {u("门店导购"), u("营业费用"), QString()},
+                                            {u("王丽娜"), u("陈志强"), u("王丽")})
+                         .done);
+       },
+       {u("王丽娜|800"), u("陈志强|500"), u("王丽|")}},
+      {"保存前的改名", [] {}, {u("王丽娜|"), u("陈志强|500"), u("王丽|800")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(sheet_file(u("门店导购")));
+    WageWindow* first = wage_window(u("门店导购"));
+    type(first, u("王丽"), u("800"));
+    type(first, u("陈志强"), u("500"));
+    ASSERT_EQ(save(first), kWageSavedMessage);
+    wages_.clear();
+    ASSERT_NO_FATAL_FAILURE(c.since());
+    WageWindow* w = wage_window(u("门店导购"));
+    w->restructure_sheet();
+    ASSERT_EQ(w->current_sheet(), w->隐藏表格);
+    QStringList carried;
+    for (int r = kSheetHeaderRows; r < w->current_sheet()->row_count() - 1; ++r)
+      carried << w->current_sheet()->text(r, 0) + u'|' + w->current_sheet()->text(r, 1);
+    EXPECT_EQ(carried, c.carried);
+    wages_.clear();
+  }
+}
+
 // 门店导购's new month typed (王丽 800), then 门店导购 deleted in 工资表格设计 opened from
 // the wage window. Closing the design window reloads the list: the sheet stays with
 // its 800, said once naming the structure; 保存 is refused with the same words,

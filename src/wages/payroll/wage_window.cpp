@@ -1,6 +1,8 @@
 #include "wages/payroll/wage_window.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -472,15 +474,28 @@ void WageWindow::follow_member_renames() {
 }
 
 void WageWindow::carry_saved_month_renames() {
-  const QHash<QString, QString> renames = renames_into_layout(
-      sheet_of(工资表), sheet_of(隐藏表格), staff_renamed(roster_files(files_.staff_folder, files_.password)));
-  if (!renames.isEmpty()) take_member_renames(renames);
+  // The sheet file is written at the save: the renames noted after it are those
+  // the month's names predate. A sheet file of no readable time takes them all.
+  const QFileInfo sheet(month_sheet_path(files_, opened_.structure.name, opened_.year_text.toInt(),
+                                         opened_.month_text.toInt()));
+  QHash<QString, QString> renames =
+      staff_renamed(roster_files(files_.staff_folder, files_.password), sheet.lastModified().toUTC());
+  // A row would share its name of now with another row of the month that keeps its
+  // own (its person left and the name was taken up since): carried by name, either
+  // could take the other's pay, so the renamed row is carried as one who left.
+  const WageSheet saved = sheet_of(工资表);
+  QStringList names;
+  for (int r = kSheetHeaderRows; r < saved.total_row(); ++r) names << saved.text(r, 0);
+  for (auto it = renames.begin(); it != renames.end();)
+    it = names.contains(it.value()) && !renames.contains(it.value()) ? renames.erase(it) : std::next(it);
+  if (!renames.isEmpty()) take_member_renames(renames, false);
 }
 
-void WageWindow::take_member_renames(const QHash<QString, QString>& renames) {
+void WageWindow::take_member_renames(const QHash<QString, QString>& renames, bool layout_too) {
   // Both grids: the one behind holds the layout (or the month as saved) that
   // 工资编辑 carries the other into, members by name.
   for (Grid* grid : {工资表, 隐藏表格}) {
+    if (grid == 隐藏表格 && !layout_too) continue;
     if (grid->row_count() <= kSheetHeaderRows) continue;
     WageSheet sheet = sheet_of(grid);
     rename_sheet_members(sheet, renames);

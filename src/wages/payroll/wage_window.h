@@ -108,12 +108,14 @@ class WageWindow : public platform::ui::FormWindow {
   // structure's record in place, nothing else changed): the sheet's rows, as typed
   // and as opened, take his name of now, and the structure is relied on anew.
   void follow_member_renames();
-  // A saved month about to be carried by 工资编辑: a member this run's roster renamed
-  // since it was saved (staff_renamed) takes his row of now in the layout.
+  // A saved month about to be carried by 工资编辑: its rows of members the roster
+  // renamed since its sheet file was written (staff_renamed) take their names of
+  // now, so each goes to his own row of the layout.
   void carry_saved_month_renames();
-  // The member rows of both grids, the sheet as opened and the stored month read
-  // at the save take the names of now of `renames` (old name → new).
-  void take_member_renames(const QHash<QString, QString>& renames);
+  // The member rows of the grids (both, or the saved month alone when the layout
+  // behind holds the names of now already), the sheet as opened and the stored
+  // month read at the save take the names of now of `renames` (old name → new).
+  void take_member_renames(const QHash<QString, QString>& renames, bool layout_too = true);
   // The sheet's structure is one jg.edb no longer holds: kStructureDeletedMessage
   // said (warning), true.
   bool refuse_deleted_structure();

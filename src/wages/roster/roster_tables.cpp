@@ -32,6 +32,12 @@ RosterOutcome done() { return {true, {}, false}; }
 const QString kRenamedRecordField = QStringLiteral("记录号");
 const QString kRenamedFromField = QStringLiteral("原姓名");
 const QString kRenamedToField = QStringLiteral("新姓名");
+const QString kRenamedAtField = QStringLiteral("时间");
+
+// A moment as the note holds it: texts in this form compare as the moments do.
+QString rename_time_text(const QDateTime& at) {
+  return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
 
 // gmjl.edb's layout: the number and names as wide as the roster holds them.
 bool make_staff_rename_table(const RosterFiles& files, QString* error) {
@@ -49,7 +55,8 @@ bool make_staff_rename_table(const RosterFiles& files, QString* error) {
   const platform::db::FieldList fields = {{kRenamedRecordField, FieldType::kLong, 0},
                                           {kStaffNumberField, FieldType::kText, width(kStaffNumberField)},
                                           {kRenamedFromField, FieldType::kText, width(kStaffNameField)},
-                                          {kRenamedToField, FieldType::kText, width(kStaffNameField)}};
+                                          {kRenamedToField, FieldType::kText, width(kStaffNameField)},
+                                          {kRenamedAtField, FieldType::kText, 23}};
   if (platform::db::make_table_if_missing(files.renames, fields, files.password)) return true;
   *error = platform::db::last_error();
   return false;
@@ -307,7 +314,8 @@ RosterOutcome rename_staff(Table& t, const RosterFiles& files, const StaffKey& s
   if (!before.isEmpty()) {
     Table note;
     if (!note.open(files.renames, files.password) ||
-        !note.append({staff.id, t.text(kStaffNumberField), before, name}))
+        !note.append({staff.id, t.text(kStaffNumberField), before, name,
+                      rename_time_text(QDateTime::currentDateTimeUtc())}))
       return failed(note.error());
   }
   return committed(change);
@@ -315,36 +323,37 @@ RosterOutcome rename_staff(Table& t, const RosterFiles& files, const StaffKey& s
 
 }  // namespace
 
-QHash<QString, QString> staff_renamed(const RosterFiles& files) {
+QHash<QString, QString> staff_renamed(const RosterFiles& files, const QDateTime& since) {
   QHash<QString, QString> renamed;
   if (!platform::db::table_file_exists(files.renames)) return renamed;
   Table note;
   Table t;
   if (!note.open(files.renames, files.password) || !t.open(files.roster, files.password)) return renamed;
-  // Per record, the names it was renamed from, oldest first, and the last it took.
-  QHash<qint64, QStringList> from;
+  // A rename noted in the very millisecond of `since` counts as after it: a month
+  // is saved before the rename that follows it commits.
+  const QString from_time = since.isValid() ? rename_time_text(since) : QString();
+  // Per record, the name it had at `since` (the first rename since) and the last
+  // name the note gave it.
+  QHash<qint64, QString> then;
   QHash<qint64, QString> last;
   QList<qint64> records;
   for (note.first(); !note.eof(); note.next()) {
     const auto id = static_cast<qint64>(note.number(kRenamedRecordField));
-    if (!from.contains(id)) records << id;
-    from[id] << note.text(kRenamedFromField);
     last[id] = note.text(kRenamedToField);
+    if (note.text(kRenamedAtField) < from_time || then.contains(id)) continue;
+    then.insert(id, note.text(kRenamedFromField));
+    records << id;
   }
-  QStringList names_now;
-  for (t.first(); !t.eof(); t.next()) names_now << t.text(kStaffNameField);
-  QHash<QString, int> claimed;
+  QHash<QString, int> had;
   for (const qint64 id : records) {
     if (!t.go_bookmark(id)) continue;
     const QString now = t.text(kStaffNameField);
     if (now != last.value(id)) continue;
-    for (const QString& old_name : from.value(id)) {
-      if (old_name == now || names_now.contains(old_name) || renamed.value(old_name) == now) continue;
-      ++claimed[old_name];
-      renamed.insert(old_name, now);
-    }
+    const QString old_name = then.value(id);
+    ++had[old_name];
+    if (old_name != now) renamed.insert(old_name, now);
   }
-  for (auto it = claimed.constBegin(); it != claimed.constEnd(); ++it)
+  for (auto it = had.constBegin(); it != had.constEnd(); ++it)
     if (it.value() > 1) renamed.remove(it.key());
   return renamed;
 }
