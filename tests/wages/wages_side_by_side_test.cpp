@@ -532,6 +532,25 @@ TEST_F(WageMonthSideBySideTest, AMemberRenamedInTheRosterWhileHisMonthIsTypedIsP
   EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽娜")), 1), u("800"));
 }
 
+// 门店导购's new month typed (王丽 800, 陈志强 500) while the roster swaps the two
+// names through a third. The structure's records hold the same names as before,
+// only on each other's record: the save still pays each person what was typed on
+// his row, under his name of now, not the other's pay under his old name.
+TEST_F(WageMonthSideBySideTest, TwoMembersSwappingNamesWhileTheMonthIsTypedAreEachPaidTheirOwn) {
+  ASSERT_NO_FATAL_FAILURE(shop_assistants());
+  release_staff();
+  WageWindow* w = wage_window(u("门店导购"));
+  ASSERT_TRUE(w->editable());
+  type(w, u("王丽"), u("800"));
+  type(w, u("陈志强"), u("500"));
+  rename(u("王丽"), u("王临时"));
+  rename(u("陈志强"), u("王丽"));
+  rename(u("王临时"), u("陈志强"));
+  EXPECT_EQ(save(w), kWageSavedMessage);
+  EXPECT_EQ(month_records(u("门店导购")), (QStringList{u("陈志强|800"), u("王丽|500"), u("本月合计|1300")}));
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("陈志强")), 1), u("800"));
+}
+
 // 门店导购's month saved with 王丽 800; the roster then renames 王丽 to 王丽娜. The
 // month reopened (or still shown) and carried by 工资编辑 shows his 800 on his row
 // of now, and a save, typed on that row or not, pays him under his name of now:
@@ -640,6 +659,7 @@ TEST_F(WageMonthSideBySideTest, AMonthCarriedAfterNamesChangedHandsGoesToItsOwnP
     const char* what;
     std::function<void()> since;
     QStringList carried;  // 姓名|底薪 of the member rows after 工资编辑
+    bool opened_before = false;  // the month shown while the names changed
   } cases[] = {
       {"两人互换姓名",
        [&] {
@@ -648,6 +668,13 @@ TEST_F(WageMonthSideBySideTest, AMonthCarriedAfterNamesChangedHandsGoesToItsOwnP
          rename(u("王临时"), u("陈志强"));
        },
        {u("陈志强|800"), u("王丽|500")}},
+      {"打开时互换",
+       [&] {
+         rename(u("王丽"), u("王临时"));
+         rename(u("陈志强"), u("王丽"));
+         rename(u("王临时"), u("陈志强"));
+       },
+       {u("王丽|500"), u("陈志强|800")}, true},
       {"改名后新人用了旧名",
        [&] {
          rename(u("王丽"), u("王丽娜"));
@@ -672,8 +699,9 @@ TEST_F(WageMonthSideBySideTest, AMonthCarriedAfterNamesChangedHandsGoesToItsOwnP
     type(first, u("陈志强"), u("500"));
     ASSERT_EQ(save(first), kWageSavedMessage);
     wages_.clear();
+    WageWindow* w = c.opened_before ? wage_window(u("门店导购")) : nullptr;
     ASSERT_NO_FATAL_FAILURE(c.since());
-    WageWindow* w = wage_window(u("门店导购"));
+    if (!w) w = wage_window(u("门店导购"));
     w->restructure_sheet();
     ASSERT_EQ(w->current_sheet(), w->隐藏表格);
     QStringList carried;

@@ -459,7 +459,9 @@ bool WageWindow::save_month_sheet() {
 }
 
 void WageWindow::follow_member_renames() {
-  if (!opened_.valid || sheet_loaded_.empty() || sheet_loaded_.unchanged()) return;
+  // Read whatever the counts say: two members swapping names leave the structure's
+  // records the same names, each on the other's record.
+  if (!opened_.valid || sheet_loaded_.empty()) return;
   const QString structure = opened_.structure.name;
   // Taken before the members are read: a change after that refuses the save.
   platform::db::LoadedCounts fresh = sheet_records_loaded(files_, structure);
@@ -488,6 +490,8 @@ void WageWindow::carry_saved_month_renames() {
   for (int r = kSheetHeaderRows; r < saved.total_row(); ++r) names << saved.text(r, 0);
   for (auto it = renames.begin(); it != renames.end();)
     it = names.contains(it.value()) && !renames.contains(it.value()) ? renames.erase(it) : std::next(it);
+  // Renames the window followed by record since the opening are on the rows already.
+  for (auto it = member_renames_.cbegin(); it != member_renames_.cend(); ++it) renames.remove(it.key());
   if (!renames.isEmpty()) take_member_renames(renames, false);
 }
 
