@@ -554,49 +554,14 @@ TEST_F(WageMonthSideBySideTest, TwoMembersSwappingNamesWhileTheMonthIsTypedAreEa
 // 门店导购's month saved with 王丽 800; the roster then renames 王丽 to 王丽娜. The
 // month reopened (or still shown) and carried by 工资编辑 shows his 800 on his row
 // of now, and a save, typed on that row or not, pays him under his name of now:
-// never his pay dropped as a member who left, nor his typing refused.
+// never his pay dropped as a member who left, nor his typing refused. The same
+// when the renames were made in runs of their own, and the window is a later
+// run's: the month and gzjl keep the old name only, and the roster's note of its
+// renames tells that the row of now is his.
 TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay) {
   ASSERT_NO_FATAL_FAILURE(shop_assistants());
-  const struct {
-    const char* what;
-    bool opened_before;  // the month shown when the roster renamed him
-    const char* typed;   // on his row after 工资编辑; nullptr: nothing
-    const char* paid;
-  } cases[] = {
-      {"重新打开，未输入", false, nullptr, "800"},
-      {"重新打开，输入", false, "900", "900"},
-      {"打开时改名，输入", true, "950", "950"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    rename(u("王丽娜"), u("王丽"));
-    QFile::remove(sheet_file(u("门店导购")));
-    WageWindow* first = wage_window(u("门店导购"));
-    type(first, u("王丽"), u("800"));
-    ASSERT_EQ(save(first), kWageSavedMessage);
-    ASSERT_EQ(month_records(u("门店导购")), (QStringList{u("王丽|800"), u("陈志强|0"), u("本月合计|800")}));
-    WageWindow* w = c.opened_before ? wage_window(u("门店导购")) : nullptr;
-    rename(u("王丽"), u("王丽娜"));
-    if (!w) w = wage_window(u("门店导购"));
-    w->restructure_sheet();
-    ASSERT_EQ(w->current_sheet(), w->隐藏表格);
-    EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽娜")), 1), u("800"));
-    if (c.typed) type(w, u("王丽娜"), u(c.typed));
-    EXPECT_EQ(save(w), kWageSavedMessage);
-    EXPECT_EQ(month_records(u("门店导购")),
-              (QStringList{u("王丽娜|") + u(c.paid), u("陈志强|0"), u("本月合计|") + u(c.paid)}));
-    EXPECT_EQ(sheet_cell(sheet_file(u("门店导购")), u("王丽娜")), u(c.paid));
-    wages_.clear();
-  }
-}
-
-// The same after a restart: the month saved in this run, then the roster renames
-// 王丽 in runs of their own (staff_rename_child), and a wage window of a later run
-// (this one, every table closed and opened again) carries the month with 工资编辑.
-// The month and gzjl keep the old name only; his pay goes with him, as long as the
-// roster's note of its renames tells that the row of now is his.
-TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedInALaterRunThanTheRenameKeepsHisPay) {
-  ASSERT_NO_FATAL_FAILURE(shop_assistants());
+  // A run of its own (staff_rename_child), every table of this one closed before
+  // and opened again after: what this run keeps in memory knows nothing of it.
   const auto rename_in_a_run_of_its_own = [&](const QString& from, const QString& to) {
     platform::db::close_all_tables();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -610,13 +575,17 @@ TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedInALaterRunThanTheRenameKeepsH
   };
   const struct {
     const char* what;
-    QStringList names;  // 王丽's names in the runs after the save, one run each
-    const char* typed;  // on his row after 工资编辑; nullptr: nothing
+    bool opened_before;  // the month shown when the roster renamed him
+    const char* typed;   // on his row after 工资编辑; nullptr: nothing
     const char* paid;
+    QStringList runs;    // his names in later runs, one run each; none: renamed in this run
   } cases[] = {
-      {"改名一次", {u("王丽娜")}, nullptr, "800"},
-      {"改名一次，输入", {u("王丽娜")}, "900", "900"},
-      {"两次运行各改一次", {u("王小丽"), u("王丽娜")}, nullptr, "800"},
+      {"重新打开，未输入", false, nullptr, "800", {}},
+      {"重新打开，输入", false, "900", "900", {}},
+      {"打开时改名，输入", true, "950", "950", {}},
+      {"另一次运行改名", false, nullptr, "800", {u("王丽娜")}},
+      {"另一次运行改名，输入", false, "900", "900", {u("王丽娜")}},
+      {"两次运行各改一次", false, nullptr, "800", {u("王小丽"), u("王丽娜")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -626,13 +595,15 @@ TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedInALaterRunThanTheRenameKeepsH
     type(first, u("王丽"), u("800"));
     ASSERT_EQ(save(first), kWageSavedMessage);
     ASSERT_EQ(month_records(u("门店导购")), (QStringList{u("王丽|800"), u("陈志强|0"), u("本月合计|800")}));
-    wages_.clear();
+    WageWindow* w = c.opened_before ? wage_window(u("门店导购")) : nullptr;
+    if (c.runs.isEmpty()) rename(u("王丽"), u("王丽娜"));
     QString name = u("王丽");
-    for (const QString& to : c.names) {
+    for (const QString& to : c.runs) {
+      wages_.clear();
       ASSERT_NO_FATAL_FAILURE(rename_in_a_run_of_its_own(name, to));
       name = to;
     }
-    WageWindow* w = wage_window(u("门店导购"));
+    if (!w) w = wage_window(u("门店导购"));
     w->restructure_sheet();
     ASSERT_EQ(w->current_sheet(), w->隐藏表格);
     EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽娜")), 1), u("800"));
