@@ -520,7 +520,8 @@ TEST_F(WageWindowTest, TheWageWindowGoesWhileTheDesignWindowIsOpen) {
 
 // Amounts typed into a month and not saved yet stay when 表格设计 is opened and
 // closed: its closing reloads the structure list, not the sheet the user is
-// typing. A structure that is gone takes its sheet along.
+// typing. A structure that is gone leaves the sheet typed on it on screen, saying so
+// (TypingOnAStructureDeletedInTheDesignWindowIsKeptAndNamed goes on from there).
 TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
   WageWindow* w = open();
   open_month(u("2026"), u("5"), u("管理人员"));
@@ -540,11 +541,16 @@ TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
                                       "AND 结构名 = '管理人员' ORDER BY rowid LIMIT 1"),
             QStringList{u("4321.0")});
 
-  // The structure deleted in 表格设计: no sheet is left to save under it.
+  // The structure deleted in 表格设计: the list is on no structure, and what was
+  // typed stays, with a word that it can no longer be saved.
   type(w->current_sheet(), 2, 1, u("1"));
+  const QString gone = wages::kStructureDeletedMessage.arg(u("管理人员"));
+  script_.press_on(gone, MessageAnswer::kOk);
   design_while_open([&] { ASSERT_TRUE(delete_structure(wage_files_, u("管理人员")).done); });
   EXPECT_EQ(w->结构列表框->currentItem(), nullptr);
-  EXPECT_EQ(w->current_sheet()->row_count(), 1);
+  EXPECT_EQ(w->current_sheet()->text(2, 1), u("1"));
+  EXPECT_EQ(script_.shown_texts().last(), gone);
+  script_.press_on(u("工资表有未保存的修改，是否保存？"), MessageAnswer::kDiscard);
 }
 
 // Amounts typed into a new month's sheet, then another structure chosen in the list

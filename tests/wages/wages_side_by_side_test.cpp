@@ -11,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "core/shared/session.h"
+#include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/windows.h"
@@ -32,6 +35,7 @@
 #include "wages/payroll/wage_window.h"
 #include "wages/roster/roster_window.h"
 #include "wages/roster/wages_module.h"
+#include "support/build_paths.h"
 #include "wages_test_support.h"
 
 namespace {
@@ -528,21 +532,60 @@ TEST_F(WageMonthSideBySideTest, AMemberRenamedInTheRosterWhileHisMonthIsTypedIsP
   EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽娜")), 1), u("800"));
 }
 
+// 门店导购's new month typed (王丽 800, 陈志强 500) while the roster swaps the two
+// names through a third. The structure's records hold the same names as before,
+// only on each other's record: the save still pays each person what was typed on
+// his row, under his name of now, not the other's pay under his old name.
+TEST_F(WageMonthSideBySideTest, TwoMembersSwappingNamesWhileTheMonthIsTypedAreEachPaidTheirOwn) {
+  ASSERT_NO_FATAL_FAILURE(shop_assistants());
+  release_staff();
+  WageWindow* w = wage_window(u("门店导购"));
+  ASSERT_TRUE(w->editable());
+  type(w, u("王丽"), u("800"));
+  type(w, u("陈志强"), u("500"));
+  rename(u("王丽"), u("王临时"));
+  rename(u("陈志强"), u("王丽"));
+  rename(u("王临时"), u("陈志强"));
+  EXPECT_EQ(save(w), kWageSavedMessage);
+  EXPECT_EQ(month_records(u("门店导购")), (QStringList{u("陈志强|800"), u("王丽|500"), u("本月合计|1300")}));
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("陈志强")), 1), u("800"));
+}
+
 // 门店导购's month saved with 王丽 800; the roster then renames 王丽 to 王丽娜. The
 // month reopened (or still shown) and carried by 工资编辑 shows his 800 on his row
 // of now, and a save, typed on that row or not, pays him under his name of now:
-// never his pay dropped as a member who left, nor his typing refused.
+// never his pay dropped as a member who left, nor his typing refused. The same
+// when the renames were made in runs of their own, and the window is a later
+// run's: the month and gzjl keep the old name only, and the roster's note of its
+// renames tells that the row of now is his.
 TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay) {
   ASSERT_NO_FATAL_FAILURE(shop_assistants());
+  // A run of its own (staff_rename_child), every table of this one closed before
+  // and opened again after: what this run keeps in memory knows nothing of it.
+  const auto rename_in_a_run_of_its_own = [&](const QString& from, const QString& to) {
+    platform::db::close_all_tables();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u("TESSARO_HOME"), dir_);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(tessaro_test::built_program("staff_rename_child"), {from, to});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    platform::db::close_all_tables();
+  };
   const struct {
     const char* what;
     bool opened_before;  // the month shown when the roster renamed him
     const char* typed;   // on his row after 工资编辑; nullptr: nothing
     const char* paid;
+    QStringList runs;    // his names in later runs, one run each; none: renamed in this run
   } cases[] = {
-      {"重新打开，未输入", false, nullptr, "800"},
-      {"重新打开，输入", false, "900", "900"},
-      {"打开时改名，输入", true, "950", "950"},
+      {"重新打开，未输入", false, nullptr, "800", {}},
+      {"重新打开，输入", false, "900", "900", {}},
+      {"打开时改名，输入", true, "950", "950", {}},
+      {"另一次运行改名", false, nullptr, "800", {u("王丽娜")}},
+      {"另一次运行改名，输入", false, "900", "900", {u("王丽娜")}},
+      {"两次运行各改一次", false, nullptr, "800", {u("王小丽"), u("王丽娜")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -553,7 +596,13 @@ TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay
     ASSERT_EQ(save(first), kWageSavedMessage);
     ASSERT_EQ(month_records(u("门店导购")), (QStringList{u("王丽|800"), u("陈志强|0"), u("本月合计|800")}));
     WageWindow* w = c.opened_before ? wage_window(u("门店导购")) : nullptr;
-    rename(u("王丽"), u("王丽娜"));
+    if (c.runs.isEmpty()) rename(u("王丽"), u("王丽娜"));
+    QString name = u("王丽");
+    for (const QString& to : c.runs) {
+      wages_.clear();
+      ASSERT_NO_FATAL_FAILURE(rename_in_a_run_of_its_own(name, to));
+      name = to;
+    }
     if (!w) w = wage_window(u("门店导购"));
     w->restructure_sheet();
     ASSERT_EQ(w->current_sheet(), w->隐藏表格);
@@ -565,6 +614,131 @@ TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay
     EXPECT_EQ(sheet_cell(sheet_file(u("门店导购")), u("王丽娜")), u(c.paid));
     wages_.clear();
   }
+}
+
+// A month saved (王丽 800, 陈志强 500), then a name someone had is borne by
+// another person: the two swap their names (through a third), or 王丽 becomes
+// 王丽娜 and a newcomer 王丽 joins the structure. 工资编辑 gives each his own pay:
+// the renames noted since the sheet file was written lead each row of the month
+// to its person's name of now. Carried by name, 800 went to the other person, or
+// to the newcomer. Renames before the save lead nowhere: the last case's month
+// was saved after all of them, under the names of then.
+TEST_F(WageMonthSideBySideTest, AMonthCarriedAfterNamesChangedHandsGoesToItsOwnPeople) {
+  ASSERT_NO_FATAL_FAILURE(shop_assistants());
+  release_staff();
+  const struct {
+    const char* what;
+    std::function<void()> since;
+    QStringList carried;  // 姓名|底薪 of the member rows after 工资编辑
+    bool opened_before = false;  // the month shown while the names changed
+  } cases[] = {
+      {"两人互换姓名",
+       [&] {
+         rename(u("王丽"), u("王临时"));
+         rename(u("陈志强"), u("王丽"));
+         rename(u("王临时"), u("陈志强"));
+       },
+       {u("陈志强|800"), u("王丽|500")}},
+      {"打开时互换",
+       [&] {
+         rename(u("王丽"), u("王临时"));
+         rename(u("陈志强"), u("王丽"));
+         rename(u("王临时"), u("陈志强"));
+       },
+       {u("王丽|500"), u("陈志强|800")}, true},
+      {"改名后新人用了旧名",
+       [&] {
+         rename(u("王丽"), u("王丽娜"));
+         qint64 id = 0;
+         ASSERT_TRUE(append_staff_record(files_, nullptr, &id).done);
+         StaffKey newcomer;
+         for (const RosterRow& row : load_roster(files_))
+           if (row.key().id == id) newcomer = row.key();
+         ASSERT_TRUE(save_staff_text(files_, newcomer, kStaffNameField, u("王丽")).done);
+         ASSERT_TRUE(save_structure_members(wage_files_, {u("门店导购"), u("营业费用"), QString()},
+                                            {u("王丽娜"), u("陈志强"), u("王丽")})
+                         .done);
+       },
+       {u("王丽娜|800"), u("陈志强|500"), u("王丽|")}},
+      {"保存前的改名", [] {}, {u("王丽娜|"), u("陈志强|500"), u("王丽|800")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(sheet_file(u("门店导购")));
+    WageWindow* first = wage_window(u("门店导购"));
+    type(first, u("王丽"), u("800"));
+    type(first, u("陈志强"), u("500"));
+    ASSERT_EQ(save(first), kWageSavedMessage);
+    wages_.clear();
+    WageWindow* w = c.opened_before ? wage_window(u("门店导购")) : nullptr;
+    ASSERT_NO_FATAL_FAILURE(c.since());
+    if (!w) w = wage_window(u("门店导购"));
+    w->restructure_sheet();
+    ASSERT_EQ(w->current_sheet(), w->隐藏表格);
+    QStringList carried;
+    for (int r = kSheetHeaderRows; r < w->current_sheet()->row_count() - 1; ++r)
+      carried << w->current_sheet()->text(r, 0) + u'|' + w->current_sheet()->text(r, 1);
+    EXPECT_EQ(carried, c.carried);
+    wages_.clear();
+  }
+}
+
+// 门店导购's new month typed (王丽 800), then 门店导购 deleted in 工资表格设计 opened from
+// the wage window. Closing the design window reloads the list: the sheet stays with
+// its 800, said once naming the structure; 保存 is refused with the same words,
+// nothing written; another structure chosen, or the window closed, asks first, and
+// 取消 keeps the typing on screen.
+TEST_F(WageMonthSideBySideTest, TypingOnAStructureDeletedInTheDesignWindowIsKeptAndNamed) {
+  ASSERT_NO_FATAL_FAILURE(shop_assistants());
+  const QString gone = kStructureDeletedMessage.arg(u("门店导购"));
+  const QString question = platform::ui::pending_typing_question(u("工资表"));
+  WageWindow* w = wage_window(u("门店导购"));
+  ASSERT_TRUE(w->editable());
+  type(w, u("王丽"), u("800"));
+  w->open_design_window();
+  auto* design = qobject_cast<DesignWindow*>(platform::ui::find_window(u("工资表格设计")));
+  ASSERT_NE(design, nullptr);
+  const QList<QListWidgetItem*> own = design->结构列表->findItems(u("门店导购"), Qt::MatchExactly);
+  ASSERT_EQ(own.size(), 1);
+  design->结构列表->setCurrentItem(own[0]);
+  QTest::mouseClick(design->按钮6, Qt::LeftButton);
+  ASSERT_TRUE(design->结构列表->findItems(u("门店导购"), Qt::MatchExactly).isEmpty());
+  script_.press_on(gone, MessageAnswer::kOk);
+  design->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(script_.shown_texts().count(gone), 1);
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽")), 1), u("800"));
+  EXPECT_EQ(w->结构列表框->currentItem(), nullptr);
+
+  // 保存 and 工资编辑 name the structure and keep the sheet.
+  script_.press_on(gone, MessageAnswer::kOk);
+  EXPECT_FALSE(w->save_month_sheet());
+  script_.press_on(gone, MessageAnswer::kOk);
+  w->restructure_sheet();
+  EXPECT_EQ(script_.shown_texts().count(gone), 3);
+  EXPECT_FALSE(script_.shown_texts().contains(kWageSavedMessage));
+  EXPECT_TRUE(month_records(u("门店导购")).isEmpty());
+  EXPECT_FALSE(QFile::exists(sheet_file(u("门店导购"))));
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽")), 1), u("800"));
+
+  // Another structure chosen with the keys: asked, and 取消 stays.
+  ASSERT_GT(w->结构列表框->count(), 0);
+  script_.press_on(question, MessageAnswer::kCancel);
+  w->结构列表框->setFocus();
+  QTest::keyClick(w->结构列表框, Qt::Key_Home);
+  QApplication::processEvents();
+  EXPECT_EQ(script_.shown_texts().count(question), 1);
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽")), 1), u("800"));
+
+  // Closing asks too; 保存 there is refused and the window stays; 不保存 lets it go.
+  script_.press_on(question, MessageAnswer::kSave).press_on(gone, MessageAnswer::kOk);
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(script_.shown_texts().count(question), 2);
+  EXPECT_EQ(w->current_sheet()->text(row_of(w, u("王丽")), 1), u("800"));
+  script_.press_on(question, MessageAnswer::kDiscard);
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(month_records(u("门店导购")).isEmpty());
 }
 
 // 门店导购's new month typed (王丽 800) while the roster renames 王丽 to 王丽娜; then

@@ -122,24 +122,6 @@ void rename_sheet_members(WageSheet& sheet, const QHash<QString, QString>& renam
   }
 }
 
-QHash<QString, QString> renames_into_layout(const WageSheet& saved, const WageSheet& layout,
-                                            const QHash<QString, QString>& renamed) {
-  const auto member_names = [](const WageSheet& sheet) {
-    QStringList names;
-    for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) names << sheet.text(r, 0);
-    return names;
-  };
-  const QStringList before = member_names(saved);
-  const QStringList now = member_names(layout);
-  QHash<QString, QString> renames;
-  for (const QString& name : before) {
-    const auto to = renamed.constFind(name);
-    if (to != renamed.constEnd() && !now.contains(name) && now.contains(*to) && !before.contains(*to))
-      renames.insert(name, *to);
-  }
-  return renames;
-}
-
 void total_sheet(WageSheet& sheet) {
   const int net = sheet.net_column();
   const int total = sheet.total_row();

@@ -60,12 +60,6 @@ QList<int> sheet_column_widths(const WageSheet& sheet, int grid_width);
 double sheet_amount(const QString& cell);
 // Member rows named in `renames` (old name → new) take the new name.
 void rename_sheet_members(WageSheet& sheet, const QHash<QString, QString>& renames);
-// Of `renamed` (old name → name of now), those that lead a member row of `saved`
-// to a member of `layout`: the old name no member of the layout has, the name of
-// now one the layout has and `saved` does not (a month saved before the rename,
-// carried into the structure of now).
-QHash<QString, QString> renames_into_layout(const WageSheet& saved, const WageSheet& layout,
-                                            const QHash<QString, QString>& renamed);
 // Every member row's net (pay minus deductions) and the total row, from the
 // sheet's own columns (sheet_amount); an empty or non-numeric cell counts 0. Each is written to
 // the decimals its amounts show (amount_sum_text).

@@ -1,6 +1,8 @@
 #include "wages/payroll/wage_window.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +215,14 @@ void WageWindow::load_structure_list() {
     }
     if (kept >= 0) 结构列表框->setCurrentRow(kept);
   }
+  if (kept < 0 && opened_.valid && opened_.structure.name == shown && sheet_leave_->pending()) {
+    // Its structure deleted, the sheet typed on keeps its amounts on screen, the
+    // list on no structure: another one chosen, or the window closed, asks first.
+    sheet_leave_->shown(-1);
+    sheet_leave_->typed();
+    refuse_deleted_structure();
+    return;
+  }
   if (kept < 0) {
     show_structure_sheet();
     return;
@@ -343,6 +353,8 @@ void WageWindow::restructure_sheet() {
   // all: the month as opened carried over it again would drop what was typed.
   const bool again = current_ == 隐藏表格;
   if (again) 隐藏表格->finish_edit(true);
+  // Drawn anew from no structure, the amounts kept on screen would go.
+  if (refuse_deleted_structure()) return;
   // A member the roster renamed meanwhile keeps his row (by record) in the layout
   // drawn anew under his name of now.
   follow_member_renames();
@@ -373,7 +385,16 @@ void WageWindow::total_sheet() {
   }
 }
 
+bool WageWindow::refuse_deleted_structure() {
+  if (!opened_.valid || stored_wage_structure(files_, opened_.structure.name)) return false;
+  platform::ui::message_box(kStructureDeletedMessage.arg(opened_.structure.name), QString(), MessageIcon::kWarning);
+  return true;
+}
+
 bool WageWindow::save_month_sheet() {
+  // Said before the question, naming the structure, whatever the list shows.
+  current_->finish_edit(true);
+  if (refuse_deleted_structure()) return false;
   // A sheet of no structure has nowhere to go: refused before the question.
   if (selected_structure().isEmpty()) {
     platform::ui::message_box(kNoStructureMessage, QString(), MessageIcon::kWarning);
@@ -438,7 +459,9 @@ bool WageWindow::save_month_sheet() {
 }
 
 void WageWindow::follow_member_renames() {
-  if (!opened_.valid || sheet_loaded_.empty() || sheet_loaded_.unchanged()) return;
+  // Read whatever the counts say: two members swapping names leave the structure's
+  // records the same names, each on the other's record.
+  if (!opened_.valid || sheet_loaded_.empty()) return;
   const QString structure = opened_.structure.name;
   // Taken before the members are read: a change after that refuses the save.
   platform::db::LoadedCounts fresh = sheet_records_loaded(files_, structure);
@@ -453,15 +476,30 @@ void WageWindow::follow_member_renames() {
 }
 
 void WageWindow::carry_saved_month_renames() {
-  const QHash<QString, QString> renames = renames_into_layout(
-      sheet_of(工资表), sheet_of(隐藏表格), staff_renamed_this_run(roster_files(files_.staff_folder, files_.password)));
-  if (!renames.isEmpty()) take_member_renames(renames);
+  // The sheet file is written at the save: the renames noted after it are those
+  // the month's names predate. A sheet file of no readable time takes them all.
+  const QFileInfo sheet(month_sheet_path(files_, opened_.structure.name, opened_.year_text.toInt(),
+                                         opened_.month_text.toInt()));
+  QHash<QString, QString> renames =
+      staff_renamed(roster_files(files_.staff_folder, files_.password), sheet.lastModified().toUTC());
+  // A row would share its name of now with another row of the month that keeps its
+  // own (its person left and the name was taken up since): carried by name, either
+  // could take the other's pay, so the renamed row is carried as one who left.
+  const WageSheet saved = sheet_of(工资表);
+  QStringList names;
+  for (int r = kSheetHeaderRows; r < saved.total_row(); ++r) names << saved.text(r, 0);
+  for (auto it = renames.begin(); it != renames.end();)
+    it = names.contains(it.value()) && !renames.contains(it.value()) ? renames.erase(it) : std::next(it);
+  // Renames the window followed by record since the opening are on the rows already.
+  for (auto it = member_renames_.cbegin(); it != member_renames_.cend(); ++it) renames.remove(it.key());
+  if (!renames.isEmpty()) take_member_renames(renames, false);
 }
 
-void WageWindow::take_member_renames(const QHash<QString, QString>& renames) {
+void WageWindow::take_member_renames(const QHash<QString, QString>& renames, bool layout_too) {
   // Both grids: the one behind holds the layout (or the month as saved) that
   // 工资编辑 carries the other into, members by name.
   for (Grid* grid : {工资表, 隐藏表格}) {
+    if (grid == 隐藏表格 && !layout_too) continue;
     if (grid->row_count() <= kSheetHeaderRows) continue;
     WageSheet sheet = sheet_of(grid);
     rename_sheet_members(sheet, renames);

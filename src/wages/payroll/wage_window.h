@@ -32,6 +32,10 @@ namespace wages {
 
 // Said where a saved month, shown read-only, is typed into or totalled.
 inline const QString kSavedMonthHint = QStringLiteral("本月工资表已保存，要修改或累计，请先按“工资编辑”");
+// The structure of the sheet typed on was deleted (in 工资表格设计): the sheet stays
+// on screen with its amounts, which no save can take any more (%1: the structure).
+inline const QString kStructureDeletedMessage =
+    QStringLiteral("工资结构“%1”已被删除，表中输入的工资无法再保存");
 inline const QString kAutoFillHint = QStringLiteral("自动填数在“工资编辑”之后使用，请先按“工资编辑”");
 
 class WageWindow : public platform::ui::FormWindow {
@@ -104,12 +108,17 @@ class WageWindow : public platform::ui::FormWindow {
   // structure's record in place, nothing else changed): the sheet's rows, as typed
   // and as opened, take his name of now, and the structure is relied on anew.
   void follow_member_renames();
-  // A saved month about to be carried by 工资编辑: a member this run's roster renamed
-  // since it was saved (staff_renamed_this_run) takes his row of now in the layout.
+  // A saved month about to be carried by 工资编辑: its rows of members the roster
+  // renamed since its sheet file was written (staff_renamed) take their names of
+  // now, so each goes to his own row of the layout.
   void carry_saved_month_renames();
-  // The member rows of both grids, the sheet as opened and the stored month read
-  // at the save take the names of now of `renames` (old name → new).
-  void take_member_renames(const QHash<QString, QString>& renames);
+  // The member rows of the grids (both, or the saved month alone when the layout
+  // behind holds the names of now already), the sheet as opened and the stored
+  // month read at the save take the names of now of `renames` (old name → new).
+  void take_member_renames(const QHash<QString, QString>& renames, bool layout_too = true);
+  // The sheet's structure is one jg.edb no longer holds: kStructureDeletedMessage
+  // said (warning), true.
+  bool refuse_deleted_structure();
 
   const WageFiles files_;
   const QString company_name_;

@@ -11,8 +11,9 @@
 #include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
 #include "platform/db/record_edits.h"
+#include "platform/db/field.h"
 #include "platform/db/table.h"
-#include "platform/files/program_dir.h"
+#include "platform/db/table_files.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
 #include "platform/text/gbk_text.h"
@@ -28,15 +29,37 @@ namespace {
 
 RosterOutcome done() { return {true, {}, false}; }
 
-// Per roster file (as its path resolves), per record: the names this run renamed
-// the person from, oldest first.
-QHash<QString, QHash<qint64, QStringList>>& staff_renames_noted() {
-  static QHash<QString, QHash<qint64, QStringList>> noted;
-  return noted;
+const QString kRenamedRecordField = QStringLiteral("记录号");
+const QString kRenamedFromField = QStringLiteral("原姓名");
+const QString kRenamedToField = QStringLiteral("新姓名");
+const QString kRenamedAtField = QStringLiteral("时间");
+
+// A moment as the note holds it: texts in this form compare as the moments do.
+QString rename_time_text(const QDateTime& at) {
+  return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-QString roster_key(const RosterFiles& files) {
-  return QFileInfo(platform::files::resolve_path(files.roster)).absoluteFilePath();
+// gmjl.edb's layout: the number and names as wide as the roster holds them.
+bool make_staff_rename_table(const RosterFiles& files, QString* error) {
+  bool ok = false;
+  const platform::db::FieldList roster = platform::db::table_fields(files.roster, files.password, &ok);
+  if (!ok) {
+    *error = platform::db::last_error();
+    return false;
+  }
+  const auto width = [&](const QString& name) {
+    for (const platform::db::FieldDef& f : roster)
+      if (f.name == name) return f.width;
+    return 0;
+  };
+  const platform::db::FieldList fields = {{kRenamedRecordField, FieldType::kLong, 0},
+                                          {kStaffNumberField, FieldType::kText, width(kStaffNumberField)},
+                                          {kRenamedFromField, FieldType::kText, width(kStaffNameField)},
+                                          {kRenamedToField, FieldType::kText, width(kStaffNameField)},
+                                          {kRenamedAtField, FieldType::kText, 23}};
+  if (platform::db::make_table_if_missing(files.renames, fields, files.password)) return true;
+  *error = platform::db::last_error();
+  return false;
 }
 RosterOutcome refused(const QString& message) { return {false, message, false}; }
 RosterOutcome failed(const QString& message) { return {false, message, true}; }
@@ -172,8 +195,9 @@ const QStringList& roster_field_names() {
 }
 
 RosterFiles roster_files(const QString& staff_folder, const QString& password) {
-  return {folder_file(staff_folder, kRosterTableName), folder_file(staff_folder, kDepartmentTableName),
-          folder_file(staff_folder, kOptionTableName), folder_file(staff_folder, QStringLiteral("dycc.ini")), password};
+  return {folder_file(staff_folder, kRosterTableName),      folder_file(staff_folder, kDepartmentTableName),
+          folder_file(staff_folder, kOptionTableName),      folder_file(staff_folder, QStringLiteral("dycc.ini")),
+          folder_file(staff_folder, kStaffRenameTableName), password};
 }
 
 QString shown_field_text(const QString& stored_text) {
@@ -277,36 +301,59 @@ RosterOutcome rename_staff(Table& t, const RosterFiles& files, const StaffKey& s
         !core::carried_holders_naming(kStaffKind, {{}, name, {}}, passwords).isEmpty())
       return refused(kStaffNameTakenMessage.arg(name, held_in, before));
   }
-  if (!t.set(kStaffNameField, name)) return failed(t.error());
+  // The note of renames joins the change before its first write, made (outside it)
+  // only now that the rename goes ahead: a refusal leaves the folder as it was.
   QString error;
+  if (!before.isEmpty() && (!make_staff_rename_table(files, &error) || !change.add(files.renames)))
+    return failed(error.isEmpty() ? change.error() : error);
+  if (!t.set(kStaffNameField, name)) return failed(t.error());
   if (!core::carry_rename(kStaffKind, {staff.number, before, {}}, {staff.number, name, {}}, files.password, &error))
     return failed(error);
-  const RosterOutcome outcome = committed(change);
-  if (outcome.done && !before.isEmpty()) staff_renames_noted()[roster_key(files)][staff.id].append(before);
-  return outcome;
+  // The note goes with the rename: a later run tells by it a renamed member of a
+  // month saved before from one who left.
+  if (!before.isEmpty()) {
+    Table note;
+    if (!note.open(files.renames, files.password) ||
+        !note.append({staff.id, t.text(kStaffNumberField), before, name,
+                      rename_time_text(QDateTime::currentDateTimeUtc())}))
+      return failed(note.error());
+  }
+  return committed(change);
 }
 
 }  // namespace
 
-QHash<QString, QString> staff_renamed_this_run(const RosterFiles& files) {
+QHash<QString, QString> staff_renamed(const RosterFiles& files, const QDateTime& since) {
   QHash<QString, QString> renamed;
-  const auto noted = staff_renames_noted().constFind(roster_key(files));
-  if (noted == staff_renames_noted().constEnd()) return renamed;
+  if (!platform::db::table_file_exists(files.renames)) return renamed;
+  Table note;
   Table t;
-  if (!t.open(files.roster, files.password)) return renamed;
-  QStringList names_now;
-  for (t.first(); !t.eof(); t.next()) names_now << t.text(kStaffNameField);
-  QHash<QString, int> claimed;
-  for (auto it = noted->constBegin(); it != noted->constEnd(); ++it) {
-    if (!t.go_bookmark(it.key())) continue;
-    const QString now = t.text(kStaffNameField);
-    for (const QString& old_name : it.value()) {
-      if (old_name == now || names_now.contains(old_name) || renamed.value(old_name) == now) continue;
-      ++claimed[old_name];
-      renamed.insert(old_name, now);
-    }
+  if (!note.open(files.renames, files.password) || !t.open(files.roster, files.password)) return renamed;
+  // A rename noted in the very millisecond of `since` counts as after it: a month
+  // is saved before the rename that follows it commits.
+  const QString from_time = since.isValid() ? rename_time_text(since) : QString();
+  // Per record, the name it had at `since` (the first rename since) and the last
+  // name the note gave it.
+  QHash<qint64, QString> then;
+  QHash<qint64, QString> last;
+  QList<qint64> records;
+  for (note.first(); !note.eof(); note.next()) {
+    const auto id = static_cast<qint64>(note.number(kRenamedRecordField));
+    last[id] = note.text(kRenamedToField);
+    if (note.text(kRenamedAtField) < from_time || then.contains(id)) continue;
+    then.insert(id, note.text(kRenamedFromField));
+    records << id;
   }
-  for (auto it = claimed.constBegin(); it != claimed.constEnd(); ++it)
+  QHash<QString, int> had;
+  for (const qint64 id : records) {
+    if (!t.go_bookmark(id)) continue;
+    const QString now = t.text(kStaffNameField);
+    if (now != last.value(id)) continue;
+    const QString old_name = then.value(id);
+    ++had[old_name];
+    if (old_name != now) renamed.insert(old_name, now);
+  }
+  for (auto it = had.constBegin(); it != had.constEnd(); ++it)
     if (it.value() > 1) renamed.remove(it.key());
   return renamed;
 }

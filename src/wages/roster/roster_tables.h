@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -23,6 +24,12 @@ namespace wages {
 inline const QString kRosterTableName = QStringLiteral("hmc.edb");
 inline const QString kDepartmentTableName = QStringLiteral("rsbm.edb");
 inline const QString kOptionTableName = QStringLiteral("rssz.edb");
+// The roster's note of its renames (made by the first rename): per rename, the
+// person's record key, his 档案编号, the name he had and took, and when (UTC, to
+// the millisecond). The month wage
+// sheets and gzjl keep the names they were saved under, and only this tells, in a
+// later run, a renamed member from one who left.
+inline const QString kStaffRenameTableName = QStringLiteral("gmjl.edb");
 
 // The fields of RosterRecord in field order: the list grid shows field n in
 // column n - 1, the print flags work by position and the edit card names fields
@@ -66,6 +73,7 @@ struct RosterFiles {
   QString departments;  // rsbm.edb
   QString options;      // rssz.edb
   QString print_settings;  // dycc.ini
+  QString renames;         // gmjl.edb
   QString password;
 };
 RosterFiles roster_files(const QString& staff_folder, const QString& password);
@@ -141,13 +149,17 @@ inline const QString kStaffNameNeededMessage = QStringLiteral("职员“%1”仍
 // is written.
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
                               const QString& text, const QString* shown = nullptr);
-// The people this run renamed on the roster (save_staff_text) whom it holds still:
-// each old name, found by the person's record, with his name of now. A month's
-// wage sheet keeps the names it was saved under (the rename carries no history),
-// so 工资编辑 carries a month saved before a rename to his row of now by this. An
-// old name someone on the roster holds now, or that two people were renamed from,
-// is left out: it may mean someone else.
-QHash<QString, QString> staff_renamed_this_run(const RosterFiles& files);
+// The people the roster renamed since `since` (save_staff_text notes each rename
+// in gmjl.edb with its time, in this run or an earlier one; a null `since` takes
+// every rename) whom it holds still: the name each had at `since`, found by his
+// record, with his name of now. A month's wage sheet keeps the names it was saved
+// under (the rename carries no history), so 工资编辑 carries a month saved at
+// `since` to the rows of now by this, a swap of two names and a newcomer under a
+// name someone gave up included. A name two people had then is left out: it may
+// mean either. So is a record whose name of now is not the last the note gave it
+// (the record is another's: the roster was put back without the note, or the key
+// was given again).
+QHash<QString, QString> staff_renamed(const RosterFiles& files, const QDateTime& since = {});
 // Puts the department `name` at `level` (1 to 3) of the staff member's
 // department path (一级部门, 二级部门, 三级部门), in one write: a lower level
 // is kept while the path down to it is one rsbm.edb holds under the new name,
