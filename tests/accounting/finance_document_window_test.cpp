@@ -715,7 +715,14 @@ TEST_F(FinanceWindowTest, ACounterpartRenamedSinceHeWasChosenIsBookedUnderHisNam
 // naming it, nothing written and the amount typed kept; one deleted with a newcomer
 // of its name since is booked under that name, which the books know it by.
 TEST_F(FinanceWindowTest, ABankAccountOrExpenseSubjectRenamedSinceItWasChosenIsBookedUnderItsNameOfNow) {
-  enum How { kHere, kAnotherProgram, kRenamedAndANewcomerTakesTheName, kDeleted, kDeletedAndANewcomerOfItsName };
+  enum How {
+    kHere,
+    kAnotherProgram,
+    kRenamedAndANewcomerTakesTheName,
+    kDeleted,
+    kDeletedAndANewcomerOfItsName,
+    kDeletedAndANewcomerAppendedAfter,  // the last record gone: its key is not the newcomer's
+  };
   enum Box { kCounterpart, kBank, kExpense };
   struct Case {
     int type;
@@ -742,6 +749,8 @@ TEST_F(FinanceWindowTest, ABankAccountOrExpenseSubjectRenamedSinceItWasChosenIsB
       {kFinanceSettlement, kExpense, "培训费", "", kDeleted, true},
       {kFinanceDeposit, kCounterpart, "壬银行", "", kDeletedAndANewcomerOfItsName, false},
       {kFinanceExpense, kCounterpart, "维修费", "", kDeletedAndANewcomerOfItsName, true},
+      {kFinanceWithdrawal, kCounterpart, "癸银行", "子银行", kDeletedAndANewcomerAppendedAfter, false},
+      {kFinanceSettlement, kExpense, "会议费", "会务费", kDeletedAndANewcomerAppendedAfter, true},
   };
   start_module({u("科目设置")});
   const SettingsRights rights = settings_rights_at_opening();
@@ -762,7 +771,8 @@ TEST_F(FinanceWindowTest, ABankAccountOrExpenseSubjectRenamedSinceItWasChosenIsB
       ASSERT_TRUE(t.close());
     };
     add_detail(chosen);
-    const QString now = c.how == kDeleted || c.how == kDeletedAndANewcomerOfItsName ? chosen : u(c.now);
+    const bool deleted = c.how == kDeleted || c.how == kDeletedAndANewcomerAppendedAfter;
+    const QString now = deleted || c.how == kDeletedAndANewcomerOfItsName ? chosen : u(c.now);
     FinanceDocumentWindow* w = open();
     w->日期框->setDate(QDate(2026, 3, 5));
     pick_type(w, c.type);
@@ -789,13 +799,14 @@ TEST_F(FinanceWindowTest, ABankAccountOrExpenseSubjectRenamedSinceItWasChosenIsB
       // Another program writes the chart: this run notes nothing.
       Table t(table, password_);
       ASSERT_TRUE(t.find(platform::db::eq(u("总账科目"), subject) && platform::db::eq(u("明细科目"), chosen)));
-      if (c.how == kDeleted || c.how == kDeletedAndANewcomerOfItsName) {
-        ASSERT_TRUE(t.remove());
-      } else {
+      if (c.how == kAnotherProgram || c.how == kRenamedAndANewcomerTakesTheName) {
         ASSERT_TRUE(t.set_values({{u("明细科目"), now}}));
+      } else {
+        ASSERT_TRUE(t.remove());
       }
       ASSERT_TRUE(t.close());
       if (c.how == kRenamedAndANewcomerTakesTheName || c.how == kDeletedAndANewcomerOfItsName) add_detail(chosen);
+      if (c.how == kDeletedAndANewcomerAppendedAfter) add_detail(u(c.now));
     };
     const auto booked_under = [&](const QString& name) {
       return rows(path("hsk/pz.edb"), u("SELECT count(*) FROM data WHERE 核算科目 = '") + subject +
@@ -809,16 +820,16 @@ TEST_F(FinanceWindowTest, ABankAccountOrExpenseSubjectRenamedSinceItWasChosenIsB
     const QString refusal = (bank ? u("银行账号“") : u("费用科目“")) + chosen + u("”已不在") + subject +
                             u("的明细科目中，请重新选择");
     if (c.before_make_out) change();
-    if (c.before_make_out && c.how == kDeleted) script_.press(MessageAnswer::kOk);
+    if (c.before_make_out && deleted) script_.press(MessageAnswer::kOk);
     tessaro_test::user_click(w->按钮2);
-    if (!(c.before_make_out && c.how == kDeleted)) {
+    if (!(c.before_make_out && deleted)) {
       ASSERT_EQ(script_.shown_texts().size(), shown);
       if (!c.before_make_out) change();
       script_.press(MessageAnswer::kOk);
       tessaro_test::user_click(w->按钮4);
     }
     ASSERT_EQ(script_.shown_texts().size(), shown + 1);
-    if (c.how == kDeleted) {
+    if (deleted) {
       EXPECT_EQ(script_.shown_texts().last(), refusal);
       EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT * FROM data")), vouchers_before);
       EXPECT_EQ(w->实际发生金额->text(), u("40"));
