@@ -548,3 +548,54 @@ TEST_F(SettingsSideBySideTest, RenamesInARowAreFollowedAndHideNoChangeBesideThem
 }
 
 }  // namespace
+
+// 会计设置 lists the details of 银行存款; another program renames or deletes one of
+// them before 删除 is pressed on its row. The row no longer names a detail of the
+// chart: the delete is refused as the first-level delete from a stale row is,
+// nothing is removed (the renamed detail stays), the row stays listed, and no
+// "删除完成" tells of a delete that did not happen. A row as stored deletes.
+TEST_F(SettingsSideBySideTest, ADetailDeleteFromARowChangedElsewhereIsRefused) {
+  const QString details = path("hsk/slkm.edb");
+  for (const bool renamed : {true, false}) {
+    SCOPED_TRACE(renamed ? "renamed elsewhere" : "deleted elsewhere");
+    const QString name = renamed ? u("城西信用社") : u("城东信用社");
+    {
+      platform::db::Table t(details, state.table_password);
+      ASSERT_TRUE(t.append({0, 0, u("银行存款"), name, 0, u("真")}));
+      ASSERT_TRUE(t.close());
+    }
+    AccountingSettingsWindow* w = keep(new AccountingSettingsWindow(&host_));
+    choose(w, u("银行存款"));
+    const int row = static_cast<int>(listed(w->列表框7).indexOf(name));
+    ASSERT_GE(row, 0);
+    w->列表框7->setCurrentRow(row);
+    {
+      platform::db::Table t(details, state.table_password);
+      ASSERT_TRUE(t.find(platform::db::eq(u("明细科目"), name)));
+      ASSERT_TRUE(renamed ? t.set_values({{u("明细科目"), u("城西农商行")}}) : t.remove());
+      ASSERT_TRUE(t.close());
+    }
+    const QStringList before = tessaro_test::sqlite_rows(details, u("SELECT * FROM data ORDER BY rowid"));
+    const qsizetype shown = script_.shown_texts().size();
+    script_.press(MessageAnswer::kOk);
+    w->按钮11->click();
+    ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+    EXPECT_EQ(script_.shown_texts().last(), kSubjectsChangedMessage);
+    EXPECT_EQ(tessaro_test::sqlite_rows(details, u("SELECT * FROM data ORDER BY rowid")), before);
+    EXPECT_TRUE(listed(w->列表框7).contains(name));
+    w->force_close();
+  }
+  // As stored, the row deletes.
+  AccountingSettingsWindow* w = keep(new AccountingSettingsWindow(&host_));
+  choose(w, u("银行存款"));
+  const int row = static_cast<int>(listed(w->列表框7).indexOf(u("城西农商行")));
+  ASSERT_GE(row, 0);
+  w->列表框7->setCurrentRow(row);
+  script_.press(MessageAnswer::kOk);
+  w->按钮11->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("删除完成"));
+  EXPECT_EQ(tessaro_test::sqlite_rows(details, u("SELECT count(*) FROM data WHERE 明细科目 = '城西农商行'")),
+            QStringList{u("0")});
+  for (auto& window : windows_)
+    if (window) window->force_close();
+}
