@@ -762,7 +762,7 @@ TEST_F(FinanceWindowTest, ABankAccountOrExpenseSubjectRenamedSinceItWasChosenIsB
     const QString subject = bank ? u("银行存款") : u("管理费用");
     const QString table = path(bank ? "hsk/slkm.edb" : "hsk/dlkm.edb");
     const auto add_detail = [&](const QString& name) {
-      Table t(table, password_);
+      platform::db::Table t(table, password_);
       if (bank) {
         ASSERT_TRUE(t.append({0, 0, subject, name, 0, u("真")}));
       } else {
@@ -797,7 +797,7 @@ TEST_F(FinanceWindowTest, ABankAccountOrExpenseSubjectRenamedSinceItWasChosenIsB
         return;
       }
       // Another program writes the chart: this run notes nothing.
-      Table t(table, password_);
+      platform::db::Table t(table, password_);
       ASSERT_TRUE(t.find(platform::db::eq(u("总账科目"), subject) && platform::db::eq(u("明细科目"), chosen)));
       if (c.how == kAnotherProgram || c.how == kRenamedAndANewcomerTakesTheName) {
         ASSERT_TRUE(t.set_values({{u("明细科目"), now}}));

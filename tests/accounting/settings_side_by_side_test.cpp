@@ -21,6 +21,7 @@
 #include "accounting/setup/three_column_details.h"
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
+#include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
