@@ -13,6 +13,8 @@
 
 #include "accounting/finance_docs/finance_document_window.h"
 #include "accounting/finance_docs/finance_print_setup_window.h"
+#include "accounting/setup/settings_frame.h"
+#include "accounting/setup/three_column_details.h"
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
 #include "partners/customer_records.h"
@@ -489,11 +491,11 @@ TEST_F(FinanceWindowTest, ANameRenamedOrDeletedElsewhereSinceItWasOfferedIsChose
     const char* refusal;
   };
   const Case cases[] = {
-      {kFinanceWithdrawal, "工商银行", "hsk/slkm.edb", "明细科目", "工行", false,
+      {kFinanceWithdrawal, "工商银行", "hsk/slkm.edb", "明细科目", "", false,
        "银行账号“工商银行”已不在银行存款的明细科目中，请重新选择"},
       {kFinanceDeposit, "建设银行", "hsk/slkm.edb", "明细科目", "", true,
        "银行账号“建设银行”已不在银行存款的明细科目中，请重新选择"},
-      {kFinanceExpense, "房租", "hsk/dlkm.edb", "明细科目", "房屋租金", false,
+      {kFinanceExpense, "房租", "hsk/dlkm.edb", "明细科目", "", false,
        "费用科目“房租”已不在管理费用的明细科目中，请重新选择"},
       {kFinanceReceipt, "杭州悦衣服饰有限公司", "khk/khsz.edb", "单位名称", "", true,
        "单位名称“杭州悦衣服饰有限公司”已不在往来单位中，请重新选择"},
@@ -700,6 +702,153 @@ TEST_F(FinanceWindowTest, ACounterpartRenamedSinceHeWasChosenIsBookedUnderHisNam
         rows(path(c.table), u("SELECT 单位名称, 上次单据号 FROM data WHERE 单位编号 = ") + QString::fromUtf8(c.number));
     ASSERT_EQ(account.size(), 1);
     EXPECT_TRUE(account[0].startsWith(now + u("|"))) << account[0].toStdString();
+    w->close();
+  }
+}
+
+// A bank account or an expense subject chosen in the finance window (as the
+// counterpart of 存款转现金, 现金转存款 or 日常报销, the bank account of a receipt
+// or payment through the bank, the expense subject of 借款报销), then renamed in
+// 会计设置 or by another program before 开单 or between 开单 and 保存: the document
+// is booked under its name of now, found by the detail record it was offered as,
+// even when a newcomer has taken the name it gave up. One deleted since is refused
+// naming it, nothing written and the amount typed kept; one deleted with a newcomer
+// of its name since is booked under that name, which the books know it by.
+TEST_F(FinanceWindowTest, ABankAccountOrExpenseSubjectRenamedSinceItWasChosenIsBookedUnderItsNameOfNow) {
+  enum How {
+    kHere,
+    kAnotherProgram,
+    kRenamedAndANewcomerTakesTheName,
+    kDeleted,
+    kDeletedAndANewcomerOfItsName,
+    kDeletedAndANewcomerAppendedAfter,  // the last record gone: its key is not the newcomer's
+  };
+  enum Box { kCounterpart, kBank, kExpense };
+  struct Case {
+    int type;
+    Box box;
+    const char* chosen;
+    const char* now;
+    How how;
+    bool before_make_out;
+  };
+  const Case cases[] = {
+      {kFinanceWithdrawal, kCounterpart, "甲银行", "甲银行城东支行", kHere, false},
+      {kFinanceDeposit, kCounterpart, "乙银行", "乙银行新户", kAnotherProgram, true},
+      {kFinanceDeposit, kCounterpart, "丙银行", "丙银行新户", kRenamedAndANewcomerTakesTheName, false},
+      {kFinanceReceipt, kBank, "丁银行", "丁银行新户", kAnotherProgram, false},
+      {kFinancePayment, kBank, "戊银行", "戊银行新户", kHere, true},
+      {kFinanceReceipt, kBank, "己银行", "己银行新户", kRenamedAndANewcomerTakesTheName, true},
+      {kFinanceExpense, kCounterpart, "办公费", "办公用品费", kAnotherProgram, false},
+      {kFinanceExpense, kCounterpart, "通讯费", "电话费", kRenamedAndANewcomerTakesTheName, true},
+      {kFinanceSettlement, kExpense, "差旅费", "出差费", kAnotherProgram, false},
+      {kFinanceSettlement, kExpense, "招待费", "业务招待费", kAnotherProgram, true},
+      {kFinanceWithdrawal, kCounterpart, "庚银行", "", kDeleted, false},
+      {kFinancePayment, kBank, "辛银行", "", kDeleted, true},
+      {kFinanceExpense, kCounterpart, "快递费", "", kDeleted, false},
+      {kFinanceSettlement, kExpense, "培训费", "", kDeleted, true},
+      {kFinanceDeposit, kCounterpart, "壬银行", "", kDeletedAndANewcomerOfItsName, false},
+      {kFinanceExpense, kCounterpart, "维修费", "", kDeletedAndANewcomerOfItsName, true},
+      {kFinanceWithdrawal, kCounterpart, "癸银行", "子银行", kDeletedAndANewcomerAppendedAfter, false},
+      {kFinanceSettlement, kExpense, "会议费", "会务费", kDeletedAndANewcomerAppendedAfter, true},
+  };
+  start_module({u("科目设置")});
+  const SettingsRights rights = settings_rights_at_opening();
+  add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 100000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.chosen) + " " + std::to_string(c.how) + (c.before_make_out ? " before" : " after"));
+    const QString chosen = u(c.chosen);
+    const bool bank = c.box == kBank || c.type == kFinanceWithdrawal || c.type == kFinanceDeposit;
+    const QString subject = bank ? u("银行存款") : u("管理费用");
+    const QString table = path(bank ? "hsk/slkm.edb" : "hsk/dlkm.edb");
+    const auto add_detail = [&](const QString& name) {
+      platform::db::Table t(table, password_);
+      if (bank) {
+        ASSERT_TRUE(t.append({0, 0, subject, name, 0, u("真")}));
+      } else {
+        ASSERT_TRUE(t.append({0, 0, subject, name}));
+      }
+      ASSERT_TRUE(t.close());
+    };
+    add_detail(chosen);
+    const bool deleted = c.how == kDeleted || c.how == kDeletedAndANewcomerAppendedAfter;
+    const QString now = deleted || c.how == kDeletedAndANewcomerOfItsName ? chosen : u(c.now);
+    FinanceDocumentWindow* w = open();
+    w->日期框->setDate(QDate(2026, 3, 5));
+    pick_type(w, c.type);
+    if (c.type == kFinanceReceipt) pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+    if (c.type == kFinancePayment) pick(w->单位名称框, u("广州白马男装有限公司"));
+    if (c.box == kBank) {
+      pick(w->组合框6, u("银行存款"));
+      emit w->银行账号框->aboutToDropDown();
+      pick(w->银行账号框, chosen);
+    } else if (c.box == kExpense) {
+      pick(w->资金平衡框, u("有应退回款"));
+      pick(w->单位名称框, u("王丽"));
+      w->费用金额框->setText(u("60"));
+      pick(w->费用明细科目框, chosen);
+    } else {
+      pick(w->单位名称框, chosen);
+    }
+    w->实际发生金额->setText(u("40"));
+    const auto change = [&] {
+      if (c.how == kHere) {
+        ASSERT_TRUE(rename_three_column_detail(rights, {subject, chosen, now, u("真")}).done);
+        return;
+      }
+      // Another program writes the chart: this run notes nothing.
+      platform::db::Table t(table, password_);
+      ASSERT_TRUE(t.find(platform::db::eq(u("总账科目"), subject) && platform::db::eq(u("明细科目"), chosen)));
+      if (c.how == kAnotherProgram || c.how == kRenamedAndANewcomerTakesTheName) {
+        ASSERT_TRUE(t.set_values({{u("明细科目"), now}}));
+      } else {
+        ASSERT_TRUE(t.remove());
+      }
+      ASSERT_TRUE(t.close());
+      if (c.how == kRenamedAndANewcomerTakesTheName || c.how == kDeletedAndANewcomerOfItsName) add_detail(chosen);
+      if (c.how == kDeletedAndANewcomerAppendedAfter) add_detail(u(c.now));
+    };
+    const auto booked_under = [&](const QString& name) {
+      return rows(path("hsk/pz.edb"), u("SELECT count(*) FROM data WHERE 核算科目 = '") + subject +
+                                          u("' AND 明细科目 = '") + name + u("'"))
+          .value(0);
+    };
+    const QString before_now = booked_under(now);
+    const QString before_chosen = booked_under(chosen);
+    const QStringList vouchers_before = rows(path("hsk/pz.edb"), u("SELECT * FROM data"));
+    const qsizetype shown = script_.shown_texts().size();
+    const QString refusal = (bank ? u("银行账号“") : u("费用科目“")) + chosen + u("”已不在") + subject +
+                            u("的明细科目中，请重新选择");
+    if (c.before_make_out) change();
+    if (c.before_make_out && deleted) script_.press(MessageAnswer::kOk);
+    tessaro_test::user_click(w->按钮2);
+    if (!(c.before_make_out && deleted)) {
+      ASSERT_EQ(script_.shown_texts().size(), shown);
+      if (!c.before_make_out) change();
+      script_.press(MessageAnswer::kOk);
+      tessaro_test::user_click(w->按钮4);
+    }
+    ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+    if (deleted) {
+      EXPECT_EQ(script_.shown_texts().last(), refusal);
+      EXPECT_EQ(rows(path("hsk/pz.edb"), u("SELECT * FROM data")), vouchers_before);
+      EXPECT_EQ(w->实际发生金额->text(), u("40"));
+      script_.press(MessageAnswer::kDiscard);
+      w->close();
+      continue;
+    }
+    EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+    EXPECT_EQ(booked_under(now).toInt(), before_now.toInt() + 1);
+    if (now != chosen) {
+      EXPECT_EQ(booked_under(chosen), before_chosen);
+    }
+    const QString kept = rows(year_table(), u("SELECT 内容 FROM data ORDER BY rowid DESC LIMIT 1")).value(0);
+    if (c.box == kCounterpart && bank) {
+      EXPECT_TRUE(kept.contains(now)) << kept.toStdString();
+      if (now != chosen) {
+        EXPECT_FALSE(kept.contains(chosen + u("取出")) || kept.contains(chosen + u("存入")));
+      }
+    }
     w->close();
   }
 }

@@ -21,6 +21,7 @@
 #include "accounting/setup/three_column_details.h"
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
+#include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
@@ -548,3 +549,79 @@ TEST_F(SettingsSideBySideTest, RenamesInARowAreFollowedAndHideNoChangeBesideThem
 }
 
 }  // namespace
+
+// 会计设置 lists the three-column details of 银行存款 (列表框7) or the multi-column
+// ones of 管理费用 (多栏列表框); another program renames or deletes one of them
+// before its delete is pressed on its row (删除, "-删除"). The row no longer names
+// a detail of the chart: the delete is refused as the first-level delete from a
+// stale row is, nothing is removed (the renamed detail stays), the row stays
+// listed, and no "删除完成" tells of a delete that did not happen. A row as
+// stored deletes.
+TEST_F(SettingsSideBySideTest, ADetailDeleteFromARowChangedElsewhereIsRefused) {
+  struct Case {
+    bool multi_column;
+    bool renamed;  // else deleted
+    const char* name;
+    const char* now;
+  };
+  const Case cases[] = {
+      {false, true, "城西信用社", "城西农商行"},
+      {false, false, "城东信用社", ""},
+      {true, true, "印刷费", "印刷装订费"},
+      {true, false, "绿化费", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = u(c.name);
+    const QString subject = c.multi_column ? u("管理费用") : u("银行存款");
+    const QString details = path(c.multi_column ? "hsk/dlkm.edb" : "hsk/slkm.edb");
+    {
+      platform::db::Table t(details, state.table_password);
+      if (c.multi_column) {
+        ASSERT_TRUE(t.append({0, 0, subject, name, u("真")}));
+      } else {
+        ASSERT_TRUE(t.append({0, 0, subject, name, 0, u("真")}));
+      }
+      ASSERT_TRUE(t.close());
+    }
+    AccountingSettingsWindow* w = keep(new AccountingSettingsWindow(&host_));
+    QListWidget* list = c.multi_column ? static_cast<QListWidget*>(w->多栏列表框) : w->列表框7;
+    QPushButton* remove = c.multi_column ? static_cast<QPushButton*>(w->超级按钮3) : w->按钮11;
+    const auto select = [&](const QString& text) {
+      choose(w, subject);
+      const int row = static_cast<int>(listed(list).indexOf(text));
+      ASSERT_GE(row, 0);
+      list->setCurrentRow(row);
+    };
+    select(name);
+    {
+      platform::db::Table t(details, state.table_password);
+      ASSERT_TRUE(t.find(platform::db::eq(u("明细科目"), name)));
+      ASSERT_TRUE(c.renamed ? t.set_values({{u("明细科目"), u(c.now)}}) : t.remove());
+      ASSERT_TRUE(t.close());
+    }
+    const QStringList before = tessaro_test::sqlite_rows(details, u("SELECT * FROM data ORDER BY rowid"));
+    const qsizetype shown = script_.shown_texts().size();
+    script_.press(MessageAnswer::kOk);
+    remove->click();
+    ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+    EXPECT_EQ(script_.shown_texts().last(), kSubjectsChangedMessage);
+    EXPECT_EQ(tessaro_test::sqlite_rows(details, u("SELECT * FROM data ORDER BY rowid")), before);
+    EXPECT_TRUE(listed(list).contains(name));
+    w->force_close();
+    if (!c.renamed) continue;
+    // Listed anew, the row as stored deletes.
+    w = keep(new AccountingSettingsWindow(&host_));
+    list = c.multi_column ? static_cast<QListWidget*>(w->多栏列表框) : w->列表框7;
+    remove = c.multi_column ? static_cast<QPushButton*>(w->超级按钮3) : w->按钮11;
+    select(u(c.now));
+    script_.press(MessageAnswer::kOk);
+    remove->click();
+    EXPECT_EQ(script_.shown_texts().last(), u("删除完成"));
+    EXPECT_EQ(tessaro_test::sqlite_rows(details, u("SELECT count(*) FROM data WHERE 明细科目 = '") + u(c.now) + u("'")),
+              QStringList{u("0")});
+    w->force_close();
+  }
+  for (auto& window : windows_)
+    if (window) window->force_close();
+}

@@ -660,3 +660,53 @@ TEST_F(VoucherWindowTest, AStoredAttachmentCountBelowZeroDoesNotBlockAModifyOfTh
 }
 
 }  // namespace
+
+// A voucher stored by an older version with amounts of three decimals: the user
+// opens an amount cell's editor and leaves it as it shows (Enter, or clicking
+// away), then changes the summary and presses 修改. The amount was not typed: it
+// passes as stored, and the voucher is stored with it untouched. An amount typed
+// over it is held to the rule.
+TEST_F(VoucherWindowTest, AStoredAmountLeftAsItShowsInItsEditorPassesAsStored) {
+  store({{2026, 3, 4, 1, 1, "假", "一", "现金", "现金", "", 1.005, 0, "真"},
+         {2026, 3, 4, 1, 2, "假", "一", "应付账款", "应付账款", "", 0, 1.005, "假"}});
+  for (const bool enter : {true, false}) {
+    SCOPED_TRACE(enter ? "Enter" : "another cell clicked");
+    tessaro_test::RealDialogs script;
+    auto w = open_window();
+    w->电子号列表框->setCurrentRow(0);
+    platform::ui::Grid* g = w->凭证表;
+    ASSERT_EQ(g->text(2, accounting::kColDebit), "1.005");
+    ASSERT_TRUE(g->open_editor(2, accounting::kColDebit));
+    if (enter) {
+      g->finish_edit(true);  // as Enter closes it
+    } else {
+      g->set_current_cell(3, accounting::kColSummary);
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(g->open_editor(3, accounting::kColSummary));
+    tessaro_test::type_text(g->active_editor(), QStringLiteral("改"));
+    QTest::keyClick(g->active_editor(), Qt::Key_Return);
+    script.press(MessageAnswer::kOk);
+    w->press_tool(accounting::kToolModify);
+    EXPECT_EQ(script.shown_texts(), QStringList{"保存成功"});
+    EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT 借方金额, 贷方金额 FROM data ORDER BY 行次"),
+              (QStringList{"1.005|0.0", "0.0|1.005"}));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+  // Typed over, the amount is judged.
+  tessaro_test::RealDialogs script;
+  auto w = open_window();
+  w->电子号列表框->setCurrentRow(0);
+  platform::ui::Grid* g = w->凭证表;
+  ASSERT_TRUE(g->open_editor(2, accounting::kColDebit));
+  auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->clear();
+  QTest::keyClicks(editor, "1.006");
+  script.press(MessageAnswer::kOk);
+  g->finish_edit(true);
+  EXPECT_EQ(script.shown_texts(), QStringList{"第1行的借方金额最多只能有两位小数"});
+  script.press(MessageAnswer::kDiscard);
+  w->close();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}

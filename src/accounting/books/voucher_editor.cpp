@@ -124,6 +124,10 @@ VoucherMessages enter_voucher_cell(VoucherEditorState& s, int line, int column, 
     l[column] = text;
     return messages;
   }
+  // An editor closed over the text it opened with holds nothing typed: an amount
+  // loaded in an older form (three decimals) passes as stored, and one refused
+  // when typed stays refused by the save without being told twice.
+  if (text == l[column]) return messages;
   const QString refusal = l.set_amount(column, text);
   if (!refusal.isEmpty())
     messages.append({QStringLiteral("第%1行的%2").arg(line + 1).arg(refusal), VoucherMessage::Style::kPlain, true});

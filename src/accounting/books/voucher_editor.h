@@ -287,7 +287,9 @@ void voucher_cursor_moved(VoucherEditorState& s, int column);
 
 // What was typed into an amount cell of line `line` (kColDebit or kColCredit),
 // read once into the line (VoucherEntryLine::set_amount); the refusal, naming the
-// line and the box, when it is no amount of money. Other columns keep the text.
+// line and the box, when it is no amount of money. A text the cell already holds
+// (an editor closed as it opened) is no typing and is not judged again. Other
+// columns keep the text.
 VoucherMessages enter_voucher_cell(VoucherEditorState& s, int line, int column, const QString& text);
 
 // --- renames ---

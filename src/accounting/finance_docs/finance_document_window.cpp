@@ -55,6 +55,12 @@ void refill(QComboBox* box, const QStringList& items) {
   set_combo_text(box, keep);
 }
 
+// The box offers the details' names, each kept with its record in `records`.
+void offer_finance_details(QComboBox* box, const OfferedDetails& offered, QHash<QString, qint64>& records) {
+  records = offered.records;
+  refill(box, offered.names);
+}
+
 }  // namespace
 
 FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* parent)
@@ -164,7 +170,8 @@ FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* p
   });
   connect(列表框1, &QListWidget::itemActivated, this, [this] { choose_search_result(); });
   connect(组合框6, &QComboBox::activated, this, [this](int index) { choose_funds_account(index); });
-  connect(银行账号框, &ComboBox::aboutToDropDown, this, [this] { refill(银行账号框, bank_accounts(book_)); });
+  connect(银行账号框, &ComboBox::aboutToDropDown, this,
+          [this] { offer_finance_details(银行账号框, offered_bank_accounts(book_), bank_records_); });
   connect(资金平衡框, &QComboBox::activated, this, [this](int index) { choose_funds_balance(index); });
   connect(platform::ui::take_dates(日期框), &platform::ui::DateTaking::taken, this,
           [this](const QDate& date) { date_changed(date); });
@@ -237,7 +244,9 @@ FinanceDraft FinanceDocumentWindow::draft() const {
   d.expense_amount = 费用金额框->text();
   d.funds_account = 资金科目框->text();
   d.bank_account = 银行账号框->currentText();
+  d.bank_account_record = bank_records_.value(d.bank_account);
   d.expense_subject = 费用明细科目框->currentText();
+  d.expense_subject_record = expense_records_.value(d.expense_subject);
   d.funds_balance = 资金平衡框->currentIndex();
   d.handler = 经手框->currentText();
   const RosterRecord handler = handler_records_.value(d.handler);
@@ -254,6 +263,10 @@ FinanceDraft FinanceDocumentWindow::draft() const {
   d.new_balance = 累计对账框->text();
   d.counterpart_record = counterpart_record_;
   d.counterpart_record_number = counterpart_record_number_;
+  if (const QString subject = counterpart_detail_subject(d.type_index); !subject.isEmpty()) {
+    d.counterpart_record = counterpart_details_.value(d.counterpart_name);
+    d.counterpart_record_number = subject;
+  }
   d.made_out = made_out_;
   return d;
 }
@@ -263,9 +276,16 @@ FinanceDraft FinanceDocumentWindow::draft_of_now() {
   const bool counterpart = take_counterpart_of_now(d, book_);
   const bool handler = take_handler_of_now(d, book_);
   if (counterpart) {
-    // His list offers him under the name of now, which the box then shows.
+    // His list offers him under the name of now, which the box then shows; so do
+    // the bank account's and the expense subject's.
+    const ListChoices before = list_choices();
     lists_ = load_counterpart_lists(book_);
-    refill(单位名称框, counterpart_names(book_, lists_, d.type_index));
+    offer_counterparts(d.type_index);
+    offer_finance_details(银行账号框, offered_bank_accounts(book_), bank_records_);
+    if (d.type_index == kFinanceSettlement)
+      offer_finance_details(费用明细科目框, offered_expense_subjects(book_), expense_records_);
+    if (before.bank == lists_shown_.bank) lists_shown_.bank = d.bank_account;
+    if (before.expense == lists_shown_.expense) lists_shown_.expense = d.expense_subject;
   }
   if (handler) {
     const bool shown_as_chosen = 经手框->currentText() == lists_shown_.handler;
@@ -274,6 +294,18 @@ FinanceDraft FinanceDocumentWindow::draft_of_now() {
   }
   if (counterpart || handler) show_draft(d);
   return d;
+}
+
+void FinanceDocumentWindow::offer_counterparts(int type_index) {
+  const QString subject = counterpart_detail_subject(type_index);
+  if (subject.isEmpty()) {
+    counterpart_details_.clear();
+    refill(单位名称框, counterpart_names(book_, lists_, type_index));
+    return;
+  }
+  offer_finance_details(单位名称框,
+                        subject == kBankAccount ? offered_bank_accounts(book_) : offered_expense_subjects(book_),
+                        counterpart_details_);
 }
 
 void FinanceDocumentWindow::offer_handlers(const QStringList& names) {
@@ -373,13 +405,13 @@ void FinanceDocumentWindow::apply_type(int index) {
   标签40->setText(type->heading);
   标签10->setText(index == kFinanceSettlement ? QStringLiteral("退回现金数") : QStringLiteral("金额"));
   单位名称框->clear();
-  单位名称框->addItems(counterpart_names(book_, lists_, index));
+  offer_counterparts(index);
   单位名称框->setCurrentIndex(-1);
   if (index == kFinanceSettlement) {
     标签3->setText(QStringLiteral("费用科目"));
     标签5->setText(QStringLiteral("抵作费用金额"));
     费用明细科目框->clear();
-    费用明细科目框->addItems(expense_subjects(book_));
+    offer_finance_details(费用明细科目框, offered_expense_subjects(book_), expense_records_);
     费用明细科目框->setCurrentIndex(-1);
   }
   // A list with nothing to choose would only meet "项目填列不完整" at 开单: say why now.
@@ -485,9 +517,9 @@ void FinanceDocumentWindow::offer_lists_of_now() {
   lists_ = load_counterpart_lists(book_);
   const int type = draft().type_index;
   const ListChoices before = list_choices();
-  if (finance_type(type)) refill(单位名称框, counterpart_names(book_, lists_, type));
-  refill(银行账号框, bank_accounts(book_));
-  if (type == kFinanceSettlement) refill(费用明细科目框, expense_subjects(book_));
+  if (finance_type(type)) offer_counterparts(type);
+  offer_finance_details(银行账号框, offered_bank_accounts(book_), bank_records_);
+  if (type == kFinanceSettlement) offer_finance_details(费用明细科目框, offered_expense_subjects(book_), expense_records_);
   offer_handlers(handler_names(book_));
   // A choice left as shown and now gone from its list is no choice of the user's.
   const ListChoices now = list_choices();

@@ -131,6 +131,9 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
   void show_draft(const FinanceDraft& draft);
   // 经手框 offers `names`, each kept with his roster record (handler_records_).
   void offer_handlers(const QStringList& names);
+  // 单位名称框 offers the type's counterparts: a bank account or an expense subject
+  // with its detail record (counterpart_details_).
+  void offer_counterparts(int type_index);
   void show_messages(const FinanceMessages& messages);
   void apply_type(int index);
   void start_search();
@@ -149,6 +152,9 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
   QString counterpart_record_number_;
   // The roster records of the handlers 经手框 offers, by name.
   QHash<QString, RosterRecord> handler_records_;
+  // The detail records of the names 单位名称框 (bank accounts or expense subjects),
+  // 银行账号框 and 费用明细科目框 offer (OfferedDetails).
+  QHash<QString, qint64> counterpart_details_, bank_records_, expense_records_;
   QString statement_;  // as composed: the box shows it, line ends and all
   FinancePrintTitles titles_;
 };

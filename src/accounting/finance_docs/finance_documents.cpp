@@ -75,15 +75,49 @@ bool has_rows(CounterpartKind kind) {
   return kind != CounterpartKind::kBankAccount && kind != CounterpartKind::kExpenseSubject;
 }
 
-QStringList details_under(const QString& table_path, const QString& password, const QString& parent) {
-  QStringList names;
+const QString kDetailSubjectField = QStringLiteral("总账科目");
+const QString kDetailNameField = QStringLiteral("明细科目");
+
+OfferedDetails details_under(const QString& table_path, const QString& password, const QString& parent) {
+  OfferedDetails offered;
+  QSet<QString> shared;
   Table table;
-  if (!table.open(table_path, password)) return names;
-  table.for_each(platform::db::eq(QStringLiteral("总账科目"), parent), [&names](const platform::db::Record& r) {
-    names.append(r.text(QStringLiteral("明细科目")));
-    return true;
-  });
-  return names;
+  if (!table.open(table_path, password)) return offered;
+  for (table.first(); !table.eof(); table.next()) {
+    if (table.text(kDetailSubjectField) != parent) continue;
+    const QString name = table.text(kDetailNameField);
+    offered.names.append(name);
+    if (shared.contains(name)) continue;
+    if (offered.records.contains(name)) {
+      // Two records of one name: which of them was meant, neither tells.
+      offered.records.remove(name);
+      shared.insert(name);
+      continue;
+    }
+    offered.records.insert(name, table.bookmark());
+  }
+  return offered;
+}
+
+// The name the record of `record` holds now, while it stands and its
+// `witness_field` reads `witness` (the number, or the subject, it was chosen
+// under); empty otherwise.
+QString name_at_record(Table& table, qint64 record, const QString& witness_field, const QString& witness,
+                       const QString& name_field) {
+  if (record <= 0 || !table.go_bookmark(record) || table.text(witness_field) != witness) return QString();
+  return table.text(name_field);
+}
+
+QString detail_table_of(const FinanceBook& book, const QString& subject) {
+  return subject == kBankAccount ? book.three_column_details() : book.multi_column_details();
+}
+
+// The name of now of a detail chosen as `record` under `subject`, empty when none.
+QString detail_name_of_now(const FinanceBook& book, const QString& subject, qint64 record) {
+  if (record <= 0) return QString();
+  Table table;
+  if (!table.open(detail_table_of(book, subject), book.session.table_password)) return QString();
+  return name_at_record(table, record, kDetailSubjectField, subject, kDetailNameField);
 }
 
 QStringList names_of(const QString& table_path, const QString& password) {
@@ -249,12 +283,24 @@ CounterpartLists load_counterpart_lists(const FinanceBook& book) {
   return lists;
 }
 
-QStringList bank_accounts(const FinanceBook& book) {
+OfferedDetails offered_bank_accounts(const FinanceBook& book) {
   return details_under(book.three_column_details(), book.session.table_password, kBankAccount);
 }
 
-QStringList expense_subjects(const FinanceBook& book) {
+OfferedDetails offered_expense_subjects(const FinanceBook& book) {
   return details_under(book.multi_column_details(), book.session.table_password, kExpenseSubjectParent);
+}
+
+QStringList bank_accounts(const FinanceBook& book) { return offered_bank_accounts(book).names; }
+
+QStringList expense_subjects(const FinanceBook& book) { return offered_expense_subjects(book).names; }
+
+QString counterpart_detail_subject(int type_index) {
+  const FinanceType* type = finance_type(type_index);
+  if (!type) return QString();
+  if (type->counterparts == CounterpartKind::kBankAccount) return kBankAccount;
+  if (type->counterparts == CounterpartKind::kExpenseSubject) return kExpenseSubjectParent;
+  return QString();
 }
 
 QString gone_detail_refusal(const FinanceDraft& draft, const FinanceBook& book) {
@@ -319,8 +365,8 @@ bool take_handler_of_now(FinanceDraft& d, const FinanceBook& book) {
   {
     Table table;
     if (!table.open(book.roster_table(), book.session.table_password)) return false;
-    if (table.go_bookmark(d.handler_record) && table.text(QStringLiteral("档案编号")) == d.handler_record_number)
-      now = table.text(QStringLiteral("姓名"));
+    now = name_at_record(table, d.handler_record, QStringLiteral("档案编号"), d.handler_record_number,
+                         QStringLiteral("姓名"));
   }
   if (now.isEmpty() || now == d.handler || !handler_names(book).contains(now)) return false;
   d.handler = now;
@@ -566,23 +612,57 @@ std::optional<partners::PartnerKind> counterpart_partner_kind(int type_index) {
 
 }  // namespace
 
+namespace {
+
+// The bank account of a payment through the bank and the expense subject of
+// 借款报销, renamed since their boxes offered them: taken under their names of
+// now (the figures and the statement name neither). True when one was taken.
+bool take_details_of_now(FinanceDraft& d, const FinanceBook& book) {
+  bool taken = false;
+  const auto take = [&](QString& name, qint64 record, const QString& subject, QString MadeOutKey::* made) {
+    if (name.isEmpty()) return;
+    const QString now = detail_name_of_now(book, subject, record);
+    if (now.isEmpty() || now == name) return;
+    if (d.made_out && (*d.made_out).*made == name) (*d.made_out).*made = now;
+    name = now;
+    taken = true;
+  };
+  if (d.funds_account == kBankAccount)
+    take(d.bank_account, d.bank_account_record, kBankAccount, &MadeOutKey::bank_account);
+  if (d.type_index == kFinanceSettlement)
+    take(d.expense_subject, d.expense_subject_record, kExpenseSubjectParent, &MadeOutKey::expense_subject);
+  return taken;
+}
+
+}  // namespace
+
 bool take_counterpart_of_now(FinanceDraft& d, const FinanceBook& book) {
+  const bool details = take_details_of_now(d, book);
+  const QString detail_subject = counterpart_detail_subject(d.type_index);
   const bool payer = d.type_index == kFinanceOtherIncome;
-  const QString table_path = payer ? book.roster_table() : counterpart_table(d, book);
-  if (table_path.isEmpty() || d.counterpart_name.isEmpty()) return false;
-  const QString name_field = payer ? QStringLiteral("姓名") : QStringLiteral("单位名称");
-  const QString number_field = payer ? QStringLiteral("档案编号") : QStringLiteral("单位编号");
+  const QString table_path = !detail_subject.isEmpty() ? detail_table_of(book, detail_subject)
+                             : payer                  ? book.roster_table()
+                                                      : counterpart_table(d, book);
+  if (table_path.isEmpty() || d.counterpart_name.isEmpty()) return details;
+  const QString name_field = !detail_subject.isEmpty() ? kDetailNameField
+                             : payer                   ? QStringLiteral("姓名")
+                                                       : QStringLiteral("单位名称");
+  const QString number_field = !detail_subject.isEmpty() ? kDetailSubjectField
+                               : payer                   ? QStringLiteral("档案编号")
+                                                         : QStringLiteral("单位编号");
   Table table;
-  if (!table.open(table_path, book.session.table_password)) return false;
+  if (!table.open(table_path, book.session.table_password)) return details;
   QString now;
   if (d.counterpart_record > 0) {
     // His record, renamed by whichever program, while it holds the number he was
-    // chosen under; a newcomer under that number has a record of his own.
-    if (table.go_bookmark(d.counterpart_record) && table.text(number_field) == d.counterpart_record_number)
-      now = table.text(name_field);
+    // chosen under (a detail: its subject); a newcomer under that number has a
+    // record of his own.
+    now = name_at_record(table, d.counterpart_record, number_field, d.counterpart_record_number, name_field);
+  } else if (!detail_subject.isEmpty()) {
+    return details;
   } else {
     const std::optional<partners::PartnerKind> kind = counterpart_partner_kind(d.type_index);
-    if (!kind || d.counterpart_number.isEmpty()) return false;
+    if (!kind || d.counterpart_number.isEmpty()) return details;
     table.for_each({}, [&](const platform::db::Record& r) {
       if (r.text(number_field) != d.counterpart_number) return true;
       now = r.text(name_field);
@@ -591,7 +671,7 @@ bool take_counterpart_of_now(FinanceDraft& d, const FinanceBook& book) {
     if (!partners::partner_renamed(*kind, d.counterpart_number, d.counterpart_name, now)) now.clear();
   }
   table.close();
-  if (now.isEmpty() || now == d.counterpart_name) return false;
+  if (now.isEmpty() || now == d.counterpart_name) return details;
   // Only a statement 开单 made of these very figures is made again: one of other
   // figures is refused by the save as it stands.
   const bool statement_made_of_draft = d.made_out_as_is() && d.statement == finance_statement_text(d);

@@ -158,6 +158,18 @@ CounterpartLists load_counterpart_lists(const FinanceBook& book);
 // The 明细科目 of slkm.edb under 银行存款, of dlkm.edb under 管理费用, in table order.
 QStringList bank_accounts(const FinanceBook& book);
 QStringList expense_subjects(const FinanceBook& book);
+// The same names as a box offers them, each with the detail record it was read
+// from (none for a name two records hold): a draft takes the detail by it, whoever
+// renames it later.
+struct OfferedDetails {
+  QStringList names;
+  QHash<QString, qint64> records;
+};
+OfferedDetails offered_bank_accounts(const FinanceBook& book);
+OfferedDetails offered_expense_subjects(const FinanceBook& book);
+// The subject whose details a type's counterparts are (银行存款, 管理费用), empty
+// for the types whose counterparts are people or partners.
+QString counterpart_detail_subject(int type_index);
 // The handling staff: the names of jsyg.edb when it holds records, else of hmc.edb.
 QStringList handler_names(const FinanceBook& book);
 // What the counterpart box of a type offers: the names of its list, or the bank
@@ -214,8 +226,14 @@ struct FinanceDraft {
   QString new_balance;   // after it
   // The counterpart as chosen from his list: his record and the number it held
   // (his 单位编号, or a payer's 档案编号, which 开单 gives way to the fixed number).
+  // For the types whose counterparts are bank accounts or expense subjects: the
+  // detail's record and its subject (counterpart_detail_subject).
   qint64 counterpart_record = 0;
   QString counterpart_record_number;
+  // The records of the bank account and the expense subject as their boxes
+  // offered them (OfferedDetails; 0: none found).
+  qint64 bank_account_record = 0;
+  qint64 expense_subject_record = 0;
   std::optional<MadeOutKey> made_out;
 
   QString type_name() const;
@@ -306,8 +324,12 @@ bool read_counterpart_account(const QString& table_path, const QString& password
 // made, partners::partner_renamed), and a statement 开单 composed for him follows
 // the name; the figures 开单 worked out stand. One deleted since, or whose number
 // is another's now, keeps the name chosen, which 开单 and the save then refuse
-// (kCounterpartGoneMessage, the payer's refusal of gone_detail_refusal). True when
-// the draft took a name of now.
+// (kCounterpartGoneMessage, the payer's refusal of gone_detail_refusal). A bank
+// account or expense subject (as the counterpart, the bank account of a payment
+// through the bank, the expense subject of 借款报销) is taken so by its detail
+// record while that stands under the same subject; one deleted since keeps the
+// name chosen, which a detail of that name takes or gone_detail_refusal refuses.
+// True when the draft took a name of now.
 bool take_counterpart_of_now(FinanceDraft& draft, const FinanceBook& book);
 
 // The amount a type moves its counterpart's running balance by (0 for the types

@@ -122,9 +122,12 @@ BookOutcome delete_multi_column_detail(const SettingsRights& rights, const std::
   if (std::optional<Notice> refusal = carried_forward_refusal(*subject, *selected)) return book_refused(*refusal);
   if (std::optional<Notice> refusal = still_named_refusal(*subject, *selected, /*book_column=*/true)) return book_refused(*refusal);
   Table details;
-  if (!details.open(book_file(kMultiColumnDetailTableName), state.table_password) ||
-      !details.remove(eq(field::kSubject, *subject) && eq(field::kDetail, *selected)) || !details.close())
-    return book_refused(failed);
+  if (!details.open(book_file(kMultiColumnDetailTableName), state.table_password)) return book_refused(failed);
+  // The row as shown names no detail of the subject now (renamed or deleted
+  // elsewhere since it was listed): nothing here is the user's to delete.
+  const platform::db::Condition listed = eq(field::kSubject, *subject) && eq(field::kDetail, *selected);
+  if (details.count(listed) == 0) return book_refused({kSubjectsChangedMessage, NoticeIcon::kError});
+  if (!details.remove(listed) || !details.close()) return book_refused(failed);
   return {true, {}};
 }
 

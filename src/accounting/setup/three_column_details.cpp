@@ -1,6 +1,7 @@
 #include "accounting/setup/three_column_details.h"
 
 #include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/multi_column_books.h"
 #include "core/shared/detail_subjects.h"
 #include "core/shared/references.h"
 #include "platform/db/atomic_change.h"
@@ -176,9 +177,11 @@ DetailOutcome delete_three_column_detail(const SettingsRights& rights, const Det
                                     core::owned_files(core::RecordKind::kDetailSubject));
   if (!change.ok()) return detail_refused(failed);
   Table details;
-  if (!details.open(details_path, state.table_password) || !details.remove(pair(subject, detail)) ||
-      !details.close())
-    return detail_refused(failed);
+  if (!details.open(details_path, state.table_password)) return detail_refused(failed);
+  // The row as shown names no detail of the chart now (renamed or deleted elsewhere
+  // since it was listed): nothing here is the user's to delete.
+  if (details.count(pair(subject, detail)) == 0) return detail_refused({kSubjectsChangedMessage, NoticeIcon::kError});
+  if (!details.remove(pair(subject, detail)) || !details.close()) return detail_refused(failed);
   if (QString error; !core::remove_owned(core::RecordKind::kDetailSubject, {{}, detail, subject},
                                          state.table_password, &error))
     return detail_refused(failed);
