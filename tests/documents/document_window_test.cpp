@@ -329,8 +329,12 @@ class RetainedOrderWindowTest : public DocumentWindowTest {
     ASSERT_TRUE(append_retained_document(s, u("XD260310t1")));
     s.form.editing_number = u("XD260310t1");
     ASSERT_TRUE(append_deposit_entry(s, capture_deposit_entry(s)));
+    kept_table_ = s.retained_table_path;
+    statement_table_ = s.statement_table_path;
     documents::documents.reset();
   }
+  // The sales family's kept documents and statement, known before a window opens.
+  QString kept_table_, statement_table_;
   // The sales window opens on the order, and says first that it brought it back.
   DocumentWindow* open_restored() {
     const QString restored = kRestoredDocumentMessage.arg(u("XD260310t1"));
@@ -1056,6 +1060,50 @@ TEST_F(RetainedOrderWindowTest, ARefusedSaveIsSaidOnce) {
   w->document_toolbar_clicked(kModifyButton);
   EXPECT_EQ(script_.shown_texts().mid(1), QStringList({kEmptyNumberMessage}));
   EXPECT_TRUE(retained_number_exists(documents::documents, u("XD260310t1")));
+}
+
+// A kept order whose deposit an older version stored in a form the box would not
+// take from the keys (three decimals, past the largest amount) shows it as stored,
+// and a 修改 of the note alone, the deposit box entered and left untouched on the
+// way, stores the note and leaves the deposit and its statement entry as they were.
+TEST_F(RetainedOrderWindowTest, ADepositShownAsStoredPassesAsStoredWhenOnlyTheNoteIsChanged) {
+  for (const double legacy : {12.345, 0.125, 1e13}) {
+    const QString deposit = platform::text::to_text(legacy);
+    {
+      const QString password = platform::settings::table_password();
+      platform::db::Table t(kept_table_, password);
+      ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+      ASSERT_TRUE(t.set(u("定金"), legacy) && t.commit());
+      platform::db::Table entries(statement_table_, password);
+      ASSERT_TRUE(entries.find(platform::db::eq(u("单据编号"), u("XD260310t1"))));
+      ASSERT_TRUE(entries.set(u("现收金额"), legacy) && entries.commit());
+    }
+    const qsizetype shown_before = script_.shown_texts().size();
+    DocumentWindow* w = open_restored();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->定金金额框->text(), deposit);
+    const QString entry_before = statement_partners().join(u',');
+    w->定金金额框->setFocus();
+    QTest::keyClick(w->定金金额框, Qt::Key_End);
+    QTest::keyClick(w->定金金额框, Qt::Key_Tab);
+    // As the box tells its leaving where the validator or Qt would not.
+    emit w->定金金额框->editingFinished();
+    platform::ui::Grid* g = w->窗底表;
+    ASSERT_TRUE(g->open_editor(3, 1));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u("VIP"));
+    g->finish_edit(true);
+    script_.press_on(u("修改成功"), platform::ui::MessageAnswer::kOk);
+    w->document_toolbar_clicked(kModifyButton);
+    EXPECT_EQ(script_.shown_texts().mid(shown_before + 1), QStringList({u("修改成功")})) << deposit.toStdString();
+    EXPECT_EQ(stored(), u("VIP/") + deposit);
+    EXPECT_EQ(statement_partners().join(u','), entry_before) << deposit.toStdString();
+    EXPECT_EQ(w->定金金额框->text(), deposit);
+    w->close();
+    QApplication::processEvents();
+  }
 }
 
 // A whole-document discount typed into the bottom grid recomputes every line from

@@ -42,6 +42,9 @@ const QString kDate = QStringLiteral("日期");
 
 bool is_order_type(int type) { return type == 3 || type == 6; }
 
+// Where retained_record_as_stored puts a record's deposit among its parts.
+constexpr int kShownDepositPart = 3;
+
 QDateTime cell_date(const QString& text) { return platform::text::to_date(text); }
 
 // The record numbers of every record carrying `number`.
@@ -231,7 +234,7 @@ Notices save_retained_record(DocumentsState& s) {
     notices.append({discount_refused, QString(), false});
     return notices;
   }
-  if (is_order_type(s.document_type)) {
+  if (is_order_type(s.document_type) && deposit_typed(s)) {
     if (const QString refused = deposit_refusal(f.deposit_box); !refused.isEmpty()) {
       notices.append({refused, QString(), false});
       return notices;
@@ -538,6 +541,7 @@ QStringList retained_record_as_stored(const DocumentsState& s, const QString& nu
     QStringList parts{QString::number(table.bookmark()), table.date(kDate).toString(Qt::ISODate),
                       to_text(table.number(kReview)), to_text(table.number(kDeposit)),
                       table.date(kEndDate).toString(Qt::ISODate)};
+    static_assert(kShownDepositPart == 3);
     RetainedHeader h;
     if (parse_retained_header_text(table.text(kHeader), &h)) {
       // A transfer's partner is a warehouse, whose code a rename may carry.
@@ -556,6 +560,11 @@ QStringList retained_record_as_stored(const DocumentsState& s, const QString& nu
 
 void note_retained_shown(DocumentsState& s, const QString& number) {
   s.retained_shown = retained_record_as_stored(s, number);
+}
+
+bool deposit_typed(const DocumentsState& s) {
+  if (s.retained_shown.isEmpty()) return true;
+  return s.form.deposit_box != s.retained_shown.first().section(u'|', kShownDepositPart, kShownDepositPart);
 }
 
 bool delete_retained_document(DocumentsState& s, const QString& number, QString* refusal) {

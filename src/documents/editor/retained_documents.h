@@ -77,6 +77,10 @@ QStringList retained_record_as_stored(const DocumentsState& s, const QString& nu
 // Notes it as the window shows it (s.retained_shown): the opening of a kept
 // document and every write of the window's own call it.
 void note_retained_shown(DocumentsState& s, const QString& number);
+// Whether the deposit box holds something other than the deposit the window read
+// or wrote for the kept document: only then is it judged as typed. A deposit shown
+// as stored (three decimals an older version wrote, say) passes as stored.
+bool deposit_typed(const DocumentsState& s);
 inline const QString kRetainedChangedMessage =
     QStringLiteral("单据“%1”已在别处修改或删除，不能删除；请重新打开该单据");
 // The window's 删除 of the open retained document `number`, once asked: its
