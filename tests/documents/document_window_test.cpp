@@ -1106,6 +1106,56 @@ TEST_F(RetainedOrderWindowTest, ADepositShownAsStoredPassesAsStoredWhenOnlyTheNo
   }
 }
 
+// A document number typed longer than the kept, posted and statement tables hold
+// (20 letters or digits) is refused naming 单据编号, and stays in its cell as typed
+// for the user to shorten: by 修改 of a kept order (which said only "数据保存失败"
+// and put the old number back over the typing), and by 商品明细 of a new document
+// (which said "单据编号重复或保存错误"). Shortened, it is taken.
+TEST_F(RetainedOrderWindowTest, ANumberLongerThanTheTablesHoldIsRefusedNamingItsCell) {
+  set_setting("单据编号", "商品单据", "假");
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  platform::ui::Grid* g = w->基本表;
+  auto type_number = [&](const char* typed) {
+    ASSERT_TRUE(g->open_editor(0, 3));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u(typed));
+    g->finish_edit(true);
+  };
+  const QString refusal = u("单据编号太长，最多20个字母或数字（10个汉字）");
+  const QString before = stored();
+  ASSERT_NO_FATAL_FAILURE(type_number("1234567890123456789012345"));
+  qsizetype shown = script_.shown_texts().size();
+  script_.press_on(refusal, MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_EQ(script_.shown_texts().mid(shown), QStringList{refusal});
+  EXPECT_EQ(w->基本表->text(0, 3), u("1234567890123456789012345"));
+  EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  EXPECT_EQ(stored(), before);
+  ASSERT_NO_FATAL_FAILURE(type_number("XD2603109"));
+  script_.press_on(u("修改成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_TRUE(retained_number_exists(documents::documents, u("XD2603109")));
+  EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100")}));
+
+  // A new document, its number typed too long before anything is kept.
+  script_.press_on(kDocumentUnsavedQuestion, MessageAnswer::kDiscard);
+  w->toggle_type_list();
+  emit w->单据类型选择->itemClicked(w->单据类型选择->item(1));
+  ASSERT_TRUE(w->正在编辑单据框->text().isEmpty());
+  ASSERT_NO_FATAL_FAILURE(type_number("98765432109876543210"));
+  const int kept = platform::db::Table(kept_table_, platform::settings::table_password()).count();
+  shown = script_.shown_texts().size();
+  script_.press_on(refusal, MessageAnswer::kOk);
+  w->document_toolbar_clicked(kDetailButton);
+  EXPECT_EQ(script_.shown_texts().mid(shown), QStringList{refusal});
+  EXPECT_EQ(w->findChild<DetailEntryWindow*>(), nullptr);
+  EXPECT_EQ(w->基本表->text(0, 3), u("98765432109876543210"));
+  EXPECT_EQ(platform::db::Table(kept_table_, platform::settings::table_password()).count(), kept);
+}
+
 // A whole-document discount typed into the bottom grid recomputes every line from
 // its quantity and price: a line or a document that would then be worth more than
 // an amount holds is refused as the detail entry refuses it, naming the line, and

@@ -70,7 +70,7 @@ bool belongs_to_family(const DocumentsState& s, const QString& number) {
 }  // namespace
 
 platform::db::FieldList retained_document_fields() {
-  return {FieldDef{kDate, FieldType::kDateTime},      FieldDef{kNumber, FieldType::kText, 20},
+  return {FieldDef{kDate, FieldType::kDateTime},      FieldDef{kNumber, FieldType::kText, kDocumentNumberWidth},
           FieldDef{kHeader, FieldType::kMemo},        FieldDef{kLines, FieldType::kMemo},
           FieldDef{kPartner, FieldType::kText, 30},   FieldDef{kEndDate, FieldType::kDateTime},
           FieldDef{kDeposit, FieldType::kDouble},     FieldDef{kReview, FieldType::kInt},
@@ -254,6 +254,11 @@ Notices save_retained_record(DocumentsState& s) {
     notices.append({QStringLiteral("单据编号重复，请修改"), QString(), false});
     return notices;
   }
+  if (const QString refused = number == f.editing_number ? QString() : document_number_refusal(number);
+      !refused.isEmpty()) {
+    notices.append({refused, QString(), false});
+    return notices;
+  }
   for (const auto& [text, entry] : {std::pair{f.header[1][1], QStringLiteral("单位名称")},
                                     {f.header[1][3], QStringLiteral("经手人")},
                                     {f.bottom[3][1], QStringLiteral("备注")},
@@ -381,6 +386,7 @@ bool retained_header_unsaved(const DocumentsState& s) {
 
 Notices modify_retained_document(DocumentsState& s, const QStringList& executed_numbers) {
   const QString before = s.form.editing_number;
+  const QString typed = s.form.header[0][3];
   const bool order = is_order_type(s.document_type);
   // An order executed is one whatever list shows it: past its end date it is
   // listed among the overdue ones, and its deposit is booked all the same.
@@ -408,7 +414,8 @@ Notices modify_retained_document(DocumentsState& s, const QStringList& executed_
     // Nothing was stored: the order keeps the number it has in the tables.
     history_number_follows(s.queries, s.form.editing_number, before);
     s.form.editing_number = before;
-    s.form.header[0][3] = before;
+    // A number refused stays in its cell as typed, for the user to put right.
+    s.form.header[0][3] = notices.isEmpty() ? before : typed;
     s.step_ok = false;
     note_retained_shown(s, before);
     return notices;
