@@ -79,6 +79,15 @@ class DocumentWindowTest : public documents_test::DocumentWindowFixture<document
     list->setCurrentItem(items[0]);
     emit list->itemDoubleClicked(items[0]);
   }
+  // Typed with the keys over what the cell holds, then the cell left.
+  static void type_into_cell(platform::ui::Grid* g, int row, int column, const QString& typed) {
+    ASSERT_TRUE(g->open_editor(row, column));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    g->finish_edit(true);
+  }
   QPointer<DocumentWindow> window_;
 };
 
@@ -1088,13 +1097,7 @@ TEST_F(RetainedOrderWindowTest, ADepositShownAsStoredPassesAsStoredWhenOnlyTheNo
     QTest::keyClick(w->定金金额框, Qt::Key_Tab);
     // As the box tells its leaving where the validator or Qt would not.
     emit w->定金金额框->editingFinished();
-    platform::ui::Grid* g = w->窗底表;
-    ASSERT_TRUE(g->open_editor(3, 1));
-    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, u("VIP"));
-    g->finish_edit(true);
+    ASSERT_NO_FATAL_FAILURE(type_into_cell(w->窗底表, 3, 1, u("VIP")));
     script_.press_on(u("修改成功"), platform::ui::MessageAnswer::kOk);
     w->document_toolbar_clicked(kModifyButton);
     EXPECT_EQ(script_.shown_texts().mid(shown_before + 1), QStringList({u("修改成功")})) << deposit.toStdString();
@@ -1115,15 +1118,7 @@ TEST_F(RetainedOrderWindowTest, ANumberLongerThanTheTablesHoldIsRefusedNamingIts
   set_setting("单据编号", "商品单据", "假");
   DocumentWindow* w = open_restored();
   ASSERT_NE(w, nullptr);
-  platform::ui::Grid* g = w->基本表;
-  auto type_number = [&](const char* typed) {
-    ASSERT_TRUE(g->open_editor(0, 3));
-    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, u(typed));
-    g->finish_edit(true);
-  };
+  auto type_number = [&](const char* typed) { type_into_cell(w->基本表, 0, 3, u(typed)); };
   const QString refusal = u("单据编号太长，最多20个字母或数字（10个汉字）");
   const QString before = stored();
   ASSERT_NO_FATAL_FAILURE(type_number("1234567890123456789012345"));
@@ -1502,15 +1497,7 @@ TEST_F(DocumentWindowTest, ACurrencyChosenLeavesADepositTypedIntoTheBox) {
   w->toggle_type_list();
   emit w->单据类型选择->itemClicked(w->单据类型选择->item(2));
   ASSERT_EQ(documents::documents.document_type, 3);
-  platform::ui::Grid* g = w->窗底表;
-  auto type_cell = [&](const char* typed) {
-    ASSERT_TRUE(g->open_editor(1, 1));
-    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, u(typed));
-    g->finish_edit(true);
-  };
+  auto type_cell = [&](const char* typed) { type_into_cell(w->窗底表, 1, 1, u(typed)); };
   auto choose = [&](int key, const char* currency) {
     w->货币单位框->setFocus();
     QTest::keyClick(w->货币单位框, static_cast<Qt::Key>(key));
