@@ -497,11 +497,8 @@ struct OrderChangedElsewhere {
 class RetainedOrderDeleteTest : public RetainedOrderWindowTest,
                                 public ::testing::WithParamInterface<OrderChangedElsewhere> {};
 
-TEST_P(RetainedOrderDeleteTest, DeletingAnOrderAnotherProgramChangedSinceItWasShownIsRefused) {
-  const OrderChangedElsewhere& c = GetParam();
-  DocumentWindow* w = open_restored();
-  ASSERT_NE(w, nullptr);
-  ASSERT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+// The other program's change, as the case makes it.
+void change_order_elsewhere(const OrderChangedElsewhere& c) {
   if (c.sql.isEmpty()) {
     const DocumentsState& s = documents::documents;
     ASSERT_TRUE(platform::db::make_table_if_missing(s.subject_table_path, core::detail_subject_fields(),
@@ -525,6 +522,14 @@ TEST_P(RetainedOrderDeleteTest, DeletingAnOrderAnotherProgramChangedSinceItWasSh
     const QStringList out = tessaro_test::sqlite_rows(platform::files::resolve_path(documents::documents.retained_table_path), sql);
     ASSERT_TRUE(out.isEmpty()) << out.join(u("\n")).toStdString();
   }
+}
+
+TEST_P(RetainedOrderDeleteTest, DeletingAnOrderAnotherProgramChangedSinceItWasShownIsRefused) {
+  const OrderChangedElsewhere& c = GetParam();
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  ASSERT_NO_FATAL_FAILURE(change_order_elsewhere(c));
   const QStringList kept_before =
       tessaro_test::sqlite_rows(platform::files::resolve_path(documents::documents.retained_table_path), u("SELECT rowid, * FROM data"));
   const QStringList statement_before = statement_partners();
@@ -541,6 +546,43 @@ TEST_P(RetainedOrderDeleteTest, DeletingAnOrderAnotherProgramChangedSinceItWasSh
   } else {
     EXPECT_FALSE(retained_number_exists(documents::documents, u("XD260310t1")));
     EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100"), u("王丽花(删单) -100")}));
+  }
+}
+
+// 修改 likewise saves over the order as shown only: the note typed over an order
+// whose deposit, state or record another program changed since is refused, naming
+// it, and neither the kept record nor the deposit's entry is written (the deposit
+// shown, 100, went over the other program's 150, and the entry with it). The
+// typing stays on screen, and a second 修改 is refused as the first. A customer
+// renamed meanwhile changes nothing of it.
+TEST_P(RetainedOrderDeleteTest, ModifyingAnOrderAnotherProgramChangedSinceItWasShownIsRefused) {
+  const OrderChangedElsewhere& c = GetParam();
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NO_FATAL_FAILURE(change_order_elsewhere(c));
+  const QString kept = platform::files::resolve_path(documents::documents.retained_table_path);
+  const QStringList kept_before = tessaro_test::sqlite_rows(kept, u("SELECT rowid, * FROM data"));
+  const QStringList statement_before = statement_partners();
+  ASSERT_NO_FATAL_FAILURE(type_into_cell(w->窗底表, 3, 1, u("VIP")));
+  const QString refusal = u("单据“XD260310t1”已在别处修改或删除，不能保存；请重新打开该单据");
+  const qsizetype shown = script_.shown_texts().size();
+  script_.press_on(c.refused ? refusal : u("修改成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_EQ(script_.shown_texts().mid(shown), QStringList{c.refused ? refusal : u("修改成功")});
+  if (c.refused) {
+    EXPECT_EQ(tessaro_test::sqlite_rows(kept, u("SELECT rowid, * FROM data")), kept_before);
+    EXPECT_EQ(statement_partners(), statement_before);
+    EXPECT_EQ(w->窗底表->text(3, 1), u("VIP"));
+    EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+    // Asked again, it is refused again: the refusal did not take the order as
+    // stored now for the one shown.
+    script_.press_on(refusal, MessageAnswer::kOk);
+    w->document_toolbar_clicked(kModifyButton);
+    EXPECT_EQ(script_.shown_texts().mid(shown), QStringList({refusal, refusal}));
+    EXPECT_EQ(tessaro_test::sqlite_rows(kept, u("SELECT rowid, * FROM data")), kept_before);
+  } else {
+    EXPECT_EQ(stored(), u("VIP/100"));
+    EXPECT_EQ(kept_header().partner_name, u("王丽花"));
   }
 }
 

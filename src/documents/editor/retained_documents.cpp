@@ -273,6 +273,12 @@ Notices save_retained_record(DocumentsState& s) {
     notices.append({refused, QString(), false});
     return notices;
   }
+  // The document as shown, compared inside the caller's change: what is written
+  // over is what was compared.
+  if (s.retained_shown.isEmpty() || retained_record_as_stored(s, f.editing_number) != s.retained_shown) {
+    notices.append({kRetainedChangedSaveMessage.arg(f.editing_number), QString(), false});
+    return notices;
+  }
 
   double discount = to_number(f.bottom[1][3]);
   if (num_greater(discount, 1)) discount = 1;
@@ -339,6 +345,7 @@ Notices save_retained_document(DocumentsState& s) {
   DocumentForm& f = s.form;
   const QString before = f.editing_number;
   const QString typed = f.header[0][3];
+  const QStringList shown = s.retained_shown;
   platform::db::AtomicChange change(QStringList{s.retained_table_path} << deposit_entry_tables(s));
   if (!change.ok()) {
     s.step_ok = false;
@@ -352,7 +359,9 @@ Notices save_retained_document(DocumentsState& s) {
   f.editing_number = before;
   f.header[0][3] = typed;
   s.step_ok = false;
-  note_retained_shown(s, before);
+  // Rolled back, the record is the one shown before: never one another program
+  // wrote since, which a next save would then take for it.
+  s.retained_shown = shown;
   notices.append({kSaveFailedMessage, QString(), true});
   return notices;
 }
@@ -387,6 +396,7 @@ bool retained_header_unsaved(const DocumentsState& s) {
 Notices modify_retained_document(DocumentsState& s, const QStringList& executed_numbers) {
   const QString before = s.form.editing_number;
   const QString typed = s.form.header[0][3];
+  const QStringList shown = s.retained_shown;
   const bool order = is_order_type(s.document_type);
   // An order executed is one whatever list shows it: past its end date it is
   // listed among the overdue ones, and its deposit is booked all the same.
@@ -417,7 +427,7 @@ Notices modify_retained_document(DocumentsState& s, const QStringList& executed_
     // A number refused stays in its cell as typed, for the user to put right.
     s.form.header[0][3] = notices.isEmpty() ? before : typed;
     s.step_ok = false;
-    note_retained_shown(s, before);
+    s.retained_shown = shown;
     return notices;
   }
   // The lists show the number and deposit the tables now hold.

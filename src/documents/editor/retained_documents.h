@@ -83,6 +83,11 @@ void note_retained_shown(DocumentsState& s, const QString& number);
 bool deposit_typed(const DocumentsState& s);
 inline const QString kRetainedChangedMessage =
     QStringLiteral("单据“%1”已在别处修改或删除，不能删除；请重新打开该单据");
+// The save (修改, a discount typed, the save asked for on leaving) writes over the
+// document as shown only: one another program changed, deleted or replaced since
+// is refused with this, nothing written, the typing left on screen.
+inline const QString kRetainedChangedSaveMessage =
+    QStringLiteral("单据“%1”已在别处修改或删除，不能保存；请重新打开该单据");
 // The window's 删除 of the open retained document `number`, once asked: its
 // records deleted and, for an order whose deposit the statement booked, the
 // "(删单)" entry carrying the deposit back, in one atomic change (the order never
