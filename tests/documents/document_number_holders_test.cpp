@@ -114,6 +114,9 @@ class DocumentNumberHolders : public documents_test::DocumentDataTest {
     Table t(documents::documents.retained_table_path, password());
     ASSERT_TRUE(t.replace(platform::db::eq(QStringLiteral("单据号"), number), QStringLiteral("审核"), state) &&
                 t.commit());
+    t.close();
+    // As the window's own step leaves it: showing the document in that state.
+    note_retained_shown(documents::documents, number);
   }
 };
 

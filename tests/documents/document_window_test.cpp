@@ -79,6 +79,15 @@ class DocumentWindowTest : public documents_test::DocumentWindowFixture<document
     list->setCurrentItem(items[0]);
     emit list->itemDoubleClicked(items[0]);
   }
+  // Typed with the keys over what the cell holds, then the cell left.
+  static void type_into_cell(platform::ui::Grid* g, int row, int column, const QString& typed) {
+    ASSERT_TRUE(g->open_editor(row, column));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    g->finish_edit(true);
+  }
   QPointer<DocumentWindow> window_;
 };
 
@@ -329,8 +338,12 @@ class RetainedOrderWindowTest : public DocumentWindowTest {
     ASSERT_TRUE(append_retained_document(s, u("XD260310t1")));
     s.form.editing_number = u("XD260310t1");
     ASSERT_TRUE(append_deposit_entry(s, capture_deposit_entry(s)));
+    kept_table_ = s.retained_table_path;
+    statement_table_ = s.statement_table_path;
     documents::documents.reset();
   }
+  // The sales family's kept documents and statement, known before a window opens.
+  QString kept_table_, statement_table_;
   // The sales window opens on the order, and says first that it brought it back.
   DocumentWindow* open_restored() {
     const QString restored = kRestoredDocumentMessage.arg(u("XD260310t1"));
@@ -484,11 +497,8 @@ struct OrderChangedElsewhere {
 class RetainedOrderDeleteTest : public RetainedOrderWindowTest,
                                 public ::testing::WithParamInterface<OrderChangedElsewhere> {};
 
-TEST_P(RetainedOrderDeleteTest, DeletingAnOrderAnotherProgramChangedSinceItWasShownIsRefused) {
-  const OrderChangedElsewhere& c = GetParam();
-  DocumentWindow* w = open_restored();
-  ASSERT_NE(w, nullptr);
-  ASSERT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+// The other program's change, as the case makes it.
+void change_order_elsewhere(const OrderChangedElsewhere& c) {
   if (c.sql.isEmpty()) {
     const DocumentsState& s = documents::documents;
     ASSERT_TRUE(platform::db::make_table_if_missing(s.subject_table_path, core::detail_subject_fields(),
@@ -512,6 +522,14 @@ TEST_P(RetainedOrderDeleteTest, DeletingAnOrderAnotherProgramChangedSinceItWasSh
     const QStringList out = tessaro_test::sqlite_rows(platform::files::resolve_path(documents::documents.retained_table_path), sql);
     ASSERT_TRUE(out.isEmpty()) << out.join(u("\n")).toStdString();
   }
+}
+
+TEST_P(RetainedOrderDeleteTest, DeletingAnOrderAnotherProgramChangedSinceItWasShownIsRefused) {
+  const OrderChangedElsewhere& c = GetParam();
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  ASSERT_NO_FATAL_FAILURE(change_order_elsewhere(c));
   const QStringList kept_before =
       tessaro_test::sqlite_rows(platform::files::resolve_path(documents::documents.retained_table_path), u("SELECT rowid, * FROM data"));
   const QStringList statement_before = statement_partners();
@@ -528,6 +546,43 @@ TEST_P(RetainedOrderDeleteTest, DeletingAnOrderAnotherProgramChangedSinceItWasSh
   } else {
     EXPECT_FALSE(retained_number_exists(documents::documents, u("XD260310t1")));
     EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100"), u("王丽花(删单) -100")}));
+  }
+}
+
+// 修改 likewise saves over the order as shown only: the note typed over an order
+// whose deposit, state or record another program changed since is refused, naming
+// it, and neither the kept record nor the deposit's entry is written (the deposit
+// shown, 100, went over the other program's 150, and the entry with it). The
+// typing stays on screen, and a second 修改 is refused as the first. A customer
+// renamed meanwhile changes nothing of it.
+TEST_P(RetainedOrderDeleteTest, ModifyingAnOrderAnotherProgramChangedSinceItWasShownIsRefused) {
+  const OrderChangedElsewhere& c = GetParam();
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NO_FATAL_FAILURE(change_order_elsewhere(c));
+  const QString kept = platform::files::resolve_path(documents::documents.retained_table_path);
+  const QStringList kept_before = tessaro_test::sqlite_rows(kept, u("SELECT rowid, * FROM data"));
+  const QStringList statement_before = statement_partners();
+  ASSERT_NO_FATAL_FAILURE(type_into_cell(w->窗底表, 3, 1, u("VIP")));
+  const QString refusal = u("单据“XD260310t1”已在别处修改或删除，不能保存；请重新打开该单据");
+  const qsizetype shown = script_.shown_texts().size();
+  script_.press_on(c.refused ? refusal : u("修改成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_EQ(script_.shown_texts().mid(shown), QStringList{c.refused ? refusal : u("修改成功")});
+  if (c.refused) {
+    EXPECT_EQ(tessaro_test::sqlite_rows(kept, u("SELECT rowid, * FROM data")), kept_before);
+    EXPECT_EQ(statement_partners(), statement_before);
+    EXPECT_EQ(w->窗底表->text(3, 1), u("VIP"));
+    EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+    // Asked again, it is refused again: the refusal did not take the order as
+    // stored now for the one shown.
+    script_.press_on(refusal, MessageAnswer::kOk);
+    w->document_toolbar_clicked(kModifyButton);
+    EXPECT_EQ(script_.shown_texts().mid(shown), QStringList({refusal, refusal}));
+    EXPECT_EQ(tessaro_test::sqlite_rows(kept, u("SELECT rowid, * FROM data")), kept_before);
+  } else {
+    EXPECT_EQ(stored(), u("VIP/100"));
+    EXPECT_EQ(kept_header().partner_name, u("王丽花"));
   }
 }
 
@@ -1058,6 +1113,86 @@ TEST_F(RetainedOrderWindowTest, ARefusedSaveIsSaidOnce) {
   EXPECT_TRUE(retained_number_exists(documents::documents, u("XD260310t1")));
 }
 
+// A kept order whose deposit an older version stored in a form the box would not
+// take from the keys (three decimals, past the largest amount) shows it as stored,
+// and a 修改 of the note alone, the deposit box entered and left untouched on the
+// way, stores the note and leaves the deposit and its statement entry as they were.
+TEST_F(RetainedOrderWindowTest, ADepositShownAsStoredPassesAsStoredWhenOnlyTheNoteIsChanged) {
+  for (const double legacy : {12.345, 0.125, 1e13}) {
+    const QString deposit = platform::text::to_text(legacy);
+    {
+      const QString password = platform::settings::table_password();
+      platform::db::Table t(kept_table_, password);
+      ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+      ASSERT_TRUE(t.set(u("定金"), legacy) && t.commit());
+      platform::db::Table entries(statement_table_, password);
+      ASSERT_TRUE(entries.find(platform::db::eq(u("单据编号"), u("XD260310t1"))));
+      ASSERT_TRUE(entries.set(u("现收金额"), legacy) && entries.commit());
+    }
+    const qsizetype shown_before = script_.shown_texts().size();
+    DocumentWindow* w = open_restored();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->定金金额框->text(), deposit);
+    const QString entry_before = statement_partners().join(u',');
+    w->定金金额框->setFocus();
+    QTest::keyClick(w->定金金额框, Qt::Key_End);
+    QTest::keyClick(w->定金金额框, Qt::Key_Tab);
+    // As the box tells its leaving where the validator or Qt would not.
+    emit w->定金金额框->editingFinished();
+    ASSERT_NO_FATAL_FAILURE(type_into_cell(w->窗底表, 3, 1, u("VIP")));
+    script_.press_on(u("修改成功"), platform::ui::MessageAnswer::kOk);
+    w->document_toolbar_clicked(kModifyButton);
+    EXPECT_EQ(script_.shown_texts().mid(shown_before + 1), QStringList({u("修改成功")})) << deposit.toStdString();
+    EXPECT_EQ(stored(), u("VIP/") + deposit);
+    EXPECT_EQ(statement_partners().join(u','), entry_before) << deposit.toStdString();
+    EXPECT_EQ(w->定金金额框->text(), deposit);
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
+// A document number typed longer than the kept, posted and statement tables hold
+// (20 letters or digits) is refused naming 单据编号, and stays in its cell as typed
+// for the user to shorten: by 修改 of a kept order (which said only "数据保存失败"
+// and put the old number back over the typing), and by 商品明细 of a new document
+// (which said "单据编号重复或保存错误"). Shortened, it is taken.
+TEST_F(RetainedOrderWindowTest, ANumberLongerThanTheTablesHoldIsRefusedNamingItsCell) {
+  set_setting("单据编号", "商品单据", "假");
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  auto type_number = [&](const char* typed) { type_into_cell(w->基本表, 0, 3, u(typed)); };
+  const QString refusal = u("单据编号太长，最多20个字母或数字（10个汉字）");
+  const QString before = stored();
+  ASSERT_NO_FATAL_FAILURE(type_number("1234567890123456789012345"));
+  qsizetype shown = script_.shown_texts().size();
+  script_.press_on(refusal, MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_EQ(script_.shown_texts().mid(shown), QStringList{refusal});
+  EXPECT_EQ(w->基本表->text(0, 3), u("1234567890123456789012345"));
+  EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  EXPECT_EQ(stored(), before);
+  ASSERT_NO_FATAL_FAILURE(type_number("XD2603109"));
+  script_.press_on(u("修改成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_TRUE(retained_number_exists(documents::documents, u("XD2603109")));
+  EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100")}));
+
+  // A new document, its number typed too long before anything is kept.
+  script_.press_on(kDocumentUnsavedQuestion, MessageAnswer::kDiscard);
+  w->toggle_type_list();
+  emit w->单据类型选择->itemClicked(w->单据类型选择->item(1));
+  ASSERT_TRUE(w->正在编辑单据框->text().isEmpty());
+  ASSERT_NO_FATAL_FAILURE(type_number("98765432109876543210"));
+  const int kept = platform::db::Table(kept_table_, platform::settings::table_password()).count();
+  shown = script_.shown_texts().size();
+  script_.press_on(refusal, MessageAnswer::kOk);
+  w->document_toolbar_clicked(kDetailButton);
+  EXPECT_EQ(script_.shown_texts().mid(shown), QStringList{refusal});
+  EXPECT_EQ(w->findChild<DetailEntryWindow*>(), nullptr);
+  EXPECT_EQ(w->基本表->text(0, 3), u("98765432109876543210"));
+  EXPECT_EQ(platform::db::Table(kept_table_, platform::settings::table_password()).count(), kept);
+}
+
 // A whole-document discount typed into the bottom grid recomputes every line from
 // its quantity and price: a line or a document that would then be worth more than
 // an amount holds is refused as the detail entry refuses it, naming the line, and
@@ -1404,15 +1539,7 @@ TEST_F(DocumentWindowTest, ACurrencyChosenLeavesADepositTypedIntoTheBox) {
   w->toggle_type_list();
   emit w->单据类型选择->itemClicked(w->单据类型选择->item(2));
   ASSERT_EQ(documents::documents.document_type, 3);
-  platform::ui::Grid* g = w->窗底表;
-  auto type_cell = [&](const char* typed) {
-    ASSERT_TRUE(g->open_editor(1, 1));
-    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, u(typed));
-    g->finish_edit(true);
-  };
+  auto type_cell = [&](const char* typed) { type_into_cell(w->窗底表, 1, 1, u(typed)); };
   auto choose = [&](int key, const char* currency) {
     w->货币单位框->setFocus();
     QTest::keyClick(w->货币单位框, static_cast<Qt::Key>(key));

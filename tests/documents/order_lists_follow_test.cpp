@@ -38,6 +38,8 @@ class OrderListsFollow : public documents_test::DocumentDataTest {
     platform::db::Table t(s.retained_table_path, s.table_password);
     ASSERT_TRUE(t.replace(platform::db::eq(u("单据号"), u(number)), u("审核"), kReviewExecuted) && t.commit());
     t.close();
+    // As the window's own step leaves it: showing the order executed.
+    note_retained_shown(s, u(number));
     fill_order_deadline_lists(s);
     ASSERT_EQ(listed(), QStringList{u(number)});
   }

@@ -686,6 +686,10 @@ TEST_F(PostingSequence, NothingIsPostedWithoutLinesNumberOrWithAPostedNumber) {
          s.form.header[0][3] = wide;
        },
        kNoNumberMessage},
+      // Past what the posted and statement tables hold of a number.
+      {"a number longer than the tables hold",
+       [](DocumentsState& s) { s.form.header[0][3] = u("LS12345678901234567890"); },
+       u("单据编号太长，最多20个字母或数字（10个汉字）")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -174,6 +174,8 @@ TEST_F(RetainedDocumentsTest, ATypedNumberTakenByAnotherRecordIsRefused) {
   make_saved_document(u("PF260310t1"));
   DocumentsState& s = documents::documents;
   ASSERT_TRUE(append_retained_document(s, u("PF260310t2")));
+  // That is another record: the window still shows its own.
+  note_retained_shown(s, s.form.editing_number);
   s.form.header[0][3] = u("PF260310t2");
   const Notices notices = save_retained_document(s);
   ASSERT_EQ(notices.size(), 1);

@@ -51,7 +51,7 @@ bool booked_in(const QString& path, const QString& password, const QString& numb
   if (!table.open(path, password)) return false;
   const auto numbered = eq(kDepositNumberField, number);
   const int records = table.count(numbered);
-  if (records > 0) *booked = platform::text::round_to(table.sum(QStringLiteral("现收金额"), numbered), 2);
+  if (records > 0) *booked = table.sum(QStringLiteral("现收金额"), numbered);
   const bool read = table.error().isEmpty();
   table.close();
   return read;
@@ -114,10 +114,15 @@ bool update_deposit_statement(DocumentsState& s, const QStringList& executed_num
   if (table.open(s.statement_table_path, s.table_password)) {
     table.first();
     if (table.find(eq(kDepositNumberField, entry.number))) {
-      const double elsewhere = booked.total() - table.number(QStringLiteral("现收金额"));
-      s.step_ok = table.rewrite(statement_record_values(record_of(
-                      entry, QStringLiteral("(定金)"), platform::text::round_to(entry.amount - elsewhere, 2)))) &&
-                  table.commit();
+      const double own = table.number(QStringLiteral("现收金额"));
+      const double elsewhere = booked.open.value_or(0) + booked.handed_over.value_or(0) - own;
+      double carried = platform::text::round_to(entry.amount - elsewhere, 2);
+      // An entry that carries the deposit to the fen already stays as booked: one an
+      // older version wrote with a fraction of a fen is not cut by a save that
+      // changed no deposit.
+      if (platform::text::num_equal(carried, platform::text::round_to(own, 2))) carried = own;
+      s.step_ok =
+          table.rewrite(statement_record_values(record_of(entry, QStringLiteral("(定金)"), carried))) && table.commit();
       table.close();
       return s.step_ok;
     }

@@ -320,6 +320,15 @@ bool prepare_detail_entry(DocumentsState& s, Notices* notices) {
     notices->append({gone, QString(), false});
     return false;
   }
+  // A typed number the tables cannot hold is said as such, naming the cell.
+  if (!s.auto_numbering && !platform::text::trim_blanks(f.header[0][3]).isEmpty() &&
+      f.header[0][3] != f.editing_number) {
+    if (const QString refused = document_number_refusal(prefixed_document_number(s, f.header[0][3]));
+        !refused.isEmpty()) {
+      notices->append({refused, QString(), false});
+      return false;
+    }
+  }
   if (!allocate_document_number(s)) return refuse("单据编号重复或保存错误");
   s.retained_loaded = true;
   f.bottom[2][1].clear();

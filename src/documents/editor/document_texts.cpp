@@ -1,5 +1,6 @@
 #include "documents/editor/document_texts.h"
 
+#include "platform/db/field.h"
 #include "platform/text/gbk_text.h"
 
 namespace documents {
@@ -112,6 +113,13 @@ QString lines_separator_refusal(const QVector<QStringList>& lines) {
     }
   }
   return QString();
+}
+
+QString document_number_refusal(const QString& number) {
+  const QString entry = QStringLiteral("单据编号");
+  const platform::db::FieldDef field{entry, platform::db::FieldType::kText, kDocumentNumberWidth};
+  return platform::db::text_fits(field, number) ? QString()
+                                                : platform::db::too_long_message(entry, kDocumentNumberWidth);
 }
 
 }  // namespace documents

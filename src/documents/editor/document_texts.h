@@ -61,4 +61,10 @@ QString separator_refusal(const QString& text, const QString& entry);
 // holding a separator, named by its column caption. Empty when they can.
 QString lines_separator_refusal(const QVector<QStringList>& lines);
 
+// What the kept, posted and statement tables hold of a document number.
+inline constexpr int kDocumentNumberWidth = 20;
+// The refusal of a document number those tables cannot hold whole, naming 单据编号
+// (platform::db::too_long_message); empty when they can.
+QString document_number_refusal(const QString& number);
+
 }  // namespace documents

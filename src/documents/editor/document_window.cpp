@@ -328,7 +328,7 @@ void DocumentWindow::build_header_page() {
   });
   connect(定金金额框, &QLineEdit::editingFinished, this, [this] {
     DocumentsState& s = documents;
-    const QString refused = deposit_refusal(s.form.deposit_box);
+    const QString refused = deposit_typed(s) ? deposit_refusal(s.form.deposit_box) : QString();
     if (refused.isEmpty()) return;
     // Back to the deposit of the footer cell, the last one taken.
     s.form.deposit_box = converted_deposit(s.form.bottom[1][1], s.currency_list, std::max(0, 货币单位框->currentIndex()));

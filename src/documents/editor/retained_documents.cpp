@@ -42,6 +42,9 @@ const QString kDate = QStringLiteral("日期");
 
 bool is_order_type(int type) { return type == 3 || type == 6; }
 
+// Where retained_record_as_stored puts a record's deposit among its parts.
+constexpr int kShownDepositPart = 3;
+
 QDateTime cell_date(const QString& text) { return platform::text::to_date(text); }
 
 // The record numbers of every record carrying `number`.
@@ -67,7 +70,7 @@ bool belongs_to_family(const DocumentsState& s, const QString& number) {
 }  // namespace
 
 platform::db::FieldList retained_document_fields() {
-  return {FieldDef{kDate, FieldType::kDateTime},      FieldDef{kNumber, FieldType::kText, 20},
+  return {FieldDef{kDate, FieldType::kDateTime},      FieldDef{kNumber, FieldType::kText, kDocumentNumberWidth},
           FieldDef{kHeader, FieldType::kMemo},        FieldDef{kLines, FieldType::kMemo},
           FieldDef{kPartner, FieldType::kText, 30},   FieldDef{kEndDate, FieldType::kDateTime},
           FieldDef{kDeposit, FieldType::kDouble},     FieldDef{kReview, FieldType::kInt},
@@ -231,7 +234,7 @@ Notices save_retained_record(DocumentsState& s) {
     notices.append({discount_refused, QString(), false});
     return notices;
   }
-  if (is_order_type(s.document_type)) {
+  if (is_order_type(s.document_type) && deposit_typed(s)) {
     if (const QString refused = deposit_refusal(f.deposit_box); !refused.isEmpty()) {
       notices.append({refused, QString(), false});
       return notices;
@@ -251,6 +254,11 @@ Notices save_retained_record(DocumentsState& s) {
     notices.append({QStringLiteral("单据编号重复，请修改"), QString(), false});
     return notices;
   }
+  if (const QString refused = number == f.editing_number ? QString() : document_number_refusal(number);
+      !refused.isEmpty()) {
+    notices.append({refused, QString(), false});
+    return notices;
+  }
   for (const auto& [text, entry] : {std::pair{f.header[1][1], QStringLiteral("单位名称")},
                                     {f.header[1][3], QStringLiteral("经手人")},
                                     {f.bottom[3][1], QStringLiteral("备注")},
@@ -263,6 +271,12 @@ Notices save_retained_record(DocumentsState& s) {
   }
   if (const QString refused = lines_separator_refusal(f.lines); !refused.isEmpty()) {
     notices.append({refused, QString(), false});
+    return notices;
+  }
+  // The document as shown, compared inside the caller's change: what is written
+  // over is what was compared.
+  if (s.retained_shown.isEmpty() || retained_record_as_stored(s, f.editing_number) != s.retained_shown) {
+    notices.append({kRetainedChangedSaveMessage.arg(f.editing_number), QString(), false});
     return notices;
   }
 
@@ -331,6 +345,7 @@ Notices save_retained_document(DocumentsState& s) {
   DocumentForm& f = s.form;
   const QString before = f.editing_number;
   const QString typed = f.header[0][3];
+  const QStringList shown = s.retained_shown;
   platform::db::AtomicChange change(QStringList{s.retained_table_path} << deposit_entry_tables(s));
   if (!change.ok()) {
     s.step_ok = false;
@@ -344,7 +359,9 @@ Notices save_retained_document(DocumentsState& s) {
   f.editing_number = before;
   f.header[0][3] = typed;
   s.step_ok = false;
-  note_retained_shown(s, before);
+  // Rolled back, the record is the one shown before: never one another program
+  // wrote since, which a next save would then take for it.
+  s.retained_shown = shown;
   notices.append({kSaveFailedMessage, QString(), true});
   return notices;
 }
@@ -378,6 +395,8 @@ bool retained_header_unsaved(const DocumentsState& s) {
 
 Notices modify_retained_document(DocumentsState& s, const QStringList& executed_numbers) {
   const QString before = s.form.editing_number;
+  const QString typed = s.form.header[0][3];
+  const QStringList shown = s.retained_shown;
   const bool order = is_order_type(s.document_type);
   // An order executed is one whatever list shows it: past its end date it is
   // listed among the overdue ones, and its deposit is booked all the same.
@@ -405,9 +424,10 @@ Notices modify_retained_document(DocumentsState& s, const QStringList& executed_
     // Nothing was stored: the order keeps the number it has in the tables.
     history_number_follows(s.queries, s.form.editing_number, before);
     s.form.editing_number = before;
-    s.form.header[0][3] = before;
+    // A number refused stays in its cell as typed, for the user to put right.
+    s.form.header[0][3] = notices.isEmpty() ? before : typed;
     s.step_ok = false;
-    note_retained_shown(s, before);
+    s.retained_shown = shown;
     return notices;
   }
   // The lists show the number and deposit the tables now hold.
@@ -538,6 +558,7 @@ QStringList retained_record_as_stored(const DocumentsState& s, const QString& nu
     QStringList parts{QString::number(table.bookmark()), table.date(kDate).toString(Qt::ISODate),
                       to_text(table.number(kReview)), to_text(table.number(kDeposit)),
                       table.date(kEndDate).toString(Qt::ISODate)};
+    static_assert(kShownDepositPart == 3);
     RetainedHeader h;
     if (parse_retained_header_text(table.text(kHeader), &h)) {
       // A transfer's partner is a warehouse, whose code a rename may carry.
@@ -556,6 +577,11 @@ QStringList retained_record_as_stored(const DocumentsState& s, const QString& nu
 
 void note_retained_shown(DocumentsState& s, const QString& number) {
   s.retained_shown = retained_record_as_stored(s, number);
+}
+
+bool deposit_typed(const DocumentsState& s) {
+  if (s.retained_shown.isEmpty()) return true;
+  return s.form.deposit_box != s.retained_shown.first().section(u'|', kShownDepositPart, kShownDepositPart);
 }
 
 bool delete_retained_document(DocumentsState& s, const QString& number, QString* refusal) {

@@ -77,8 +77,17 @@ QStringList retained_record_as_stored(const DocumentsState& s, const QString& nu
 // Notes it as the window shows it (s.retained_shown): the opening of a kept
 // document and every write of the window's own call it.
 void note_retained_shown(DocumentsState& s, const QString& number);
+// Whether the deposit box holds something other than the deposit the window read
+// or wrote for the kept document: only then is it judged as typed. A deposit shown
+// as stored (three decimals an older version wrote, say) passes as stored.
+bool deposit_typed(const DocumentsState& s);
 inline const QString kRetainedChangedMessage =
     QStringLiteral("单据“%1”已在别处修改或删除，不能删除；请重新打开该单据");
+// The save (修改, a discount typed, the save asked for on leaving) writes over the
+// document as shown only: one another program changed, deleted or replaced since
+// is refused with this, nothing written, the typing left on screen.
+inline const QString kRetainedChangedSaveMessage =
+    QStringLiteral("单据“%1”已在别处修改或删除，不能保存；请重新打开该单据");
 // The window's 删除 of the open retained document `number`, once asked: its
 // records deleted and, for an order whose deposit the statement booked, the
 // "(删单)" entry carrying the deposit back, in one atomic change (the order never

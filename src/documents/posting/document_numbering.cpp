@@ -6,6 +6,7 @@
 
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/document_editor.h"
+#include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_files.h"
 #include "documents/posting/document_numbers.h"
@@ -172,6 +173,10 @@ CheckoutEntry check_and_open_checkout(DocumentsState& s) {
   }
   if (!make_document_number(s)) {
     entry.notices.append(question(kNoNumberMessage));
+    return entry;
+  }
+  if (const QString refused = document_number_refusal(s.form.header[0][3]); !refused.isEmpty()) {
+    entry.notices.append(Notice{refused, QString(), false});
     return entry;
   }
   if (!check_line_rows(s, &entry.incomplete_row)) {

@@ -106,6 +106,7 @@ QString posting_refusal(const DocumentsState& s, const QString& header_table) {
   if (s.form.lines.isEmpty()) return kIncompleteRowMessage;
   const QString number = s.form.header[0][3];
   if (number.isEmpty()) return kNoNumberMessage;
+  if (const QString refused = document_number_refusal(number); !refused.isEmpty()) return refused;
   if (const QString gone = gone_choice_refusal(s); !gone.isEmpty()) return gone;
   // A number of the year's posted documents is never posted a second time, in
   // whatever form it was posted or is held now.
