@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "partners/account_postings.h"
 #include "partners/customer_list_window.h"
 #include "partners/customer_module.h"
 #include "partners/customer_queries.h"
@@ -147,6 +148,7 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
     区域编辑框->setText(区域列表框->currentText());
     picked_area_ = SalesArea{区域列表框->currentData().toString(), 区域列表框->currentText(),
                              区域列表框->currentData(kPickedAreaRecordRole).toLongLong()};
+    area_data_set_ = partner_data_sets_placed();
   });
   connect(级别列表框, &platform::ui::ComboBox::aboutToDropDown, this, [this] {
     级别列表框->clear();
@@ -156,7 +158,8 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   });
   connect(级别列表框, &QComboBox::activated, this, [this] {
     级别框->setText(级别列表框->currentText());
-    picked_level_ = PickedLevel{级别列表框->currentData().toLongLong(), 级别列表框->currentText()};
+    picked_level_ = PickedLevel{级别列表框->currentData().toLongLong(), 级别列表框->currentText(),
+                                partner_data_sets_placed()};
     load_level_boxes();
   });
 }
@@ -251,12 +254,14 @@ CustomerForm CustomerEditorWindow::form() const {
   f.mobile = 手机编辑框->text();
   f.address = 地址编辑框->text();
   f.area = 区域编辑框->text();
-  if (picked_area_ && picked_area_->name == f.area) {
+  const quint64 data_set = partner_data_sets_placed();
+  if (picked_area_ && picked_area_->name == f.area && area_data_set_ == data_set) {
     f.area_number = picked_area_->number;
     f.area_record = picked_area_->record;
   }
   f.level = 级别框->text();
-  if (picked_level_ && picked_level_->name == f.level) f.level_record = picked_level_->record;
+  if (picked_level_ && picked_level_->name == f.level && picked_level_->data_set == data_set)
+    f.level_record = picked_level_->record;
   f.points = 累计积分编辑框->text();
   f.card_number = 卡号编辑框->text();
   f.card_password = 密码编辑框->text();

@@ -117,11 +117,15 @@ class CustomerEditorWindow : public platform::ui::FormWindow {
   // The list row the boxes were filled from, to modify it even after the list's
   // selection moved on.
   std::optional<CustomerKey> shown_key_;
-  // The area and the level last picked in their lists, with their records.
+  // The area and the level last picked in their lists, with their records and the
+  // data set they were picked in (partner_data_sets_placed): after a restore or an
+  // import each is taken by its name alone.
   std::optional<SalesArea> picked_area_;
+  quint64 area_data_set_ = 0;
   struct PickedLevel {
     qint64 record = 0;
     QString name;
+    quint64 data_set = 0;
   };
   std::optional<PickedLevel> picked_level_;
 };

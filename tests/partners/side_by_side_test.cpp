@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -16,6 +17,7 @@
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/tree_table.h"
+#include "partners/account_postings.h"
 #include "partners/card_top_up_window.h"
 #include "partners/customer_editor_window.h"
 #include "partners/customer_hub_window.h"
@@ -322,7 +324,7 @@ TEST_F(SideBySideTest, AnAreaPickedBeforeItsRenameIsSavedUnderItsNameOfNow) {
 // name now, and what was typed stays in the boxes.
 TEST_F(SideBySideTest, ALevelPickedBeforeAChangeElsewhereIsTakenByItsRecord) {
   enum class Change { kRenamedInTheLevelWindow, kRenamedByAnotherProgram, kDeletedInTheLevelWindow,
-                      kDeletedAndItsNameGivenToANewLevel };
+                      kDeletedAndItsNameGivenToANewLevel, kAnotherDataSetPutInPlace };
   struct Case {
     const char* what;
     Change change;
@@ -337,6 +339,9 @@ TEST_F(SideBySideTest, ALevelPickedBeforeAChangeElsewhereIsTakenByItsRecord) {
       {"deleted in the level window, modify", Change::kDeletedInTheLevelWindow, false},
       {"deleted, its name given to a new level, new customer", Change::kDeletedAndItsNameGivenToANewLevel, true},
       {"deleted, its name given to a new level, modify", Change::kDeletedAndItsNameGivenToANewLevel, false},
+      // Restored or imported: the level's record there is another level's.
+      {"another data set put in place, new customer", Change::kAnotherDataSetPutInPlace, true},
+      {"another data set put in place, modify", Change::kAnotherDataSetPutInPlace, false},
   };
   const auto level_names = [this] {
     QStringList names;
@@ -379,7 +384,7 @@ TEST_F(SideBySideTest, ALevelPickedBeforeAChangeElsewhereIsTakenByItsRecord) {
     QTest::keyClick(levels->view(), Qt::Key_Return);
     ASSERT_EQ(editor->级别框->text(), level);
 
-    bool gone = false;
+    QString refusal;
     switch (c.change) {
       case Change::kRenamedInTheLevelWindow: {
         auto* window = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));
@@ -397,7 +402,7 @@ TEST_F(SideBySideTest, ALevelPickedBeforeAChangeElsewhereIsTakenByItsRecord) {
         script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
         window->工具条1->button(LevelWindow::kDeleteButton)->click();
         window->工具条1->button(LevelWindow::kSaveButton)->click();
-        gone = true;
+        refusal = kLevelDeletedMessage.arg(level);
         break;
       }
       case Change::kDeletedAndItsNameGivenToANewLevel:
@@ -407,9 +412,27 @@ TEST_F(SideBySideTest, ALevelPickedBeforeAChangeElsewhereIsTakenByItsRecord) {
           loaded.removeAt(row);
           rows << level_row(level, "0.5");
         });
-        gone = true;
+        refusal = kLevelDeletedMessage.arg(level);
         break;
+      case Change::kAnotherDataSetPutInPlace: {
+        // The picked level's record there holds another level, and its name none.
+        const LevelsLoad before = load_levels(levels_table_path(), password());
+        const qint64 record = before.records.value(before.rows.size() - 1);
+        platform::db::close_all_tables();
+        ASSERT_TRUE(QFile::remove(path("khk/khjb.edb")));
+        ASSERT_TRUE(platform::db::make_table_if_missing(levels_table_path(), level_table_fields(), password()));
+        Table khjb(levels_table_path(), password());
+        for (qint64 k = 1; k <= record; ++k) {
+          const LevelRow row = k <= before.rows.size() - 1 ? before.rows[k - 1] : level_row(u("别的级别"), "0.5");
+          ASSERT_TRUE(khjb.append({row[0], row[1], row[2], row[3].toDouble(), row[4], row[5].toDouble(), row[6]}));
+        }
+        khjb.close();
+        forget_all_partner_renames();
+        refusal = kLevelGoneMessage.arg(level);
+        break;
+      }
     }
+    const bool gone = !refusal.isEmpty();
     const qsizetype said_before = script_.shown_texts().size();
     if (c.new_customer) {
       script_.press(MessageAnswer::kOk);
@@ -419,7 +442,7 @@ TEST_F(SideBySideTest, ALevelPickedBeforeAChangeElsewhereIsTakenByItsRecord) {
       editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
     }
     if (gone) {
-      EXPECT_EQ(script_.shown_texts().mid(said_before), QStringList{kLevelDeletedMessage.arg(level)});
+      EXPECT_EQ(script_.shown_texts().mid(said_before), QStringList{refusal});
       EXPECT_EQ(stored("khk/khsz.edb", number.toInt(), "级别"), level_before);
       EXPECT_EQ(editor->电话编辑框->text(), phone);
       EXPECT_TRUE(editor->has_unsaved_typing());
