@@ -60,6 +60,16 @@ using platform::ui::MessageIcon;
 using tessaro_test::HeldSave;
 using tessaro_test::told;
 
+// Drops the list down and takes the item `text` with the keys, as a user picks it.
+void pick_with_keys(QComboBox* list, const QString& text) {
+  list->showPopup();
+  const int at = list->findText(text);
+  ASSERT_GE(at, 0) << text.toStdString();
+  QTest::keyClick(list->view(), Qt::Key_Home);
+  for (int i = 0; i < at; ++i) QTest::keyClick(list->view(), Qt::Key_Down);
+  QTest::keyClick(list->view(), Qt::Key_Return);
+}
+
 class SideBySideTest : public partners_test::ShopWindowsTest {
  protected:
   // A field of the record whose 单位编号 is `number`, as text.
@@ -247,13 +257,7 @@ TEST_F(SideBySideTest, TwoAreaWindowsAndCustomerEditor) {
 // new customer too. An area deleted meanwhile is refused, naming it.
 TEST_F(SideBySideTest, AnAreaPickedBeforeItsRenameIsSavedUnderItsNameOfNow) {
   const auto pick_area = [](CustomerEditorWindow* editor, const QString& name) {
-    QComboBox* list = editor->区域列表框;
-    list->showPopup();
-    const int at = list->findText(name);
-    ASSERT_GE(at, 0) << name.toStdString();
-    QTest::keyClick(list->view(), Qt::Key_Home);
-    for (int i = 0; i < at; ++i) QTest::keyClick(list->view(), Qt::Key_Down);
-    QTest::keyClick(list->view(), Qt::Key_Return);
+    pick_with_keys(editor->区域列表框, name);
     ASSERT_EQ(editor->区域编辑框->text(), name);
   };
   const auto rename = [](SalesAreaWindow* areas, int row, const QString& name) {
@@ -375,13 +379,7 @@ TEST_F(SideBySideTest, ALevelPickedBeforeAChangeElsewhereIsTakenByItsRecord) {
     }
     const QString phone = "0571-70" + QString::number(serial);
     editor->电话编辑框->setText(phone);
-    QComboBox* levels = editor->级别列表框;
-    levels->showPopup();
-    const int at = levels->findText(level);
-    ASSERT_GE(at, 0);
-    QTest::keyClick(levels->view(), Qt::Key_Home);
-    for (int i = 0; i < at; ++i) QTest::keyClick(levels->view(), Qt::Key_Down);
-    QTest::keyClick(levels->view(), Qt::Key_Return);
+    pick_with_keys(editor->级别列表框, level);
     ASSERT_EQ(editor->级别框->text(), level);
 
     QString refusal;
@@ -829,6 +827,25 @@ TEST_F(SideBySideTest, TwoReceivablesWindows) {
   second->应收删除按钮->click();
   EXPECT_EQ(script_.shown_texts(), QStringList{u("删除失败")});
   EXPECT_EQ(second->应收高级表->row_count(), 3);
+}
+
+// The debtor window's roster pickers list the roster as it is when they drop down:
+// a person renamed on the roster since the window opened is offered, and taken,
+// under his name of now, never under the name he no longer bears.
+TEST_F(SideBySideTest, TheStaffPickersListTheRosterAsItIsNow) {
+  auto* window = keep(new OtherReceivablesWindow);
+  QString renamed;
+  QString number;
+  {
+    Table roster(path("rsk/hmc.edb"), password());
+    ASSERT_TRUE(roster.go(1));
+    renamed = roster.text(u("姓名")) + u("新");
+    number = roster.text(u("档案编号"));
+    ASSERT_TRUE(roster.set(u("姓名"), renamed));
+  }
+  pick_with_keys(window->姓名框, renamed);
+  EXPECT_EQ(window->名称编辑框11->text(), renamed);
+  EXPECT_EQ(window->编号编辑框11->text(), number);
 }
 
 // ---- a reader holding the file ------------------------------------------------
