@@ -189,7 +189,16 @@ void forget_partner_renames(PartnerKind kind, const QString& number) {
   partner_renames().remove(rename_key(kind, number));
 }
 
-void forget_all_partner_renames() { partner_renames().clear(); }
+namespace {
+quint64 data_sets_placed_this_run = 0;
+}  // namespace
+
+void forget_all_partner_renames() {
+  partner_renames().clear();
+  ++data_sets_placed_this_run;
+}
+
+quint64 partner_data_sets_placed() { return data_sets_placed_this_run; }
 
 bool partner_renamed(PartnerKind kind, const QString& number, const QString& chosen, const QString& now) {
   QString name = chosen;

@@ -147,6 +147,10 @@ void forget_partner_renames(PartnerKind kind, const QString& number);
 // undone) holds partners of its own under the numbers: a rename noted before tells
 // nothing of them.
 void forget_all_partner_renames();
+// How many data sets were put in place this run (each forget_all_partner_renames
+// counts one): a record a window picked before belongs to the tables of another
+// data set, and says nothing of the records of this one.
+quint64 partner_data_sets_placed();
 // Whether the partner of `number` came from the name `chosen` to `now` by renames.
 bool partner_renamed(PartnerKind kind, const QString& number, const QString& chosen, const QString& now);
 inline void note_customer_rename(const QString& number, const QString& from, const QString& to) {

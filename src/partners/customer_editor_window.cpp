@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "partners/account_postings.h"
 #include "partners/customer_list_window.h"
 #include "partners/customer_module.h"
 #include "partners/customer_queries.h"
@@ -36,6 +37,8 @@ constexpr int kRowStep = 30;
 const QString kEditorTitle = QStringLiteral("客户资料编辑");
 const QString kAutomatic = QStringLiteral("自动");
 const QString kManual = QStringLiteral("手动");
+// The record of an area in 区域列表框, beside its number.
+constexpr int kPickedAreaRecordRole = Qt::UserRole + 1;
 }  // namespace
 
 QLineEdit* CustomerEditorWindow::box(const char* name, const char* caption, int column, int row) {
@@ -134,21 +137,29 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
     QString error;
     load_areas(folder_file(customers.customer_folder, kAreaTableName), customers.table_password, &areas,
                &error);
-    for (const SalesArea& area : areas) 区域列表框->addItem(area.name, area.number);
+    for (const SalesArea& area : areas) {
+      区域列表框->addItem(area.name, area.number);
+      区域列表框->setItemData(区域列表框->count() - 1, area.record, kPickedAreaRecordRole);
+    }
   });
-  // The area is kept by its number too: saved after another window renamed it, the
-  // customer takes its name of now.
+  // The area and the level are kept by their records too: saved after another
+  // window or program renamed one, the customer takes its name of now.
   connect(区域列表框, &QComboBox::activated, this, [this] {
     区域编辑框->setText(区域列表框->currentText());
-    picked_area_ = {区域列表框->currentData().toString(), 区域列表框->currentText()};
+    picked_area_ = SalesArea{区域列表框->currentData().toString(), 区域列表框->currentText(),
+                             区域列表框->currentData(kPickedAreaRecordRole).toLongLong()};
+    area_data_set_ = partner_data_sets_placed();
   });
   connect(级别列表框, &platform::ui::ComboBox::aboutToDropDown, this, [this] {
     级别列表框->clear();
     const LevelsLoad load = load_levels(levels_table_path(), customers.table_password);
-    for (const LevelRow& row : load.rows) 级别列表框->addItem(row.value(kLevelNameColumn));
+    for (int i = 0; i < load.rows.size(); ++i)
+      级别列表框->addItem(load.rows[i].value(kLevelNameColumn), load.records.value(i));
   });
   connect(级别列表框, &QComboBox::activated, this, [this] {
     级别框->setText(级别列表框->currentText());
+    picked_level_ = PickedLevel{级别列表框->currentData().toLongLong(), 级别列表框->currentText(),
+                                partner_data_sets_placed()};
     load_level_boxes();
   });
 }
@@ -209,6 +220,7 @@ void CustomerEditorWindow::show_form(const CustomerForm& f) {
   区域编辑框->setText(f.area);
   picked_area_.reset();
   级别框->setText(f.level);
+  picked_level_.reset();
   累计积分编辑框->setText(f.points);
   卡号编辑框->setText(f.card_number);
   密码编辑框->setText(f.card_password);
@@ -220,6 +232,14 @@ void CustomerEditorWindow::show_form(const CustomerForm& f) {
                                               : 日期框1->minimumDate());
   证件编辑框->setText(f.id_number);
   备注编辑框->setText(f.note);
+}
+
+void CustomerEditorWindow::show_chosen_as_stored(const CustomerForm& stored) {
+  区域编辑框->setText(stored.area);
+  picked_area_.reset();
+  级别框->setText(stored.level);
+  picked_level_.reset();
+  load_level_boxes();
 }
 
 CustomerForm CustomerEditorWindow::form() const {
@@ -234,8 +254,14 @@ CustomerForm CustomerEditorWindow::form() const {
   f.mobile = 手机编辑框->text();
   f.address = 地址编辑框->text();
   f.area = 区域编辑框->text();
-  if (picked_area_ && picked_area_->name == f.area) f.area_number = picked_area_->number;
+  const quint64 data_set = partner_data_sets_placed();
+  if (picked_area_ && picked_area_->name == f.area && area_data_set_ == data_set) {
+    f.area_number = picked_area_->number;
+    f.area_record = picked_area_->record;
+  }
   f.level = 级别框->text();
+  if (picked_level_ && picked_level_->name == f.level && picked_level_->data_set == data_set)
+    f.level_record = picked_level_->record;
   f.points = 累计积分编辑框->text();
   f.card_number = 卡号编辑框->text();
   f.card_password = 密码编辑框->text();
@@ -348,14 +374,15 @@ bool CustomerEditorWindow::save_customer() {
     show_messages(saved.messages);
     return false;
   }
-  // The save took the level as stored: the boxes and the row show it so.
-  load_level_boxes();
   platform::ui::Grid* grid = list_->客户高级表;
   const int row = grid->append_row();
   // The row shows the customer as stored (the level's discount, no card, the
   // numbers as the table holds them), which a later delete from the list compares.
   const QStringList texts = read_customer_row(customers_table_path(), customers.table_password, f.number)
                                 .value_or(customer_row_texts(form()));
+  // The save took the area and the level as stored (under their names of now): the
+  // boxes and the row show them so.
+  show_chosen_as_stored(customer_form_from_row(texts));
   for (int column = 0; column < texts.size() && column < grid->column_count(); ++column)
     grid->set_text(row, column, texts[column]);
   grid->set_current_cell(row, 0);

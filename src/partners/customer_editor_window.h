@@ -93,6 +93,9 @@ class CustomerEditorWindow : public platform::ui::FormWindow {
  private:
   QLineEdit* box(const char* name, const char* caption, int column, int row);
   void show_form(const CustomerForm& form);
+  // The area and level boxes (and the level's values) as `stored` holds them, after
+  // a save took them under their names of now.
+  void show_chosen_as_stored(const CustomerForm& stored);
   // The account fields postings and the card windows keep: editable only for a new
   // customer, and even then not the card's (the card window opens cards and books
   // their money).
@@ -114,8 +117,17 @@ class CustomerEditorWindow : public platform::ui::FormWindow {
   // The list row the boxes were filled from, to modify it even after the list's
   // selection moved on.
   std::optional<CustomerKey> shown_key_;
-  // The area last picked in 区域列表框, by number and name.
+  // The area and the level last picked in their lists, with their records and the
+  // data set they were picked in (partner_data_sets_placed): after a restore or an
+  // import each is taken by its name alone.
   std::optional<SalesArea> picked_area_;
+  quint64 area_data_set_ = 0;
+  struct PickedLevel {
+    qint64 record = 0;
+    QString name;
+    quint64 data_set = 0;
+  };
+  std::optional<PickedLevel> picked_level_;
 };
 
 }  // namespace partners

@@ -53,8 +53,10 @@ std::optional<CustomerOutcome> typed_amounts_refused(const CustomerForm& form) {
 // The level the form names as the level table beside the customer table holds it
 // now: its 可否挂账 and 折扣比例 take the place of what the editor's level boxes
 // showed when the level was chosen, which another window may have changed since.
-// A level the table no longer holds (renamed or deleted since) is refused. A
-// folder without a level table leaves the form as it is.
+// A level picked by its record is taken under its name of now (renamed since, by
+// this program or another) and refused when its record is gone, even if another
+// level took its name since. A level by name alone that the table no longer holds
+// is refused. A folder without a level table leaves the form as it is.
 std::optional<CustomerOutcome> take_stored_level(const QString& customer_table, const QString& password,
                                                  CustomerForm* form) {
   const qsizetype cut = std::max(customer_table.lastIndexOf(u'\\'), customer_table.lastIndexOf(u'/'));
@@ -62,18 +64,23 @@ std::optional<CustomerOutcome> take_stored_level(const QString& customer_table, 
   if (!platform::db::table_file_exists(levels)) return std::nullopt;
   const LevelsLoad load = load_levels(levels, password);
   if (!load.ok) return partner_refused(load.error, true);
-  for (const LevelRow& row : load.rows) {
-    if (row.value(kLevelNameColumn) != form->level) continue;
+  for (int i = 0; i < load.rows.size(); ++i) {
+    const LevelRow& row = load.rows[i];
+    if (form->level_record > 0 ? load.records.value(i) != form->level_record
+                               : row.value(kLevelNameColumn) != form->level)
+      continue;
+    form->level = row.value(kLevelNameColumn);
     form->may_owe = row.value(4);
     form->discount = row.value(kDiscountColumn);
     return std::nullopt;
   }
+  if (form->level_record > 0) return partner_refused(kLevelDeletedMessage.arg(form->level));
   return partner_refused(kLevelGoneMessage.arg(form->level));
 }
 
 // The area the form names as the area table beside the customer table holds it
-// now: an area picked in the editor is taken by its number under its name of now
-// (another window may have renamed it since); a name no area has (renamed or
+// now: an area picked in the editor is taken by its record (else its number) under
+// its name of now (another window may have renamed it since); a name no area has (renamed or
 // deleted since it was chosen, and not picked) is refused, so no customer is filed
 // under an area the areas do not hold. A folder without an area table, or an empty
 // area, leaves the form as it is.
@@ -86,6 +93,16 @@ std::optional<CustomerOutcome> take_stored_area(const QString& customer_table, c
   QList<SalesArea> areas;
   QString error;
   if (!load_areas(area_table, password, &areas, &error)) return partner_refused(error, true);
+  if (form->area_record > 0) {
+    // The area picked, by its record, renamed since or not; gone is gone, whatever
+    // area was given its number or name since.
+    for (const SalesArea& area : areas) {
+      if (area.record != form->area_record) continue;
+      form->area = area.name;
+      return std::nullopt;
+    }
+    return partner_refused(kAreaDeletedMessage.arg(form->area));
+  }
   if (!form->area_number.isEmpty()) {
     for (const SalesArea& area : areas) {
       if (!platform::text::num_equal(to_number(area.number), to_number(form->area_number))) continue;
@@ -278,7 +295,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
     return partner_refused(refusal);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
   // A level chosen in the editor is the level as stored now; one kept keeps its customer's 折扣.
-  if (!loaded || loaded->level != form.level)
+  if (!loaded || loaded->level != form.level || form.level_record > 0)
     if (auto refused = take_stored_level(tables.customer_table, tables.password, &form)) return *refused;
 
   Table customer_file;
@@ -321,7 +338,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
       return partner_refused(refusal);
 
   // An area kept as loaded is not written; one chosen since is the area of now.
-  if (!loaded || loaded->area != form.area || !form.area_number.isEmpty())
+  if (!loaded || loaded->area != form.area || !form.area_number.isEmpty() || form.area_record > 0)
     if (auto refused = take_stored_area(tables.customer_table, tables.password, &form)) return *refused;
   const FieldValues changes = changed_values(form, loaded);
   if (!customer_file.go_bookmark(own)) return partner_refused(customer_file.error(), true);

@@ -47,6 +47,11 @@ struct CustomerForm {
   QString may_owe;
   // 区域编号 of the area picked in the editor; empty for an area as loaded or typed.
   QString area_number;
+  // The records (Table::bookmark) of the area and the level picked in the editor,
+  // 0 for one as loaded: the save takes each by its record under its name of now,
+  // and refuses one whose record is gone, whatever bears its name or number now.
+  qint64 area_record = 0;
+  qint64 level_record = 0;
 
   friend bool operator==(const CustomerForm&, const CustomerForm&) = default;
 };
@@ -80,6 +85,11 @@ inline const QString kLevelEmptyMessage = QStringLiteral("请选择客户级别"
 // The level chosen in the editor, renamed or deleted in the level window since.
 inline const QString kLevelGoneMessage = QStringLiteral("客户级别“%1”已不存在，请重新选择客户级别");
 inline const QString kAreaGoneMessage = QStringLiteral("销售区域“%1”已不存在，请重新选择所属区域");
+// The level or area picked in the editor, deleted elsewhere since (another of the
+// name or number may have come since: it is not the one chosen).
+inline const QString kLevelDeletedMessage =
+    QStringLiteral("客户级别“%1”已在别处删除，请重新选择客户级别");
+inline const QString kAreaDeletedMessage = QStringLiteral("销售区域“%1”已在别处删除，请重新选择所属区域");
 inline const QString kNumberDiffersMessage = QStringLiteral("编号不一致，请用保存方式");
 using core::kModifyFailed;
 inline const QString kNumberMissingMessage = QStringLiteral("修改的编号不存在");
@@ -96,9 +106,11 @@ CustomerForm customer_form_from_row(const QStringList& row);
 
 // A new customer and its 应收账款 sub-account. Its 可否挂账 and 折扣 are those of its
 // level as the level table (khjb.edb beside khsz.edb) holds it now, not as the
-// editor's level boxes showed it. Refused (nothing written): an empty name, an
-// empty or zero number, a level the level table no longer holds
-// (kLevelGoneMessage), no level flag, a level that may owe without an
+// editor's level boxes showed it; a level or area picked by its record
+// (`level_record`, `area_record`) is taken under its name of now. Refused (nothing
+// written): an empty name, an empty or zero number, a level the level table no
+// longer holds (kLevelGoneMessage; kLevelDeletedMessage for a picked record gone,
+// kAreaDeletedMessage likewise), no level flag, a level that may owe without an
 // area, a number the number field cannot hold (number_refusal, naming 客户编号), a
 // number or a name another customer has. A new customer holds no card: cards are
 // opened, and their money booked, in the card window, so the card fields of the

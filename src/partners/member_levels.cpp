@@ -39,13 +39,40 @@ QVariantList level_values(const LevelRow& row) {
           to_date(cell(row, kPointsEndColumn))};
 }
 
-SaveResult write_levels(const QString& level_table_path, const QString& password,
-                        const QList<LevelRow>& rows) {
+// Each row that was loaded from the table is written into the record it was loaded
+// from, so windows that chose the level by its record find it under its new name;
+// the records of the levels let go are removed, and rows added since appended. Rows
+// stand in table order: once a row cannot keep its record in that order (a row
+// added, or rows stored out of their order), it and the rows after it are appended.
+SaveResult write_levels(const QString& level_table_path, const QString& password, const QList<LevelRow>& rows,
+                        const QStringList& loaded_names) {
   Table levels;
   if (!levels.open(level_table_path, password)) return SaveResult::failure(levels.error());
-  if (!levels.zap()) return SaveResult::failure(levels.error());
-  for (const LevelRow& row : rows) {
-    if (!levels.append(level_values(row))) return SaveResult::failure(levels.error());
+  QList<std::pair<qint64, QString>> stored;
+  for (levels.first(); !levels.eof(); levels.next()) stored.append({levels.bookmark(), levels.text(level_field::kName)});
+  if (!levels.error().isEmpty()) return SaveResult::failure(levels.error());
+  QList<qint64> kept(rows.size(), 0);
+  QList<bool> taken(stored.size(), false);
+  qint64 last_kept = 0;
+  for (int i = 0; i < rows.size(); ++i) {
+    const QString from = loaded_names.value(i);
+    if (from.isEmpty()) break;
+    int at = -1;
+    for (int j = 0; j < stored.size() && at < 0; ++j) {
+      if (!taken[j] && stored[j].second == from) at = j;
+    }
+    if (at < 0 || stored[at].first <= last_kept) break;
+    taken[at] = true;
+    kept[i] = last_kept = stored[at].first;
+  }
+  for (int j = 0; j < stored.size(); ++j) {
+    if (taken[j]) continue;
+    if (!levels.go_bookmark(stored[j].first) || !levels.remove()) return SaveResult::failure(levels.error());
+  }
+  for (int i = 0; i < rows.size(); ++i) {
+    const bool written = kept[i] > 0 ? levels.go_bookmark(kept[i]) && levels.rewrite(level_values(rows[i]))
+                                     : levels.append(level_values(rows[i]));
+    if (!written) return SaveResult::failure(levels.error());
   }
   return SaveResult::success();
 }
@@ -90,6 +117,7 @@ LevelsLoad load_levels(const QString& level_table_path, const QString& password)
     row << (earns_points ? platform::text::date_text_or_blank(levels.date(8)) : QString());
     row << (earns_points ? platform::text::date_text_or_blank(levels.date(9)) : QString());
     load.rows << row;
+    load.records << levels.bookmark();
   }
   load.ok = true;
   return load;
@@ -263,7 +291,7 @@ SaveResult save_levels(const QString& level_table_path, const QString& customer_
     for (levels.first(); !levels.eof(); levels.next()) stored_names << levels.text(level_field::kName);
   }
   // Leaving without commit puts both tables back as they were.
-  if (SaveResult written = write_levels(level_table_path, password, rows); !written.ok) return written;
+  if (SaveResult written = write_levels(level_table_path, password, rows, loaded_names); !written.ok) return written;
   if (SaveResult carried = carry_level_renames(password, level_renames(rows, loaded_names));
       !carried.ok)
     return carried;

@@ -63,6 +63,11 @@ using LevelRow = QStringList;
 struct LevelsLoad {
   bool ok = false;
   QList<LevelRow> rows;
+  // Each row's record in the level table (Table::bookmark): a level keeps it through
+  // every save that keeps the level, renamed or not (save_levels), and a record key
+  // is never given again, so a window that chose a level by it finds the level
+  // under its name of now, or finds it gone.
+  QList<qint64> records;
   QString error;
 };
 
@@ -104,14 +109,18 @@ bool level_ratio_refused(const QString& ratio);
 // takes them) when typed back with blanks around it. save_levels stores them so.
 QList<LevelRow> level_rows_to_store(QList<LevelRow> rows, const QStringList& loaded_names);
 
-// Replaces every level of the table with `rows` (in their order; a limit that is
+// Makes the table hold `rows` (in their order; a limit that is
 // no number is stored as 0, a date that is no date as the empty date; a limit
 // shown as stored is stored as it was), then sets
 // 折扣 of every customer whose 级别 is a row's name to that row's ratio, row by row,
 // so a later row of the same name wins. `loaded_names[i]` is the name row i had
 // when the grid was filled (empty for a row added since): a level renamed takes
 // its customers along, their 级别 set to the new name, unless some row still
-// carries the old name. One atomic change: when any write fails, both tables are
+// carries the old name. A row loaded from the table keeps its record (the first
+// stored record of its loaded name not kept by a row before it), rewritten in its
+// place; records no row keeps are removed and rows added since are appended, so a
+// level chosen elsewhere by its record is found renamed, or gone when it was
+// deleted, whatever now bears its old name. One atomic change: when any write fails, both tables are
 // as they were. Refused, nothing written: a cell refused_level_cell refuses (a name
 // another row bears included; given `shown_rows`, cells shown as stored pass); a
 // stored level no row keeps (neither by name nor renamed) that customers still

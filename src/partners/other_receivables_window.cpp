@@ -96,12 +96,16 @@ OtherReceivablesWindow::OtherReceivablesWindow(QWidget* parent)
     show_receivable_row();
     remembered_row_ = selected_row();
   });
+  // The roster as it is when a list drops down: a person renamed or added on the
+  // roster since the window opened is offered as the roster holds him now.
   connect(编号框, &platform::ui::ComboBox::aboutToDropDown, this, [this] {
     编号框->clear();
+    staff_ = load_staff_rows(staff_roster_path(), staff_copy_path(), customers.table_password);
     for (const StaffMember& member : staff_) 编号框->addItem(member.file_number);
   });
   connect(姓名框, &platform::ui::ComboBox::aboutToDropDown, this, [this] {
     姓名框->clear();
+    staff_ = load_staff_rows(staff_roster_path(), staff_copy_path(), customers.table_password);
     for (const StaffMember& member : staff_) 姓名框->addItem(member.name);
   });
   connect(编号框, &QComboBox::activated, this, [this](int index) { choose_staff(index); });

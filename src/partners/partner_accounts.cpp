@@ -88,6 +88,32 @@ QStringList partner_history_paths(const QString& subject_table) {
   return history_paths(partner_history_files(subject_table));
 }
 
+namespace {
+
+SaveResult rename_card_money_detail(Table& table, const QString& old_name, const QString& new_name) {
+  const auto card_money = [](const QString& name) {
+    return platform::db::eq(field::kSubject, kCardMoneySubject) && platform::db::eq(field::kDetail, name);
+  };
+  // Two details of one name would split the holder's money between them.
+  const bool merged = table.count(card_money(new_name)) > 0;
+  const bool written = merged ? table.remove(card_money(old_name)) && table.pack()
+                              : table.replace(card_money(old_name), field::kDetail, new_name);
+  if (!table.error().isEmpty() || !written) return SaveResult::failure(table.error());
+  return SaveResult::success();
+}
+
+// The voucher lines, balances and partner information under `subjects` follow a detail's new name.
+SaveResult carry_books_history(const QString& password, const QStringList& subjects, const QString& old_name,
+                               const QString& new_name, const QList<core::DetailHistoryFile>& history) {
+  for (const core::DetailHistoryFile& file : history) {
+    QString error;
+    if (!core::carry_detail_name(file, password, subjects, old_name, new_name, &error)) return SaveResult::failure(error);
+  }
+  return SaveResult::success();
+}
+
+}  // namespace
+
 SaveResult rename_partner_books(const QString& subject_table, const QString& password, PartnerKind kind,
                                 const QString& old_name, const QString& new_name,
                                 const QList<core::DetailHistoryFile>& history) {
@@ -96,22 +122,17 @@ SaveResult rename_partner_books(const QString& subject_table, const QString& pas
   if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
   if (SaveResult renamed = rename_sub_account_in(table, kind, old_name, new_name); !renamed.ok) return renamed;
   if (old_name == new_name) return SaveResult::success();
-  const QStringList subjects = partner_detail_subjects(kind);
-  if (kind == PartnerKind::kCustomer) {
-    const auto card_money = [](const QString& name) {
-      return platform::db::eq(field::kSubject, kCardMoneySubject) && platform::db::eq(field::kDetail, name);
-    };
-    // Two details of one name would split the holder's money between them.
-    const bool merged = table.count(card_money(new_name)) > 0;
-    const bool written = merged ? table.remove(card_money(old_name)) && table.pack()
-                                : table.replace(card_money(old_name), field::kDetail, new_name);
-    if (!table.error().isEmpty() || !written) return SaveResult::failure(table.error());
-  }
-  for (const core::DetailHistoryFile& file : history) {
-    QString error;
-    if (!core::carry_detail_name(file, password, subjects, old_name, new_name, &error)) return SaveResult::failure(error);
-  }
-  return SaveResult::success();
+  if (kind == PartnerKind::kCustomer)
+    if (SaveResult renamed = rename_card_money_detail(table, old_name, new_name); !renamed.ok) return renamed;
+  return carry_books_history(password, partner_detail_subjects(kind), old_name, new_name, history);
+}
+
+SaveResult rename_card_money_books(const QString& subject_table, const QString& password, const QString& old_name,
+                                   const QString& new_name, const QList<core::DetailHistoryFile>& history) {
+  Table table;
+  if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
+  if (SaveResult renamed = rename_card_money_detail(table, old_name, new_name); !renamed.ok) return renamed;
+  return carry_books_history(password, {kCardMoneySubject}, old_name, new_name, history);
 }
 
 SaveResult delete_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,

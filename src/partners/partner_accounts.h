@@ -63,6 +63,12 @@ QStringList partner_history_paths(const QString& subject_table);
 SaveResult rename_partner_books(const QString& subject_table, const QString& password, PartnerKind kind,
                                 const QString& old_name, const QString& new_name,
                                 const QList<core::DetailHistoryFile>& history);
+// A customer's card money detail (储值金) alone taking his new name, with its
+// voucher lines and carried-forward balances (dropped when the new name has one
+// already, as rename_partner_books does): the card money of a customer renamed
+// beside a namesake, when the card is his.
+SaveResult rename_card_money_books(const QString& subject_table, const QString& password, const QString& old_name,
+                                   const QString& new_name, const QList<core::DetailHistoryFile>& history);
 // Deletes every sub-account of `name` (none there is no failure), and a
 // customer's card money detail with it: the delete is refused while the books
 // name either, so it holds no money, and left behind it would stand in the chart

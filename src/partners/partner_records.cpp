@@ -6,6 +6,7 @@
 #include "core/shared/detail_subjects.h"
 #include "core/shared/references.h"
 #include "partners/account_postings.h"
+#include "partners/customer_table.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk_text.h"
@@ -95,6 +96,30 @@ QString namesake_rename_refusal(PartnerKind kind, const QString& name, const QSt
       .arg(core::record_home(record_kind(kind)).caption, name, holders.join(QStringLiteral("、")));
 }
 
+namespace {
+
+// Whether the customer renamed from `before` to `after` (his record already under
+// `after`) holds a stored-value card (a card number, or money on it) while none of
+// the customers still named `before.name` does.
+SaveResult card_money_his_alone(const PartnerTables& tables, const PartnerKey& before, const PartnerKey& after,
+                                bool* his) {
+  namespace cf = customer_field;
+  Table customers;
+  if (!customers.open(tables.partner_table, tables.password)) return SaveResult::failure(customers.error());
+  const platform::db::Condition holds_card = platform::db::where([](const platform::db::Record& r) {
+    return !platform::text::trim_blanks(r.text(cf::kCardNumber)).isEmpty() ||
+           !platform::text::is_zero(r.number(cf::kCardBalance));
+  });
+  const int own = customers.count(eq(pf::kNumber, to_number(after.number)) && holds_card);
+  const int namesakes = customers.count(eq(pf::kName, before.name) &&
+                                        platform::db::ne(pf::kNumber, to_number(after.number)) && holds_card);
+  if (!customers.error().isEmpty()) return SaveResult::failure(customers.error());
+  *his = own > 0 && namesakes == 0;
+  return SaveResult::success();
+}
+
+}  // namespace
+
 SaveResult carry_partner_change(PartnerKind kind, const PartnerTables& tables, const PartnerKey& before,
                                 const PartnerKey& after, const QList<core::DetailHistoryFile>& history,
                                 bool namesake) {
@@ -114,6 +139,17 @@ SaveResult carry_partner_change(PartnerKind kind, const PartnerTables& tables, c
   if (own == 0) {
     const SaveResult added = add_partner_sub_account(tables.subject_table, tables.password, kind, after.name);
     if (!added.ok) return added;
+  }
+  // The card money detail can be told: it is the card holder's, when he alone of
+  // the name holds a card.
+  if (kind == PartnerKind::kCustomer) {
+    bool his = false;
+    if (SaveResult read = card_money_his_alone(tables, before, after, &his); !read.ok) return read;
+    if (his)
+      if (SaveResult moved = rename_card_money_books(tables.subject_table, tables.password, before.name, after.name,
+                                                     history);
+          !moved.ok)
+        return moved;
   }
   return carry_partner_rename(kind, before, {after.number, before.name}, tables.partner_table, tables.password);
 }

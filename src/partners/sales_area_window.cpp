@@ -129,6 +129,9 @@ bool SalesAreaWindow::rename_area_at(int row) {
   }
   if (renamed.error == kAreaNameTakenMessage || renamed.error.startsWith(kAreaNameCaption)) {
     platform::ui::message_box(renamed.error);
+  } else if (renamed.error.endsWith(kReopenAreasAdvice)) {
+    // The name typed stays in its box, still to be saved or let go.
+    platform::ui::message_box(renamed.error, QString(), MessageIcon::kWarning);
   } else {
     platform::ui::message_box(kModifyFailed, renamed.error, MessageIcon::kError);
   }
@@ -148,6 +151,10 @@ void SalesAreaWindow::delete_selected_area() {
     return;
   }
   const SaveResult deleted = delete_area(tables_, *area);
+  if (!deleted.ok && deleted.error.endsWith(kReopenAreasAdvice)) {
+    platform::ui::message_box(deleted.error, QString(), MessageIcon::kWarning);
+    return;
+  }
   if (!deleted.ok) {
     platform::ui::message_box(kDeleteFailedMessage, deleted.error, MessageIcon::kError);
     return;

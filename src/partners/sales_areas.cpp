@@ -22,7 +22,17 @@ platform::db::Condition area_is(const SalesArea& area) {
   return eq(kAreaNumberField, platform::text::to_number(area.number)) && eq(kAreaNameField, area.name);
 }
 
-const QString kAreaMissingMessage = QStringLiteral("找不到该区域");
+// Why the area a row shows is not found under its number and name: another area
+// record holds its number under another name (renamed elsewhere), or none does.
+// The table's error when it cannot be read.
+QString area_missing_refusal(Table& areas, const SalesArea& selected) {
+  if (!areas.error().isEmpty()) return areas.error();
+  areas.first();
+  if (areas.find(eq(kAreaNumberField, platform::text::to_number(selected.number))) && !areas.eof())
+    return kAreaRenamedElsewhereMessage.arg(selected.name, areas.text(kAreaNameField));
+  if (!areas.error().isEmpty()) return areas.error();
+  return kAreaDeletedElsewhereMessage.arg(selected.name);
+}
 
 }  // namespace
 
@@ -31,7 +41,7 @@ bool load_areas(const QString& area_table, const QString& password, QList<SalesA
   Table table;
   if (!table.open(area_table, password)) return (*error = table.error(), false);
   for (table.first(); !table.eof(); table.next())
-    areas->append({table.text(kAreaNumberField), table.text(kAreaNameField)});
+    areas->append({table.text(kAreaNumberField), table.text(kAreaNameField), table.bookmark()});
   return true;
 }
 
@@ -65,8 +75,7 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
   platform::db::AtomicChange change(files);
   if (!change.ok()) return SaveResult::failure(change.error());
   areas.first();
-  if (!areas.find(area_is(selected)) || areas.eof())
-    return SaveResult::failure(areas.error().isEmpty() ? kAreaMissingMessage : areas.error());
+  if (!areas.find(area_is(selected)) || areas.eof()) return SaveResult::failure(area_missing_refusal(areas, selected));
   if (!areas.set(kAreaNameField, new_name)) return SaveResult::failure(areas.error());
   QString error;
   if (!core::carry_rename(core::RecordKind::kSalesArea, {selected.number, selected.name, {}},
@@ -106,8 +115,7 @@ SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected)
   Table areas;
   if (!areas.open(tables.area_table, tables.password)) return SaveResult::failure(areas.error());
   areas.first();
-  if (!areas.find(area_is(selected)) || areas.eof())
-    return SaveResult::failure(areas.error().isEmpty() ? kAreaMissingMessage : areas.error());
+  if (!areas.find(area_is(selected)) || areas.eof()) return SaveResult::failure(area_missing_refusal(areas, selected));
   QString error;
   if (const QString refusal = area_delete_refusal(tables, selected, &error); !refusal.isEmpty())
     return SaveResult::failure(refusal);

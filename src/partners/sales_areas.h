@@ -22,6 +22,12 @@ inline const QString kRateListField = QStringLiteral("提成比例");
 inline const QString kAreaNameTakenMessage = QStringLiteral("名称不能相同");
 inline const QString kAreaNameCaption = QStringLiteral("区域名称");
 inline const QString kAreaNameEmptyMessage = QStringLiteral("区域名称不能为空");
+// The area a row shows, renamed or deleted elsewhere since the window read it: the
+// rename or delete is refused, nothing written, saying which; every such refusal
+// ends with kReopenAreasAdvice.
+inline const QString kReopenAreasAdvice = QStringLiteral("，请关闭本窗口后重新打开");
+inline const QString kAreaRenamedElsewhereMessage = QStringLiteral("区域“%1”已在别处改名为“%2”") + kReopenAreasAdvice;
+inline const QString kAreaDeletedElsewhereMessage = QStringLiteral("区域“%1”已在别处删除") + kReopenAreasAdvice;
 
 struct SalesAreaTables {
   QString area_table;      // khk\fqsz.edb
@@ -33,6 +39,8 @@ struct SalesAreaTables {
 struct SalesArea {
   QString number;  // as text
   QString name;
+  // Its record in the area table when read (Table::bookmark); 0 when not read from it.
+  qint64 record = 0;
 };
 
 // Every area in record order; false with the table's error when it cannot be read.
@@ -45,13 +53,16 @@ FreeNumber propose_area_number(const QString& area_table, const QString& passwor
 // without the blanks at its ends (core::name_to_store); its number stays. The customers of the area follow
 // into 所属区域 in the same change. A name some area already has (the area itself too) is refused with
 // kAreaNameTakenMessage, an empty or blank one (its customers would lose their
-// area) with kAreaNameEmptyMessage; nothing written then.
+// area) with kAreaNameEmptyMessage, an area no longer stored under that number and
+// name with kAreaRenamedElsewhereMessage or kAreaDeletedElsewhereMessage; nothing
+// written then.
 SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& new_name);
 
 // Deletes the area (number and name of the selected row) and, in the same change,
 // its element from every commission rate list (a missing rate table is skipped).
 // Refused, nothing written, while customers name the area in 所属区域
-// (area_held_message) or a kept sales document names it (area_delete_refusal).
+// (area_held_message) or a kept sales document names it (area_delete_refusal), and
+// as rename_area refuses an area renamed or deleted elsewhere.
 SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected);
 QString area_held_message(const QString& name, int customers);
 // How many customers name the area `name` (0 when the customer table cannot be

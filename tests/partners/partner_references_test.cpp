@@ -73,6 +73,29 @@ class PartnerReferencesTest : public partners_test::ShopWindowsTest {
                                             {u("联系人"), FieldType::kText, 20}};
     return platform::db::make_table_if_missing(dwxx, fields, password());
   }
+  // A voucher line of March 2026 in hsk\pz.edb booking `debit` and `credit` to the
+  // detail `name` of `subject`.
+  void book_line(const QString& subject, const QString& name, double debit, double credit) {
+    Table lines(path("hsk/pz.edb"), password());
+    core::VoucherLine line;
+    line.year = u("2026");
+    line.month = u("3");
+    line.ledger_subject = line.account_subject = subject;
+    line.detail_subject = name;
+    line.debit = debit;
+    line.credit = credit;
+    ASSERT_TRUE(core::append_voucher_line(lines, line));
+  }
+  // The books' rows under the details named 周晓…: slkm's subjects and details in
+  // record order, then the voucher lines and the balances, each as its SQL
+  // expression gives them.
+  QStringList books_of_zhou(const char* voucher_row, const char* balance_row) const {
+    const auto rows = [this](const char* file, const QString& row) {
+      return tessaro_test::sqlite_rows(path(file), "SELECT " + row + " FROM data WHERE 明细科目 LIKE '周晓%' ORDER BY rowid");
+    };
+    return rows("hsk/slkm.edb", u("总账科目 || '/' || 明细科目")) + rows("hsk/pz.edb", u(voucher_row)) +
+           rows("hsk/mxbb.edb", u(balance_row));
+  }
   QStringList kept(const char* folder) const {
     return tessaro_test::sqlite_rows(path(QString::fromUtf8(folder) + "/lszdt.edb"),
                                      "SELECT 基本 || '|' || 单位名 FROM data ORDER BY rowid");
@@ -341,25 +364,13 @@ TEST_F(PartnerReferencesTest, APartnerRenamedBesideANamesakeLeavesHimTheNamesBoo
     ASSERT_TRUE(make_partner_information(dwxx));
     Table information(dwxx, password());
     ASSERT_TRUE(information.append({u("应收账款"), u("07"), u("周晓敏"), u("甲")}));
-    Table lines(path("hsk/pz.edb"), password());
-    core::VoucherLine line;
-    line.year = u("2026");
-    line.month = u("3");
-    line.ledger_subject = line.account_subject = u("应收账款");
-    line.detail_subject = u("周晓敏");
-    line.debit = 500;
-    ASSERT_TRUE(core::append_voucher_line(lines, line));
+    book_line(u("应收账款"), u("周晓敏"), 500, 0);
     Table balances(path("hsk/mxbb.edb"), password());
     ASSERT_TRUE(balances.append({2025, 12, 31, u("储值金"), u("周晓敏"), 300.0, 300.0, 0.0, u("假")}));
   }
   ASSERT_TRUE(platform::settings::ini_write(formulas, u("lrb"), u("左项目科目"), formula));
   const auto books = [&] {
-    return tessaro_test::sqlite_rows(slkm, "SELECT 总账科目 || '/' || 明细科目 FROM data "
-                                           "WHERE 明细科目 LIKE '周晓%' ORDER BY rowid") +
-           tessaro_test::sqlite_rows(path("hsk/pz.edb"), "SELECT '凭证/' || 明细科目 || '/' || CAST(借方金额 AS INTEGER) FROM data "
-                                                         "WHERE 明细科目 LIKE '周晓%'") +
-           tessaro_test::sqlite_rows(path("hsk/mxbb.edb"), "SELECT '余额/' || 明细科目 FROM data "
-                                                           "WHERE 明细科目 LIKE '周晓%'") +
+    return books_of_zhou("'凭证/' || 明细科目 || '/' || CAST(借方金额 AS INTEGER)", "'余额/' || 明细科目") +
            tessaro_test::sqlite_rows(dwxx, "SELECT '信息/' || 单位名称 FROM data WHERE 单位名称 LIKE '周晓%'");
   };
   const QStringList shared = books();
@@ -429,6 +440,47 @@ TEST_F(PartnerReferencesTest, APartnerRenamedBesideANamesakeLeavesHimTheNamesBoo
   const PartnerOutcome renamed = rename_supplier();
   ASSERT_TRUE(renamed.ok) << renamed.messages.value(0).text.toStdString();
   EXPECT_EQ(payable(), QStringList({u("义乌帽饰商行"), u("义乌帽饰行")}));
+}
+
+// Of three customers of one name, the one holding a stored-value card is the one
+// the name's card money detail (储值金) is kept for. Renamed, he takes it along
+// with its balances and voucher lines, so his card and its detail still agree and
+// his namesakes, who hold no card, keep none; the name's 应收账款 stays with them.
+// Renaming a namesake without a card leaves the detail where it is.
+TEST_F(PartnerReferencesTest, TheNamesakeHoldingTheCardTakesItsMoneyDetailAlong) {
+  const QString slkm = path("hsk/slkm.edb");
+  {
+    Table customers(customers_table_path(), password());
+    ASSERT_TRUE(customers.find(platform::db::eq(u("单位编号"), 800006)));
+    ASSERT_TRUE(customers.set_values({{u("储值卡号"), u("C800006")}, {u("储值金额"), 300.0}}));
+    for (const double number : {800009.0, 800010.0}) {
+      ASSERT_TRUE(customers.append_blank());
+      ASSERT_TRUE(customers.set_values(
+          {{u("单位编号"), number}, {u("单位名称"), u("周晓敏")}, {u("级别"), u("普通会员")}}));
+    }
+    Table details(slkm, password());
+    ASSERT_TRUE(details.append({QVariant(), QVariant(), u("储值金"), u("周晓敏"), QVariant(), u("假")}));
+    book_line(u("储值金"), u("周晓敏"), 0, 300);
+    Table balances(path("hsk/mxbb.edb"), password());
+    ASSERT_TRUE(balances.append({2025, 12, 31, u("储值金"), u("周晓敏"), 300.0, 0.0, 300.0, u("假")}));
+  }
+  const auto books = [&] {
+    return books_of_zhou("'凭证/' || 核算科目 || '/' || 明细科目", "'余额/' || 总账科目 || '/' || 明细科目");
+  };
+  const auto rename = [&](const char* number, const char* name) {
+    CustomerForm form =
+        customer_form_from_row(read_customer_row(customers_table_path(), password(), u(number)).value());
+    const QString old_name = form.name;
+    form.name = u(name);
+    const CustomerOutcome renamed = modify_customer(customer_tables(), {u(number), old_name}, form, std::nullopt);
+    ASSERT_TRUE(renamed.ok) << renamed.messages.value(0).text.toStdString();
+  };
+  rename("800009", "周晓红");
+  EXPECT_EQ(books(), QStringList({u("应收账款/周晓敏"), u("储值金/周晓敏"), u("应收账款/周晓红"), u("凭证/储值金/周晓敏"),
+                                  u("余额/储值金/周晓敏")}));
+  rename("800006", "周晓明");
+  EXPECT_EQ(books(), QStringList({u("应收账款/周晓敏"), u("储值金/周晓明"), u("应收账款/周晓红"), u("应收账款/周晓明"),
+                                  u("凭证/储值金/周晓明"), u("余额/储值金/周晓明")}));
 }
 
 // A supplier deleted while a posted purchase names its number: 新增 proposes the

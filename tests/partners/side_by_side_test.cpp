@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -16,6 +17,7 @@
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/tree_table.h"
+#include "partners/account_postings.h"
 #include "partners/card_top_up_window.h"
 #include "partners/customer_editor_window.h"
 #include "partners/customer_hub_window.h"
@@ -46,6 +48,7 @@
 #include "support/operator_rename.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -56,6 +59,16 @@ using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using tessaro_test::HeldSave;
 using tessaro_test::told;
+
+// Drops the list down and takes the item `text` with the keys, as a user picks it.
+void pick_with_keys(QComboBox* list, const QString& text) {
+  list->showPopup();
+  const int at = list->findText(text);
+  ASSERT_GE(at, 0) << text.toStdString();
+  QTest::keyClick(list->view(), Qt::Key_Home);
+  for (int i = 0; i < at; ++i) QTest::keyClick(list->view(), Qt::Key_Down);
+  QTest::keyClick(list->view(), Qt::Key_Return);
+}
 
 class SideBySideTest : public partners_test::ShopWindowsTest {
  protected:
@@ -187,25 +200,47 @@ TEST_F(SideBySideTest, LevelWindowAndCustomerEditor) {
 }
 
 // Two area windows and an editor opened before a rename: the stale window's rename
-// and delete find no area of the old name and say so; the editor's change keeps the
-// customer in the renamed area.
+// and delete find no area of the old name and say what became of it (renamed to
+// what, or deleted) and what to do, the name typed kept in its box; the editor's
+// change keeps the customer in the renamed area.
 TEST_F(SideBySideTest, TwoAreaWindowsAndCustomerEditor) {
+  {
+    Table fqsz(path("khk/fqsz.edb"), password());
+    ASSERT_TRUE(fqsz.append({10004, u("城北片区")}));
+  }
   CustomerListWindow* list = keep(new CustomerListWindow);
   CustomerEditorWindow* editor = editor_on(list, 2);  // 王丽华, 城东片区
   auto* first = keep(new SalesAreaWindow(sales_area_tables()));
   auto* second = keep(new SalesAreaWindow(sales_area_tables()));
+  auto* third = keep(new SalesAreaWindow(sales_area_tables()));
   first->区域设置高级表->set_current_cell(1, 0);
   first->名称框->setText(u("城东新区"));
   first->按钮6->click();
+  first->区域设置高级表->set_current_cell(4, 0);
+  first->按钮4->click();
   second->区域设置高级表->set_current_cell(1, 0);
-  second->名称框->setText(u("城东老区"));
-  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  second->名称框->selectAll();
+  tessaro_test::type_text(second->名称框, u("城东老区"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   second->按钮6->click();
   second->按钮4->click();
+  EXPECT_EQ(second->名称框->text(), u("城东老区"));
+  EXPECT_TRUE(second->typing_pending());
+  third->区域设置高级表->set_current_cell(4, 0);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  third->名称框->setText(u("城北新区"));
+  third->按钮6->click();
+  third->按钮4->click();
+  EXPECT_EQ(third->名称框->text(), u("城北新区"));
   first->名称框->setText(u("  "));
+  script_.press(MessageAnswer::kOk);
   first->按钮6->click();
-  EXPECT_EQ(script_.shown_texts(), (QStringList{u("修改失败"), u("删除失败"), u("区域名称不能为空")}));
-  EXPECT_EQ(second->区域设置高级表->row_count(), 4);
+  const QString renamed = kAreaRenamedElsewhereMessage.arg(u("城东片区"), u("城东新区"));
+  const QString deleted = kAreaDeletedElsewhereMessage.arg(u("城北片区"));
+  EXPECT_EQ(script_.shown_texts(),
+            (QStringList{renamed, renamed, deleted, deleted, u("区域名称不能为空")}));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(script_.shown()[i].icon, MessageIcon::kWarning);
+  EXPECT_EQ(second->区域设置高级表->row_count(), 5);
   editor->电话编辑框->setText("0571-5555");
   editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
   EXPECT_EQ(stored("khk/khsz.edb", 800002, "所属区域"), u("城东新区"));
@@ -222,13 +257,7 @@ TEST_F(SideBySideTest, TwoAreaWindowsAndCustomerEditor) {
 // new customer too. An area deleted meanwhile is refused, naming it.
 TEST_F(SideBySideTest, AnAreaPickedBeforeItsRenameIsSavedUnderItsNameOfNow) {
   const auto pick_area = [](CustomerEditorWindow* editor, const QString& name) {
-    QComboBox* list = editor->区域列表框;
-    list->showPopup();
-    const int at = list->findText(name);
-    ASSERT_GE(at, 0) << name.toStdString();
-    QTest::keyClick(list->view(), Qt::Key_Home);
-    for (int i = 0; i < at; ++i) QTest::keyClick(list->view(), Qt::Key_Down);
-    QTest::keyClick(list->view(), Qt::Key_Return);
+    pick_with_keys(editor->区域列表框, name);
     ASSERT_EQ(editor->区域编辑框->text(), name);
   };
   const auto rename = [](SalesAreaWindow* areas, int row, const QString& name) {
@@ -268,8 +297,165 @@ TEST_F(SideBySideTest, AnAreaPickedBeforeItsRenameIsSavedUnderItsNameOfNow) {
   areas->按钮4->click();
   script_.press(MessageAnswer::kOk);
   third->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
-  EXPECT_EQ(script_.shown_texts().value(1), kAreaGoneMessage.arg(u("城北片区")));
+  EXPECT_EQ(script_.shown_texts().value(1), kAreaDeletedMessage.arg(u("城北片区")));
   EXPECT_NE(stored("khk/khsz.edb", third->编号编辑框->text().toInt(), "所属区域"), u("城北片区"));
+
+  // Deleted, and a new area given its number and name since (a restore, another
+  // program): not the area picked, refused all the same.
+  {
+    Table fqsz(path("khk/fqsz.edb"), password());
+    ASSERT_TRUE(fqsz.append({10005, u("城郊片区")}));
+  }
+  CustomerEditorWindow* fourth = editor_on(keep(new CustomerListWindow), 3);
+  pick_area(fourth, u("城郊片区"));
+  {
+    Table fqsz(path("khk/fqsz.edb"), password());
+    ASSERT_TRUE(fqsz.find(eq(u("区域名称"), u("城郊片区"))));
+    ASSERT_TRUE(fqsz.remove());
+    ASSERT_TRUE(fqsz.append({10005, u("城郊片区")}));
+  }
+  script_.press(MessageAnswer::kOk);
+  fourth->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(script_.shown_texts().value(2), kAreaDeletedMessage.arg(u("城郊片区")));
+  EXPECT_NE(stored("khk/khsz.edb", fourth->编号编辑框->text().toInt(), "所属区域"), u("城郊片区"));
+}
+
+// A level picked in the editor (its list dropped down, a row taken with the keys)
+// and then renamed, deleted, or deleted with a new level given its name, in the
+// level window or by another program, before the editor saves: the customer takes
+// the level picked under its name of now (and its ratio), a new customer and a
+// changed one alike. One deleted is refused naming it, whatever level bears its
+// name now, and what was typed stays in the boxes.
+TEST_F(SideBySideTest, ALevelPickedBeforeAChangeElsewhereIsTakenByItsRecord) {
+  enum class Change { kRenamedInTheLevelWindow, kRenamedByAnotherProgram, kDeletedInTheLevelWindow,
+                      kDeletedAndItsNameGivenToANewLevel, kAnotherDataSetPutInPlace };
+  struct Case {
+    const char* what;
+    Change change;
+    bool new_customer;
+  };
+  const Case cases[] = {
+      {"renamed in the level window, new customer", Change::kRenamedInTheLevelWindow, true},
+      {"renamed in the level window, modify", Change::kRenamedInTheLevelWindow, false},
+      {"renamed by another program, new customer", Change::kRenamedByAnotherProgram, true},
+      {"renamed by another program, modify", Change::kRenamedByAnotherProgram, false},
+      {"deleted in the level window, new customer", Change::kDeletedInTheLevelWindow, true},
+      {"deleted in the level window, modify", Change::kDeletedInTheLevelWindow, false},
+      {"deleted, its name given to a new level, new customer", Change::kDeletedAndItsNameGivenToANewLevel, true},
+      {"deleted, its name given to a new level, modify", Change::kDeletedAndItsNameGivenToANewLevel, false},
+      // Restored or imported: the level's record there is another level's.
+      {"another data set put in place, new customer", Change::kAnotherDataSetPutInPlace, true},
+      {"another data set put in place, modify", Change::kAnotherDataSetPutInPlace, false},
+  };
+  const auto level_names = [this] {
+    QStringList names;
+    for (const LevelRow& row : load_levels(levels_table_path(), password()).rows) names << row.value(0);
+    return names;
+  };
+  // Another program's level window: the rows as it read them, then saved.
+  const auto save_elsewhere = [&](const std::function<void(QList<LevelRow>&, QStringList&)>& edit) {
+    QList<LevelRow> rows = load_levels(levels_table_path(), password()).rows;
+    QStringList loaded = level_names();
+    edit(rows, loaded);
+    ASSERT_TRUE(save_levels(levels_table_path(), customers_table_path(), password(), rows, nullptr, loaded).ok);
+  };
+  const auto level_row = [](const QString& name, const char* ratio) {
+    return LevelRow{name, u("可"), u("可"), ratio, u("否"), "0", u("否"), "", ""};
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++serial;
+    const QString level = u("钻石会员") + QString::number(serial);
+    const QString renamed = level + u("新");
+    save_elsewhere([&](QList<LevelRow>& rows, QStringList&) { rows << level_row(level, "0.7"); });
+    CustomerListWindow* list = keep(new CustomerListWindow);
+    CustomerEditorWindow* editor = c.new_customer ? keep(new CustomerEditorWindow(list, true)) : editor_on(list, 3);
+    const QString number = c.new_customer ? QString::number(800200 + serial) : editor->编号编辑框->text();
+    const QString level_before = stored("khk/khsz.edb", number.toInt(), "级别");
+    if (c.new_customer) {
+      editor->编号编辑框->setText(number);
+      editor->名称编辑框->setText(u("新客户") + QString::number(serial));
+    }
+    const QString phone = "0571-70" + QString::number(serial);
+    editor->电话编辑框->setText(phone);
+    pick_with_keys(editor->级别列表框, level);
+    ASSERT_EQ(editor->级别框->text(), level);
+
+    QString refusal;
+    switch (c.change) {
+      case Change::kRenamedInTheLevelWindow: {
+        auto* window = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));
+        window->级别高级表->set_text(level_names().indexOf(level) + 1, kLevelNameColumn, renamed);
+        script_.press(MessageAnswer::kOk);
+        window->工具条1->button(LevelWindow::kSaveButton)->click();
+        break;
+      }
+      case Change::kRenamedByAnotherProgram:
+        save_elsewhere([&](QList<LevelRow>& rows, QStringList&) { rows[level_names().indexOf(level)][0] = renamed; });
+        break;
+      case Change::kDeletedInTheLevelWindow: {
+        auto* window = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));
+        window->级别高级表->set_current_cell(level_names().indexOf(level) + 1, 0);
+        script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+        window->工具条1->button(LevelWindow::kDeleteButton)->click();
+        window->工具条1->button(LevelWindow::kSaveButton)->click();
+        refusal = kLevelDeletedMessage.arg(level);
+        break;
+      }
+      case Change::kDeletedAndItsNameGivenToANewLevel:
+        save_elsewhere([&](QList<LevelRow>& rows, QStringList& loaded) {
+          const int row = level_names().indexOf(level);
+          rows.removeAt(row);
+          loaded.removeAt(row);
+          rows << level_row(level, "0.5");
+        });
+        refusal = kLevelDeletedMessage.arg(level);
+        break;
+      case Change::kAnotherDataSetPutInPlace: {
+        // The picked level's record there holds another level, and its name none.
+        const LevelsLoad before = load_levels(levels_table_path(), password());
+        const qint64 record = before.records.value(before.rows.size() - 1);
+        platform::db::close_all_tables();
+        ASSERT_TRUE(QFile::remove(path("khk/khjb.edb")));
+        ASSERT_TRUE(platform::db::make_table_if_missing(levels_table_path(), level_table_fields(), password()));
+        Table khjb(levels_table_path(), password());
+        for (qint64 k = 1; k <= record; ++k) {
+          const LevelRow row = k <= before.rows.size() - 1 ? before.rows[k - 1] : level_row(u("别的级别"), "0.5");
+          ASSERT_TRUE(khjb.append({row[0], row[1], row[2], row[3].toDouble(), row[4], row[5].toDouble(), row[6]}));
+        }
+        khjb.close();
+        forget_all_partner_renames();
+        refusal = kLevelGoneMessage.arg(level);
+        break;
+      }
+    }
+    const bool gone = !refusal.isEmpty();
+    const qsizetype said_before = script_.shown_texts().size();
+    if (c.new_customer) {
+      script_.press(MessageAnswer::kOk);
+      editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+    } else {
+      if (gone) script_.press(MessageAnswer::kOk);
+      editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+    }
+    if (gone) {
+      EXPECT_EQ(script_.shown_texts().mid(said_before), QStringList{refusal});
+      EXPECT_EQ(stored("khk/khsz.edb", number.toInt(), "级别"), level_before);
+      EXPECT_EQ(editor->电话编辑框->text(), phone);
+      EXPECT_TRUE(editor->has_unsaved_typing());
+    } else {
+      EXPECT_EQ(script_.shown_texts().mid(said_before),
+                c.new_customer ? QStringList{kCustomerSavedMessage} : QStringList{});
+      EXPECT_EQ(stored("khk/khsz.edb", number.toInt(), "级别"), renamed);
+      EXPECT_EQ(stored("khk/khsz.edb", number.toInt(), "折扣"), "0.7");
+      EXPECT_EQ(stored("khk/khsz.edb", number.toInt(), "联系电话"), phone);
+      EXPECT_EQ(editor->级别框->text(), renamed);
+      EXPECT_FALSE(editor->has_unsaved_typing());
+    }
+    editor->force_close();
+    list->force_close();
+  }
 }
 
 // A customer or supplier renamed in one window while another shows him under
@@ -641,6 +827,25 @@ TEST_F(SideBySideTest, TwoReceivablesWindows) {
   second->应收删除按钮->click();
   EXPECT_EQ(script_.shown_texts(), QStringList{u("删除失败")});
   EXPECT_EQ(second->应收高级表->row_count(), 3);
+}
+
+// The debtor window's roster pickers list the roster as it is when they drop down:
+// a person renamed on the roster since the window opened is offered, and taken,
+// under his name of now, never under the name he no longer bears.
+TEST_F(SideBySideTest, TheStaffPickersListTheRosterAsItIsNow) {
+  auto* window = keep(new OtherReceivablesWindow);
+  QString renamed;
+  QString number;
+  {
+    Table roster(path("rsk/hmc.edb"), password());
+    ASSERT_TRUE(roster.go(1));
+    renamed = roster.text(u("姓名")) + u("新");
+    number = roster.text(u("档案编号"));
+    ASSERT_TRUE(roster.set(u("姓名"), renamed));
+  }
+  pick_with_keys(window->姓名框, renamed);
+  EXPECT_EQ(window->名称编辑框11->text(), renamed);
+  EXPECT_EQ(window->编号编辑框11->text(), number);
 }
 
 // ---- a reader holding the file ------------------------------------------------
