@@ -1085,7 +1085,9 @@ QList<UnitRow> keep_base_units(const QList<UnitRow>& rows) {
   if (rows.size() < 2) return rows;
   QList<UnitRow> kept;
   for (const UnitRow& row : rows) {
-    if (platform::text::num_equal(platform::text::to_number(row.value), 1.0)) kept << row;
+    // A value stored as people write numbers ("１") is the number it says.
+    if (const std::optional<double> value = conversion_value(row.value); value && platform::text::num_equal(*value, 1.0))
+      kept << row;
   }
   if (kept.isEmpty()) kept << UnitRow{};
   return kept;

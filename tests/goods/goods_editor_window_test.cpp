@@ -960,4 +960,58 @@ TEST_F(GoodsEditorWindowTest, UnitsStoredApartFromTheRulesPassAsStored) {
   }
 }
 
+// A conversion value an older version stored in a form people write numbers in
+// (full-width digits, a group separator, blanks) is the number it says: when
+// another unit of the goods is typed, the modify is not refused for it, and it is
+// stored in its plain form with the rest.
+TEST_F(GoodsEditorWindowTest, AConversionValueStoredInAnOddFormIsTheNumberItSays) {
+  const struct {
+    const char* stored;
+    const char* now;
+  } cases[] = {{"条|1/箱|１２/件|2", "条|1/箱|12/件|3"},
+               {"条|1/箱|1,000/件|2", "条|1/箱|1000/件|3"},
+               {"条|１/箱|12/件|2", "条|1/箱|12/件|3"},
+               {"条| 1 /箱|12/件|2", "条|1/箱|12/件|3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    {
+      Table goods(warehouse.goods_table_path, warehouse.table_password);
+      goods.first();
+      ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21103"))));
+      ExtensionFlags flags = parse_extension_flags(goods.text(kFieldExtensionFlags));
+      flags.several_units = true;
+      ASSERT_TRUE(goods.set_values({{kFieldUnits, QString::fromUtf8(c.stored)},
+                                    {kFieldExtensionFlags, build_extension_flags_text(flags)}}));
+    }
+    browser_->导航表->set_current_cell(browser_->row_of_goods(u("21103")), 0);
+    GoodsEditorWindow* e = open_editor();
+    ASSERT_EQ(e->编号框->text(), u("21103"));
+    ASSERT_TRUE(e->计量明细表->open_editor(3, 1));
+    auto* line = qobject_cast<QLineEdit*>(e->计量明细表->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, u("3"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(modified(e, u("21103")).units, QString::fromUtf8(c.now))
+        << script_.shown_texts().join(u(" | ")).toStdString();
+    e->force_close();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  }
+
+  // Several units switched off: the goods keeps the unit whose value says 1.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21103"))));
+    ASSERT_TRUE(goods.set_values({{kFieldUnits, u("箱|12/条|１")}}));
+  }
+  browser_->导航表->set_current_cell(browser_->row_of_goods(u("21103")), 0);
+  GoodsEditorWindow* e = open_editor();
+  tick(e, kUnitsItem, false);
+  EXPECT_EQ(e->计量明细表->text(1, 0), u("条"));
+  EXPECT_EQ(modified(e, u("21103")).units, u("条")) << script_.shown_texts().join(u(" | ")).toStdString();
+  e->force_close();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 }  // namespace
