@@ -587,11 +587,11 @@ QString matrix_axes_needed_message() {
 std::optional<QString> goods_class_path_now(const GoodsForm& form) {
   const QString& classes = warehouse.class_table_path;
   // A code freed since the class was chosen may be another class's now.
-  if (!form.class_code.isEmpty() && class_code_history().freed_since(form.class_code, form.class_chosen_at))
-    return std::nullopt;
-  const QString path = form.class_code.isEmpty()
-                           ? form.class_path
-                           : class_path_of_code(classes, password(), form.class_code).value_or(QString());
+  const QString path =
+      form.class_code.isEmpty()
+          ? form.class_path
+          : chosen_class_path_now(classes, password(), form.class_code, form.class_path, form.class_chosen_at)
+                .value_or(QString());
   if (path.isEmpty() || !class_path_exists(classes, password(), path)) return std::nullopt;
   return path;
 }
