@@ -460,10 +460,11 @@ bool same_stock_value(StockFigure figure, const QString& a, const QString& b) {
 
 namespace {
 
-// An amount or label price matrix with each cell typed over what was shown in
-// one plain form ("30.50" or "+30.5" as 30.5; the save's check has let only money
+// A quantity, amount or label price matrix with each cell typed over what was
+// shown in one plain form ("30.50" or "+30.5" as 30.5, "+5" or "05" as 5: every
+// reader takes a cell as a number; the save's check has let only numbers
 // through), a cell emptied as empty; cells left as shown stay as stored.
-QString plain_money_cells(const QString& typed_text, const QString& shown_text) {
+QString plain_typed_cells(const QString& typed_text, const QString& shown_text) {
   MatrixText typed = MatrixText::parse(typed_text);
   const MatrixText shown = MatrixText::parse(shown_text);
   for (int r = 1; r < typed.row_count(); ++r) {
@@ -539,7 +540,7 @@ StockEdit stock_edit(const StockMatrixState& state, const QString& number, const
   std::array<QString, 4> shown;
   for (int i = 0; i < 4; ++i) {
     if (on[i]) {
-      out[i] = i == 1 || i == 2 ? plain_money_cells(typed[i], state.shown[i]) : typed[i];
+      out[i] = kFigureMatrices[i] == kStockBarcodes ? typed[i] : plain_typed_cells(typed[i], state.shown[i]);
       shown[i] = state.shown[i];
       continue;
     }

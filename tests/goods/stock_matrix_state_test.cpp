@@ -199,8 +199,8 @@ TEST(StockStateEditTest, ASingleValueMovesItsTotalFromTheValueLastStored) {
   EXPECT_EQ(m.label_price, QString());
 }
 
-// What the editor stores of a number typed into a single value's box or a money
-// cell: its plain form, an exponent read (the check before has refused what the
+// What the editor stores of a number typed into a single value's box or a
+// quantity or money cell: its plain form, an exponent read (the check before has refused what the
 // box must not take); a blank quantity is 0, a blank price or cell none.
 TEST(StockStateSaveTest, TypedNumbersAreStoredInTheirPlainForm) {
   StockTexts single;
@@ -217,7 +217,10 @@ TEST(StockStateSaveTest, TypedNumbersAreStoredInTheirPlainForm) {
     EXPECT_EQ(single_edit.label_prices, blank ? QString() : n.exponent_read) << n.typed.toStdString();
     cells.matrices[kStockLabelPrices].set_cell(1, 1, n.typed);
     cells.matrices[kStockAmounts].set_cell(2, 2, n.typed);
+    cells.matrices[kStockQuantities].set_cell(1, 2, n.typed);
     const StockEdit cell_edit = stock_edit(cells, u("21101"), u("401"));
+    EXPECT_EQ(MatrixText::parse(cell_edit.quantities).cell(1, 2), blank ? QString() : n.exponent_read)
+        << n.typed.toStdString();
     EXPECT_EQ(MatrixText::parse(cell_edit.label_prices).cell(1, 1), blank ? QString() : n.exponent_read)
         << n.typed.toStdString();
     EXPECT_EQ(MatrixText::parse(cell_edit.amounts).cell(2, 2), blank ? QString() : n.exponent_read)
