@@ -715,54 +715,6 @@ TEST_F(ClassReferencesTest, ABrowserOpenedBeforeTheClassesChangedFilesUnderTheCl
   EXPECT_TRUE(paths.contains(u("服装\\男士服装\\衬衫")));
 }
 
-// A class deleted, and its code given to a class added since (codes are reused by
-// design): the browser that chose the deleted class, and its editor, take nothing
-// for the newcomer. The new goods typed for the class gone is refused, nothing
-// written; a click on the class gone in the browser's tree says so.
-TEST_F(ClassReferencesTest, AClassCodeGivenAgainTakesNothingChosenForTheClassDeleted) {
-  {
-    GoodsClassWindow& w = goods_classes();
-    click_item(w.分类设置框, u("男士服装"));
-    script_.enter(u("试样类"));
-    w.add_sibling();
-    goods_window_.reset();
-  }
-  editor_browser_ = std::make_unique<GoodsBrowserWindow>();
-  editor_browser_->show();
-  click_item(editor_browser_->属性分类框, u("试样类"));
-  ASSERT_EQ(editor_browser_->class_path(), u("服装\\试样类"));
-  const QString code = editor_browser_->class_code();
-  editor_browser_->open_goods_editor_from_browser();
-  GoodsEditorWindow* e = editor_browser_->editor();
-  ASSERT_NE(e, nullptr);
-  e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
-  const QString number = e->编号框->text();
-  ASSERT_TRUE(number.startsWith(code)) << number.toStdString();
-
-  {
-    GoodsClassWindow& w = goods_classes();
-    click_item(w.分类设置框, u("试样类"));
-    w.delete_class();
-    click_item(w.分类设置框, u("男士服装"));
-    script_.enter(u("新增类"));
-    w.add_sibling();
-    goods_window_.reset();
-  }
-  ASSERT_EQ(class_path_of_code(class_tables().classes, class_tables().password, code), u("服装\\新增类"));
-  const QStringList goods_before = goods_classes_of(class_tables().goods);
-  save_typed_goods(e, u("试样商品"));
-  EXPECT_EQ(script_.shown_texts().last(), kGoodsClassGoneMessage.arg(u("服装\\试样类")));
-  EXPECT_FALSE(goods_number_exists(number));
-  EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
-
-  e->force_close();
-  click_item(editor_browser_->属性分类框, u("服装"));
-  script_.press(MessageAnswer::kOk);
-  click_item(editor_browser_->属性分类框, u("试样类"));
-  EXPECT_EQ(script_.shown_texts().last(), kBrowserClassGoneMessage.arg(u("服装\\试样类")));
-  EXPECT_NE(editor_browser_->class_path(), u("服装\\新增类"));
-}
-
 // Prices or quantities per colour and size switched off: the goods keeps its one
 // label price and its barcode.
 class PriceSwitchOffTest : public ClassReferencesTest, public ::testing::WithParamInterface<int> {};
@@ -880,36 +832,49 @@ TEST_F(ClassReferencesTest, ARestoreWhoseWindowIsClosedUnderItsBoxTouchesNothing
   }
 }
 
-// Another program (or a restored data set) that deleted a class and gave its code
-// to a class added after it leaves the table as a rename of the class would: a
-// browser that chose the class, and its editor, take nothing for the class now
-// under the code unless this program's own class edits took the class there. The
-// new goods typed is refused, nothing written; a click on the class says so.
-TEST_F(ClassReferencesTest, AClassCodeFreedElsewhereTakesNothingChosenForTheClassItHeld) {
+// A class deleted, and its code given to a class added since (codes are reused by
+// design), here or by another program (or a data set put back, which leaves the
+// table as a rename of the class would): the browser that chose the deleted class,
+// and its editor, take nothing for the newcomer. The new goods typed for the class
+// gone is refused, nothing written; a click on the class gone in the browser's
+// tree says so.
+TEST_F(ClassReferencesTest, AClassCodeGivenAgainTakesNothingChosenForTheClassDeleted) {
+  // Where the class of `title` stands in the table, read with its codes.
+  const auto read_at = [](const QString& title, QList<ClassItem>* items, QStringList* codes) {
+    *items = read_class_items(class_tables().classes, class_tables().password, codes);
+    return std::find_if(items->begin(), items->end(), [&title](const ClassItem& i) { return i.text == title; }) -
+           items->begin();
+  };
   const struct {
     const char* name;
     // What happens to 服装\试样类 after the browser chose it.
     std::function<void()> elsewhere;
   } cases[] = {
+      {"the class window here deletes it and adds a class that takes its code",
+       [this] {
+         GoodsClassWindow& w = goods_classes();
+         click_item(w.分类设置框, u("试样类"));
+         w.delete_class();
+         click_item(w.分类设置框, u("男士服装"));
+         script_.enter(u("新增类"));
+         w.add_sibling();
+         goods_window_.reset();
+       }},
       {"another program deletes it and adds a class that takes its code",
-       [] {
+       [&read_at] {
+         QList<ClassItem> items;
          QStringList codes;
-         QList<ClassItem> items = read_class_items(class_tables().classes, class_tables().password, &codes);
-         const qsizetype at = std::find_if(items.begin(), items.end(),
-                                           [](const ClassItem& i) { return i.text == u("试样类"); }) -
-                              items.begin();
+         const qsizetype at = read_at(u("试样类"), &items, &codes);
          ASSERT_LT(at, items.size());
          // The newcomer stands where the class gone stood, under the code freed.
          items[at].text = u("新增类");
          ASSERT_TRUE(write_tree_table(class_tables().classes, class_tables().password, items, &codes));
        }},
       {"another program deletes it and the class window here adds a class that takes its code",
-       [this] {
+       [this, &read_at] {
+         QList<ClassItem> items;
          QStringList codes;
-         QList<ClassItem> items = read_class_items(class_tables().classes, class_tables().password, &codes);
-         const qsizetype at = std::find_if(items.begin(), items.end(),
-                                           [](const ClassItem& i) { return i.text == u("试样类"); }) -
-                              items.begin();
+         const qsizetype at = read_at(u("试样类"), &items, &codes);
          ASSERT_LT(at, items.size());
          items.removeAt(at);
          codes.removeAt(at);
@@ -940,6 +905,7 @@ TEST_F(ClassReferencesTest, AClassCodeFreedElsewhereTakesNothingChosenForTheClas
     ASSERT_NE(e, nullptr);
     e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
     const QString number = e->编号框->text();
+    ASSERT_TRUE(number.startsWith(code)) << number.toStdString();
 
     c.elsewhere();
     ASSERT_EQ(class_path_of_code(class_tables().classes, class_tables().password, code), u("服装\\新增类"));
