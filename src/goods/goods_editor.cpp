@@ -654,6 +654,7 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, G
   };
   GoodsForm form = typed_form;
   form.number = typed_goods_number(form.number, QString());
+  form.barcode = typed_goods_number(form.barcode, QString());
   const std::optional<QString> class_path = goods_class_path_now(form);
   if (!class_path) return refuse(kGoodsClassGoneMessage.arg(form.class_path), MessageIcon::kError);
   form.class_path = *class_path;
@@ -721,6 +722,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
                            GoodsRecord* saved) {
   GoodsForm form = typed_form;
   form.number = typed_goods_number(form.number, s->loaded_number);
+  form.barcode = typed_goods_number(form.barcode, s->loaded_barcodes);
   EditorOutcome out;
   auto refuse = [&out](const QString& text, MessageIcon icon) {
     out.messages.append({text, icon});

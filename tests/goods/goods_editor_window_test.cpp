@@ -960,6 +960,50 @@ TEST_F(GoodsEditorWindowTest, UnitsStoredApartFromTheRulesPassAsStored) {
   }
 }
 
+// A barcode is found by a scan as a whole key: typed into the box with blanks
+// around it (pasted from a list) or in full-width digits (an input method left
+// on), it is stored as the key it says, on a new goods and on a modify, and the
+// goods is found by it; one left as shown stays as stored.
+TEST_F(GoodsEditorWindowTest, ABarcodeTypedIsStoredAsTheKeyItSays) {
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {{" 6920000000999 ", "6920000000999"},
+               {"６９２００００００１００８", "6920000001008"},
+               {"6920000001015　", "6920000001015"}};
+  GoodsEditorWindow* e = open_editor();
+  type_new_goods(e, u("21180"));
+  // Typed through an input method: QTest types ASCII keys only.
+  e->条码框->insert(QString::fromUtf8(cases[0].typed));
+  script_.press_on(kSaveDoneMessage, MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  ASSERT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
+  GoodsRecord stored;
+  ASSERT_TRUE(read_stored_goods(u("21180"), &stored));
+  EXPECT_EQ(stored.barcode, QString::fromUtf8(cases[0].stored));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    e->条码框->clear();
+    e->条码框->insert(QString::fromUtf8(c.typed));
+    EXPECT_EQ(modified(e, u("21180")).barcode, QString::fromUtf8(c.stored));
+  }
+
+  // Stored with a blank by an older version and left as shown: as stored.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21180"))));
+    ASSERT_TRUE(goods.set_values({{kFieldBarcode, u("6920000001022 ")}}));
+  }
+  e->force_close();
+  browser_->导航表->set_current_cell(browser_->row_of_goods(u("21180")), 0);
+  GoodsEditorWindow* again = open_editor();
+  ASSERT_EQ(again->条码框->text(), u("6920000001022 "));
+  again->快捷框->setText(u("DK"));
+  EXPECT_EQ(modified(again, u("21180")).barcode, u("6920000001022 "));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 // A conversion value an older version stored in a form people write numbers in
 // (full-width digits, a group separator, blanks) is the number it says: when
 // another unit of the goods is typed, the modify is not refused for it, and it is
