@@ -228,6 +228,37 @@ TEST(StockStateSaveTest, TypedNumbersAreStoredInTheirPlainForm) {
   }
 }
 
+// A scan finds a goods by its whole barcode: one typed into the box or a cell with
+// blanks around it or in full-width digits is stored as the key it says; a cell
+// left as shown stays as stored.
+TEST(StockStateSaveTest, ABarcodeTypedIsStoredAsTheKeyItSays) {
+  const struct {
+    QString typed;
+    QString stored;
+  } cases[] = {{u(" 6920000000999 "), u("6920000000999")},
+               {u("６９２００００００１００８"), u("6920000001008")},
+               {u("6920000001015　"), u("6920000001015")},
+               {QString(), QString()}};
+  StockTexts single;
+  single.barcodes = u("6920000000012");
+  StockMatrixState one = loaded(single);
+  StockTexts matrix = matrix_goods();
+  matrix.flags_text = u("1|1|1|0|1");
+  matrix.flags = read_extension_flags(matrix.flags_text);
+  StockMatrixState cells = loaded(matrix);
+  cells.matrices[kStockBarcodes].set_cell(2, 1, u("6920000000029 "));
+  cells.shown[kStockBarcodes] = cells.matrices[kStockBarcodes].text();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    one.barcode = c.typed;
+    EXPECT_EQ(stock_edit(one, u("11101"), u("401")).barcodes, c.stored);
+    cells.matrices[kStockBarcodes].set_cell(1, 1, c.typed);
+    const MatrixText stored = MatrixText::parse(stock_edit(cells, u("21101"), u("401")).barcodes);
+    EXPECT_EQ(stored.cell(1, 1), c.stored);
+    EXPECT_EQ(stored.cell(2, 1), u("6920000000029 "));
+  }
+}
+
 TEST(StockStateSaveTest, TheEditCarriesRecomputedTotalsAndTheSavedTotalsAreShown) {
   StockMatrixState s = loaded(matrix_goods());
   // Cells handed over from the grids with stale totals.
