@@ -76,6 +76,18 @@ class GoodsEditorWindowTest : public goods_test::WarehouseDataTest {
     return out;
   }
   void press_toolbar(GoodsEditorWindow* e, int button) { e->工具条1->button(button)->click(); }
+  // Fields of a stored goods written as an older version (or another program) left
+  // them; true when written.
+  bool store_goods_fields(const QString& number, const QList<std::pair<QString, QVariant>>& values) {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    return goods.find(eq(kFieldGoodsNumber, number)) && goods.set_values(values);
+  }
+  // The goods of `number` shown in the editor, opened from its browser row.
+  GoodsEditorWindow* open_editor_on(const QString& number) {
+    browser_->导航表->set_current_cell(browser_->row_of_goods(number), 0);
+    return open_editor();
+  }
   // A new goods typed up to its save: the number, a name and one unit.
   void type_new_goods(GoodsEditorWindow* e, const QString& number) {
     press_toolbar(e, GoodsEditorWindow::kNewButton);
@@ -989,15 +1001,9 @@ TEST_F(GoodsEditorWindowTest, ABarcodeTypedIsStoredAsTheKeyItSays) {
   }
 
   // Stored with a blank by an older version and left as shown: as stored.
-  {
-    Table goods(warehouse.goods_table_path, warehouse.table_password);
-    goods.first();
-    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21180"))));
-    ASSERT_TRUE(goods.set_values({{kFieldBarcode, u("6920000001022 ")}}));
-  }
+  ASSERT_TRUE(store_goods_fields(u("21180"), {{kFieldBarcode, u("6920000001022 ")}}));
   e->force_close();
-  browser_->导航表->set_current_cell(browser_->row_of_goods(u("21180")), 0);
-  GoodsEditorWindow* again = open_editor();
+  GoodsEditorWindow* again = open_editor_on(u("21180"));
   ASSERT_EQ(again->条码框->text(), u("6920000001022 "));
   again->快捷框->setText(u("DK"));
   EXPECT_EQ(modified(again, u("21180")).barcode, u("6920000001022 "));
@@ -1018,17 +1024,13 @@ TEST_F(GoodsEditorWindowTest, AConversionValueStoredInAnOddFormIsTheNumberItSays
                {"条| 1 /箱|12/件|2", "条|1/箱|12/件|3"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    {
-      Table goods(warehouse.goods_table_path, warehouse.table_password);
-      goods.first();
-      ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21103"))));
-      ExtensionFlags flags = parse_extension_flags(goods.text(kFieldExtensionFlags));
-      flags.several_units = true;
-      ASSERT_TRUE(goods.set_values({{kFieldUnits, QString::fromUtf8(c.stored)},
-                                    {kFieldExtensionFlags, build_extension_flags_text(flags)}}));
-    }
-    browser_->导航表->set_current_cell(browser_->row_of_goods(u("21103")), 0);
-    GoodsEditorWindow* e = open_editor();
+    GoodsRecord goods;
+    ASSERT_TRUE(read_stored_goods(u("21103"), &goods));
+    ExtensionFlags flags = parse_extension_flags(goods.extension_flags);
+    flags.several_units = true;
+    ASSERT_TRUE(store_goods_fields(u("21103"), {{kFieldUnits, QString::fromUtf8(c.stored)},
+                                                {kFieldExtensionFlags, build_extension_flags_text(flags)}}));
+    GoodsEditorWindow* e = open_editor_on(u("21103"));
     ASSERT_EQ(e->编号框->text(), u("21103"));
     ASSERT_TRUE(e->计量明细表->open_editor(3, 1));
     auto* line = qobject_cast<QLineEdit*>(e->计量明细表->active_editor());
@@ -1043,14 +1045,8 @@ TEST_F(GoodsEditorWindowTest, AConversionValueStoredInAnOddFormIsTheNumberItSays
   }
 
   // Several units switched off: the goods keeps the unit whose value says 1.
-  {
-    Table goods(warehouse.goods_table_path, warehouse.table_password);
-    goods.first();
-    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21103"))));
-    ASSERT_TRUE(goods.set_values({{kFieldUnits, u("箱|12/条|１")}}));
-  }
-  browser_->导航表->set_current_cell(browser_->row_of_goods(u("21103")), 0);
-  GoodsEditorWindow* e = open_editor();
+  ASSERT_TRUE(store_goods_fields(u("21103"), {{kFieldUnits, u("箱|12/条|１")}}));
+  GoodsEditorWindow* e = open_editor_on(u("21103"));
   tick(e, kUnitsItem, false);
   EXPECT_EQ(e->计量明细表->text(1, 0), u("条"));
   EXPECT_EQ(modified(e, u("21103")).units, u("条")) << script_.shown_texts().join(u(" | ")).toStdString();
