@@ -336,6 +336,15 @@ QString classes_in_use_refusal(const TableImage& classes, const QString& goods_t
           .arg(path, caption, table.text(kFieldGoodsNumber), table.text(kFieldGoodsName));
     }
   }
+  // A kept line keeps the class path its goods stood under when it was typed, and is
+  // posted under it: a class the default set lacks may still file lines that no goods
+  // stands under any more. Nothing can carry them to a class of the set.
+  for (const QString& path : class_paths(read_class_items(warehouse.class_table_path, password), kGoodsPathSeparator)) {
+    if (paths.contains(path)) continue;
+    if (const QStringList kept = kept_lines_filed_under(path, password); !kept.isEmpty())
+      return QStringLiteral("商品分类“%1”仍被%2使用，默认设置中没有这个分类，不能恢复默认参数")
+          .arg(path, kept.join(QStringLiteral("、")));
+  }
   return QString();
 }
 

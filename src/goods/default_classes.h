@@ -58,7 +58,8 @@ struct DefaultClassTables {
 
 // Why the default goods classes `classes` cannot replace the shop's: the first
 // goods (or commission rate row) filed under a class path the default set does
-// not have, named with its class. Empty when every goods keeps its class.
+// not have, named with its class; else the first class the default set lacks that
+// still files kept documents' lines. Empty when every goods and line keeps its class.
 QString classes_in_use_refusal(const TableImage& classes, const QString& goods_table,
                                const QString& rates_table, const QString& password);
 

@@ -179,10 +179,8 @@ void GoodsBrowserWindow::select_goods_class(int index, int cause) {
   // the module's code list may have other classes at that place by now. Deleted
   // since, its code may have gone to a class added after it: not the one clicked.
   const QString code = tree_codes_.value(index);
-  const std::optional<QString> path =
-      class_code_history().freed_since(code, tree_read_at_)
-          ? std::nullopt
-          : class_path_of_code(warehouse.class_table_path, warehouse.table_password, code);
+  const std::optional<QString> path = chosen_class_path_now(warehouse.class_table_path, warehouse.table_password,
+                                                            code, core::tree_item_path(属性分类框), tree_read_at_);
   if (!path) {
     platform::ui::message_box(kBrowserClassGoneMessage.arg(core::tree_item_path(属性分类框)), QString(),
                               MessageIcon::kWarning);

@@ -401,7 +401,16 @@ bool GoodsClassWindow::save_class_tree(QString* why) {
   const QList<ClassItem> items = class_items();
   // A new class is numbered at the depth it stands at when saved.
   QStringList codes = class_codes_to_save(items, comparison_);
+  // Read inside the change, the table is as the window loaded it: what the save
+  // frees or moves is this program's own edit, which windows that chose a class by
+  // its code follow (a change the failed commit undoes only makes them refuse).
+  const QHash<QString, QString> before = class_paths_by_code(tables.classes, tables.password);
   if (!write_tree_table(tables.classes, tables.password, items, &codes, why)) return false;
+  QHash<QString, QString> after;
+  for (int i = 0; i < codes.size() && i < items.size(); ++i) {
+    if (!after.contains(codes[i])) after.insert(codes[i], class_path_at(items, i, kGoodsPathSeparator));
+  }
+  note_class_changes(before, after);
   for (int i = 0; i < comparison_.size(); ++i) comparison_[i].text = codes[i];
   load_class_codes();
   return true;

@@ -228,6 +228,19 @@ QString move_refusal_message(MoveDirection direction) {
   return where + QStringLiteral("无法移动...");
 }
 
+QStringList kept_lines_filed_under(const QString& path, const QString& password) {
+  QStringList books;
+  for (const core::ReferenceHolder& h : core::holders_of(core::RecordKind::kGoodsClass)) {
+    if (h.hold == core::Hold::kBooks && !books.contains(h.caption)) books << h.caption;
+  }
+  QStringList holders = core::carried_holders_naming(core::RecordKind::kGoodsClass, {{}, path, {}},
+                                                     {password, warehouse.settings_password});
+  holders.removeIf([&books](const QString& caption) {
+    return std::none_of(books.begin(), books.end(), [&caption](const QString& b) { return caption.startsWith(b); });
+  });
+  return holders;
+}
+
 QString move_under_goods_refusal(const ClassTables& tables, const QList<ClassItem>& items, int index,
                                  MoveDirection direction) {
   if (direction != MoveDirection::kRight || index < 0 || index >= items.size()) return {};
@@ -236,18 +249,10 @@ QString move_under_goods_refusal(const ClassTables& tables, const QList<ClassIte
   const QString path = class_path_at(items, target, kGoodsPathSeparator);
   if (goods_exist_under(tables.goods, tables.password, path))
     return QStringLiteral("分类“%1”中有商品，不能把“%2”移到它的下级").arg(path, items[index].text);
-  // The kept documents' lines filed under the class (the map's books holders of a
-  // class path: posted later under it) would stand in a class with sub-classes as
-  // its goods would. The goods' rates go with the goods.
-  QStringList books;
-  for (const core::ReferenceHolder& h : core::holders_of(core::RecordKind::kGoodsClass)) {
-    if (h.hold == core::Hold::kBooks && !books.contains(h.caption)) books << h.caption;
-  }
-  QStringList holders = core::carried_holders_naming(core::RecordKind::kGoodsClass, {{}, path, {}},
-                                                     {tables.password, warehouse.settings_password});
-  holders.removeIf([&books](const QString& caption) {
-    return std::none_of(books.begin(), books.end(), [&caption](const QString& b) { return caption.startsWith(b); });
-  });
+  // The kept documents' lines filed under the class (posted later under it) would
+  // stand in a class with sub-classes as its goods would. The goods' rates go with
+  // the goods.
+  const QStringList holders = kept_lines_filed_under(path, tables.password);
   if (holders.isEmpty()) return {};
   return QStringLiteral("分类“%1”仍被%2使用，不能把“%3”移到它的下级")
       .arg(path, holders.join(QStringLiteral("、")), items[index].text);
@@ -447,20 +452,57 @@ std::optional<QString> class_path_of_code(const QString& class_table, const QStr
 
 void ClassCodeHistory::freed(const QStringList& codes) {
   for (const QString& code : codes) {
-    if (!code.isEmpty()) freed_ << code;
+    if (!code.isEmpty()) entries_.append({code, std::nullopt});
   }
 }
 
-bool ClassCodeHistory::freed_since(const QString& code, quint64 since) const {
-  for (qsizetype i = static_cast<qsizetype>(std::min<quint64>(since, now())); i < freed_.size(); ++i) {
-    if (freed_[i] == code) return true;
+void ClassCodeHistory::moved(const QString& code, const QString& path) {
+  if (!code.isEmpty()) entries_.append({code, path});
+}
+
+std::optional<QString> ClassCodeHistory::path_since(const QString& code, const QString& path_then,
+                                                    quint64 since) const {
+  std::optional<QString> path = path_then;
+  for (qsizetype i = static_cast<qsizetype>(std::min<quint64>(since, now())); i < entries_.size() && path; ++i) {
+    if (entries_[i].code == code) path = entries_[i].path;
   }
-  return false;
+  return path;
 }
 
 ClassCodeHistory& class_code_history() {
   static ClassCodeHistory history;
   return history;
+}
+
+std::optional<QString> chosen_class_path_now(const QString& class_table, const QString& password,
+                                             const QString& code, const QString& path_then, quint64 since) {
+  const std::optional<QString> expected = class_code_history().path_since(code, path_then, since);
+  if (!expected) return std::nullopt;
+  const std::optional<QString> now = class_path_of_code(class_table, password, code);
+  if (!now || *now != *expected) return std::nullopt;
+  return now;
+}
+
+QHash<QString, QString> class_paths_by_code(const QString& class_table, const QString& password) {
+  QStringList codes;
+  const QList<ClassItem> items = read_class_items(class_table, password, &codes);
+  QHash<QString, QString> paths;
+  for (int i = 0; i < codes.size() && i < items.size(); ++i) {
+    if (!paths.contains(codes[i])) paths.insert(codes[i], class_path_at(items, i, kGoodsPathSeparator));
+  }
+  return paths;
+}
+
+void note_class_changes(const QHash<QString, QString>& before, const QHash<QString, QString>& after) {
+  QStringList freed;
+  for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    const auto now = after.constFind(it.key());
+    if (now == after.cend())
+      freed << it.key();
+    else if (*now != it.value())
+      class_code_history().moved(it.key(), *now);
+  }
+  class_code_history().freed(freed);
 }
 
 bool class_path_exists(const QString& class_table, const QString& password, const QString& path) {

@@ -8,6 +8,7 @@
 // sub-tree), the depth alone giving the hierarchy, which is also how tree tables
 // store it.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -108,22 +109,43 @@ QList<ClassItem> read_class_items(const QString& class_table, const QString& pas
 // a class earlier finds it by its code.
 std::optional<QString> class_path_of_code(const QString& class_table, const QString& password,
                                           const QString& code);
-// The goods class codes freed since the program started: a class deleted, or the
-// classes cleared or replaced by the default set. A freed code is given to the
-// next class added at its depth, so a window that chose a class by its code
-// before then must not take the newcomer for it. Changes another program makes
-// are not here. The windows run on one thread.
+// The goods class codes this program freed or moved since it started: a class
+// deleted, the classes cleared or replaced by the default set, a class renamed or
+// moved (its code stays, its path changes). A freed code is given to the next
+// class added at its depth, so a window that chose a class by its code before then
+// must not take the newcomer for it. Another program (or a data set put back)
+// that frees a code and gives it again leaves the table as a rename would, which
+// nothing here can tell apart: a class whose path changed otherwise than as noted
+// here is taken for gone. The windows run on one thread.
 class ClassCodeHistory {
  public:
-  quint64 now() const { return static_cast<quint64>(freed_.size()); }
+  quint64 now() const { return static_cast<quint64>(entries_.size()); }
   void freed(const QStringList& codes);
-  // Whether `code` was freed after the moment `since` (a now() read earlier).
-  bool freed_since(const QString& code, quint64 since) const;
+  void moved(const QString& code, const QString& path);
+  // The path that the class chosen by `code` at `path_then` at the moment `since`
+  // (a now() read earlier) has after this program's class edits since; nullopt
+  // when its code was freed since.
+  std::optional<QString> path_since(const QString& code, const QString& path_then, quint64 since) const;
 
  private:
-  QStringList freed_;
+  struct Entry {
+    QString code;
+    std::optional<QString> path;  // nullopt: freed
+  };
+  QList<Entry> entries_;
 };
 ClassCodeHistory& class_code_history();
+// The path of now of the class chosen by `code` at `path_then` at the moment
+// `since`, when the table holds the code at the path this program's edits took it
+// to; nullopt when the class is gone or may be (see ClassCodeHistory).
+std::optional<QString> chosen_class_path_now(const QString& class_table, const QString& password,
+                                             const QString& code, const QString& path_then, quint64 since);
+// Notes in class_code_history() what a save of the class table changes: the
+// codes it drops and the codes whose path it changes (`before` and `after`, code
+// to path, as read before the save and as written).
+void note_class_changes(const QHash<QString, QString>& before, const QHash<QString, QString>& after);
+// Code to path of every class of the table (a code held twice: its first class).
+QHash<QString, QString> class_paths_by_code(const QString& class_table, const QString& password);
 
 // Whether a goods class of the table has this "\" path.
 bool class_path_exists(const QString& class_table, const QString& password, const QString& path);
@@ -171,6 +193,10 @@ QList<ClassItem> move_class_codes(const QList<ClassItem>& before, const QList<Cl
                                   MoveDirection direction);
 // "已到本级最顶层，无法移动..." and its siblings.
 QString move_refusal_message(MoveDirection direction);
+// The captions of the kept documents whose lines are filed under the class `path`
+// or one under it (the map's books holders of a class path), each once; a file
+// that cannot be read counts as filing them.
+QStringList kept_lines_filed_under(const QString& path, const QString& password);
 // Why the class at `index` may not move that way: moved right it would become the
 // first sub-class of a class that holds goods itself, and those goods would then
 // stand in a class with sub-classes, which no goods list shows (they list the

@@ -587,11 +587,11 @@ QString matrix_axes_needed_message() {
 std::optional<QString> goods_class_path_now(const GoodsForm& form) {
   const QString& classes = warehouse.class_table_path;
   // A code freed since the class was chosen may be another class's now.
-  if (!form.class_code.isEmpty() && class_code_history().freed_since(form.class_code, form.class_chosen_at))
-    return std::nullopt;
-  const QString path = form.class_code.isEmpty()
-                           ? form.class_path
-                           : class_path_of_code(classes, password(), form.class_code).value_or(QString());
+  const QString path =
+      form.class_code.isEmpty()
+          ? form.class_path
+          : chosen_class_path_now(classes, password(), form.class_code, form.class_path, form.class_chosen_at)
+                .value_or(QString());
   if (path.isEmpty() || !class_path_exists(classes, password(), path)) return std::nullopt;
   return path;
 }
@@ -654,6 +654,7 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, G
   };
   GoodsForm form = typed_form;
   form.number = typed_goods_number(form.number, QString());
+  form.barcode = typed_goods_number(form.barcode, QString());
   const std::optional<QString> class_path = goods_class_path_now(form);
   if (!class_path) return refuse(kGoodsClassGoneMessage.arg(form.class_path), MessageIcon::kError);
   form.class_path = *class_path;
@@ -721,6 +722,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& typed_form, boo
                            GoodsRecord* saved) {
   GoodsForm form = typed_form;
   form.number = typed_goods_number(form.number, s->loaded_number);
+  form.barcode = typed_goods_number(form.barcode, s->loaded_barcodes);
   EditorOutcome out;
   auto refuse = [&out](const QString& text, MessageIcon icon) {
     out.messages.append({text, icon});
@@ -1085,7 +1087,9 @@ QList<UnitRow> keep_base_units(const QList<UnitRow>& rows) {
   if (rows.size() < 2) return rows;
   QList<UnitRow> kept;
   for (const UnitRow& row : rows) {
-    if (platform::text::num_equal(platform::text::to_number(row.value), 1.0)) kept << row;
+    // A value stored as people write numbers ("１") is the number it says.
+    if (const std::optional<double> value = conversion_value(row.value); value && platform::text::num_equal(*value, 1.0))
+      kept << row;
   }
   if (kept.isEmpty()) kept << UnitRow{};
   return kept;

@@ -150,11 +150,12 @@ void show_matrix_lists(GoodsEditorState* state, const QString& matrix_text);
 // up to five proposals. Empty, with kCannotNumberMessage in `message`, when all
 // five exist.
 QString next_goods_number(const QString& class_code, int goods_count, QString* message = nullptr);
-// A typed goods number as the user meant it: blanks at its ends dropped and
-// full-width digits and letters (an input method left on) read as the plain ones,
-// as the documents' goods lookup reads what is typed, so a number typed so never
-// passes for another goods' than the one it shows. A number left as `loaded` (the
-// goods' own, stored before this rule) stays as stored.
+// A typed goods number (or barcode) as the user meant it: blanks at its ends
+// dropped and full-width digits and letters (an input method left on) read as the
+// plain ones, as the documents' goods lookup reads what is typed, so a number typed
+// so never passes for another goods' than the one it shows, and a barcode is the
+// whole key a scan finds. One left as `loaded` (the goods' own, stored before this
+// rule) stays as stored.
 QString typed_goods_number(const QString& typed, const QString& loaded);
 // The goods with this 商品编号 as spkc.edb holds it now, stock posted since the
 // browser was filled included. False when there is none.

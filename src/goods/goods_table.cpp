@@ -259,6 +259,11 @@ QString unit_factor_refusal(const QString& unit) {
   return QStringLiteral("计量单位“%1”的换算数值必须是大于0的数字").arg(unit);
 }
 
+std::optional<double> conversion_value(const QString& text) {
+  const QString plain = platform::text::plain_number_text(text);
+  return plain.trimmed().isEmpty() ? std::nullopt : platform::text::parse_number(plain);
+}
+
 QString build_units_text(const QList<UnitRow>& rows, bool several_units, QString* refusal) {
   if (refusal) refusal->clear();
   if (!several_units) return rows.isEmpty() ? QString() : rows.first().name;
@@ -267,15 +272,14 @@ QString build_units_text(const QList<UnitRow>& rows, bool several_units, QString
   for (const UnitRow& row : rows) {
     if (row.name.isEmpty()) continue;
     // A unit chosen without its value would leave the goods without it unasked.
-    const std::optional<double> factor =
-        row.value.trimmed().isEmpty() ? std::nullopt : platform::text::parse_number(row.value);
+    const std::optional<double> factor = conversion_value(row.value);
     if (!factor || !platform::text::num_greater(*factor, 0)) {
       if (refusal) *refusal = unit_factor_refusal(row.name);
       return {};
     }
     // The base unit must be one that is stored: a value of 1 on a row without a
     // name would leave the goods without a base unit.
-    if (platform::text::num_equal(platform::text::to_number(row.value), 1.0)) has_base = true;
+    if (platform::text::num_equal(*factor, 1.0)) has_base = true;
     // Read as a number wherever a unit is converted: stored in its one plain form
     // ("+12", "12." and "012" are 12).
     entries << row.name + kFlagSeparator + platform::text::plain_number(row.value, platform::text::ExponentForm::kRead);

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/db/table.h"
 
@@ -206,6 +207,9 @@ inline const QString kUnitsNeedBaseMessage = QStringLiteral("计量之间的换�
 // "计量单位“箱”的换算数值必须是大于0的数字": a unit whose conversion value turns
 // it into no positive number of base units.
 QString unit_factor_refusal(const QString& unit);
+// The number a conversion value says, written as people write numbers ("1,000",
+// full-width digits, blanks around it); none when it says none.
+std::optional<double> conversion_value(const QString& text);
 
 // Single unit: the name of the first row. Several units: "name|value" of every row
 // with a name, joined by "/" (件|1/箱|12), provided every such row's value is a

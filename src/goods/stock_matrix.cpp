@@ -6,6 +6,7 @@
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/money_entry.h"
+#include "platform/text/gbk_text.h"
 #include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
@@ -449,7 +450,8 @@ GridCell first_stock_cell_not_money(const StockMatrixState& state,
 }
 
 QString plain_stock_value(StockFigure figure, const QString& text) {
-  if (figure == StockFigure::kBarcode) return text;
+  // A scan finds a goods by its whole barcode, read as the documents read a key.
+  if (figure == StockFigure::kBarcode) return platform::text::typed_key(text);
   if (text.trimmed().isEmpty()) return figure == StockFigure::kLabelPrice ? QString() : QStringLiteral("0");
   return platform::text::plain_number(text, platform::text::ExponentForm::kRead);
 }
@@ -460,17 +462,19 @@ bool same_stock_value(StockFigure figure, const QString& a, const QString& b) {
 
 namespace {
 
-// An amount or label price matrix with each cell typed over what was shown in
-// one plain form ("30.50" or "+30.5" as 30.5; the save's check has let only money
-// through), a cell emptied as empty; cells left as shown stay as stored.
-QString plain_money_cells(const QString& typed_text, const QString& shown_text) {
+// A matrix with each cell typed over what was shown in one plain form: numbers
+// ("30.50" or "+30.5" as 30.5, "+5" or "05" as 5: every reader takes a cell as a
+// number; the save's check has let only numbers through) and barcodes (" 6920"
+// as 6920: a scan finds the cell as a whole key); a cell emptied as empty; cells
+// left as shown stay as stored.
+QString plain_typed_cells(const QString& typed_text, const QString& shown_text, bool barcodes) {
   MatrixText typed = MatrixText::parse(typed_text);
   const MatrixText shown = MatrixText::parse(shown_text);
   for (int r = 1; r < typed.row_count(); ++r) {
     for (int c = 1; c < typed.row(r).size(); ++c) {
       const QString cell = typed.cell(r, c);
       if (r < shown.row_count() && c < shown.row(r).size() && shown.cell(r, c) == cell) continue;
-      typed.set_cell(r, c, plain_stock_value(StockFigure::kLabelPrice, cell));
+      typed.set_cell(r, c, plain_stock_value(barcodes ? StockFigure::kBarcode : StockFigure::kLabelPrice, cell));
     }
   }
   return typed.text();
@@ -539,7 +543,7 @@ StockEdit stock_edit(const StockMatrixState& state, const QString& number, const
   std::array<QString, 4> shown;
   for (int i = 0; i < 4; ++i) {
     if (on[i]) {
-      out[i] = i == 1 || i == 2 ? plain_money_cells(typed[i], state.shown[i]) : typed[i];
+      out[i] = plain_typed_cells(typed[i], state.shown[i], kFigureMatrices[i] == kStockBarcodes);
       shown[i] = state.shown[i];
       continue;
     }

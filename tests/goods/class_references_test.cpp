@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -242,6 +243,49 @@ TEST_F(ClassReferencesTest, SizeClassRestoreIsRefusedWhileGoodsStandUnderAClassT
   EXPECT_EQ(script_.shown_texts().last(), u("恢复完成"));
   EXPECT_EQ(goods_classes_of(class_tables().goods).size(), goods_before.size());
   EXPECT_TRUE(unresolved_goods_classes().isEmpty()) << unresolved_goods_classes().join(", ").toStdString();
+}
+
+// The restore replaces the goods classes: a class the default set lacks that no
+// goods stands under any more may still file a kept sale's lines, which would be
+// posted under a path no class has. Refused naming the document, nothing written;
+// a line under a class the default set has does not stop it.
+TEST_F(ClassReferencesTest, SizeClassRestoreIsRefusedWhileKeptLinesAreFiledUnderAClassTheDefaultsLack) {
+  const QString kept_path = kept_sales_table();
+  ASSERT_FALSE(kept_path.isEmpty());
+  {
+    GoodsClassWindow& w = goods_classes();
+    click_item(w.分类设置框, u("男士服装"));
+    script_.enter(u("试样类"));
+    w.add_sibling();
+    goods_window_.reset();
+  }
+  ASSERT_EQ(goods_field("21101", "分类"), u("服装\\男士服装"));
+  ASSERT_TRUE(keep_sale_with_lines(kept_path, {u("服装\\男士服装"), u("服装\\试样类")}));
+  const QStringList classes_before =
+      class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator);
+
+  SizeClassWindow& w = size_classes();
+  script_.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+  QTest::mouseClick(w.恢复按钮, Qt::LeftButton);
+  EXPECT_EQ(script_.shown_texts().last(),
+            u("商品分类“服装\\试样类”仍被保留的销售单据使用，默认设置中没有这个分类，不能恢复默认参数"));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kError);
+  EXPECT_EQ(
+      class_paths(read_class_items(class_tables().classes, class_tables().password), kGoodsPathSeparator),
+      classes_before);
+  EXPECT_EQ(kept_line_classes(kept_path), QStringList({u("服装\\男士服装"), u("服装\\试样类")}));
+
+  // Filed under a default class only, the lines let it go through.
+  size_window_.reset();
+  {
+    Table kept(kept_path, class_tables().password);
+    ASSERT_TRUE(kept.first() && kept.remove());
+  }
+  ASSERT_TRUE(keep_sale_with_lines(kept_path, {u("服装\\男士服装")}));
+  SizeClassWindow& again = size_classes();
+  script_.press(MessageAnswer::kYes).press_on(u("恢复完成"), MessageAnswer::kOk);
+  QTest::mouseClick(again.恢复按钮, Qt::LeftButton);
+  EXPECT_EQ(script_.shown_texts().last(), u("恢复完成"));
 }
 
 // 导入商品分类 replaces the size classes by the goods classes: refused while a size
@@ -671,54 +715,6 @@ TEST_F(ClassReferencesTest, ABrowserOpenedBeforeTheClassesChangedFilesUnderTheCl
   EXPECT_TRUE(paths.contains(u("服装\\男士服装\\衬衫")));
 }
 
-// A class deleted, and its code given to a class added since (codes are reused by
-// design): the browser that chose the deleted class, and its editor, take nothing
-// for the newcomer. The new goods typed for the class gone is refused, nothing
-// written; a click on the class gone in the browser's tree says so.
-TEST_F(ClassReferencesTest, AClassCodeGivenAgainTakesNothingChosenForTheClassDeleted) {
-  {
-    GoodsClassWindow& w = goods_classes();
-    click_item(w.分类设置框, u("男士服装"));
-    script_.enter(u("试样类"));
-    w.add_sibling();
-    goods_window_.reset();
-  }
-  editor_browser_ = std::make_unique<GoodsBrowserWindow>();
-  editor_browser_->show();
-  click_item(editor_browser_->属性分类框, u("试样类"));
-  ASSERT_EQ(editor_browser_->class_path(), u("服装\\试样类"));
-  const QString code = editor_browser_->class_code();
-  editor_browser_->open_goods_editor_from_browser();
-  GoodsEditorWindow* e = editor_browser_->editor();
-  ASSERT_NE(e, nullptr);
-  e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
-  const QString number = e->编号框->text();
-  ASSERT_TRUE(number.startsWith(code)) << number.toStdString();
-
-  {
-    GoodsClassWindow& w = goods_classes();
-    click_item(w.分类设置框, u("试样类"));
-    w.delete_class();
-    click_item(w.分类设置框, u("男士服装"));
-    script_.enter(u("新增类"));
-    w.add_sibling();
-    goods_window_.reset();
-  }
-  ASSERT_EQ(class_path_of_code(class_tables().classes, class_tables().password, code), u("服装\\新增类"));
-  const QStringList goods_before = goods_classes_of(class_tables().goods);
-  save_typed_goods(e, u("试样商品"));
-  EXPECT_EQ(script_.shown_texts().last(), kGoodsClassGoneMessage.arg(u("服装\\试样类")));
-  EXPECT_FALSE(goods_number_exists(number));
-  EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
-
-  e->force_close();
-  click_item(editor_browser_->属性分类框, u("服装"));
-  script_.press(MessageAnswer::kOk);
-  click_item(editor_browser_->属性分类框, u("试样类"));
-  EXPECT_EQ(script_.shown_texts().last(), kBrowserClassGoneMessage.arg(u("服装\\试样类")));
-  EXPECT_NE(editor_browser_->class_path(), u("服装\\新增类"));
-}
-
 // Prices or quantities per colour and size switched off: the goods keeps its one
 // label price and its barcode.
 class PriceSwitchOffTest : public ClassReferencesTest, public ::testing::WithParamInterface<int> {};
@@ -833,6 +829,105 @@ TEST_F(ClassReferencesTest, ARestoreWhoseWindowIsClosedUnderItsBoxTouchesNothing
     QTest::qWait(10);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(real.shown_texts().last(), u("恢复完成"));
+  }
+}
+
+// A class deleted, and its code given to a class added since (codes are reused by
+// design), here or by another program (or a data set put back, which leaves the
+// table as a rename of the class would): the browser that chose the deleted class,
+// and its editor, take nothing for the newcomer. The new goods typed for the class
+// gone is refused, nothing written; a click on the class gone in the browser's
+// tree says so.
+TEST_F(ClassReferencesTest, AClassCodeGivenAgainTakesNothingChosenForTheClassDeleted) {
+  // Where the class of `title` stands in the table, read with its codes.
+  const auto read_at = [](const QString& title, QList<ClassItem>* items, QStringList* codes) {
+    *items = read_class_items(class_tables().classes, class_tables().password, codes);
+    return std::find_if(items->begin(), items->end(), [&title](const ClassItem& i) { return i.text == title; }) -
+           items->begin();
+  };
+  const struct {
+    const char* name;
+    // What happens to 服装\试样类 after the browser chose it.
+    std::function<void()> elsewhere;
+  } cases[] = {
+      {"the class window here deletes it and adds a class that takes its code",
+       [this] {
+         GoodsClassWindow& w = goods_classes();
+         click_item(w.分类设置框, u("试样类"));
+         w.delete_class();
+         click_item(w.分类设置框, u("男士服装"));
+         script_.enter(u("新增类"));
+         w.add_sibling();
+         goods_window_.reset();
+       }},
+      {"another program deletes it and adds a class that takes its code",
+       [&read_at] {
+         QList<ClassItem> items;
+         QStringList codes;
+         const qsizetype at = read_at(u("试样类"), &items, &codes);
+         ASSERT_LT(at, items.size());
+         // The newcomer stands where the class gone stood, under the code freed.
+         items[at].text = u("新增类");
+         ASSERT_TRUE(write_tree_table(class_tables().classes, class_tables().password, items, &codes));
+       }},
+      {"another program deletes it and the class window here adds a class that takes its code",
+       [this, &read_at] {
+         QList<ClassItem> items;
+         QStringList codes;
+         const qsizetype at = read_at(u("试样类"), &items, &codes);
+         ASSERT_LT(at, items.size());
+         items.removeAt(at);
+         codes.removeAt(at);
+         ASSERT_TRUE(write_tree_table(class_tables().classes, class_tables().password, items, &codes));
+         GoodsClassWindow& w = goods_classes();
+         click_item(w.分类设置框, u("男士服装"));
+         script_.enter(u("新增类"));
+         w.add_sibling();
+         goods_window_.reset();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      GoodsClassWindow& w = goods_classes();
+      click_item(w.分类设置框, u("男士服装"));
+      script_.enter(u("试样类"));
+      w.add_sibling();
+      goods_window_.reset();
+    }
+    editor_browser_ = std::make_unique<GoodsBrowserWindow>();
+    editor_browser_->show();
+    click_item(editor_browser_->属性分类框, u("试样类"));
+    ASSERT_EQ(editor_browser_->class_path(), u("服装\\试样类"));
+    const QString code = editor_browser_->class_code();
+    editor_browser_->open_goods_editor_from_browser();
+    GoodsEditorWindow* e = editor_browser_->editor();
+    ASSERT_NE(e, nullptr);
+    e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+    const QString number = e->编号框->text();
+    ASSERT_TRUE(number.startsWith(code)) << number.toStdString();
+
+    c.elsewhere();
+    ASSERT_EQ(class_path_of_code(class_tables().classes, class_tables().password, code), u("服装\\新增类"));
+    const QStringList goods_before = goods_classes_of(class_tables().goods);
+    save_typed_goods(e, u("试样商品"));
+    EXPECT_EQ(script_.shown_texts().last(), kGoodsClassGoneMessage.arg(u("服装\\试样类")));
+    EXPECT_FALSE(goods_number_exists(number));
+    EXPECT_EQ(goods_classes_of(class_tables().goods), goods_before);
+
+    e->force_close();
+    click_item(editor_browser_->属性分类框, u("服装"));
+    script_.press(MessageAnswer::kOk);
+    click_item(editor_browser_->属性分类框, u("试样类"));
+    EXPECT_EQ(script_.shown_texts().last(), kBrowserClassGoneMessage.arg(u("服装\\试样类")));
+    EXPECT_NE(editor_browser_->class_path(), u("服装\\新增类"));
+    editor_browser_.reset();
+
+    // The newcomer goes, for the next case.
+    GoodsClassWindow& w = goods_classes();
+    click_item(w.分类设置框, u("新增类"));
+    w.delete_class();
+    goods_window_.reset();
   }
 }
 

@@ -76,6 +76,18 @@ class GoodsEditorWindowTest : public goods_test::WarehouseDataTest {
     return out;
   }
   void press_toolbar(GoodsEditorWindow* e, int button) { e->工具条1->button(button)->click(); }
+  // Fields of a stored goods written as an older version (or another program) left
+  // them; true when written.
+  bool store_goods_fields(const QString& number, const QList<std::pair<QString, QVariant>>& values) {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    return goods.find(eq(kFieldGoodsNumber, number)) && goods.set_values(values);
+  }
+  // The goods of `number` shown in the editor, opened from its browser row.
+  GoodsEditorWindow* open_editor_on(const QString& number) {
+    browser_->导航表->set_current_cell(browser_->row_of_goods(number), 0);
+    return open_editor();
+  }
   // A new goods typed up to its save: the number, a name and one unit.
   void type_new_goods(GoodsEditorWindow* e, const QString& number) {
     press_toolbar(e, GoodsEditorWindow::kNewButton);
@@ -958,6 +970,88 @@ TEST_F(GoodsEditorWindowTest, UnitsStoredApartFromTheRulesPassAsStored) {
     e->force_close();
     EXPECT_TRUE(tessaro_test::all_answers_used(script_));
   }
+}
+
+// A barcode is found by a scan as a whole key: typed into the box with blanks
+// around it (pasted from a list) or in full-width digits (an input method left
+// on), it is stored as the key it says, on a new goods and on a modify, and the
+// goods is found by it; one left as shown stays as stored.
+TEST_F(GoodsEditorWindowTest, ABarcodeTypedIsStoredAsTheKeyItSays) {
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {{" 6920000000999 ", "6920000000999"},
+               {"６９２００００００１００８", "6920000001008"},
+               {"6920000001015　", "6920000001015"}};
+  GoodsEditorWindow* e = open_editor();
+  type_new_goods(e, u("21180"));
+  // Typed through an input method: QTest types ASCII keys only.
+  e->条码框->insert(QString::fromUtf8(cases[0].typed));
+  script_.press_on(kSaveDoneMessage, MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  ASSERT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
+  GoodsRecord stored;
+  ASSERT_TRUE(read_stored_goods(u("21180"), &stored));
+  EXPECT_EQ(stored.barcode, QString::fromUtf8(cases[0].stored));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    e->条码框->clear();
+    e->条码框->insert(QString::fromUtf8(c.typed));
+    EXPECT_EQ(modified(e, u("21180")).barcode, QString::fromUtf8(c.stored));
+  }
+
+  // Stored with a blank by an older version and left as shown: as stored.
+  ASSERT_TRUE(store_goods_fields(u("21180"), {{kFieldBarcode, u("6920000001022 ")}}));
+  e->force_close();
+  GoodsEditorWindow* again = open_editor_on(u("21180"));
+  ASSERT_EQ(again->条码框->text(), u("6920000001022 "));
+  again->快捷框->setText(u("DK"));
+  EXPECT_EQ(modified(again, u("21180")).barcode, u("6920000001022 "));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// A conversion value an older version stored in a form people write numbers in
+// (full-width digits, a group separator, blanks) is the number it says: when
+// another unit of the goods is typed, the modify is not refused for it, and it is
+// stored in its plain form with the rest.
+TEST_F(GoodsEditorWindowTest, AConversionValueStoredInAnOddFormIsTheNumberItSays) {
+  const struct {
+    const char* stored;
+    const char* now;
+  } cases[] = {{"条|1/箱|１２/件|2", "条|1/箱|12/件|3"},
+               {"条|1/箱|1,000/件|2", "条|1/箱|1000/件|3"},
+               {"条|１/箱|12/件|2", "条|1/箱|12/件|3"},
+               {"条| 1 /箱|12/件|2", "条|1/箱|12/件|3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    GoodsRecord goods;
+    ASSERT_TRUE(read_stored_goods(u("21103"), &goods));
+    ExtensionFlags flags = parse_extension_flags(goods.extension_flags);
+    flags.several_units = true;
+    ASSERT_TRUE(store_goods_fields(u("21103"), {{kFieldUnits, QString::fromUtf8(c.stored)},
+                                                {kFieldExtensionFlags, build_extension_flags_text(flags)}}));
+    GoodsEditorWindow* e = open_editor_on(u("21103"));
+    ASSERT_EQ(e->编号框->text(), u("21103"));
+    ASSERT_TRUE(e->计量明细表->open_editor(3, 1));
+    auto* line = qobject_cast<QLineEdit*>(e->计量明细表->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, u("3"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(modified(e, u("21103")).units, QString::fromUtf8(c.now))
+        << script_.shown_texts().join(u(" | ")).toStdString();
+    e->force_close();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  }
+
+  // Several units switched off: the goods keeps the unit whose value says 1.
+  ASSERT_TRUE(store_goods_fields(u("21103"), {{kFieldUnits, u("箱|12/条|１")}}));
+  GoodsEditorWindow* e = open_editor_on(u("21103"));
+  tick(e, kUnitsItem, false);
+  EXPECT_EQ(e->计量明细表->text(1, 0), u("条"));
+  EXPECT_EQ(modified(e, u("21103")).units, u("条")) << script_.shown_texts().join(u(" | ")).toStdString();
+  e->force_close();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 }  // namespace

@@ -199,8 +199,8 @@ TEST(StockStateEditTest, ASingleValueMovesItsTotalFromTheValueLastStored) {
   EXPECT_EQ(m.label_price, QString());
 }
 
-// What the editor stores of a number typed into a single value's box or a money
-// cell: its plain form, an exponent read (the check before has refused what the
+// What the editor stores of a number typed into a single value's box or a
+// quantity or money cell: its plain form, an exponent read (the check before has refused what the
 // box must not take); a blank quantity is 0, a blank price or cell none.
 TEST(StockStateSaveTest, TypedNumbersAreStoredInTheirPlainForm) {
   StockTexts single;
@@ -217,11 +217,45 @@ TEST(StockStateSaveTest, TypedNumbersAreStoredInTheirPlainForm) {
     EXPECT_EQ(single_edit.label_prices, blank ? QString() : n.exponent_read) << n.typed.toStdString();
     cells.matrices[kStockLabelPrices].set_cell(1, 1, n.typed);
     cells.matrices[kStockAmounts].set_cell(2, 2, n.typed);
+    cells.matrices[kStockQuantities].set_cell(1, 2, n.typed);
     const StockEdit cell_edit = stock_edit(cells, u("21101"), u("401"));
+    EXPECT_EQ(MatrixText::parse(cell_edit.quantities).cell(1, 2), blank ? QString() : n.exponent_read)
+        << n.typed.toStdString();
     EXPECT_EQ(MatrixText::parse(cell_edit.label_prices).cell(1, 1), blank ? QString() : n.exponent_read)
         << n.typed.toStdString();
     EXPECT_EQ(MatrixText::parse(cell_edit.amounts).cell(2, 2), blank ? QString() : n.exponent_read)
         << n.typed.toStdString();
+  }
+}
+
+// A scan finds a goods by its whole barcode: one typed into the box or a cell with
+// blanks around it or in full-width digits is stored as the key it says; a cell
+// left as shown stays as stored.
+TEST(StockStateSaveTest, ABarcodeTypedIsStoredAsTheKeyItSays) {
+  const struct {
+    QString typed;
+    QString stored;
+  } cases[] = {{u(" 6920000000999 "), u("6920000000999")},
+               {u("６９２００００００１００８"), u("6920000001008")},
+               {u("6920000001015　"), u("6920000001015")},
+               {QString(), QString()}};
+  StockTexts single;
+  single.barcodes = u("6920000000012");
+  StockMatrixState one = loaded(single);
+  StockTexts matrix = matrix_goods();
+  matrix.flags_text = u("1|1|1|0|1");
+  matrix.flags = read_extension_flags(matrix.flags_text);
+  StockMatrixState cells = loaded(matrix);
+  cells.matrices[kStockBarcodes].set_cell(2, 1, u("6920000000029 "));
+  cells.shown[kStockBarcodes] = cells.matrices[kStockBarcodes].text();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    one.barcode = c.typed;
+    EXPECT_EQ(stock_edit(one, u("11101"), u("401")).barcodes, c.stored);
+    cells.matrices[kStockBarcodes].set_cell(1, 1, c.typed);
+    const MatrixText stored = MatrixText::parse(stock_edit(cells, u("21101"), u("401")).barcodes);
+    EXPECT_EQ(stored.cell(1, 1), c.stored);
+    EXPECT_EQ(stored.cell(2, 1), u("6920000000029 "));
   }
 }
 
