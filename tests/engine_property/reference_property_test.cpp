@@ -1688,6 +1688,76 @@ struct ChangeSupplierClass : Command {
   }
 };
 
+// A class tree (goods or supplier classes) whose stored depths break the
+// pre-order rule as an older program or a damaged file leaves them — a depth
+// below the top, one deeper than the class before allows, one beyond any whole
+// number — in a way the class window still loads as the tree it was, then a class
+// of it renamed, deleted or given a sub-class. Every reader must take the depths
+// as the window does: a path read otherwise carries nothing, and the goods or
+// suppliers filed under the class name a path no class has any more.
+struct DamagedClassDepth : Command {
+  bool supplier = false;
+  int form = 0;  // 0: below the top, 1: deeper than allowed, 2: beyond any whole number
+  int pick = 0;
+  ChangeGoodsClass goods_change;
+  ChangeSupplierClass supplier_change;
+  explicit DamagedClassDepth(const Model& m) : goods_change(m), supplier_change(m) {
+    supplier = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
+    form = *rc::gen::weightedElement<int>({{1, 0}, {3, 1}, {1, 2}});
+    pick = *any_in(0, 40);
+    goods_change.what = *rc::gen::element(0, 1, 2);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const QString class_table = shop.path(supplier ? "gyk/gyfl.edb" : "spk/spxl.edb");
+    const RecordKind kind = supplier ? RecordKind::kSupplierClass : RecordKind::kGoodsClass;
+    QList<core::TreeTableRow> rows;
+    {
+      platform::db::Table t(class_table, shop.password);
+      rows = core::read_tree_table(t);
+    }
+    // The rows a damaged depth leaves where the window puts them: a top-level
+    // class stays at the top below 1, a class one level below the class before
+    // stays there however deep it is stored.
+    QList<std::pair<int, double>> damage;
+    int previous = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+      const int depth = core::depth_that_fits(rows[i].depth, previous);
+      if (form == 0 && depth == 1) damage.append({i, -static_cast<double>(pick % 3)});
+      if (form == 1 && depth == previous + 1) damage.append({i, depth + 1.0 + pick % 3});
+      if (form == 2 && depth == previous + 1) damage.append({i, 1e12});
+      previous = depth;
+    }
+    if (damage.isEmpty()) return;
+    const auto [row, stored] = damage[pick % damage.size()];
+    const QStringList paths = core::stored_names(kind, shop.password);
+    // Written past the table layer, which holds 层次 to what an int takes.
+    platform::db::close_all_tables();
+    RC_ASSERT(tessaro_test::sqlite_rows(
+                  class_table, QStringLiteral("UPDATE data SET 层次 = %1 WHERE rowid = "
+                                              "(SELECT rowid FROM data ORDER BY rowid LIMIT 1 OFFSET %2)")
+                                   .arg(QString::number(stored, 'g', 17))
+                                   .arg(row)) == QStringList());
+    RC_LOG() << (supplier ? "supplier" : "goods") << " class row " << row << " stored at depth " << stored << "\n";
+    // The window shows the tree it showed, and so does every path of the map.
+    RC_ASSERT(core::stored_names(kind, shop.password) == paths);
+    check_references(shop);
+    if (supplier)
+      supplier_change.run(m, shop);
+    else
+      goods_change.run(m, shop);
+  }
+  void show(std::ostream& os) const override {
+    const char* const forms[] = {"顶层以上", "比上一行深两层以上", "超出整数"};
+    os << "〔" << (supplier ? "供应商分类" : "商品分类") << "表层次损坏（" << forms[form] << "） " << pick << "；";
+    if (supplier)
+      supplier_change.show(os);
+    else
+      goods_change.show(os);
+    os << "〕";
+  }
+};
+
 // The member level window: a level renamed (its customers follow), added or
 // deleted (refused while a customer holds it), the grid saved whole.
 struct ChangeMemberLevel : Command {
@@ -3725,34 +3795,51 @@ QList<documents::RetainedHeader> kept_headers(const Shop& shop, const QString& t
 // the name keeps all it names — the sub-account, its partner information, his
 // kept documents —; the one renamed takes his own kept documents along or is
 // refused, writing nothing.
+//
+// Most draws are meant to go through: a partner no kept document names, a fresh
+// name, a customer given a level in the editor when his row has none. The others
+// keep the refusals checked (a kept document naming the shared name, a sibling's
+// or a separator name).
 struct NamesakeRenamed : Command {
   bool supplier = false;
   bool newcomer = false;  // the copy is renamed (else the one who had the name)
   bool keep_his = false;
   bool keep_other = false;
   bool informed = false;
+  bool unkept = true;  // picked among the partners no kept document names
   int pick = 0;
   NameChoice choice;
   explicit NamesakeRenamed(const Model&) {
     supplier = *rc::gen::arbitrary<bool>();
     newcomer = *rc::gen::arbitrary<bool>();
-    keep_his = *rc::gen::arbitrary<bool>();
-    keep_other = *rc::gen::arbitrary<bool>();
+    keep_his = *rc::gen::weightedElement<bool>({{1, true}, {5, false}});
+    keep_other = *rc::gen::weightedElement<bool>({{1, true}, {5, false}});
     informed = *rc::gen::arbitrary<bool>();
+    unkept = *rc::gen::weightedElement<bool>({{5, true}, {1, false}});
     pick = *any_in(0, 16);
+    if (*rc::gen::weightedElement<bool>({{3, true}, {1, false}})) choice.way = 0;
   }
   void apply(Model& m) const override { ++m.serial; }
   void run(const Model& m, Shop& shop) const override {
     const QString table = supplier ? shop.path("gyk/gysz.edb") : shop.cards.customer_table;
     const QString kept = supplier ? QStringLiteral("cgk/lszdt.edb") : QStringLiteral("xsk/lszdt.edb");
     const QString subject = supplier ? QStringLiteral("应付账款") : QStringLiteral("应收账款");
-    const QStringList rows =
+    QStringList rows =
         tessaro_test::sqlite_rows(table, "SELECT CAST(单位编号 AS INT), 单位名称 FROM data ORDER BY 单位编号");
+    const QStringList all_rows = rows;
+    if (unkept) {
+      QSet<QString> kept_names;
+      for (const documents::RetainedHeader& h : kept_headers(shop, kept)) kept_names << h.partner_name;
+      QStringList free;
+      for (const QString& row : rows)
+        if (!kept_names.contains(row.section('|', 1))) free << row;
+      if (!free.isEmpty()) rows = free;
+    }
     if (rows.isEmpty()) return;
     const QString had = rows[pick % rows.size()].section('|', 0, 0);
     const QString name = rows[pick % rows.size()].section('|', 1);
     if (name.trimmed().isEmpty() || namesakes_let_in().contains(name)) return;
-    const QString copy = QString::number(rows.back().section('|', 0, 0).toInt() + 1);
+    const QString copy = QString::number(all_rows.back().section('|', 0, 0).toInt() + 1);
     {
       platform::db::Table t(table, shop.password);
       RC_ASSERT(t.first());
@@ -3785,9 +3872,13 @@ struct NamesakeRenamed : Command {
     };
     const QStringList information_before = information();
     QStringList others;
-    for (const QString& row : rows)
+    for (const QString& row : all_rows)
       if (row.section('|', 0, 0) != had) others << row.section('|', 1);
     const QString typed = choice.name((supplier ? QStringLiteral("供应商") : QStringLiteral("顾客")) + QString::number(m.serial), others);
+    // Nothing refuses a fresh name while no kept document names the shared one.
+    bool named_by_kept = false;
+    for (const documents::RetainedHeader& h : kept_headers(shop, kept)) named_by_kept |= h.partner_name == name;
+    const bool must_go = choice.way == 0 && !named_by_kept;
     const auto before = folder_bytes(shop);
     bool done = false;
     QString said;
@@ -3811,6 +3902,9 @@ struct NamesakeRenamed : Command {
         if (loaded.number != his) continue;
         partners::CustomerForm form = loaded;
         form.name = typed;
+        // A customer whose row holds no level is given one in the editor.
+        if (form.level.isEmpty())
+          form.level = tessaro_test::sqlite_rows(shop.path("khk/khjb.edb"), "SELECT 级别名称 FROM data").value(0);
         const partners::CustomerOutcome out = partners::modify_customer(
             {table, shop.books.three_column_details(), shop.password}, {loaded.number, loaded.name}, form, loaded);
         done = out.ok;
@@ -3821,6 +3915,8 @@ struct NamesakeRenamed : Command {
     RC_LOG() << "namesake " << s(his) << " of " << s(other) << " “" << s(name) << "” → “" << s(typed) << "”: " << s(said)
              << "\n";
     (done ? tally()["namesake renamed"].first : tally()["namesake renamed"].second) += 1;
+    if (must_go && !done) RC_LOG() << "refused, though nothing names the shared name\n";
+    RC_ASSERT(done || !must_go);
     if (done && now != name) namesakes_let_in().remove(name);
     // The other keeps his name and all it names.
     RC_ASSERT(partner_name_now(table, other) == name);
@@ -3942,7 +4038,7 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone, SheetNotInArchive,
                 OperatorRenamedSinceArchive, FinanceCounterpartChanged, FinanceCounterpartChanged,
                 FinanceCounterpartChanged, WarehouseChosenBeforeChange, WarehouseChosenBeforeChange, NamesakeRenamed, NamesakeRenamed,
-                FinanceAcrossArchive>());
+                FinanceAcrossArchive, DamagedClassDepth, DamagedClassDepth>());
       },
       metadata, params);
   std::ostringstream out;
