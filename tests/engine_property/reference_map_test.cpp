@@ -394,11 +394,15 @@ TEST(ReferenceMap, AFinanceDocumentNamesTheCounterpartOfItsTypeAsHistory) {
   }
 }
 
-// The check itself: a holder dropped from the map is found, per kind of holder.
+// The check itself: a holder dropped from the map is found, per kind of holder,
+// over the shipped tables and over those only the program makes as it runs.
 TEST(ReferenceMap, CheckFindsAHolderLeftOut) {
+  RunTimeTables shop;
+  ASSERT_TRUE(shop.ok) << shop.why.toStdString();
   const struct {
     QString file;
     QString field;
+    bool run_time = false;
   } cases[] = {
       {QStringLiteral("gzk\\jg.edb"), QStringLiteral("一级科目")},
       {QStringLiteral("khk\\khsz.edb"), QStringLiteral("级别")},
@@ -407,33 +411,19 @@ TEST(ReferenceMap, CheckFindsAHolderLeftOut) {
       {QStringLiteral("hsk\\{scope}fzpz.edb"), QStringLiteral("{name}")},
       {QStringLiteral("hsk\\pz.edb"), QStringLiteral("核算科目")},
       {QStringLiteral("hsk\\pz.edb"), QStringLiteral("备用文本")},
+      {QStringLiteral("cwk\\*cwltt.edb"), QStringLiteral("单位名"), true},
+      {QStringLiteral("hsk\\dwxx.edb"), QStringLiteral("单位名称"), true},
+      {QStringLiteral("hsk\\fpfa.edb"), QStringLiteral("明细科目"), true},
+      {QStringLiteral("xsk\\*spltt.edb"), QStringLiteral("提成人"), true},
+      {QStringLiteral("cgk\\*spltw.edb"), QStringLiteral("单位名"), true},
   };
   for (const auto& c : cases) {
     QList<core::ReferenceHolder> holders = core::reference_holders();
     const qsizetype before = holders.size();
     holders.removeIf([&](const core::ReferenceHolder& h) { return h.file == c.file && h.field == c.field; });
     ASSERT_LT(holders.size(), before) << c.file.toStdString() << ' ' << c.field.toStdString();
-    const QStringList faults = unmapped_fields(platform::files::ys_dir(), core::record_homes(), holders);
-    EXPECT_FALSE(faults.isEmpty()) << "left out unnoticed: " << c.file.toStdString() << ' ' << c.field.toStdString();
-  }
-  // Holders that only tables made at run time have.
-  const struct {
-    QString file;
-    QString field;
-  } run_time[] = {
-      {QStringLiteral("cwk\\*cwltt.edb"), QStringLiteral("单位名")},
-      {QStringLiteral("hsk\\dwxx.edb"), QStringLiteral("单位名称")},
-      {QStringLiteral("hsk\\fpfa.edb"), QStringLiteral("明细科目")},
-      {QStringLiteral("xsk\\*spltt.edb"), QStringLiteral("提成人")},
-  };
-  RunTimeTables shop;
-  ASSERT_TRUE(shop.ok) << shop.why.toStdString();
-  for (const auto& c : run_time) {
-    QList<core::ReferenceHolder> holders = core::reference_holders();
-    const qsizetype before = holders.size();
-    holders.removeIf([&](const core::ReferenceHolder& h) { return h.file == c.file && h.field == c.field; });
-    ASSERT_LT(holders.size(), before) << c.file.toStdString() << ' ' << c.field.toStdString();
-    const QStringList faults = unmapped_fields(shop.shop.dir, core::record_homes(), holders);
+    const QStringList faults =
+        unmapped_fields(c.run_time ? shop.shop.dir : platform::files::ys_dir(), core::record_homes(), holders);
     EXPECT_FALSE(faults.isEmpty()) << "left out unnoticed: " << c.file.toStdString() << ' ' << c.field.toStdString();
   }
 }
