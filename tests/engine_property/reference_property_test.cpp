@@ -4050,5 +4050,46 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
   EXPECT_TRUE(result.template is<rc::detail::SuccessResult>()) << out.str();
 }
 
+// The supplier class window lets a class go while no supplier stands under it; a
+// supplier saved elsewhere under it before the save keeps it. With a damaged depth
+// in the table (the first class stored below the top), the save must still find
+// the class let go where the window showed it.
+TEST(DamagedClassTree, ASupplierSavedUnderAClassLetGoKeepsItUnderADamagedDepth) {
+  ShopDir dir;
+  ASSERT_TRUE(dir.ok) << dir.why.toStdString();
+  const Shop& shop = dir.shop;
+  const QString class_table = shop.path("gyk/gyfl.edb");
+  const QString supplier_table = shop.path("gyk/gysz.edb");
+  ASSERT_EQ(tessaro_test::sqlite_rows(class_table, "UPDATE data SET 层次 = 3 WHERE rowid = (SELECT MIN(rowid) FROM data)"),
+            QStringList());
+  QList<goods::ClassItem> items = goods::read_class_items(class_table, shop.password);
+  for (int j = 0; j < items.size(); ++j) items[j].value = j + 1;
+  const QStringList stored = partners::stored_class_paths(items);
+  int let_go = -1;
+  for (int j = 0; j < items.size() && let_go < 0; ++j) {
+    if (goods::parent_of(items, j) >= 0 && !goods::has_children(items, j)) let_go = j;
+  }
+  ASSERT_GE(let_go, 0) << "no sub-class in the sample";
+  // Its suppliers moved up to its parent first: the window may let it go.
+  const QString parent = goods::class_path_at(items, goods::parent_of(items, let_go), u'\\');
+  ASSERT_EQ(tessaro_test::sqlite_rows(supplier_table, QStringLiteral("UPDATE data SET 分类 = '%1' WHERE 分类 = '%2'")
+                                                          .arg(parent, stored[let_go])),
+            QStringList());
+  platform::db::LoadedCounts loaded(QStringList{class_table});
+  loaded.rely_on_rows(class_table, shop.password);
+  const QList<goods::ClassItem> after = without_subtree(items, let_go);
+  // Saved elsewhere, after the window let the class go.
+  ASSERT_EQ(tessaro_test::sqlite_rows(supplier_table,
+                                      QStringLiteral("UPDATE data SET 分类 = '%1' WHERE rowid = (SELECT MIN(rowid) FROM data)")
+                                          .arg(stored[let_go])),
+            QStringList());
+  QString error;
+  EXPECT_FALSE(partners::save_supplier_classes(class_table, supplier_table, shop.password, after,
+                                               partners::class_moves(after, stored), &error, &loaded));
+  platform::db::close_all_tables();
+  EXPECT_TRUE(core::stored_names(RecordKind::kSupplierClass, shop.password).contains(stored[let_go]))
+      << stored[let_go].toStdString() << ": " << error.toStdString();
+}
+
 }  // namespace
 }  // namespace reference_property
