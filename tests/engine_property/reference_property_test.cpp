@@ -3433,12 +3433,15 @@ accounting::FinanceBook finance_book(const Shop& shop) {
 // The finance documents this case saved for a customer or a supplier: the partner
 // table, his number and the document's number. Each voucher line the document
 // booked to his sub-account names him as his record is named now, whatever
-// renames came after (a partner the books name is never deleted).
+// renames came after (a partner the books name is never deleted), but for one
+// renamed beside a namesake: what the name booked stays under it, with the
+// namesake who keeps it.
 struct FinancePosted {
   QString partner_table;
   QString partner_number;
   QString subject;
   QString document;
+  QString stays_under = {};
 };
 QList<FinancePosted>& finance_posted() {
   static QList<FinancePosted> posted;
@@ -3459,7 +3462,8 @@ QStringList finance_details(const Shop& shop, const QString& subject, const QStr
 void check_finance_documents(const Shop& shop) {
   for (const FinancePosted& f : finance_posted()) {
     // A data set put back or an initialisation may hold no such document.
-    const QString now = partner_name_now(f.partner_table, f.partner_number);
+    const QString now =
+        f.stays_under.isEmpty() ? partner_name_now(f.partner_table, f.partner_number) : f.stays_under;
     for (const QString& detail : finance_details(shop, f.subject, f.document)) {
       if (detail != now)
         RC_LOG() << "the finance document " << s(f.document) << " books " << s(detail) << " under " << s(f.subject)
@@ -3917,7 +3921,11 @@ struct NamesakeRenamed : Command {
     (done ? tally()["namesake renamed"].first : tally()["namesake renamed"].second) += 1;
     if (must_go && !done) RC_LOG() << "refused, though nothing names the shared name\n";
     RC_ASSERT(done || !must_go);
-    if (done && now != name) namesakes_let_in().remove(name);
+    if (done && now != name) {
+      namesakes_let_in().remove(name);
+      for (FinancePosted& f : finance_posted())
+        if (f.partner_table == table && f.partner_number == his) f.stays_under = name;
+    }
     // The other keeps his name and all it names.
     RC_ASSERT(partner_name_now(table, other) == name);
     const QStringList details = core::stored_names(RecordKind::kDetailSubject, shop.password, subject);

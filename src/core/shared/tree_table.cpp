@@ -46,8 +46,6 @@ int add_item_under(platform::ui::Tree* tree, int parent, const QString& text) {
 
 }  // namespace
 
-int depth_that_fits(int depth, int previous) { return std::clamp(depth, 1, previous + 1); }
-
 platform::db::FieldList tree_table_fields(bool with_number) {
   using platform::db::FieldType;
   platform::db::FieldList fields = {
