@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/shared/references.h"
+#include "core/shared/tree_table.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
@@ -431,10 +432,11 @@ QList<ClassItem> read_class_items(const QString& class_table, const QString& pas
   if (!table.open(class_table, password)) return items;
   // Read here rather than through the tree loader, which lives with the widgets.
   const bool numbered = table.has_field(core::kTreeFieldNumber);
+  int depth = 0;
   for (table.first(); !table.eof(); table.next()) {
     using platform::text::clamped_whole;
-    items << ClassItem{table.text(kFieldTitle), 0, 0, 0,
-                       std::max(1, clamped_whole(table.number(kFieldDepth)))};
+    depth = core::depth_that_fits(clamped_whole(table.number(kFieldDepth)), depth);
+    items << ClassItem{table.text(kFieldTitle), 0, 0, 0, depth};
     if (codes != nullptr)
       *codes << (numbered ? QString::number(clamped_whole(table.number(core::kTreeFieldNumber))) : QString());
   }

@@ -100,7 +100,8 @@ QString class_path_at(const QList<ClassItem>& items, int index, QChar separator)
 
 // The path of every item, in item order.
 QStringList class_paths(const QList<ClassItem>& items, QChar separator);
-// The classes of a tree table as items (title and depth); `codes`, when given,
+// The classes of a tree table as items (title and depth, a damaged depth taken
+// as the class windows take it: core::depth_that_fits); `codes`, when given,
 // receives their 编号 as text, in the same order.
 QList<ClassItem> read_class_items(const QString& class_table, const QString& password,
                                   QStringList* codes = nullptr);

@@ -1,6 +1,7 @@
 #include "partners/supplier_classes.h"
 
 #include "core/shared/references.h"
+#include "core/shared/tree_table.h"
 #include "partners/supplier_records.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
@@ -124,7 +125,10 @@ bool save_supplier_classes(const QString& class_table, const QString& supplier_t
     QList<core::TreeTableRow> rows;
     if (!read_supplier_class_rows(class_table, password, &rows, error)) return false;
     QList<goods::ClassItem> stored;
-    for (const core::TreeTableRow& row : rows) stored.append({row.title, 0, 0, 0, row.depth});
+    // A damaged depth stands where the window showed the class.
+    int depth = 0;
+    for (const core::TreeTableRow& row : rows)
+      stored.append({row.title, 0, 0, 0, depth = core::depth_that_fits(row.depth, depth)});
     QStringList moved_from;
     QStringList moved_onto;
     for (const ClassMove& move : moves) {

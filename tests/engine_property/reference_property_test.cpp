@@ -1688,6 +1688,76 @@ struct ChangeSupplierClass : Command {
   }
 };
 
+// A class tree (goods or supplier classes) whose stored depths break the
+// pre-order rule as an older program or a damaged file leaves them — a depth
+// below the top, one deeper than the class before allows, one beyond any whole
+// number — in a way the class window still loads as the tree it was, then a class
+// of it renamed, deleted or given a sub-class. Every reader must take the depths
+// as the window does: a path read otherwise carries nothing, and the goods or
+// suppliers filed under the class name a path no class has any more.
+struct DamagedClassDepth : Command {
+  bool supplier = false;
+  int form = 0;  // 0: below the top, 1: deeper than allowed, 2: beyond any whole number
+  int pick = 0;
+  ChangeGoodsClass goods_change;
+  ChangeSupplierClass supplier_change;
+  explicit DamagedClassDepth(const Model& m) : goods_change(m), supplier_change(m) {
+    supplier = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
+    form = *rc::gen::weightedElement<int>({{1, 0}, {3, 1}, {1, 2}});
+    pick = *any_in(0, 40);
+    goods_change.what = *rc::gen::element(0, 1, 2);
+  }
+  void apply(Model& m) const override { ++m.serial; }
+  void run(const Model& m, Shop& shop) const override {
+    const QString class_table = shop.path(supplier ? "gyk/gyfl.edb" : "spk/spxl.edb");
+    const RecordKind kind = supplier ? RecordKind::kSupplierClass : RecordKind::kGoodsClass;
+    QList<core::TreeTableRow> rows;
+    {
+      platform::db::Table t(class_table, shop.password);
+      rows = core::read_tree_table(t);
+    }
+    // The rows a damaged depth leaves where the window puts them: a top-level
+    // class stays at the top below 1, a class one level below the class before
+    // stays there however deep it is stored.
+    QList<std::pair<int, double>> damage;
+    int previous = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+      const int depth = core::depth_that_fits(rows[i].depth, previous);
+      if (form == 0 && depth == 1) damage.append({i, -static_cast<double>(pick % 3)});
+      if (form == 1 && depth == previous + 1) damage.append({i, depth + 1.0 + pick % 3});
+      if (form == 2 && depth == previous + 1) damage.append({i, 1e12});
+      previous = depth;
+    }
+    if (damage.isEmpty()) return;
+    const auto [row, stored] = damage[pick % damage.size()];
+    const QStringList paths = core::stored_names(kind, shop.password);
+    // Written past the table layer, which holds 层次 to what an int takes.
+    platform::db::close_all_tables();
+    RC_ASSERT(tessaro_test::sqlite_rows(
+                  class_table, QStringLiteral("UPDATE data SET 层次 = %1 WHERE rowid = "
+                                              "(SELECT rowid FROM data ORDER BY rowid LIMIT 1 OFFSET %2)")
+                                   .arg(QString::number(stored, 'g', 17))
+                                   .arg(row)) == QStringList());
+    RC_LOG() << (supplier ? "supplier" : "goods") << " class row " << row << " stored at depth " << stored << "\n";
+    // The window shows the tree it showed, and so does every path of the map.
+    RC_ASSERT(core::stored_names(kind, shop.password) == paths);
+    check_references(shop);
+    if (supplier)
+      supplier_change.run(m, shop);
+    else
+      goods_change.run(m, shop);
+  }
+  void show(std::ostream& os) const override {
+    const char* const forms[] = {"顶层以上", "比上一行深两层以上", "超出整数"};
+    os << "〔" << (supplier ? "供应商分类" : "商品分类") << "表层次损坏（" << forms[form] << "） " << pick << "；";
+    if (supplier)
+      supplier_change.show(os);
+    else
+      goods_change.show(os);
+    os << "〕";
+  }
+};
+
 // The member level window: a level renamed (its customers follow), added or
 // deleted (refused while a customer holds it), the grid saved whole.
 struct ChangeMemberLevel : Command {
@@ -3363,12 +3433,15 @@ accounting::FinanceBook finance_book(const Shop& shop) {
 // The finance documents this case saved for a customer or a supplier: the partner
 // table, his number and the document's number. Each voucher line the document
 // booked to his sub-account names him as his record is named now, whatever
-// renames came after (a partner the books name is never deleted).
+// renames came after (a partner the books name is never deleted), but for one
+// renamed beside a namesake: what the name booked stays under it, with the
+// namesake who keeps it.
 struct FinancePosted {
   QString partner_table;
   QString partner_number;
   QString subject;
   QString document;
+  QString stays_under = {};
 };
 QList<FinancePosted>& finance_posted() {
   static QList<FinancePosted> posted;
@@ -3389,7 +3462,8 @@ QStringList finance_details(const Shop& shop, const QString& subject, const QStr
 void check_finance_documents(const Shop& shop) {
   for (const FinancePosted& f : finance_posted()) {
     // A data set put back or an initialisation may hold no such document.
-    const QString now = partner_name_now(f.partner_table, f.partner_number);
+    const QString now =
+        f.stays_under.isEmpty() ? partner_name_now(f.partner_table, f.partner_number) : f.stays_under;
     for (const QString& detail : finance_details(shop, f.subject, f.document)) {
       if (detail != now)
         RC_LOG() << "the finance document " << s(f.document) << " books " << s(detail) << " under " << s(f.subject)
@@ -3725,34 +3799,51 @@ QList<documents::RetainedHeader> kept_headers(const Shop& shop, const QString& t
 // the name keeps all it names — the sub-account, its partner information, his
 // kept documents —; the one renamed takes his own kept documents along or is
 // refused, writing nothing.
+//
+// Most draws are meant to go through: a partner no kept document names, a fresh
+// name, a customer given a level in the editor when his row has none. The others
+// keep the refusals checked (a kept document naming the shared name, a sibling's
+// or a separator name).
 struct NamesakeRenamed : Command {
   bool supplier = false;
   bool newcomer = false;  // the copy is renamed (else the one who had the name)
   bool keep_his = false;
   bool keep_other = false;
   bool informed = false;
+  bool unkept = true;  // picked among the partners no kept document names
   int pick = 0;
   NameChoice choice;
   explicit NamesakeRenamed(const Model&) {
     supplier = *rc::gen::arbitrary<bool>();
     newcomer = *rc::gen::arbitrary<bool>();
-    keep_his = *rc::gen::arbitrary<bool>();
-    keep_other = *rc::gen::arbitrary<bool>();
+    keep_his = *rc::gen::weightedElement<bool>({{1, true}, {5, false}});
+    keep_other = *rc::gen::weightedElement<bool>({{1, true}, {5, false}});
     informed = *rc::gen::arbitrary<bool>();
+    unkept = *rc::gen::weightedElement<bool>({{5, true}, {1, false}});
     pick = *any_in(0, 16);
+    if (*rc::gen::weightedElement<bool>({{3, true}, {1, false}})) choice.way = 0;
   }
   void apply(Model& m) const override { ++m.serial; }
   void run(const Model& m, Shop& shop) const override {
     const QString table = supplier ? shop.path("gyk/gysz.edb") : shop.cards.customer_table;
     const QString kept = supplier ? QStringLiteral("cgk/lszdt.edb") : QStringLiteral("xsk/lszdt.edb");
     const QString subject = supplier ? QStringLiteral("应付账款") : QStringLiteral("应收账款");
-    const QStringList rows =
+    QStringList rows =
         tessaro_test::sqlite_rows(table, "SELECT CAST(单位编号 AS INT), 单位名称 FROM data ORDER BY 单位编号");
+    const QStringList all_rows = rows;
+    if (unkept) {
+      QSet<QString> kept_names;
+      for (const documents::RetainedHeader& h : kept_headers(shop, kept)) kept_names << h.partner_name;
+      QStringList free;
+      for (const QString& row : rows)
+        if (!kept_names.contains(row.section('|', 1))) free << row;
+      if (!free.isEmpty()) rows = free;
+    }
     if (rows.isEmpty()) return;
     const QString had = rows[pick % rows.size()].section('|', 0, 0);
     const QString name = rows[pick % rows.size()].section('|', 1);
     if (name.trimmed().isEmpty() || namesakes_let_in().contains(name)) return;
-    const QString copy = QString::number(rows.back().section('|', 0, 0).toInt() + 1);
+    const QString copy = QString::number(all_rows.back().section('|', 0, 0).toInt() + 1);
     {
       platform::db::Table t(table, shop.password);
       RC_ASSERT(t.first());
@@ -3785,9 +3876,13 @@ struct NamesakeRenamed : Command {
     };
     const QStringList information_before = information();
     QStringList others;
-    for (const QString& row : rows)
+    for (const QString& row : all_rows)
       if (row.section('|', 0, 0) != had) others << row.section('|', 1);
     const QString typed = choice.name((supplier ? QStringLiteral("供应商") : QStringLiteral("顾客")) + QString::number(m.serial), others);
+    // Nothing refuses a fresh name while no kept document names the shared one.
+    bool named_by_kept = false;
+    for (const documents::RetainedHeader& h : kept_headers(shop, kept)) named_by_kept |= h.partner_name == name;
+    const bool must_go = choice.way == 0 && !named_by_kept;
     const auto before = folder_bytes(shop);
     bool done = false;
     QString said;
@@ -3811,6 +3906,9 @@ struct NamesakeRenamed : Command {
         if (loaded.number != his) continue;
         partners::CustomerForm form = loaded;
         form.name = typed;
+        // A customer whose row holds no level is given one in the editor.
+        if (form.level.isEmpty())
+          form.level = tessaro_test::sqlite_rows(shop.path("khk/khjb.edb"), "SELECT 级别名称 FROM data").value(0);
         const partners::CustomerOutcome out = partners::modify_customer(
             {table, shop.books.three_column_details(), shop.password}, {loaded.number, loaded.name}, form, loaded);
         done = out.ok;
@@ -3821,7 +3919,13 @@ struct NamesakeRenamed : Command {
     RC_LOG() << "namesake " << s(his) << " of " << s(other) << " “" << s(name) << "” → “" << s(typed) << "”: " << s(said)
              << "\n";
     (done ? tally()["namesake renamed"].first : tally()["namesake renamed"].second) += 1;
-    if (done && now != name) namesakes_let_in().remove(name);
+    if (must_go && !done) RC_LOG() << "refused, though nothing names the shared name\n";
+    RC_ASSERT(done || !must_go);
+    if (done && now != name) {
+      namesakes_let_in().remove(name);
+      for (FinancePosted& f : finance_posted())
+        if (f.partner_table == table && f.partner_number == his) f.stays_under = name;
+    }
     // The other keeps his name and all it names.
     RC_ASSERT(partner_name_now(table, other) == name);
     const QStringList details = core::stored_names(RecordKind::kDetailSubject, shop.password, subject);
@@ -3942,7 +4046,7 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone, SheetNotInArchive,
                 OperatorRenamedSinceArchive, FinanceCounterpartChanged, FinanceCounterpartChanged,
                 FinanceCounterpartChanged, WarehouseChosenBeforeChange, WarehouseChosenBeforeChange, NamesakeRenamed, NamesakeRenamed,
-                FinanceAcrossArchive>());
+                FinanceAcrossArchive, DamagedClassDepth, DamagedClassDepth>());
       },
       metadata, params);
   std::ostringstream out;
@@ -3952,6 +4056,47 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
   std::cout << "reference property: " << cases << " cases run (" << params.maxSuccess << " asked), seed "
             << params.seed << "\n";
   EXPECT_TRUE(result.template is<rc::detail::SuccessResult>()) << out.str();
+}
+
+// The supplier class window lets a class go while no supplier stands under it; a
+// supplier saved elsewhere under it before the save keeps it. With a damaged depth
+// in the table (the first class stored below the top), the save must still find
+// the class let go where the window showed it.
+TEST(DamagedClassTree, ASupplierSavedUnderAClassLetGoKeepsItUnderADamagedDepth) {
+  ShopDir dir;
+  ASSERT_TRUE(dir.ok) << dir.why.toStdString();
+  const Shop& shop = dir.shop;
+  const QString class_table = shop.path("gyk/gyfl.edb");
+  const QString supplier_table = shop.path("gyk/gysz.edb");
+  ASSERT_EQ(tessaro_test::sqlite_rows(class_table, "UPDATE data SET 层次 = 3 WHERE rowid = (SELECT MIN(rowid) FROM data)"),
+            QStringList());
+  QList<goods::ClassItem> items = goods::read_class_items(class_table, shop.password);
+  for (int j = 0; j < items.size(); ++j) items[j].value = j + 1;
+  const QStringList stored = partners::stored_class_paths(items);
+  int let_go = -1;
+  for (int j = 0; j < items.size() && let_go < 0; ++j) {
+    if (goods::parent_of(items, j) >= 0 && !goods::has_children(items, j)) let_go = j;
+  }
+  ASSERT_GE(let_go, 0) << "no sub-class in the sample";
+  // Its suppliers moved up to its parent first: the window may let it go.
+  const QString parent = goods::class_path_at(items, goods::parent_of(items, let_go), u'\\');
+  ASSERT_EQ(tessaro_test::sqlite_rows(supplier_table, QStringLiteral("UPDATE data SET 分类 = '%1' WHERE 分类 = '%2'")
+                                                          .arg(parent, stored[let_go])),
+            QStringList());
+  platform::db::LoadedCounts loaded(QStringList{class_table});
+  loaded.rely_on_rows(class_table, shop.password);
+  const QList<goods::ClassItem> after = without_subtree(items, let_go);
+  // Saved elsewhere, after the window let the class go.
+  ASSERT_EQ(tessaro_test::sqlite_rows(supplier_table,
+                                      QStringLiteral("UPDATE data SET 分类 = '%1' WHERE rowid = (SELECT MIN(rowid) FROM data)")
+                                          .arg(stored[let_go])),
+            QStringList());
+  QString error;
+  EXPECT_FALSE(partners::save_supplier_classes(class_table, supplier_table, shop.password, after,
+                                               partners::class_moves(after, stored), &error, &loaded));
+  platform::db::close_all_tables();
+  EXPECT_TRUE(core::stored_names(RecordKind::kSupplierClass, shop.password).contains(stored[let_go]))
+      << stored[let_go].toStdString() << ": " << error.toStdString();
 }
 
 }  // namespace

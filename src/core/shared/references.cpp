@@ -223,7 +223,9 @@ QList<ReferenceHolder> make_holders() {
   h << line_cell(K::kGoods, kSalesRetained, kRetainedSales, 0, B::kCode)
     << line_cell(K::kGoods, kPurchaseRetained, kRetainedPurchases, 0, B::kCode);
   h << held({K::kGoods, kSalesLines, QStringLiteral("编号"), B::kCode, kPostedSales}, H::kHistory)
-    << held({K::kGoods, kPurchaseLines, QStringLiteral("编号"), B::kCode, kPostedPurchases}, H::kHistory);
+    << held({K::kGoods, kPurchaseLines, QStringLiteral("编号"), B::kCode, kPostedPurchases}, H::kHistory)
+    << held({K::kGoods, kSalesLines, QStringLiteral("名称"), B::kName, kPostedSales}, H::kHistory)
+    << held({K::kGoods, kPurchaseLines, QStringLiteral("名称"), B::kName, kPostedPurchases}, H::kHistory);
 
   // Class trees: by path.
   h << ReferenceHolder{K::kGoodsClass, QStringLiteral("spk\\spkc.edb"), QStringLiteral("分类"), B::kPath,
@@ -283,7 +285,8 @@ QList<ReferenceHolder> make_holders() {
   h << ReferenceHolder{K::kSalesArea, QStringLiteral("khk\\khsz.edb"), QStringLiteral("所属区域"), B::kName,
                        QStringLiteral("客户")}
     << header_part(K::kSalesArea, kSalesRetained, kRetainedSales, 9, B::kName)
-    << held({K::kSalesArea, kSalesHeaders, QStringLiteral("区域"), B::kName, kPostedSales}, H::kHistory);
+    << held({K::kSalesArea, kSalesHeaders, QStringLiteral("区域"), B::kName, kPostedSales}, H::kHistory)
+    << held({K::kSalesArea, kPurchaseHeaders, QStringLiteral("区域"), B::kName, kPostedPurchases}, H::kHistory);
 
   // Partners: by name in the documents, by name under their subject in the books.
   const QString receivable = QStringLiteral("应收账款");
@@ -295,12 +298,15 @@ QList<ReferenceHolder> make_holders() {
     QString retained;
     QString retained_caption;
     QString headers;
+    QString lines;
     QString caption;
     QStringList subjects;
   } partner_kinds[] = {
-      {K::kCustomer, kSalesRetained, kRetainedSales, kSalesHeaders, kPostedSales, {receivable, stored_value}},
-      {K::kSupplier, kPurchaseRetained, kRetainedPurchases, kPurchaseHeaders, kPostedPurchases, {payable}},
-      {K::kDebtor, {}, {}, {}, {}, {other_receivable}},
+      {K::kCustomer, kSalesRetained, kRetainedSales, kSalesHeaders, kSalesLines, kPostedSales,
+       {receivable, stored_value}},
+      {K::kSupplier, kPurchaseRetained, kRetainedPurchases, kPurchaseHeaders, kPurchaseLines, kPostedPurchases,
+       {payable}},
+      {K::kDebtor, {}, {}, {}, {}, {}, {other_receivable}},
   };
   for (const auto& p : partner_kinds) {
     if (!p.retained.isEmpty()) {
@@ -312,7 +318,8 @@ QList<ReferenceHolder> make_holders() {
         header.mixed = p.kind == K::kSupplier;
         h << header;
       }
-      h << held({p.kind, p.headers, QStringLiteral("单位名"), B::kName, p.caption}, H::kHistory);
+      h << held({p.kind, p.headers, QStringLiteral("单位名"), B::kName, p.caption}, H::kHistory)
+        << held({p.kind, p.lines, QStringLiteral("单位名"), B::kName, p.caption}, H::kHistory);
       // A posted header's 综合 holds the partner's number (part 6).
       ReferenceHolder general{p.kind, p.headers, QStringLiteral("综合"), B::kPart, p.caption, H::kHistory};
       general.separator = kDollar;
@@ -352,14 +359,21 @@ QList<ReferenceHolder> make_holders() {
              QStringLiteral("储值卡流水")},
             H::kHistory);
   // The finance documents (收货款 … 借款报销) are posted as they are saved: their
-  // counterpart by name (a customer, a supplier or another partner, by type), and
-  // in 综合 ("handler$maker$note$type") the handler and the maker, kept as written.
+  // counterpart by name, and in 综合 ("handler$maker$note$type") the handler and
+  // the maker, kept as written. The counterpart is of the document's type: a
+  // customer, a supplier or a debtor, a roster person (其他收入's payer), a bank
+  // account (存款转现金, 现金转存款: a detail under 银行存款) or an expense subject
+  // (日常报销: a column of 管理费用's book).
   {
     const QString finance = QStringLiteral("cwk\\*cwltt.edb");
     const QString caption = QStringLiteral("财务单据");
-    for (const K kind : {K::kCustomer, K::kSupplier, K::kDebtor}) {
+    for (const auto& [kind, fixed_subject] :
+         {std::pair{K::kCustomer, QString()}, std::pair{K::kSupplier, QString()}, std::pair{K::kDebtor, QString()},
+          std::pair{K::kStaff, QString()}, std::pair{K::kDetailSubject, QStringLiteral("银行存款")},
+          std::pair{K::kBookColumn, QStringLiteral("管理费用")}}) {
       ReferenceHolder counterpart =
           held({kind, finance, QStringLiteral("单位名"), B::kName, caption}, H::kHistory);
+      counterpart.scope_value = fixed_subject;
       counterpart.mixed = true;
       h << counterpart;
     }
@@ -446,7 +460,11 @@ QList<ReferenceHolder> make_holders() {
                        QStringLiteral("经手人名单")}
     << held({K::kStaff, QStringLiteral("gzk\\gzjl.edb"), QStringLiteral("姓名"), B::kName, QStringLiteral("工资记录")},
             H::kHistory)
-    << held({K::kStaff, kSalesHeaders, QStringLiteral("提成人"), B::kName, kPostedSales}, H::kHistory);
+    << held({K::kStaff, kSalesHeaders, QStringLiteral("提成人"), B::kName, kPostedSales}, H::kHistory)
+    << held({K::kStaff, kSalesLines, QStringLiteral("提成人"), B::kName, kPostedSales}, H::kHistory)
+    // A purchase's handler, posted in the field a sale keeps its commissioned person in.
+    << held({K::kStaff, kPurchaseHeaders, QStringLiteral("提成人"), B::kName, kPostedPurchases}, H::kHistory)
+    << held({K::kStaff, kPurchaseLines, QStringLiteral("提成人"), B::kName, kPostedPurchases}, H::kHistory);
   // The handler of a kept document (part 5 of its header) is posted with it.
   h << header_part(K::kStaff, kSalesRetained, kRetainedSales, 4, B::kName)
     << header_part(K::kStaff, kPurchaseRetained, kRetainedPurchases, 4, B::kName);
@@ -713,6 +731,9 @@ int holder_names(const ReferenceHolder& h, const RecordKey& key, const Reference
   if (holds_code(h) ? trimmed(key.code).isEmpty() : key.name.isEmpty()) return 0;
   // Owned by the record and carried by the window that renames it.
   if (h.by == B::kSettingKey) return 0;
+  // A table without a scope field naming records of one scope only (a finance
+  // document's bank account, under 银行存款) names no record of another.
+  if (h.scope_field.isEmpty() && !h.scope_value.isEmpty() && key.scope != h.scope_value) return 0;
   if (h.by == B::kSetting) {
     const QString path = platform::files::resolve_path(h.file);
     if (!QFileInfo::exists(path)) return 0;
@@ -1264,9 +1285,8 @@ QStringList stored_names(RecordKind kind, const QString& table_password, const Q
       QStringList stack;
       // Pre-order with depths: an item is a child of the nearest earlier item one level up.
       table.for_each({}, [&](const Record& r) {
-        // A damaged level beyond what an int holds is as deep as the tree goes.
-        const int depth = std::max(1, std::min(platform::text::clamped_whole(r.number(kTreeFieldDepth)),
-                                               static_cast<int>(stack.size()) + 1));
+        const int depth = depth_that_fits(platform::text::clamped_whole(r.number(kTreeFieldDepth)),
+                                          static_cast<int>(stack.size()));
         stack = stack.mid(0, depth - 1);
         stack << trimmed(r.text(home.name_field));
         names << stack.join(home.path_separator);

@@ -31,10 +31,6 @@ QString selection_path(const platform::ui::Tree* tree, const QString& separator)
   return path;
 }
 
-// The depth a tree takes for an item stored at `depth` after one at `previous`
-// (0 before the first): never above the top, at most one level below the item before.
-int depth_that_fits(int depth, int previous) { return std::clamp(depth, 1, previous + 1); }
-
 int add_item_under(platform::ui::Tree* tree, int parent, const QString& text) {
   const int index = tree->add_under(parent, text);
   if (index < 0) {

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 #include "platform/db/field.h"
@@ -61,6 +62,12 @@ inline const QString kTreeTitleSeparatorMessage = QStringLiteral("分类名称�
 // would name another class's path or none, and one longer than 标题 holds
 // ("分类名称太长，…") would be cut and no longer match the paths that hold it.
 QString tree_title_refusal(const QString& title);
+
+// The depth a tree takes for an item stored at `depth` after one at `previous`
+// (0 before the first): never above the top, at most one level below the item
+// before. Every reader of a tree table takes its depths so, so that a damaged
+// depth gives every reader the paths the class windows show.
+inline int depth_that_fits(int depth, int previous) { return std::clamp(depth, 1, previous + 1); }
 
 // Every record of an open tree table, in table order (编号 read when present).
 QList<TreeTableRow> read_tree_table(platform::db::Table& table);

@@ -1,19 +1,35 @@
-// The reference map against the shipped tables: every field of every shipped
-// table that names a kind of record is a holder (or the home) of that kind in the
-// map, and every other field is declared as naming nothing. A field added to a
-// shipped table, or a holder dropped from the map, fails here.
+// The reference map against the tables: every field of every shipped table, and
+// of every table the program makes at run time (the three-column details, the
+// partner information, the allocation schemes, the kept and posted documents, the
+// finance documents, the card journal, the operators), that names a kind of record
+// is a holder (or the home) of that kind in the map, and every other field is
+// declared as naming nothing. A field added to a table, or a holder dropped from
+// the map, fails here.
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
 
+#include "accounting/books/allocation_schemes.h"
+#include "accounting/finance_docs/finance_documents.h"
+#include "accounting/setup/accounting_module.h"
+#include "accounting/setup/partner_information.h"
+#include "core/operator_table.h"
 #include "core/shared/references.h"
+#include "documents/editor/retained_documents.h"
+#include "documents/posting/document_files.h"
+#include "partners/stored_value_cards.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
+#include "sample_shop.h"
 
+namespace reference_map_check {
 namespace {
 
 using core::RecordKind;
@@ -123,6 +139,37 @@ const QList<std::pair<QString, QStringList>> kNotReferences = {
       QStringLiteral("比例")}},
     {QStringLiteral("tck\\glyg.edb"), {QStringLiteral("名称"), QStringLiteral("比例")}},
     {QStringLiteral("tck\\zetc.edb"), {QStringLiteral("起点"), QStringLiteral("终点")}},
+    // The tables made at run time. A posted or kept document's own number, amounts,
+    // texts and its review flag (审核, a number).
+    {QStringLiteral("xsk\\*spltt.edb|cgk\\*spltt.edb"),
+     {QStringLiteral("金额"), QStringLiteral("利润"), QStringLiteral("提成额"), QStringLiteral("内容"),
+      QStringLiteral("结算"), QStringLiteral("结束日期"), QStringLiteral("定金"), QStringLiteral("审核")}},
+    {QStringLiteral("xsk\\*spltw.edb|cgk\\*spltw.edb"),
+     {QStringLiteral("实际编号"), QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额"),
+      QStringLiteral("利润"), QStringLiteral("提成金额")}},
+    {QStringLiteral("xsk\\lszdt.edb|cgk\\lszdt.edb|cgk\\*spltt.edb"),
+     {QStringLiteral("单据号"), QStringLiteral("结束日期"), QStringLiteral("定金"), QStringLiteral("审核"),
+      QStringLiteral("审核意见")}},
+    // The card journal keeps the sales headers' layout; a booking fills the date,
+    // the kind, its serial, the holder (by name and number), the day's serial, the
+    // maker and the amounts, and leaves the rest empty.
+    {QStringLiteral("spk\\*spltt.edb"),
+     {QStringLiteral("类型"), QStringLiteral("单据号"), QStringLiteral("仓库名"), QStringLiteral("区域"),
+      QStringLiteral("提成人"), QStringLiteral("总流水号"), QStringLiteral("数量"), QStringLiteral("成本"),
+      QStringLiteral("利润"), QStringLiteral("审核人"), QStringLiteral("内容"), QStringLiteral("综合"),
+      QStringLiteral("结算"), QStringLiteral("结束日期"), QStringLiteral("定金"), QStringLiteral("备注"),
+      QStringLiteral("优惠金额"), QStringLiteral("实收金额"), QStringLiteral("积分"), QStringLiteral("储值抵扣"),
+      QStringLiteral("提成关联")}},
+    // A finance document's own number, its amount and its statement text.
+    {QStringLiteral("cwk\\*cwltt.edb"), {QStringLiteral("单据号"), QStringLiteral("金额"), QStringLiteral("内容")}},
+    {QStringLiteral("hsk\\fpfa.edb"), {QStringLiteral("方案名称"), QStringLiteral("分配比例")}},
+    // A unit's contact and bank details, typed.
+    {QStringLiteral("hsk\\dwxx.edb"),
+     {QStringLiteral("单位编码"), QStringLiteral("单位地址"), QStringLiteral("单位电话"), QStringLiteral("联系人电话"),
+      QStringLiteral("联系人手机号码"), QStringLiteral("开户银行1"), QStringLiteral("开户账号1"),
+      QStringLiteral("开户银行2"), QStringLiteral("开户账号2")}},
+    {QStringLiteral("vmd\\pswd.edb"),
+     {QStringLiteral("密码"), QStringLiteral("对象"), QStringLiteral("权限"), QStringLiteral("备用")}},
 };
 
 // A program-relative file of the map against a shipped file: "*" any text, and
@@ -180,15 +227,19 @@ const QStringList kBookFields = {QStringLiteral("年"),   QStringLiteral("月"),
                                  QStringLiteral("贷方金额"), QStringLiteral("余额"), QStringLiteral("行次"),
                                  QStringLiteral("方向")};
 
-// Every field of every shipped table that the map leaves out, as "file field: why".
-QStringList unmapped_fields(const QList<core::RecordHome>& homes, const QList<core::ReferenceHolder>& holders) {
+// Every field of every table under `root` (a program folder, or the shipped data
+// folder) that the map leaves out, as "file field: why". The work tables of lsk
+// are copies the reads make, not the shop's.
+QStringList unmapped_fields(const QString& root, const QList<core::RecordHome>& homes,
+                            const QList<core::ReferenceHolder>& holders) {
   QStringList faults;
-  const QDir ys(platform::files::ys_dir());
+  const QDir ys(root);
   QDirIterator it(ys.path(), {QStringLiteral("*.edb")}, QDir::Files, QDirIterator::Subdirectories);
   int tables = 0;
   while (it.hasNext()) {
     const QString path = it.next();
     const QString file = ys.relativeFilePath(path).replace(u'/', u'\\');
+    if (file.startsWith(QStringLiteral("lsk\\"), Qt::CaseInsensitive)) continue;
     platform::db::Table table;
     if (!table.open(path, platform::settings::table_password())) {
       faults << file + QStringLiteral(": cannot be read: ") + table.error();
@@ -213,20 +264,145 @@ QStringList unmapped_fields(const QList<core::RecordHome>& homes, const QList<co
       }
     }
   }
-  if (tables == 0) faults << QStringLiteral("no shipped table found under ") + ys.path();
+  if (tables == 0) faults << QStringLiteral("no table found under ") + ys.path();
   return faults;
 }
 
 TEST(ReferenceMap, EveryFieldOfTheShippedTablesIsMappedOrDeclared) {
-  const QStringList faults = unmapped_fields(core::record_homes(), core::reference_holders());
+  const QStringList faults = unmapped_fields(platform::files::ys_dir(), core::record_homes(), core::reference_holders());
   EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-// The check itself: a holder dropped from the map is found, per kind of holder.
+// The sample shop with every table the program makes as it runs, each made by
+// the routine that makes it there: the first run's three-column details (the
+// shop's own set-up), a unit's partner information, an allocation scheme, a kept
+// sale and purchase, a sale and a purchase posted (the year's header and line
+// files), the year's finance documents, the year's card journal and the
+// operators' table.
+class RunTimeTables : public engine_property::ShopDir {
+ public:
+  RunTimeTables() {
+    if (!ok) return;
+    const QDate today(2008, 8, 20);
+    const auto made = [this](bool done, const QString& what) {
+      if (!done && ok) (ok = false, why = what);
+    };
+    accounting::set_accounting_session(shop.session);
+    const QString customer =
+        core::stored_names(core::RecordKind::kDetailSubject, shop.password, QStringLiteral("应收账款")).value(0);
+    const accounting::Notice partner = accounting::save_partner_record(
+        {QStringLiteral("应收账款"), QStringLiteral("1"), customer, QStringLiteral("解放路"), {}, {}, {}, {},
+         QStringLiteral("农行"), QStringLiteral("6228"), {}, {}});
+    made(platform::db::table_file_exists(shop.path("hsk/dwxx.edb")), QStringLiteral("dwxx: ") + partner.text);
+    const std::optional<QStringList> columns = accounting::scheme_details(shop.books, QStringLiteral("管理费用"));
+    QList<accounting::SchemeRow> rows;
+    for (const QString& column : columns.value_or(QStringList()))
+      rows.append({column, rows.isEmpty() ? QStringLiteral("100") : QStringLiteral("0")});
+    const accounting::SchemeSave scheme =
+        accounting::save_scheme(shop.books, QStringLiteral("管理费用"), QStringLiteral("平均"), rows);
+    made(scheme.saved, QStringLiteral("fpfa: ") + scheme.message);
+    for (const char* folder : {"xsk", "cgk"}) {
+      const QString dir = shop.path(QString::fromUtf8(folder));
+      made(documents::ensure_retained_table(dir + QStringLiteral("/lszdt.edb"), shop.password),
+           QStringLiteral("lszdt"));
+      documents::PostedDocument d;
+      d.number = QStringLiteral("XS1");
+      d.date_text = today.toString(QStringLiteral("yyyy-MM-dd"));
+      d.partner = customer;
+      d.edited_number = d.number;
+      const documents::WriteResult posted =
+          documents::write_document_files(d, documents::document_file_paths(dir, today, shop.password));
+      made(posted.ok, QStringLiteral("posted documents: ") + posted.message);
+    }
+    const accounting::FinanceBook book{shop.session, shop.dir, {}};
+    QString error;
+    made(accounting::ensure_finance_document_table(book.document_table(today.year()), shop.password, &error),
+         QStringLiteral("cwltt: ") + error);
+    made(platform::db::make_table_if_missing(partners::card_journal_path(shop.path("spk"), today.year()),
+                                             partners::card_journal_fields(), shop.password),
+         QStringLiteral("card journal"));
+    made(core::write_operator_template(shop.path("vmd/pswd.edb"), shop.password, &error),
+         QStringLiteral("pswd: ") + error);
+    platform::db::close_all_tables();
+  }
+};
+
+// The tables made at run time, over which the check must read too.
+const QStringList kRunTimeTables = {
+    QStringLiteral("hsk/slkm.edb"), QStringLiteral("hsk/dwxx.edb"), QStringLiteral("hsk/fpfa.edb"),
+    QStringLiteral("xsk/lszdt.edb"), QStringLiteral("cgk/lszdt.edb"), QStringLiteral("vmd/pswd.edb"),
+};
+
+TEST(ReferenceMap, EveryFieldOfTheTablesMadeAtRunTimeIsMappedOrDeclared) {
+  RunTimeTables shop;
+  ASSERT_TRUE(shop.ok) << shop.why.toStdString();
+  for (const QString& table : kRunTimeTables)
+    EXPECT_TRUE(platform::db::table_file_exists(shop.shop.path(table))) << table.toStdString();
+  for (const char* year : {"xsk/*spltt.edb", "xsk/*spltw.edb", "cgk/*spltt.edb", "cgk/*spltw.edb", "cwk/*cwltt.edb",
+                           "spk/*spltt.edb"}) {
+    const QString pattern = QString::fromUtf8(year);
+    EXPECT_FALSE(QDir(shop.shop.path(pattern.section(u'/', 0, 0))).entryList({pattern.section(u'/', 1)}).isEmpty())
+        << year;
+  }
+  const QStringList faults = unmapped_fields(shop.shop.dir, core::record_homes(), core::reference_holders());
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// A finance document names its counterpart in 单位名, of the kind its type takes:
+// the map holds each as history, so the document stays as written (nothing
+// refuses a delete or is carried by a rename), and a bank account or expense
+// subject is named only under its own subject.
+TEST(ReferenceMap, AFinanceDocumentNamesTheCounterpartOfItsTypeAsHistory) {
+  engine_property::ShopDir shop;
+  ASSERT_TRUE(shop.ok) << shop.why.toStdString();
+  const accounting::FinanceBook book{shop.shop.session, shop.shop.dir, {}};
+  const QString table = book.document_table(2008);
+  QString error;
+  ASSERT_TRUE(accounting::ensure_finance_document_table(table, shop.shop.password, &error)) << error.toStdString();
+  const struct {
+    int type;
+    RecordKind kind;
+    QString scope;  // the counterpart's subject, for a detail or a book column
+    QString other_scope;
+  } cases[] = {
+      {accounting::kFinanceReceipt, K::kCustomer, {}, {}},
+      {accounting::kFinancePayment, K::kSupplier, {}, {}},
+      {accounting::kFinanceStaffLoan, K::kDebtor, {}, {}},
+      {accounting::kFinanceOtherIncome, K::kStaff, {}, {}},
+      {accounting::kFinanceWithdrawal, K::kDetailSubject, QStringLiteral("银行存款"), QStringLiteral("应收账款")},
+      {accounting::kFinanceDeposit, K::kDetailSubject, QStringLiteral("银行存款"), QStringLiteral("现金")},
+      {accounting::kFinanceExpense, K::kBookColumn, QStringLiteral("管理费用"), QStringLiteral("销售费用")},
+  };
+  const core::ReferencePasswords passwords{shop.shop.password, shop.shop.session.settings_password};
+  for (const auto& c : cases) {
+    const QString name = QStringLiteral("对方%1").arg(c.type);
+    SCOPED_TRACE(name.toStdString());
+    {
+      platform::db::Table documents(table, shop.shop.password);
+      ASSERT_TRUE(documents.append({QDateTime(QDate(2008, 8, 20), QTime()), QStringLiteral("SH%1").arg(c.type), name,
+                                    100.0, QString(), QStringLiteral("经手$管理员$$%1").arg(c.type)}));
+    }
+    platform::db::close_all_tables();
+    const QStringList named = core::holders_naming(c.kind, {{}, name, c.scope}, passwords, /*with_history=*/true);
+    EXPECT_TRUE(named.contains(QStringLiteral("财务单据"))) << named.join(u',').toStdString();
+    // History: it refuses no delete.
+    EXPECT_FALSE(core::holders_naming(c.kind, {{}, name, c.scope}, passwords).contains(QStringLiteral("财务单据")));
+    if (!c.other_scope.isEmpty()) {
+      EXPECT_FALSE(core::holders_naming(c.kind, {{}, name, c.other_scope}, passwords, true)
+                       .contains(QStringLiteral("财务单据")));
+    }
+  }
+}
+
+// The check itself: a holder dropped from the map is found, per kind of holder,
+// over the shipped tables and over those only the program makes as it runs.
 TEST(ReferenceMap, CheckFindsAHolderLeftOut) {
+  RunTimeTables shop;
+  ASSERT_TRUE(shop.ok) << shop.why.toStdString();
   const struct {
     QString file;
     QString field;
+    bool run_time = false;
   } cases[] = {
       {QStringLiteral("gzk\\jg.edb"), QStringLiteral("一级科目")},
       {QStringLiteral("khk\\khsz.edb"), QStringLiteral("级别")},
@@ -235,15 +411,22 @@ TEST(ReferenceMap, CheckFindsAHolderLeftOut) {
       {QStringLiteral("hsk\\{scope}fzpz.edb"), QStringLiteral("{name}")},
       {QStringLiteral("hsk\\pz.edb"), QStringLiteral("核算科目")},
       {QStringLiteral("hsk\\pz.edb"), QStringLiteral("备用文本")},
+      {QStringLiteral("cwk\\*cwltt.edb"), QStringLiteral("单位名"), true},
+      {QStringLiteral("hsk\\dwxx.edb"), QStringLiteral("单位名称"), true},
+      {QStringLiteral("hsk\\fpfa.edb"), QStringLiteral("明细科目"), true},
+      {QStringLiteral("xsk\\*spltt.edb"), QStringLiteral("提成人"), true},
+      {QStringLiteral("cgk\\*spltw.edb"), QStringLiteral("单位名"), true},
   };
   for (const auto& c : cases) {
     QList<core::ReferenceHolder> holders = core::reference_holders();
     const qsizetype before = holders.size();
     holders.removeIf([&](const core::ReferenceHolder& h) { return h.file == c.file && h.field == c.field; });
     ASSERT_LT(holders.size(), before) << c.file.toStdString() << ' ' << c.field.toStdString();
-    const QStringList faults = unmapped_fields(core::record_homes(), holders);
+    const QStringList faults =
+        unmapped_fields(c.run_time ? shop.shop.dir : platform::files::ys_dir(), core::record_homes(), holders);
     EXPECT_FALSE(faults.isEmpty()) << "left out unnoticed: " << c.file.toStdString() << ' ' << c.field.toStdString();
   }
 }
 
 }  // namespace
+}  // namespace reference_map_check
