@@ -1193,6 +1193,30 @@ TEST_F(RetainedOrderWindowTest, ANumberLongerThanTheTablesHoldIsRefusedNamingIts
   EXPECT_EQ(platform::db::Table(kept_table_, platform::settings::table_password()).count(), kept);
 }
 
+// A new number typed over the kept order's is typing like any other: leaving
+// asks, 取消 stays with it, 保存 renumbers the order as 修改 would.
+TEST_F(RetainedOrderWindowTest, LeavingWithANewNumberTypedAsks) {
+  set_setting("单据编号", "商品单据", "假");
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NO_FATAL_FAILURE(type_into_cell(w->基本表, 0, 3, u("XD2603109")));
+  script_.press_on(kDocumentUnsavedQuestion, MessageAnswer::kCancel);
+  QPointer<QWidget> closing(w);
+  w->close();
+  QApplication::processEvents();
+  ASSERT_FALSE(closing.isNull());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->基本表->text(0, 3), u("XD2603109"));
+  EXPECT_TRUE(retained_number_exists(documents::documents, u("XD260310t1")));
+  script_.press_on(kDocumentUnsavedQuestion, MessageAnswer::kSave);
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(closing.isNull() || !closing->isVisible());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_TRUE(retained_number_exists(documents::documents, u("XD2603109")));
+  EXPECT_FALSE(retained_number_exists(documents::documents, u("XD260310t1")));
+}
+
 // A whole-document discount typed into the bottom grid recomputes every line from
 // its quantity and price: a line or a document that would then be worth more than
 // an amount holds is refused as the detail entry refuses it, naming the line, and

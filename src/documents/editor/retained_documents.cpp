@@ -382,6 +382,8 @@ bool retained_header_unsaved(const DocumentsState& s) {
     if (!stored_key.trimmed().isEmpty() && !shown_key.trimmed().isEmpty()) return !differs(stored_key, shown_key);
     return !differs(stored_name, shown_name);
   };
+  // A number typed over the shown one is what 修改 renumbers the order to.
+  if (f.header[0][3] != f.editing_number) return true;
   if (!same_record(stored.partner_number, f.panel.partner_number, stored.partner_name, f.header[1][1])) return true;
   if (!same_record(stored.warehouse_code, s.warehouse_code, stored.warehouse_name, f.header[2][1])) return true;
   if (differs(stored.person, f.header[1][3]) || differs(stored.note, f.bottom[3][1]) ||
