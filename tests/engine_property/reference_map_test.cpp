@@ -28,6 +28,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "sample_shop.h"
+#include "wages/roster/roster_tables.h"
 
 namespace reference_map_check {
 namespace {
@@ -170,6 +171,11 @@ const QList<std::pair<QString, QStringList>> kNotReferences = {
       QStringLiteral("开户银行2"), QStringLiteral("开户账号2")}},
     {QStringLiteral("vmd\\pswd.edb"),
      {QStringLiteral("密码"), QStringLiteral("对象"), QStringLiteral("权限"), QStringLiteral("备用")}},
+    // The roster's note of its renames names people as they were, by their record:
+    // kept out of the map on purpose, as it is never carried and holds no delete back.
+    {QStringLiteral("rsk\\gmjl.edb"),
+     {QStringLiteral("记录号"), QStringLiteral("档案编号"), QStringLiteral("原姓名"), QStringLiteral("新姓名"),
+      QStringLiteral("时间")}},
 };
 
 // A program-relative file of the map against a shipped file: "*" any text, and
@@ -277,8 +283,8 @@ TEST(ReferenceMap, EveryFieldOfTheShippedTablesIsMappedOrDeclared) {
 // the routine that makes it there: the first run's three-column details (the
 // shop's own set-up), a unit's partner information, an allocation scheme, a kept
 // sale and purchase, a sale and a purchase posted (the year's header and line
-// files), the year's finance documents, the year's card journal and the
-// operators' table.
+// files), the year's finance documents, the year's card journal, the operators'
+// table and the roster's note of a rename.
 class RunTimeTables : public engine_property::ShopDir {
  public:
   RunTimeTables() {
@@ -323,6 +329,13 @@ class RunTimeTables : public engine_property::ShopDir {
          QStringLiteral("card journal"));
     made(core::write_operator_template(shop.path("vmd/pswd.edb"), shop.password, &error),
          QStringLiteral("pswd: ") + error);
+    const wages::RosterFiles roster = wages::roster_files(shop.path("rsk"), shop.password);
+    const QList<wages::RosterRow> staff = wages::load_roster(roster);
+    const wages::RosterOutcome renamed =
+        staff.isEmpty() ? wages::RosterOutcome{false, QStringLiteral("no staff"), false}
+                        : wages::save_staff_text(roster, staff.first().key(), wages::kStaffNameField,
+                                                 QStringLiteral("改名职员"));
+    made(renamed.done, QStringLiteral("gmjl: ") + renamed.message);
     platform::db::close_all_tables();
   }
 };
@@ -331,6 +344,7 @@ class RunTimeTables : public engine_property::ShopDir {
 const QStringList kRunTimeTables = {
     QStringLiteral("hsk/slkm.edb"), QStringLiteral("hsk/dwxx.edb"), QStringLiteral("hsk/fpfa.edb"),
     QStringLiteral("xsk/lszdt.edb"), QStringLiteral("cgk/lszdt.edb"), QStringLiteral("vmd/pswd.edb"),
+    QStringLiteral("rsk/gmjl.edb"),
 };
 
 TEST(ReferenceMap, EveryFieldOfTheTablesMadeAtRunTimeIsMappedOrDeclared) {
