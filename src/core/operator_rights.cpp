@@ -252,11 +252,16 @@ RightsChange modify_operator(const ShownOperator& shown, const QString& name, co
   // window is modal), he is found by his records' hash and goes on under his name
   // of now. Gone, or renamed there to another name than the one typed here,
   // nothing of him is written.
+  // The name shown borne by a newcomer while the shown hash stands under another
+  // name is that rename too: the newcomer never had the rights shown.
   QString current = selected;
   {
     Table table;
-    if (table.open(operator_rights.operator_table_path, operator_rights.table_password()) &&
-        !name_exists(table, selected)) {
+    const bool opened = table.open(operator_rights.operator_table_path, operator_rights.table_password());
+    const bool moved_away = opened && (!name_exists(table, selected) ||
+                                       (table.text("密码") != shown.password_hash &&
+                                        !name_of_hash(table, shown.password_hash).isEmpty()));
+    if (moved_away) {
       current = name_of_hash(table, shown.password_hash);
       if (stored == selected) stored = current;
       if (current.isEmpty() || stored != current) {

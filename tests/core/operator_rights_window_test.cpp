@@ -925,3 +925,36 @@ TEST_F(OperatorRightsWindowTest, AModifyFollowsAnOperatorRenamedElsewhere) {
 }
 
 }  // namespace
+
+// Another program renames the operator this window shows and gives his old name to
+// a newcomer: 修改 goes on with the operator shown, found by his password hash
+// under his name of now, and writes nothing of the newcomer's, who bears the name
+// in the list but never had the rights shown.
+TEST_F(OperatorRightsWindowTest, AModifyNeverTakesANewcomerGivenTheNameOfTheOperatorShown) {
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  ASSERT_TRUE(core::write_operator_template(context_.operator_table, table_password()));
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}, {"报表设计", false}}).done);
+  OperatorRightsWindow w;
+  w.show();
+  select(w, "张三");
+  ASSERT_TRUE(core::modify_operator("张三", "李四", "", {{"商品销售", true}, {"报表设计", false}}).done);
+  ASSERT_TRUE(core::add_operator("张三", "2", {{"商品销售", false}, {"报表设计", false}}).done);
+  const std::vector<Record> newcomer = records_of("张三");
+  w.选择列表框7->set_checked(9, true);  // 报表设计
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.按钮2, Qt::LeftButton);
+  ASSERT_EQ(message_icons(script).size(), 1u);
+  EXPECT_EQ(message_icons(script)[0].first, "修改成功");
+  EXPECT_TRUE(records_of("张三") == newcomer);
+  QStringList granted;
+  for (const Record& r : records_of("李四")) {
+    if (r.granted) granted << r.right;
+  }
+  EXPECT_EQ(granted, (QStringList{"商品销售", "报表设计"}));
+  ASSERT_FALSE(records_of("李四").empty());
+  EXPECT_TRUE(core::verify_operator_password(records_of("李四").front().password_hash, "1"));
+  EXPECT_EQ(w.selected_operator(), "李四");
+}
