@@ -89,7 +89,8 @@ void fit_voucher_texts(const platform::db::FieldList& fields, VoucherLine& line)
 [[nodiscard]] bool append_voucher_line(platform::db::Table& table, const VoucherLine& line);
 
 // The number a new voucher of `year`/`month` takes in the open voucher table: one
-// past the largest 号 among the lines of that year and month, 1 in an empty month.
+// past the largest 号 among the lines of that year and month, 1 in an empty month;
+// the first number the month does not hold when its largest is kLargestVoucherNumber.
 // Numbers restart every month, so lines of other months never count.
 [[nodiscard]] int next_voucher_number(platform::db::Table& vouchers, int year, int month);
 

@@ -1,7 +1,9 @@
+#include <QSet>
 #include <tuple>
 
 #include "core/shared/voucher_line.h"
 #include "platform/db/condition.h"
+#include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
@@ -85,8 +87,19 @@ int next_voucher_number(platform::db::Table& vouchers, int year, int month) {
   // the same with years of vouchers behind it; without the index (a file that
   // cannot be written) the same read scans the table. An empty month gives max 0.
   std::ignore = vouchers.ensure_search_index({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("号")});
-  return voucher_number_after(
-      vouchers.max(QStringLiteral("号"), eq(QStringLiteral("年"), year) && eq(QStringLiteral("月"), month)));
+  const platform::db::Condition of_month = eq(QStringLiteral("年"), year) && eq(QStringLiteral("月"), month);
+  const double largest = vouchers.max(QStringLiteral("号"), of_month);
+  if (largest < kLargestVoucherNumber) return voucher_number_after(largest);
+  // A voucher typed with the largest number leaves none past it: the first number
+  // the month does not hold, never that voucher's, whose lines these would join.
+  QSet<int> taken;
+  vouchers.for_each(of_month, [&taken](const platform::db::Record& r) {
+    taken.insert(platform::text::clamped_whole(r.number(QStringLiteral("号")), 0, kLargestVoucherNumber));
+    return true;
+  });
+  int number = 1;
+  while (taken.contains(number) && number < kLargestVoucherNumber) ++number;
+  return number;
 }
 
 std::optional<int> voucher_whole(const QString& text) {

@@ -105,4 +105,26 @@ TEST_F(VoucherLineTest, TheNextNumberIsOnePastTheLargestOfItsMonth) {
   EXPECT_EQ(core::next_voucher_number(table_, 2024, 3), 1);
 }
 
+// A voucher typed with the largest number the books take leaves no number past it:
+// a posting's voucher then takes the first number its month does not hold, never
+// the typed voucher's (its lines would join that voucher).
+TEST_F(VoucherLineTest, AMonthHoldingTheLargestNumberGivesTheFirstFreeOne) {
+  const auto append = [this](int month, double number) {
+    core::VoucherLine line;
+    line.year = "2026";
+    line.month = QString::number(month);
+    line.day = "01";
+    line.number = 1;
+    ASSERT_TRUE(core::append_voucher_line(table_, line));
+    ASSERT_TRUE(table_.set("号", number));
+  };
+  for (const double number : {1.0, 2.0, 4.0, double(core::kLargestVoucherNumber)}) append(3, number);
+  EXPECT_EQ(core::next_voucher_number(table_, 2026, 3), 3);
+  append(5, core::kLargestVoucherNumber);
+  EXPECT_EQ(core::next_voucher_number(table_, 2026, 5), 1);
+  // Below the largest, one past it as ever.
+  append(6, core::kLargestVoucherNumber - 1);
+  EXPECT_EQ(core::next_voucher_number(table_, 2026, 6), core::kLargestVoucherNumber);
+}
+
 }  // namespace
