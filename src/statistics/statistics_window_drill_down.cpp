@@ -10,6 +10,8 @@
 #include "statistics/colour_size_detail_window.h"
 #include "statistics/goods_lookup.h"
 #include "statistics/goods_statistics.h"
+#include "statistics/statistics_choices.h"
+#include "statistics/statistics_tables.h"
 #include "statistics/statistics_window.h"
 
 namespace statistics {
@@ -82,12 +84,14 @@ void StatisticsWindow::lookup_key_pressed(int code) {
     } else if (way != LookupWay::kNone && !key.isEmpty()) {
       QList<LookupItem> items;
       QString error;
-      bool ok = false;
       const QString& table = files_.lookup_table;
       const QString& password = session_.table_password;
-      if (way == LookupWay::kMnemonic) ok = lookup_goods_by_mnemonic(table, password, key, &items, &error);
-      if (way == LookupWay::kName) ok = lookup_goods_by_name(table, password, key, &items, &error);
-      if (way == LookupWay::kNumber) ok = lookup_goods_by_number(table, password, key, &items, &error);
+      // The goods as they are now: one renamed or added since the window opened is
+      // found under its name of now, never under the name it gave up.
+      bool ok = write_goods_lookup_table(goods_table_of(session_), password, table, &error);
+      if (ok && way == LookupWay::kMnemonic) ok = lookup_goods_by_mnemonic(table, password, key, &items, &error);
+      if (ok && way == LookupWay::kName) ok = lookup_goods_by_name(table, password, key, &items, &error);
+      if (ok && way == LookupWay::kNumber) ok = lookup_goods_by_number(table, password, key, &items, &error);
       QList<platform::ui::TreeItemData> entries;
       for (const LookupItem& item : items) entries << platform::ui::TreeItemData{item.text()};
       {

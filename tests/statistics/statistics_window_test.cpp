@@ -527,6 +527,59 @@ TEST_F(StatisticsViewsTest, ArrowsInAPeriodCalendarChangeNothingUntilADayIsTaken
   EXPECT_EQ(w->明细树型框->count(), 0);
 }
 
+// The quick goods lookup of 指定商品 finds the goods as the goods table holds them
+// when Enter is pressed: one renamed, or added, since the window opened is found
+// under its name of now, and one renamed is no longer found under the name it gave
+// up. Each of the three ways that read the names (助记码, 商品名, 商品号) is typed.
+TEST_F(StatisticsViewsTest, TheQuickLookupFindsTheGoodsAsTheyAreNow) {
+  post_month();
+  StatisticsWindow* w = gathered(StatisticsKind::kSales, 1);
+  w->分类目录树型框->select(index_of(w->分类目录树型框, u("指定商品")));
+  ASSERT_FALSE(w->图片框1->isHidden());
+  QString number, old_name;
+  {
+    platform::db::Table goods(path("spk/spkc.edb"), statistics_test::password());
+    ASSERT_TRUE(goods.first() && !goods.eof());
+    number = goods.text(u("商品编号"));
+    old_name = goods.text(u("商品名称"));
+    ASSERT_TRUE(goods.set_values({{u("商品名称"), u("更名商品甲")}, {u("助记码"), u("GMHDCS")}}));
+    ASSERT_TRUE(goods.append({}));
+    ASSERT_TRUE(goods.set_values({{u("商品编号"), u("ZX9001")}, {u("商品名称"), u("新到的外套")},
+                                  {u("助记码"), u("XDDWT")}}));
+    ASSERT_TRUE(goods.commit());
+  }
+  platform::db::close_all_tables();
+  ASSERT_FALSE(number.isEmpty());
+  const struct {
+    const char* what;
+    int way;  // 组合框1: 助记码, 商品名, 商品号
+    QString key;
+    QString number;  // the goods found; empty: none of these
+  } cases[] = {
+      {"改名后的名称", 1, u("更名商品甲"), number},
+      {"改名后的助记码", 0, u("GMHDCS"), number},
+      {"新增商品的名称", 1, u("新到的外套"), u("ZX9001")},
+      {"新增商品的编号", 2, u("ZX9001"), u("ZX9001")},
+      {"新增商品的助记码", 0, u("XDDWT"), u("ZX9001")},
+      {"改名前的名称", 1, old_name, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w->组合框1->setCurrentIndex(c.way);
+    // Coming back to the box empties it (the window's own act on focus).
+    w->快捷编辑框->clear();
+    w->快捷编辑框->insert(c.key);  // as an input method commits it
+    QTest::keyClick(w->快捷编辑框, Qt::Key_Return);
+    QStringList found;
+    for (int i = 0; i < w->明细树型框->count(); ++i) found << w->明细树型框->value_text(i);
+    if (c.number.isEmpty()) {
+      EXPECT_FALSE(found.contains(number)) << found.join(u',').toStdString();
+    } else {
+      EXPECT_TRUE(found.contains(c.number)) << found.join(u',').toStdString();
+    }
+  }
+}
+
 // The period boxes' own arrows only move the date shown: the period, the mode and
 // the trees stay until the user's act (Enter, leaving the box); Escape puts back the
 // date of the period applied.

@@ -351,36 +351,59 @@ TEST_F(StructureSideBySideTest, AMemberRenamedOnTheRosterWhileTheMembersAreTyped
 
 // 删除分类 acts on the structure as the design window lists it: one another window
 // saved since (a member taken out, or the structure deleted and made again under
-// another subject) is refused, nothing deleted; one a roster rename only carried
-// in place is deleted.
+// another subject, or its items saved anew) is refused, nothing deleted; one a
+// roster rename only carried in place, or the window's own item save, is deleted.
 TEST_F(StructureSideBySideTest, ADeleteFromAStaleStructureRowIsRefused) {
   const QString structure = u("门店导购");
   const QStringList start{u("王丽"), u("陈志强")};
   const struct {
     const char* what;
-    std::function<void()> beside;
+    std::function<void(DesignWindow*)> beside;
     bool deleted;
   } cases[] = {
-      {"别处减了人", [&] { ASSERT_TRUE(save_structure_members(wage_files_, {structure, u("管理费用"), u("工资")}, {u("王丽")}).done); },
-       false},
-      {"别处删除后另建",
-       [&] {
-         ASSERT_TRUE(delete_structure(wage_files_, structure).done);
-         ASSERT_TRUE(save_structure_members(wage_files_, {structure, u("营业费用"), QString()}, start).done);
+      {"别处减了人", [&](DesignWindow*) {
+         ASSERT_TRUE(save_structure_members(wage_files_, {structure, u("管理费用"), u("工资")}, {u("王丽")}).done);
        },
        false},
+      {"别处删除后另建",
+       [&](DesignWindow*) {
+         ASSERT_TRUE(delete_structure(wage_files_, structure).done);
+         ASSERT_TRUE(save_structure_members(wage_files_, {structure, u("营业费用"), QString()}, start).done);
+         ASSERT_TRUE(save_structure_items(wage_files_, structure, {u("底薪")}, {u("社保")}).done);
+       },
+       false},
+      // Its items are deleted with it: items saved elsewhere since are a change too.
+      {"别处改了栏目",
+       [&](DesignWindow*) {
+         ASSERT_TRUE(save_structure_items(wage_files_, structure, {u("底薪"), u("奖金")}, {u("社保")}).done);
+       },
+       false},
+      // The window's own save of them is no change elsewhere.
+      {"本窗口保存栏目",
+       [&](DesignWindow* d) {
+         d->认识选择夹->setCurrentIndex(1);
+         d->结构列表框->setCurrentItem(d->结构列表框->findItems(structure, Qt::MatchExactly).value(0));
+         d->应发表格->set_text(d->应发表格->append_row(), 0, u("奖金"));
+         script_.press(MessageAnswer::kOk);
+         d->按钮3->click();
+         ASSERT_EQ(script_.shown_texts().last(), kAddedDoneMessage);
+         d->认识选择夹->setCurrentIndex(0);
+       },
+       true},
+      // Last: the roster no longer holds 陈志强 to make the structure again.
       {"人事档案改名",
-       [&] { rename(u("陈志强"), u("陈志刚")); }, true},
+       [&](DesignWindow*) { rename(u("陈志强"), u("陈志刚")); }, true},
   };
   release_staff();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(save_structure_members(wage_files_, {structure, u("管理费用"), u("工资")}, start).done);
+    ASSERT_TRUE(save_structure_items(wage_files_, structure, {u("底薪")}, {u("社保")}).done);
     DesignWindow* d = design();
     const QList<QListWidgetItem*> own = d->结构列表->findItems(structure, Qt::MatchExactly);
     ASSERT_EQ(own.size(), 1);
     d->结构列表->setCurrentItem(own[0]);
-    c.beside();
+    c.beside(d);
     const QStringList before = members_of(structure);
     const qsizetype said = script_.shown_texts().size();
     if (!c.deleted) script_.press_on(kStructureChangedMessage, MessageAnswer::kOk);
@@ -388,10 +411,12 @@ TEST_F(StructureSideBySideTest, ADeleteFromAStaleStructureRowIsRefused) {
     EXPECT_EQ(script_.shown_texts().size(), said + (c.deleted ? 0 : 1));
     if (c.deleted) {
       EXPECT_TRUE(members_of(structure).isEmpty());
+      EXPECT_TRUE(structure_items(wage_files_, structure).isEmpty());
       EXPECT_TRUE(d->结构列表->findItems(structure, Qt::MatchExactly).isEmpty());
     } else {
       EXPECT_EQ(script_.shown_texts().value(script_.shown_texts().size() - 1), kStructureChangedMessage);
       EXPECT_EQ(members_of(structure), before);
+      EXPECT_FALSE(structure_items(wage_files_, structure).isEmpty());
       EXPECT_EQ(d->结构列表->findItems(structure, Qt::MatchExactly).size(), 1);
     }
     d->force_close();
@@ -579,6 +604,7 @@ TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay
     const char* typed;   // on his row after 工资编辑; nullptr: nothing
     const char* paid;
     QStringList runs;    // his names in later runs, one run each; none: renamed in this run
+    bool touched = false;  // the sheet file's time set anew after the renames (a copy, a restore)
   } cases[] = {
       {"重新打开，未输入", false, nullptr, "800", {}},
       {"重新打开，输入", false, "900", "900", {}},
@@ -586,6 +612,8 @@ TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay
       {"另一次运行改名", false, nullptr, "800", {u("王丽娜")}},
       {"另一次运行改名，输入", false, "900", "900", {u("王丽娜")}},
       {"两次运行各改一次", false, nullptr, "800", {u("王小丽"), u("王丽娜")}},
+      {"改名后表文件时间重置", false, nullptr, "800", {}, true},
+      {"两次运行改名后复制", false, "900", "900", {u("王小丽"), u("王丽娜")}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -602,6 +630,11 @@ TEST_F(WageMonthSideBySideTest, ASavedMonthCarriedAfterAMembersRenameKeepsHisPay
       wages_.clear();
       ASSERT_NO_FATAL_FAILURE(rename_in_a_run_of_its_own(name, to));
       name = to;
+    }
+    if (c.touched) {
+      QFile sheet(sheet_file(u("门店导购")));
+      ASSERT_TRUE(sheet.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(sheet.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
     }
     if (!w) w = wage_window(u("门店导购"));
     w->restructure_sheet();
@@ -661,6 +694,15 @@ TEST_F(WageMonthSideBySideTest, AMonthCarriedAfterNamesChangedHandsGoesToItsOwnP
        },
        {u("王丽娜|800"), u("陈志强|500"), u("王丽|")}},
       {"保存前的改名", [] {}, {u("王丽娜|"), u("陈志强|500"), u("王丽|800")}},
+      // The month saved again under the names of now, then its file's time set anew:
+      // the renames before the save still lead nowhere.
+      {"保存前的改名，表文件时间重置",
+       [&] {
+         QFile sheet(sheet_file(u("门店导购")));
+         ASSERT_TRUE(sheet.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(sheet.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+       },
+       {u("王丽娜|"), u("陈志强|500"), u("王丽|800")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -445,6 +445,10 @@ QList<ReferenceHolder> make_holders() {
     << held({K::kWageStructure, QStringLiteral("gzk\\gzjl.edb"), QStringLiteral("结构名"), B::kName,
              QStringLiteral("工资记录")},
             H::kHistory)
+    // When each month's sheet was saved, beside its records: as they are.
+    << held({K::kWageStructure, QStringLiteral("gzk\\gzsj.edb"), QStringLiteral("结构名"), B::kName,
+             QStringLiteral("工资表时间")},
+            H::kHistory)
     // A month's wage voucher lines carry their structure's name (a save of the
     // month replaces them): kept as posted.
     << held({K::kWageStructure, vouchers, QStringLiteral("备用文本"), B::kName, QStringLiteral("工资凭证")},

@@ -217,6 +217,7 @@ void DesignWindow::show_structure_members() {
     members_loaded_ =
         structure_records_loaded(files_, structures_[row].name, {files_.members}, {kStructureField, kMemberNameField});
     subjects_loaded_ = structure_records_loaded(files_, structures_[row].name, {files_.members});
+    listed_items_loaded_ = structure_records_loaded(files_, structures_[row].name, {files_.items});
     shown_member_records_ = structure_member_records(files_, structures_[row].name);
     管辖员工列表->addItems(structure_members(files_, structures_[row].name));
     组合框1->setEditText(structures_[row].first_subject);
@@ -433,6 +434,10 @@ bool DesignWindow::save_items() {
                                                    items_loaded_.empty() ? nullptr : &items_loaded_);
   if (outcome.done) {
     items_loaded_.take_again();
+    // The items the member page's structure is deleted with are the ones just saved.
+    const int listed = 结构列表->currentRow();
+    if (listed >= 0 && listed < structures_.size() && structures_[listed].name == structure)
+      listed_items_loaded_ = structure_records_loaded(files_, structure, {files_.items});
     shown_pay_ = item_names(应发表格);
     shown_deductions_ = item_names(应付表格);
     items_leave_->settled();
@@ -449,7 +454,8 @@ void DesignWindow::delete_structure() {
   // change refuses.
   follow_member_renames();
   const WageOutcome outcome =
-      wages::delete_structure(files_, name, subjects_loaded_.empty() ? nullptr : &subjects_loaded_);
+      wages::delete_structure(files_, name, subjects_loaded_.empty() ? nullptr : &subjects_loaded_,
+                              listed_items_loaded_.empty() ? nullptr : &listed_items_loaded_);
   if (!outcome.done) {
     show_outcome(outcome);
     return;

@@ -110,6 +110,10 @@ class DesignWindow : public platform::ui::FormWindow {
   // The member records (keys and names) 管辖员工列表 was listed from.
   MemberRecords shown_member_records_;
   platform::db::LoadedCounts items_loaded_;
+  // gzlm.edb's records of the structure 管辖员工列表 shows, as they were when it was
+  // listed (or the window last saved its items): 删除分类 takes them with it, and
+  // items another window saved since are no part of what the user chose to delete.
+  platform::db::LoadedCounts listed_items_loaded_;
   // Members, subjects and items changed and not saved (保存编辑, 保存) are asked
   // before another structure is shown or the window closes: what each page showed,
   // and whether it still shows that, told to its guard before it decides.

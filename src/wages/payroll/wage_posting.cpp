@@ -1,6 +1,7 @@
 #include "wages/payroll/wage_posting.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
+#include "platform/db/field.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -57,6 +59,39 @@ QString records_digest(const QString& records_table, const QString& password, bo
 // "<sheet>.<digest>.new" for a sheet waiting on the commit of `digest`.
 QString pending_sheet_path(const QString& sheet, const QString& digest) {
   return sheet + QLatin1Char('.') + digest + QStringLiteral(".new");
+}
+
+const QString kSheetTimeField = QStringLiteral("时间");
+
+// A moment as gzsj.edb holds it (as the roster's note of renames does): texts in
+// this form compare as the moments do.
+QString sheet_time_text(const QDateTime& at) {
+  return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+// gzsj.edb's layout, the structure's name as wide as jg.edb holds it; made the
+// first time a month is saved.
+bool make_sheet_time_table(const WageFiles& files) {
+  bool ok = false;
+  const platform::db::FieldList members = platform::db::table_fields(files.members, files.password, &ok);
+  if (!ok) return false;
+  int width = 40;
+  for (const platform::db::FieldDef& f : members)
+    if (f.name == kStructureField && f.width > 0) width = f.width;
+  return platform::db::make_table_if_missing(files.sheet_times,
+                                             {{kStructureField, platform::db::FieldType::kText, width},
+                                              {kYearField, platform::db::FieldType::kLong, 0},
+                                              {kMonthField, platform::db::FieldType::kLong, 0},
+                                              {kSheetTimeField, platform::db::FieldType::kText, 23}},
+                                             files.password);
+}
+
+// The month's time of saving replaced by `at`, in the open change.
+bool note_sheet_time(const WageFiles& files, const QString& structure, int year, int month_no, const QDateTime& at) {
+  Table times(files.sheet_times, files.password);
+  if (!times.remove(eq(kYearField, year) && eq(kMonthField, month_no) && eq(kStructureField, structure)))
+    return false;
+  return times.append({structure, year, month_no, sheet_time_text(at)});
 }
 
 bool rename_synced(const QString& from, const QString& to) {
@@ -205,6 +240,10 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& shown_month
   // the commit; and put in place after it. A stop in between leaves it beside,
   // and the next start (finish_sheet_saves) puts it in place when the books hold
   // its month, or removes it when they do not.
+  // The moment the month's names are those of: renames noted after it are not in
+  // the sheet (工资编辑 carries them), kept in the books' change beside the records.
+  const QDateTime saved_at = QDateTime::currentDateTimeUtc();
+  if (!make_sheet_time_table(files)) return save_failed(platform::db::last_error());
   const QString fresh = path + QStringLiteral(".new");
   if (!write_sheet(saved, fresh) || !platform::files::sync_file(fresh)) {
     const QString cause = platform::files::last_error();
@@ -215,10 +254,11 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& shown_month
   bool posted = false;
   QString cause;
   {
-    platform::db::AtomicChange change({files.vouchers, files.records});
+    platform::db::AtomicChange change({files.vouchers, files.records, files.sheet_times});
     bool ok = change.ok();
     if (!ok) cause = change.error();
-    if (ok && !post_wage_month(files, month, saved, year, month_no, today, direction)) {
+    if (ok && (!post_wage_month(files, month, saved, year, month_no, today, direction) ||
+               !note_sheet_time(files, month.structure.name, year, month_no, saved_at))) {
       ok = false;
       cause = platform::db::last_error();
     }
@@ -243,6 +283,17 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& shown_month
     return {false, kSheetFilePendingMessage.arg(QString::fromLocal8Bit(std::strerror(errno))), true};
   }
   return {true, kWageSavedMessage, false};
+}
+
+QDateTime month_sheet_saved_at(const WageFiles& files, const QString& structure, int year, int month) {
+  if (!platform::db::table_file_exists(files.sheet_times)) return {};
+  Table times;
+  if (!times.open(files.sheet_times, files.password) ||
+      !times.find(eq(kYearField, year) && eq(kMonthField, month) && eq(kStructureField, structure)))
+    return {};
+  QDateTime at = QDateTime::fromString(times.text(kSheetTimeField), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+  at.setTimeSpec(Qt::UTC);
+  return at;
 }
 
 void finish_sheet_saves(const WageFiles& files) {

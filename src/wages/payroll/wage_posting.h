@@ -5,6 +5,7 @@
 // nothing.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -77,6 +78,10 @@ struct SheetOpened {
 WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
                             const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled = nullptr,
                             const platform::db::LoadedCounts* loaded = nullptr, const SheetOpened* opened = nullptr);
+
+// When the month's sheet of `structure` was last saved, as the save's change noted
+// it in gzsj.edb (UTC); null when none did (a sheet an earlier version saved).
+QDateTime month_sheet_saved_at(const WageFiles& files, const QString& structure, int year, int month);
 
 // For the program's start, after the table recovery: a sheet file a stopped save
 // left beside its place is put in place when the wage records are those its save

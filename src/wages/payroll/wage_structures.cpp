@@ -64,6 +64,7 @@ WageFiles wage_files(const QString& wages_folder, const QString& books_folder, c
   f.members = folder_file(wages_folder, kMemberTableName);
   f.items = folder_file(wages_folder, kItemTableName);
   f.records = folder_file(wages_folder, kWageRecordTableName);
+  f.sheet_times = folder_file(wages_folder, kSheetTimeTableName);
   f.vouchers = folder_file(books_folder, QStringLiteral("pz.edb"));
   f.first_subjects = folder_file(books_folder, QStringLiteral("zzkm.edb"));
   f.detail_subjects = folder_file(books_folder, QStringLiteral("slkm.edb"));
@@ -311,13 +312,16 @@ QString structure_months_refusal(const WageFiles& files, const QString& name) {
 }
 
 WageOutcome delete_structure(const WageFiles& files, const QString& structure,
-                             const platform::db::LoadedCounts* loaded) {
+                             const platform::db::LoadedCounts* loaded,
+                             const platform::db::LoadedCounts* items_loaded) {
   if (structure.isEmpty()) return wage_refused(kChooseTemplateMessage);
   AtomicChange change({files.items, files.members});
   Table items(files.items, files.password);
   Table members(files.members, files.password);
   if (!change.ok()) return wage_failed(change.error());
   if (loaded && !change.expect_unchanged(*loaded, kStructureChangedMessage)) return wage_failed(kStructureChangedMessage);
+  if (items_loaded && !change.expect_unchanged(*items_loaded, kStructureChangedMessage))
+    return wage_failed(kStructureChangedMessage);
   if (!items.remove(eq(kStructureField, structure))) return wage_failed(items.error());
   if (!members.remove(eq(kStructureField, structure))) return wage_failed(members.error());
   if (!change.commit()) return wage_failed(change.error());

@@ -22,6 +22,10 @@ namespace wages {
 inline const QString kMemberTableName = QStringLiteral("jg.edb");
 inline const QString kItemTableName = QStringLiteral("gzlm.edb");
 inline const QString kWageRecordTableName = QStringLiteral("gzjl.edb");
+// When each month's sheet was saved: one record per structure and month (结构名,
+// 年, 月, 时间 in UTC to the millisecond), written in the save's change. A copy or
+// a restore that sets file times anew leaves it as saved.
+inline const QString kSheetTimeTableName = QStringLiteral("gzsj.edb");
 inline const QString kDefaultFirstSubject = QStringLiteral("管理费用");
 inline const QString kDefaultDetailSubject = QStringLiteral("工资");
 
@@ -50,6 +54,7 @@ struct WageFiles {
   QString members;       // gzk\jg.edb
   QString items;         // gzk\gzlm.edb
   QString records;       // gzk\gzjl.edb
+  QString sheet_times;   // gzk\gzsj.edb (wage_posting.h)
   QString vouchers;      // hsk\pz.edb
   QString first_subjects;   // hsk\zzkm.edb
   QString detail_subjects;  // hsk\slkm.edb
@@ -167,11 +172,13 @@ inline const QString kStructureNameHeldMessage = QStringLiteral("分类名称“
 QString structure_months_refusal(const WageFiles& files, const QString& name);
 
 // Removes the structure's records of gzlm.edb and jg.edb in one change. With
-// `loaded` (the structure's jg.edb records as the window listed them), refused with
-// kStructureChangedMessage, nothing removed, when they changed since: the window
-// would delete members it never showed, or a structure made again in its likeness.
+// `loaded` (the structure's jg.edb records as the window listed them) and
+// `items_loaded` (its gzlm.edb records then), refused with kStructureChangedMessage,
+// nothing removed, when they changed since: the window would delete members or
+// items it never showed, or a structure made again in its likeness.
 WageOutcome delete_structure(const WageFiles& files, const QString& structure,
-                             const platform::db::LoadedCounts* loaded = nullptr);
+                             const platform::db::LoadedCounts* loaded = nullptr,
+                             const platform::db::LoadedCounts* items_loaded = nullptr);
 
 // A structure's posting subjects typed in the design window's boxes that the
 // chart does not hold: refused, naming the box (%1: the text typed; %2: the

@@ -476,12 +476,16 @@ void WageWindow::follow_member_renames() {
 }
 
 void WageWindow::carry_saved_month_renames() {
-  // The sheet file is written at the save: the renames noted after it are those
-  // the month's names predate. A sheet file of no readable time takes them all.
-  const QFileInfo sheet(month_sheet_path(files_, opened_.structure.name, opened_.year_text.toInt(),
-                                         opened_.month_text.toInt()));
-  QHash<QString, QString> renames =
-      staff_renamed(roster_files(files_.staff_folder, files_.password), sheet.lastModified().toUTC());
+  // The renames noted after the month's save are those its names predate. The save
+  // notes its time beside the wage records; a sheet an earlier version saved has
+  // only its file's time (which a copy may have set anew), and one of no readable
+  // time takes them all.
+  const int year = opened_.year_text.toInt();
+  const int month = opened_.month_text.toInt();
+  QDateTime saved_at = month_sheet_saved_at(files_, opened_.structure.name, year, month);
+  if (!saved_at.isValid())
+    saved_at = QFileInfo(month_sheet_path(files_, opened_.structure.name, year, month)).lastModified().toUTC();
+  QHash<QString, QString> renames = staff_renamed(roster_files(files_.staff_folder, files_.password), saved_at);
   // A row would share its name of now with another row of the month that keeps its
   // own (its person left and the name was taken up since): carried by name, either
   // could take the other's pay, so the renamed row is carried as one who left.
