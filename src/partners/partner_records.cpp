@@ -98,11 +98,10 @@ QString namesake_rename_refusal(PartnerKind kind, const QString& name, const QSt
 
 namespace {
 
-// Whether the customer renamed from `before` to `after` (his record already under
-// `after`) holds a stored-value card (a card number, or money on it) while none of
-// the customers still named `before.name` does.
-SaveResult card_money_his_alone(const PartnerTables& tables, const PartnerKey& before, const PartnerKey& after,
-                                bool* his) {
+// How many customers hold a stored-value card (a card number, or money on it): the
+// one numbered `number` (`own`) and the others named `name` (`namesakes`).
+SaveResult card_holders_of_name(const PartnerTables& tables, const QString& name, const QString& number, int* own,
+                                int* namesakes) {
   namespace cf = customer_field;
   Table customers;
   if (!customers.open(tables.partner_table, tables.password)) return SaveResult::failure(customers.error());
@@ -110,15 +109,22 @@ SaveResult card_money_his_alone(const PartnerTables& tables, const PartnerKey& b
     return !platform::text::trim_blanks(r.text(cf::kCardNumber)).isEmpty() ||
            !platform::text::is_zero(r.number(cf::kCardBalance));
   });
-  const int own = customers.count(eq(pf::kNumber, to_number(after.number)) && holds_card);
-  const int namesakes = customers.count(eq(pf::kName, before.name) &&
-                                        platform::db::ne(pf::kNumber, to_number(after.number)) && holds_card);
+  *own = customers.count(eq(pf::kNumber, to_number(number)) && holds_card);
+  *namesakes = customers.count(eq(pf::kName, name) && platform::db::ne(pf::kNumber, to_number(number)) && holds_card);
   if (!customers.error().isEmpty()) return SaveResult::failure(customers.error());
-  *his = own > 0 && namesakes == 0;
   return SaveResult::success();
 }
 
 }  // namespace
+
+SaveResult card_namesake_rename_refusal(const PartnerTables& tables, const PartnerKey& before,
+                                        const QString& number) {
+  int own = 0;
+  int namesakes = 0;
+  if (SaveResult read = card_holders_of_name(tables, before.name, number, &own, &namesakes); !read.ok) return read;
+  if (own > 0 && namesakes > 0) return SaveResult::failure(kCardNamesakesRenameMessage.arg(before.name));
+  return SaveResult::success();
+}
 
 SaveResult carry_partner_change(PartnerKind kind, const PartnerTables& tables, const PartnerKey& before,
                                 const PartnerKey& after, const QList<core::DetailHistoryFile>& history,
@@ -141,11 +147,15 @@ SaveResult carry_partner_change(PartnerKind kind, const PartnerTables& tables, c
     if (!added.ok) return added;
   }
   // The card money detail can be told: it is the card holder's, when he alone of
-  // the name holds a card.
+  // the name holds a card. Beside another holder it cannot, and the rename is not
+  // made (the modify refuses it before, this covers a card opened meanwhile).
   if (kind == PartnerKind::kCustomer) {
-    bool his = false;
-    if (SaveResult read = card_money_his_alone(tables, before, after, &his); !read.ok) return read;
-    if (his)
+    int cards = 0;
+    int namesake_cards = 0;
+    if (SaveResult read = card_holders_of_name(tables, before.name, after.number, &cards, &namesake_cards); !read.ok)
+      return read;
+    if (cards > 0 && namesake_cards > 0) return SaveResult::failure(kCardNamesakesRenameMessage.arg(before.name));
+    if (cards > 0)
       if (SaveResult moved = rename_card_money_books(tables.subject_table, tables.password, before.name, after.name,
                                                      history);
           !moved.ok)

@@ -128,6 +128,15 @@ int namesakes_beside(platform::db::Table& partners, const QString& name, const Q
 // Beside a namesake a rename cannot tell whose a kept document naming the name is:
 // "客户“周晓敏”仍被保留的销售单据使用，不能修改"; empty when nothing live names it.
 QString namesake_rename_refusal(PartnerKind kind, const QString& name, const QString& password);
+// A customer renamed beside a namesake who holds a stored-value card too: the
+// card money detail (储值金) of the name holds both their money, and the books
+// cannot tell whose is whose, so the rename is refused rather than leave his money
+// under a name that then means the namesake alone.
+inline const QString kCardNamesakesRenameMessage =
+    QStringLiteral("客户“%1”和同名客户都持有储值卡，储值金明细“%1”分不出各是谁的，不能改名；其他资料可以照常修改");
+// kCardNamesakesRenameMessage when the customer numbered `number`, named
+// `before.name` until now, holds a card and a namesake does too.
+SaveResult card_namesake_rename_refusal(const PartnerTables& tables, const PartnerKey& before, const QString& number);
 // The modify's second step: the new name (and number) in the books
 // (rename_partner_books over `history`) and in every holder of the map
 // (carry_partner_rename). Beside a namesake (`namesake`) the sub-account, what was

@@ -483,6 +483,74 @@ TEST_F(PartnerReferencesTest, TheNamesakeHoldingTheCardTakesItsMoneyDetailAlong)
                                   u("凭证/储值金/周晓明"), u("余额/储值金/周晓明")}));
 }
 
+// Two customers of one name who both hold a card: the name's card money detail
+// (储值金) holds the money of both, and nothing booked tells whose is whose. A
+// rename of either, in the editor, is refused naming why, the typed name kept and
+// nothing written; anything but the name still saves.
+TEST_F(PartnerReferencesTest, TwoNamesakesHoldingCardsKeepTheNameTheirCardMoneyIsBookedUnder) {
+  const QString slkm = path("hsk/slkm.edb");
+  {
+    Table customers(customers_table_path(), password());
+    ASSERT_TRUE(customers.find(platform::db::eq(u("单位编号"), 800006)));
+    ASSERT_TRUE(customers.set_values({{u("储值卡号"), u("C800006")}, {u("储值金额"), 300.0}}));
+    ASSERT_TRUE(customers.append_blank());
+    ASSERT_TRUE(customers.set_values({{u("单位编号"), 800009.0},
+                                      {u("单位名称"), u("周晓敏")},
+                                      {u("级别"), u("普通会员")},
+                                      {u("储值卡号"), u("C800009")},
+                                      {u("储值金额"), 200.0}}));
+    Table details(slkm, password());
+    ASSERT_TRUE(details.append({QVariant(), QVariant(), u("储值金"), u("周晓敏"), QVariant(), u("假")}));
+    book_line(u("储值金"), u("周晓敏"), 0, 500);
+  }
+  const auto books = [&] {
+    return books_of_zhou("'凭证/' || 核算科目 || '/' || 明细科目", "'余额/' || 总账科目 || '/' || 明细科目");
+  };
+  const QStringList shared = books();
+  ASSERT_EQ(shared, QStringList({u("应收账款/周晓敏"), u("储值金/周晓敏"), u("凭证/储值金/周晓敏")}));
+  const QStringList customers = rows_of("khk/khsz.edb");
+  const QString refusal =
+      u("客户“周晓敏”和同名客户都持有储值卡，储值金明细“周晓敏”分不出各是谁的，不能改名；其他资料可以照常修改");
+
+  auto* list = open<CustomerListWindow>();
+  platform::ui::Grid* grid = list->客户高级表;
+  int row = -1;
+  for (int r = 1; r < grid->row_count(); ++r)
+    if (grid->text(r, 0) == u("800009")) row = r;
+  ASSERT_GT(row, 0);
+  grid->set_current_cell(row, 0);
+  list->open_editor(false);
+  CustomerEditorWindow* editor = list->editor();
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->名称编辑框->text(), u("周晓敏"));
+  editor->名称编辑框->setFocus();
+  editor->名称编辑框->selectAll();
+  tessaro_test::type_text(editor->名称编辑框, u("周晓明"));
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{refusal});
+  EXPECT_EQ(editor->名称编辑框->text(), u("周晓明"));
+  EXPECT_EQ(rows_of("khk/khsz.edb"), customers);
+  EXPECT_EQ(books(), shared);
+
+  // The other holder the same way, through the routine the editor saves by.
+  CustomerForm other =
+      customer_form_from_row(read_customer_row(customers_table_path(), password(), "800006").value());
+  other.name = u("周晓红");
+  const CustomerOutcome refused = modify_customer(customer_tables(), {"800006", u("周晓敏")}, other, std::nullopt);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.messages.value(0).text, refusal);
+  EXPECT_EQ(rows_of("khk/khsz.edb"), customers);
+  EXPECT_EQ(books(), shared);
+
+  // Whatever else is changed saves as before: only the name is held.
+  CustomerForm form = customer_form_from_row(read_customer_row(customers_table_path(), password(), "800009").value());
+  form.shortcut = u("ZXM");
+  const CustomerOutcome saved = modify_customer(customer_tables(), {"800009", u("周晓敏")}, form, std::nullopt);
+  EXPECT_TRUE(saved.ok) << saved.messages.value(0).text.toStdString();
+  EXPECT_EQ(books(), shared);
+}
+
 // A supplier deleted while a posted purchase names its number: 新增 proposes the
 // next number, and the freed one typed again is refused; so for a customer whose
 // number a kept sale still holds.
