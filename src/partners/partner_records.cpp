@@ -9,6 +9,8 @@
 #include "partners/customer_table.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
@@ -227,6 +229,47 @@ std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number,
   return std::nullopt;
 }
 
+// The kept purchase and storage documents hold a purchase's supplier where a kept
+// transfer holds its other warehouse, code and name alike: a supplier bearing a
+// warehouse's number or name could not be told from it there. The warehouse
+// whose code is `number` (when given) or whose name is `name` (when given), by
+// its name; empty when none.
+QString warehouse_alike(const QString& number, const QString& name, const QString& password, QString* error) {
+  const core::RecordHome& home = core::record_home(core::RecordKind::kWarehouse);
+  const QString file = platform::files::resolve_path(home.file);
+  if (!platform::db::table_file_exists(file)) return {};
+  Table warehouses;
+  if (!warehouses.open(file, password)) {
+    *error = warehouses.error();
+    return {};
+  }
+  const QString wanted = platform::text::trim_blanks(name);
+  QString found;
+  warehouses.for_each({}, [&](const platform::db::Record& r) {
+    const QString code = r.text(home.code_field);
+    const bool same_code = !number.isEmpty() && platform::text::num_equal(to_number(code), to_number(number));
+    const bool same_name = !wanted.isEmpty() && platform::text::trim_blanks(r.text(home.name_field)) == wanted;
+    if (same_code || same_name) found = r.text(home.name_field);
+    return found.isEmpty();
+  });
+  if (!warehouses.error().isEmpty()) *error = warehouses.error();
+  return found;
+}
+
+// A supplier number or name typed that a warehouse bears (see warehouse_alike).
+std::optional<PartnerOutcome> warehouse_alike_refusal(PartnerKind kind, const QString& number, const QString& name,
+                                                      const QString& password) {
+  if (kind != PartnerKind::kSupplier) return std::nullopt;
+  QString error;
+  const QString by_number = warehouse_alike(number, {}, password, &error);
+  const QString by_name = error.isEmpty() ? warehouse_alike({}, name, password, &error) : QString();
+  if (!error.isEmpty()) return partner_refused(error, true);
+  if (!by_number.isEmpty())
+    return partner_refused(kNumberOfAWarehouseMessage.arg(platform::text::trim_blanks(number), by_number));
+  if (!by_name.isEmpty()) return partner_refused(kNameOfAWarehouseMessage.arg(by_name));
+  return std::nullopt;
+}
+
 }  // namespace
 
 PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const QString& number, const QString& name,
@@ -241,6 +284,7 @@ PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const 
   if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
     return partner_refused(refusal);
   if (auto refusal = taken_refusal(partners, number, name, 0)) return *refusal;
+  if (auto refusal = warehouse_alike_refusal(kind, number, name, tables.password)) return *refusal;
   if (const QString named = partner_number_named_refusal(kind, number, tables.password); !named.isEmpty())
     return partner_refused(named);
 
@@ -309,6 +353,23 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   if (renumbered)
     if (const QString named = partner_number_named_refusal(kind, number, tables.password); !named.isEmpty())
       return partner_refused(named);
+  if (renumbered || name != selected.name) {
+    if (auto refusal = warehouse_alike_refusal(kind, renumbered ? number : QString(),
+                                               name != selected.name ? name : QString(), tables.password))
+      return *refusal;
+    // One stored so before: the kept documents naming it may be transfers of the
+    // warehouse, which the carry would take along.
+    QString error;
+    const QString alike = kind == PartnerKind::kSupplier
+                              ? warehouse_alike(renumbered ? selected.number : QString(),
+                                                name != selected.name ? selected.name : QString(), tables.password,
+                                                &error)
+                              : QString();
+    if (!error.isEmpty()) return partner_refused(error, true);
+    if (!alike.isEmpty() &&
+        !core::holders_naming(record_kind(kind), {selected.number, selected.name, {}}, {tables.password, {}}).isEmpty())
+      return partner_refused(kSupplierLikeAWarehouseKeptMessage.arg(selected.name, alike));
+  }
   if (shown) {
     for (const auto& [field, typed] : fields) {
       for (const auto& [shown_field, was] : *shown) {

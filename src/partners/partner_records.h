@@ -62,6 +62,14 @@ struct PartnerKey {
 inline const QString kRequiredEmptyMessage = QStringLiteral("*内容不能为空");
 inline const QString kPartnerNumberTakenMessage = QStringLiteral("编号重复，请修改");
 inline const QString kPartnerNameTakenMessage = QStringLiteral("名称重复，请修改");
+// A kept transfer holds its other warehouse where a kept purchase holds its
+// supplier: a supplier may not bear a warehouse's number or name.
+inline const QString kNumberOfAWarehouseMessage = QStringLiteral("编号%1已是仓库“%2”的编号，请换一个编号");
+inline const QString kNameOfAWarehouseMessage = QStringLiteral("名称“%1”已是仓库的名称，请换一个名称");
+// One that bears it from before is not renumbered or renamed while kept documents
+// name it: they may be transfers meaning the warehouse.
+inline const QString kSupplierLikeAWarehouseKeptMessage =
+    QStringLiteral("供应商“%1”与仓库“%2”的编号或名称相同，保留的采购和仓储单据分不出指的是哪一个，不能修改");
 inline const QString kPartnerAddFailedMessage = QStringLiteral("添加失败");
 inline const QString kPartnerChangedMessage = QStringLiteral("往来单位资料已在别处修改，请关闭本窗口后重新打开");
 inline const QString kChooseModifyMessage = QStringLiteral("请选择修改对象");

@@ -165,6 +165,52 @@ TEST_F(PartnerReferencesTest, ARenameReachesTheKeptDocumentsThatNameTheRecord) {
   }
 }
 
+// The kept purchase and storage documents share their partner's place: a kept
+// transfer holds its other warehouse where a purchase holds its supplier, code and
+// name. A supplier may not take a warehouse's number or name, added or changed;
+// one that bears it from before (an older version let it in) is neither
+// renumbered nor renamed while kept documents name it, as the change would carry
+// the transfers naming the warehouse along; once they are gone it may be.
+TEST_F(PartnerReferencesTest, ASupplierIsNotToldFromAWarehouseByTheKeptTransfers) {
+  const auto add = [](const char* number, const char* name) {
+    SupplierForm form;
+    form.number = u(number);
+    form.name = u(name);
+    const PartnerOutcome out = add_supplier(supplier_tables(), form);
+    return out.ok ? QString() : out.messages.value(0).text;
+  };
+  const auto modify = [](const char* number, const char* name, const char* new_number, const char* new_name) {
+    const PartnerOutcome out =
+        modify_partner(PartnerKind::kSupplier, supplier_tables(), {u(number), u(name)}, u(new_number), u(new_name), {});
+    return out.ok ? QString() : out.messages.value(0).text;
+  };
+  EXPECT_EQ(add("402", "南门店供货商"), u("编号402已是仓库“南门店仓库”的编号，请换一个编号"));
+  EXPECT_EQ(add("900012", " 南门店仓库 "), u("名称“南门店仓库”已是仓库的名称，请换一个名称"));
+  EXPECT_EQ(modify("900004", "义乌帽饰商行", "401", "义乌帽饰商行"), u("编号401已是仓库“主仓库”的编号，请换一个编号"));
+  EXPECT_EQ(modify("900004", "义乌帽饰商行", "900004", "主仓库"), u("名称“主仓库”已是仓库的名称，请换一个名称"));
+
+  {
+    Table suppliers(path("gyk/gysz.edb"), password());
+    ASSERT_TRUE(suppliers.append_blank());
+    ASSERT_TRUE(suppliers.set_values({{u("单位编号"), 402.0}, {u("单位名称"), u("南门店仓库")}}));
+    Table details(path("hsk/slkm.edb"), password());
+    ASSERT_TRUE(details.append({QVariant(), QVariant(), u("应付账款"), u("南门店仓库"), QVariant(), u("假")}));
+  }
+  const QString transfer = u("10$南门店仓库$402$主仓库$张晓燕$yyy$ $1$401$ $ ");
+  keep_document("cgk", "DB080820001", transfer, u("南门店仓库"));
+  const QStringList kept_before = kept("cgk");
+  const QStringList suppliers = rows_of("gyk/gysz.edb");
+  const QString refusal =
+      u("供应商“南门店仓库”与仓库“南门店仓库”的编号或名称相同，保留的采购和仓储单据分不出指的是哪一个，不能修改");
+  EXPECT_EQ(modify("402", "南门店仓库", "900012", "南门店仓库"), refusal);
+  EXPECT_EQ(modify("402", "南门店仓库", "402", "南门店供货商"), refusal);
+  EXPECT_EQ(kept("cgk"), kept_before);
+  EXPECT_EQ(rows_of("gyk/gysz.edb"), suppliers);
+
+  ASSERT_TRUE(Table(path("cgk/lszdt.edb"), password()).zap());
+  EXPECT_EQ(modify("402", "南门店仓库", "900012", "南门店供货商"), QString());
+}
+
 // A kept document that names the partner or the area (in its header, or only in
 // its 单位名) refuses its delete, naming what holds it, and nothing is written;
 // once the documents are gone, the same deletes go through.
