@@ -96,6 +96,17 @@ class PartnerReferencesTest : public partners_test::ShopWindowsTest {
     return rows("hsk/slkm.edb", u("总账科目 || '/' || 明细科目")) + rows("hsk/pz.edb", u(voucher_row)) +
            rows("hsk/mxbb.edb", u(balance_row));
   }
+  // The customer list's editor opened on the customer numbered `number`; his row, or -1.
+  int open_editor_on(CustomerListWindow* list, const char* number) {
+    platform::ui::Grid* grid = list->客户高级表;
+    for (int r = 1; r < grid->row_count(); ++r) {
+      if (grid->text(r, 0) != u(number)) continue;
+      grid->set_current_cell(r, 0);
+      list->open_editor(false);
+      return r;
+    }
+    return -1;
+  }
   QStringList kept(const char* folder) const {
     return tessaro_test::sqlite_rows(path(QString::fromUtf8(folder) + "/lszdt.edb"),
                                      "SELECT 基本 || '|' || 单位名 FROM data ORDER BY rowid");
@@ -429,14 +440,9 @@ TEST_F(PartnerReferencesTest, APartnerRenamedBesideANamesakeLeavesHimTheNamesBoo
 
   auto* list = open<CustomerListWindow>();
   platform::ui::Grid* grid = list->客户高级表;
-  int row = -1;
-  for (int r = 1; r < grid->row_count(); ++r)
-    if (grid->text(r, 0) == u("800006")) row = r;
-  ASSERT_GT(row, 0);
-  grid->set_current_cell(row, 0);
-  list->open_editor(false);
+  const int row = open_editor_on(list, "800006");
   CustomerEditorWindow* editor = list->editor();
-  ASSERT_TRUE(editor);
+  ASSERT_TRUE(row > 0 && editor);
   ASSERT_EQ(editor->名称编辑框->text(), u("周晓敏"));
   const auto rename = [&] {
     editor->名称编辑框->setFocus();
@@ -559,15 +565,9 @@ TEST_F(PartnerReferencesTest, TwoNamesakesHoldingCardsKeepTheNameTheirCardMoneyI
       u("客户“周晓敏”和同名客户都持有储值卡，储值金明细“周晓敏”分不出各是谁的，不能改名；其他资料可以照常修改");
 
   auto* list = open<CustomerListWindow>();
-  platform::ui::Grid* grid = list->客户高级表;
-  int row = -1;
-  for (int r = 1; r < grid->row_count(); ++r)
-    if (grid->text(r, 0) == u("800009")) row = r;
-  ASSERT_GT(row, 0);
-  grid->set_current_cell(row, 0);
-  list->open_editor(false);
+  const int row = open_editor_on(list, "800009");
   CustomerEditorWindow* editor = list->editor();
-  ASSERT_TRUE(editor);
+  ASSERT_TRUE(row > 0 && editor);
   ASSERT_EQ(editor->名称编辑框->text(), u("周晓敏"));
   editor->名称编辑框->setFocus();
   editor->名称编辑框->selectAll();
