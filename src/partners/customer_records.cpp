@@ -336,6 +336,12 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
     if (const QString refusal = namesake_rename_refusal(PartnerKind::kCustomer, selected.name, tables.password);
         !refusal.isEmpty())
       return partner_refused(refusal);
+  if (namesakes > 0 && form.name != selected.name)
+    if (const SaveResult cards = card_namesake_rename_refusal(
+            {tables.customer_table, tables.subject_table, tables.password}, {selected.number, selected.name},
+            selected.number);
+        !cards.ok)
+      return partner_refused(cards.error, cards.error != kCardNamesakesRenameMessage.arg(selected.name));
 
   // An area kept as loaded is not written; one chosen since is the area of now.
   if (!loaded || loaded->area != form.area || !form.area_number.isEmpty() || form.area_record > 0)

@@ -174,12 +174,18 @@ SaveResult carry_level_renames(const QString& password, const QMap<QString, QStr
 
 namespace {
 
-// After the renames were carried: a level stored before that no row has now and
-// that customers still hold.
+// A level stored before whose row was removed and that customers still hold.
+// Judged before the renames are carried: a row renamed to its name would
+// otherwise take its customers over, rights and discount alike. A row added
+// since under its name keeps them, as the level typed again.
 SaveResult refuse_held_levels_gone(const QString& customer_table_path, const QString& password,
-                                   const QStringList& stored_names, const QList<LevelRow>& rows) {
+                                   const QStringList& stored_names, const QList<LevelRow>& rows,
+                                   const QStringList& loaded_names) {
   QStringList kept;
-  for (const LevelRow& row : rows) kept << cell(row, kLevelNameColumn);
+  for (int i = 0; i < rows.size(); ++i) {
+    const QString from = loaded_names.value(i);
+    kept << (from.isEmpty() ? cell(rows[i], kLevelNameColumn) : from);
+  }
   Table customers_table;
   for (const QString& name : stored_names) {
     if (name.isEmpty() || kept.contains(name)) continue;
@@ -290,13 +296,14 @@ SaveResult save_levels(const QString& level_table_path, const QString& customer_
     if (!levels.open(level_table_path, password)) return SaveResult::failure(levels.error());
     for (levels.first(); !levels.eof(); levels.next()) stored_names << levels.text(level_field::kName);
   }
+  if (SaveResult held = refuse_held_levels_gone(customer_table_path, password, stored_names, rows, loaded_names);
+      !held.ok)
+    return held;
   // Leaving without commit puts both tables back as they were.
   if (SaveResult written = write_levels(level_table_path, password, rows, loaded_names); !written.ok) return written;
   if (SaveResult carried = carry_level_renames(password, level_renames(rows, loaded_names));
       !carried.ok)
     return carried;
-  if (SaveResult held = refuse_held_levels_gone(customer_table_path, password, stored_names, rows); !held.ok)
-    return held;
   if (SaveResult copied = copy_level_discounts(customer_table_path, password, rows); !copied.ok) return copied;
   if (!change.commit()) return SaveResult::failure(change.error());
   return SaveResult::success();

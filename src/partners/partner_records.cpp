@@ -9,6 +9,8 @@
 #include "partners/customer_table.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
@@ -98,11 +100,10 @@ QString namesake_rename_refusal(PartnerKind kind, const QString& name, const QSt
 
 namespace {
 
-// Whether the customer renamed from `before` to `after` (his record already under
-// `after`) holds a stored-value card (a card number, or money on it) while none of
-// the customers still named `before.name` does.
-SaveResult card_money_his_alone(const PartnerTables& tables, const PartnerKey& before, const PartnerKey& after,
-                                bool* his) {
+// How many customers hold a stored-value card (a card number, or money on it): the
+// one numbered `number` (`own`) and the others named `name` (`namesakes`).
+SaveResult card_holders_of_name(const PartnerTables& tables, const QString& name, const QString& number, int* own,
+                                int* namesakes) {
   namespace cf = customer_field;
   Table customers;
   if (!customers.open(tables.partner_table, tables.password)) return SaveResult::failure(customers.error());
@@ -110,15 +111,22 @@ SaveResult card_money_his_alone(const PartnerTables& tables, const PartnerKey& b
     return !platform::text::trim_blanks(r.text(cf::kCardNumber)).isEmpty() ||
            !platform::text::is_zero(r.number(cf::kCardBalance));
   });
-  const int own = customers.count(eq(pf::kNumber, to_number(after.number)) && holds_card);
-  const int namesakes = customers.count(eq(pf::kName, before.name) &&
-                                        platform::db::ne(pf::kNumber, to_number(after.number)) && holds_card);
+  *own = customers.count(eq(pf::kNumber, to_number(number)) && holds_card);
+  *namesakes = customers.count(eq(pf::kName, name) && platform::db::ne(pf::kNumber, to_number(number)) && holds_card);
   if (!customers.error().isEmpty()) return SaveResult::failure(customers.error());
-  *his = own > 0 && namesakes == 0;
   return SaveResult::success();
 }
 
 }  // namespace
+
+SaveResult card_namesake_rename_refusal(const PartnerTables& tables, const PartnerKey& before,
+                                        const QString& number) {
+  int own = 0;
+  int namesakes = 0;
+  if (SaveResult read = card_holders_of_name(tables, before.name, number, &own, &namesakes); !read.ok) return read;
+  if (own > 0 && namesakes > 0) return SaveResult::failure(kCardNamesakesRenameMessage.arg(before.name));
+  return SaveResult::success();
+}
 
 SaveResult carry_partner_change(PartnerKind kind, const PartnerTables& tables, const PartnerKey& before,
                                 const PartnerKey& after, const QList<core::DetailHistoryFile>& history,
@@ -141,11 +149,15 @@ SaveResult carry_partner_change(PartnerKind kind, const PartnerTables& tables, c
     if (!added.ok) return added;
   }
   // The card money detail can be told: it is the card holder's, when he alone of
-  // the name holds a card.
+  // the name holds a card. Beside another holder it cannot, and the rename is not
+  // made (the modify refuses it before, this covers a card opened meanwhile).
   if (kind == PartnerKind::kCustomer) {
-    bool his = false;
-    if (SaveResult read = card_money_his_alone(tables, before, after, &his); !read.ok) return read;
-    if (his)
+    int cards = 0;
+    int namesake_cards = 0;
+    if (SaveResult read = card_holders_of_name(tables, before.name, after.number, &cards, &namesake_cards); !read.ok)
+      return read;
+    if (cards > 0 && namesake_cards > 0) return SaveResult::failure(kCardNamesakesRenameMessage.arg(before.name));
+    if (cards > 0)
       if (SaveResult moved = rename_card_money_books(tables.subject_table, tables.password, before.name, after.name,
                                                      history);
           !moved.ok)
@@ -217,6 +229,47 @@ std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number,
   return std::nullopt;
 }
 
+// The kept purchase and storage documents hold a purchase's supplier where a kept
+// transfer holds its other warehouse, code and name alike: a supplier bearing a
+// warehouse's number or name could not be told from it there. The warehouse
+// whose code is `number` (when given) or whose name is `name` (when given), by
+// its name; empty when none.
+QString warehouse_alike(const QString& number, const QString& name, const QString& password, QString* error) {
+  const core::RecordHome& home = core::record_home(core::RecordKind::kWarehouse);
+  const QString file = platform::files::resolve_path(home.file);
+  if (!platform::db::table_file_exists(file)) return {};
+  Table warehouses;
+  if (!warehouses.open(file, password)) {
+    *error = warehouses.error();
+    return {};
+  }
+  const QString wanted = platform::text::trim_blanks(name);
+  QString found;
+  warehouses.for_each({}, [&](const platform::db::Record& r) {
+    const QString code = r.text(home.code_field);
+    const bool same_code = !number.isEmpty() && platform::text::num_equal(to_number(code), to_number(number));
+    const bool same_name = !wanted.isEmpty() && platform::text::trim_blanks(r.text(home.name_field)) == wanted;
+    if (same_code || same_name) found = r.text(home.name_field);
+    return found.isEmpty();
+  });
+  if (!warehouses.error().isEmpty()) *error = warehouses.error();
+  return found;
+}
+
+// A supplier number or name typed that a warehouse bears (see warehouse_alike).
+std::optional<PartnerOutcome> warehouse_alike_refusal(PartnerKind kind, const QString& number, const QString& name,
+                                                      const QString& password) {
+  if (kind != PartnerKind::kSupplier) return std::nullopt;
+  QString error;
+  const QString by_number = warehouse_alike(number, {}, password, &error);
+  const QString by_name = error.isEmpty() ? warehouse_alike({}, name, password, &error) : QString();
+  if (!error.isEmpty()) return partner_refused(error, true);
+  if (!by_number.isEmpty())
+    return partner_refused(kNumberOfAWarehouseMessage.arg(platform::text::trim_blanks(number), by_number));
+  if (!by_name.isEmpty()) return partner_refused(kNameOfAWarehouseMessage.arg(by_name));
+  return std::nullopt;
+}
+
 }  // namespace
 
 PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const QString& number, const QString& name,
@@ -231,6 +284,7 @@ PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const 
   if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
     return partner_refused(refusal);
   if (auto refusal = taken_refusal(partners, number, name, 0)) return *refusal;
+  if (auto refusal = warehouse_alike_refusal(kind, number, name, tables.password)) return *refusal;
   if (const QString named = partner_number_named_refusal(kind, number, tables.password); !named.isEmpty())
     return partner_refused(named);
 
@@ -299,6 +353,23 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   if (renumbered)
     if (const QString named = partner_number_named_refusal(kind, number, tables.password); !named.isEmpty())
       return partner_refused(named);
+  if (renumbered || name != selected.name) {
+    if (auto refusal = warehouse_alike_refusal(kind, renumbered ? number : QString(),
+                                               name != selected.name ? name : QString(), tables.password))
+      return *refusal;
+    // One stored so before: the kept documents naming it may be transfers of the
+    // warehouse, which the carry would take along.
+    QString error;
+    const QString alike = kind == PartnerKind::kSupplier
+                              ? warehouse_alike(renumbered ? selected.number : QString(),
+                                                name != selected.name ? selected.name : QString(), tables.password,
+                                                &error)
+                              : QString();
+    if (!error.isEmpty()) return partner_refused(error, true);
+    if (!alike.isEmpty() &&
+        !core::holders_naming(record_kind(kind), {selected.number, selected.name, {}}, {tables.password, {}}).isEmpty())
+      return partner_refused(kSupplierLikeAWarehouseKeptMessage.arg(selected.name, alike));
+  }
   if (shown) {
     for (const auto& [field, typed] : fields) {
       for (const auto& [shown_field, was] : *shown) {

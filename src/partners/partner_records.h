@@ -62,6 +62,14 @@ struct PartnerKey {
 inline const QString kRequiredEmptyMessage = QStringLiteral("*内容不能为空");
 inline const QString kPartnerNumberTakenMessage = QStringLiteral("编号重复，请修改");
 inline const QString kPartnerNameTakenMessage = QStringLiteral("名称重复，请修改");
+// A kept transfer holds its other warehouse where a kept purchase holds its
+// supplier: a supplier may not bear a warehouse's number or name.
+inline const QString kNumberOfAWarehouseMessage = QStringLiteral("编号%1已是仓库“%2”的编号，请换一个编号");
+inline const QString kNameOfAWarehouseMessage = QStringLiteral("名称“%1”已是仓库的名称，请换一个名称");
+// One that bears it from before is not renumbered or renamed while kept documents
+// name it: they may be transfers meaning the warehouse.
+inline const QString kSupplierLikeAWarehouseKeptMessage =
+    QStringLiteral("供应商“%1”与仓库“%2”的编号或名称相同，保留的采购和仓储单据分不出指的是哪一个，不能修改");
 inline const QString kPartnerAddFailedMessage = QStringLiteral("添加失败");
 inline const QString kPartnerChangedMessage = QStringLiteral("往来单位资料已在别处修改，请关闭本窗口后重新打开");
 inline const QString kChooseModifyMessage = QStringLiteral("请选择修改对象");
@@ -128,6 +136,15 @@ int namesakes_beside(platform::db::Table& partners, const QString& name, const Q
 // Beside a namesake a rename cannot tell whose a kept document naming the name is:
 // "客户“周晓敏”仍被保留的销售单据使用，不能修改"; empty when nothing live names it.
 QString namesake_rename_refusal(PartnerKind kind, const QString& name, const QString& password);
+// A customer renamed beside a namesake who holds a stored-value card too: the
+// card money detail (储值金) of the name holds both their money, and the books
+// cannot tell whose is whose, so the rename is refused rather than leave his money
+// under a name that then means the namesake alone.
+inline const QString kCardNamesakesRenameMessage =
+    QStringLiteral("客户“%1”和同名客户都持有储值卡，储值金明细“%1”分不出各是谁的，不能改名；其他资料可以照常修改");
+// kCardNamesakesRenameMessage when the customer numbered `number`, named
+// `before.name` until now, holds a card and a namesake does too.
+SaveResult card_namesake_rename_refusal(const PartnerTables& tables, const PartnerKey& before, const QString& number);
 // The modify's second step: the new name (and number) in the books
 // (rename_partner_books over `history`) and in every holder of the map
 // (carry_partner_rename). Beside a namesake (`namesake`) the sub-account, what was

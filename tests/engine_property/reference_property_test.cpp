@@ -1983,7 +1983,14 @@ struct ChangeSupplier : Command {
       // A namesake's name is his own too: typed, it is no rename.
       if (r.cells.value(0) != key.number && r.cells.value(1) != key.name) others << r.cells.value(1);
     }
-    const QString name = choice.name(QStringLiteral("供应商") + QString::number(m.serial), others);
+    QString name = choice.name(QStringLiteral("供应商") + QString::number(m.serial), others);
+    // Now and then a warehouse's name: kept transfers hold their other warehouse
+    // where kept purchases hold the supplier, so no supplier may take it.
+    const QStringList warehouses =
+        QFileInfo::exists(shop.path("spk/cksz.edb"))
+            ? tessaro_test::sqlite_rows(shop.path("spk/cksz.edb"), "SELECT TRIM(仓库名称) FROM data")
+            : QStringList();
+    if (rename && pick % 4 == 0 && !warehouses.isEmpty()) name = warehouses[pick % warehouses.size()];
     if (informed) save_partner_information(shop, QStringLiteral("应付账款"), key.name, m.serial);
     const auto before = folder_bytes(shop);
     partners::PartnerOutcome out;
@@ -2002,7 +2009,8 @@ struct ChangeSupplier : Command {
     bool must_refuse = false;
     if (rename)
       must_refuse =
-          !core::name_refusal(RecordKind::kSupplier, name, others, partners::supplier_field::kName).isEmpty();
+          !core::name_refusal(RecordKind::kSupplier, name, others, partners::supplier_field::kName).isEmpty() ||
+          (name.trimmed() != key.name.trimmed() && warehouses.contains(name.trimmed()));
     else
       must_refuse = !core::holders_naming(RecordKind::kSupplier, {key.number, key.name, {}}, passwords(shop)).isEmpty();
     check_change(shop, before, out.ok, must_refuse, std::string("supplier ") + (rename ? "rename" : "delete"));
@@ -3882,7 +3890,19 @@ struct NamesakeRenamed : Command {
     // Nothing refuses a fresh name while no kept document names the shared one.
     bool named_by_kept = false;
     for (const documents::RetainedHeader& h : kept_headers(shop, kept)) named_by_kept |= h.partner_name == name;
-    const bool must_go = choice.way == 0 && !named_by_kept;
+    // Beside a namesake who holds a card too, a card holder keeps the name: the card
+    // money detail of the name holds both their money.
+    const auto cards_held = [&](const QString& where) {
+      return tessaro_test::sqlite_rows(table, "SELECT COUNT(*) FROM data WHERE " + where +
+                                                  " AND (TRIM(IFNULL(储值卡号, '')) <> '' OR IFNULL(储值金额, 0) <> 0)")
+          .value(0)
+          .toInt();
+    };
+    QString quoted = name;
+    quoted.replace('\'', QStringLiteral("''"));
+    const bool cards_of_both = !supplier && cards_held("单位编号 = " + his) > 0 &&
+                               cards_held("单位名称 = '" + quoted + "' AND 单位编号 <> " + his) > 0;
+    const bool must_go = choice.way == 0 && !named_by_kept && !cards_of_both;
     const auto before = folder_bytes(shop);
     bool done = false;
     QString said;
@@ -3921,6 +3941,7 @@ struct NamesakeRenamed : Command {
     (done ? tally()["namesake renamed"].first : tally()["namesake renamed"].second) += 1;
     if (must_go && !done) RC_LOG() << "refused, though nothing names the shared name\n";
     RC_ASSERT(done || !must_go);
+    RC_ASSERT(!(done && cards_of_both && now != name));
     if (done && now != name) {
       namesakes_let_in().remove(name);
       for (FinancePosted& f : finance_posted())

@@ -409,12 +409,17 @@ TEST_F(MemberLevelsTest, DeletingALevelCustomersHoldIsRefused) {
   };
   LevelRow renamed = before[1];
   renamed[partners::kLevelNameColumn] = u("白银会员");
+  LevelRow taking_its_name = before[0];
+  taking_its_name[partners::kLevelNameColumn] = u("银卡会员");
   const QList<Case> cases = {
       {"the second deleted", {before[0]}, {u("普通会员")}, "客户级别“银卡会员”尚有2位客户，不能删除；请先为这些客户另选级别"},
       {"both deleted", {}, {}, "客户级别“普通会员”尚有1位客户，不能删除；请先为这些客户另选级别"},
       {"the first deleted, the second renamed", {renamed}, {u("银卡会员")},
        "客户级别“普通会员”尚有1位客户，不能删除；请先为这些客户另选级别"},
       {"deleted without the loaded names", {before[1]}, {}, "客户级别“普通会员”尚有1位客户，不能删除；请先为这些客户另选级别"},
+      // Its customers would join the renamed level, its rights and discount.
+      {"the second deleted, the first renamed to its name", {taking_its_name}, {u("普通会员")},
+       "客户级别“银卡会员”尚有2位客户，不能删除；请先为这些客户另选级别"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

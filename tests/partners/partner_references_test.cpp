@@ -96,6 +96,17 @@ class PartnerReferencesTest : public partners_test::ShopWindowsTest {
     return rows("hsk/slkm.edb", u("总账科目 || '/' || 明细科目")) + rows("hsk/pz.edb", u(voucher_row)) +
            rows("hsk/mxbb.edb", u(balance_row));
   }
+  // The customer list's editor opened on the customer numbered `number`; his row, or -1.
+  int open_editor_on(CustomerListWindow* list, const char* number) {
+    platform::ui::Grid* grid = list->客户高级表;
+    for (int r = 1; r < grid->row_count(); ++r) {
+      if (grid->text(r, 0) != u(number)) continue;
+      grid->set_current_cell(r, 0);
+      list->open_editor(false);
+      return r;
+    }
+    return -1;
+  }
   QStringList kept(const char* folder) const {
     return tessaro_test::sqlite_rows(path(QString::fromUtf8(folder) + "/lszdt.edb"),
                                      "SELECT 基本 || '|' || 单位名 FROM data ORDER BY rowid");
@@ -163,6 +174,52 @@ TEST_F(PartnerReferencesTest, ARenameReachesTheKeptDocumentsThatNameTheRecord) {
     ASSERT_EQ(c.rename(), QString());
     EXPECT_EQ(kept(c.folder), c.expected);
   }
+}
+
+// The kept purchase and storage documents share their partner's place: a kept
+// transfer holds its other warehouse where a purchase holds its supplier, code and
+// name. A supplier may not take a warehouse's number or name, added or changed;
+// one that bears it from before (an older version let it in) is neither
+// renumbered nor renamed while kept documents name it, as the change would carry
+// the transfers naming the warehouse along; once they are gone it may be.
+TEST_F(PartnerReferencesTest, ASupplierIsNotToldFromAWarehouseByTheKeptTransfers) {
+  const auto add = [](const char* number, const char* name) {
+    SupplierForm form;
+    form.number = u(number);
+    form.name = u(name);
+    const PartnerOutcome out = add_supplier(supplier_tables(), form);
+    return out.ok ? QString() : out.messages.value(0).text;
+  };
+  const auto modify = [](const char* number, const char* name, const char* new_number, const char* new_name) {
+    const PartnerOutcome out =
+        modify_partner(PartnerKind::kSupplier, supplier_tables(), {u(number), u(name)}, u(new_number), u(new_name), {});
+    return out.ok ? QString() : out.messages.value(0).text;
+  };
+  EXPECT_EQ(add("402", "南门店供货商"), u("编号402已是仓库“南门店仓库”的编号，请换一个编号"));
+  EXPECT_EQ(add("900012", " 南门店仓库 "), u("名称“南门店仓库”已是仓库的名称，请换一个名称"));
+  EXPECT_EQ(modify("900004", "义乌帽饰商行", "401", "义乌帽饰商行"), u("编号401已是仓库“主仓库”的编号，请换一个编号"));
+  EXPECT_EQ(modify("900004", "义乌帽饰商行", "900004", "主仓库"), u("名称“主仓库”已是仓库的名称，请换一个名称"));
+
+  {
+    Table suppliers(path("gyk/gysz.edb"), password());
+    ASSERT_TRUE(suppliers.append_blank());
+    ASSERT_TRUE(suppliers.set_values({{u("单位编号"), 402.0}, {u("单位名称"), u("南门店仓库")}}));
+    Table details(path("hsk/slkm.edb"), password());
+    ASSERT_TRUE(details.append({QVariant(), QVariant(), u("应付账款"), u("南门店仓库"), QVariant(), u("假")}));
+  }
+  const QString transfer = u("10$南门店仓库$402$主仓库$张晓燕$yyy$ $1$401$ $ ");
+  keep_document("cgk", "DB080820001", transfer, u("南门店仓库"));
+  const QStringList kept_before = kept("cgk");
+  const QStringList suppliers = rows_of("gyk/gysz.edb");
+  const QString refusal =
+      u("供应商“南门店仓库”与仓库“南门店仓库”的编号或名称相同，保留的采购和仓储单据分不出指的是哪一个，不能修改");
+  EXPECT_EQ(modify("402", "南门店仓库", "900012", "南门店仓库"), refusal);
+  EXPECT_EQ(modify("402", "南门店仓库", "402", "南门店供货商"), refusal);
+  EXPECT_EQ(kept("cgk"), kept_before);
+  EXPECT_EQ(rows_of("gyk/gysz.edb"), suppliers);
+
+  ASSERT_TRUE(Table(path("cgk/lszdt.edb"), password()).zap());
+  EXPECT_EQ(modify("402", "南门店仓库", "900012", "南门店供货商"), QString());
 }
 
 // A kept document that names the partner or the area (in its header, or only in
@@ -383,14 +440,9 @@ TEST_F(PartnerReferencesTest, APartnerRenamedBesideANamesakeLeavesHimTheNamesBoo
 
   auto* list = open<CustomerListWindow>();
   platform::ui::Grid* grid = list->客户高级表;
-  int row = -1;
-  for (int r = 1; r < grid->row_count(); ++r)
-    if (grid->text(r, 0) == u("800006")) row = r;
-  ASSERT_GT(row, 0);
-  grid->set_current_cell(row, 0);
-  list->open_editor(false);
+  const int row = open_editor_on(list, "800006");
   CustomerEditorWindow* editor = list->editor();
-  ASSERT_TRUE(editor);
+  ASSERT_TRUE(row > 0 && editor);
   ASSERT_EQ(editor->名称编辑框->text(), u("周晓敏"));
   const auto rename = [&] {
     editor->名称编辑框->setFocus();
@@ -481,6 +533,68 @@ TEST_F(PartnerReferencesTest, TheNamesakeHoldingTheCardTakesItsMoneyDetailAlong)
   rename("800006", "周晓明");
   EXPECT_EQ(books(), QStringList({u("应收账款/周晓敏"), u("储值金/周晓明"), u("应收账款/周晓红"), u("应收账款/周晓明"),
                                   u("凭证/储值金/周晓明"), u("余额/储值金/周晓明")}));
+}
+
+// Two customers of one name who both hold a card: the name's card money detail
+// (储值金) holds the money of both, and nothing booked tells whose is whose. A
+// rename of either, in the editor, is refused naming why, the typed name kept and
+// nothing written; anything but the name still saves.
+TEST_F(PartnerReferencesTest, TwoNamesakesHoldingCardsKeepTheNameTheirCardMoneyIsBookedUnder) {
+  const QString slkm = path("hsk/slkm.edb");
+  {
+    Table customers(customers_table_path(), password());
+    ASSERT_TRUE(customers.find(platform::db::eq(u("单位编号"), 800006)));
+    ASSERT_TRUE(customers.set_values({{u("储值卡号"), u("C800006")}, {u("储值金额"), 300.0}}));
+    ASSERT_TRUE(customers.append_blank());
+    ASSERT_TRUE(customers.set_values({{u("单位编号"), 800009.0},
+                                      {u("单位名称"), u("周晓敏")},
+                                      {u("级别"), u("普通会员")},
+                                      {u("储值卡号"), u("C800009")},
+                                      {u("储值金额"), 200.0}}));
+    Table details(slkm, password());
+    ASSERT_TRUE(details.append({QVariant(), QVariant(), u("储值金"), u("周晓敏"), QVariant(), u("假")}));
+    book_line(u("储值金"), u("周晓敏"), 0, 500);
+  }
+  const auto books = [&] {
+    return books_of_zhou("'凭证/' || 核算科目 || '/' || 明细科目", "'余额/' || 总账科目 || '/' || 明细科目");
+  };
+  const QStringList shared = books();
+  ASSERT_EQ(shared, QStringList({u("应收账款/周晓敏"), u("储值金/周晓敏"), u("凭证/储值金/周晓敏")}));
+  const QStringList customers = rows_of("khk/khsz.edb");
+  const QString refusal =
+      u("客户“周晓敏”和同名客户都持有储值卡，储值金明细“周晓敏”分不出各是谁的，不能改名；其他资料可以照常修改");
+
+  auto* list = open<CustomerListWindow>();
+  const int row = open_editor_on(list, "800009");
+  CustomerEditorWindow* editor = list->editor();
+  ASSERT_TRUE(row > 0 && editor);
+  ASSERT_EQ(editor->名称编辑框->text(), u("周晓敏"));
+  editor->名称编辑框->setFocus();
+  editor->名称编辑框->selectAll();
+  tessaro_test::type_text(editor->名称编辑框, u("周晓明"));
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{refusal});
+  EXPECT_EQ(editor->名称编辑框->text(), u("周晓明"));
+  EXPECT_EQ(rows_of("khk/khsz.edb"), customers);
+  EXPECT_EQ(books(), shared);
+
+  // The other holder the same way, through the routine the editor saves by.
+  CustomerForm other =
+      customer_form_from_row(read_customer_row(customers_table_path(), password(), "800006").value());
+  other.name = u("周晓红");
+  const CustomerOutcome refused = modify_customer(customer_tables(), {"800006", u("周晓敏")}, other, std::nullopt);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.messages.value(0).text, refusal);
+  EXPECT_EQ(rows_of("khk/khsz.edb"), customers);
+  EXPECT_EQ(books(), shared);
+
+  // Whatever else is changed saves as before: only the name is held.
+  CustomerForm form = customer_form_from_row(read_customer_row(customers_table_path(), password(), "800009").value());
+  form.shortcut = u("ZXM");
+  const CustomerOutcome saved = modify_customer(customer_tables(), {"800009", u("周晓敏")}, form, std::nullopt);
+  EXPECT_TRUE(saved.ok) << saved.messages.value(0).text.toStdString();
+  EXPECT_EQ(books(), shared);
 }
 
 // A supplier deleted while a posted purchase names its number: 新增 proposes the

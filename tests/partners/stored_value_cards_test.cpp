@@ -271,8 +271,9 @@ TEST_F(StoredValueCardsTest, ARenamedCustomerKeepsItsDetailsAndTheirBalances) {
     const char* record_field;  // what the customer's record says the detail holds
   } cases[] = {{800002, "王丽华", "王丽", "储值金", "储值金额"},
                {800005, "杭州悦衣服饰有限公司", "杭州悦衣服饰", "应收账款", "上次金额"}};
-  // Money booked before the rename.
+  // Money booked before the rename; a top-up window shows the card as it was then.
   ASSERT_TRUE(top_up_card(tables_, stored_card(u("800002")), u("50"), clerk_, kDay).ok);
+  const CardRow shown_before = stored_card(u("800002"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.old_name);
     CustomerForm loaded;
@@ -300,6 +301,13 @@ TEST_F(StoredValueCardsTest, ARenamedCustomerKeepsItsDetailsAndTheirBalances) {
   ASSERT_TRUE(customer.find(eq(u("单位编号"), 800002)));
   EXPECT_EQ(booked(u("储值金"), u("王丽")), customer.number(u("储值金额")));
   EXPECT_EQ(booked(u("储值金"), u("王丽")), 580);
+  // The window opened before the rename books under his name of now, nothing under the old.
+  const CardOutcome late = top_up_card(tables_, shown_before, u("20"), clerk_, kDay);
+  ASSERT_TRUE(late.ok) << late.messages.value(0).text.toStdString();
+  EXPECT_EQ(late.holder, u("王丽"));
+  EXPECT_EQ(rows_named(u("王丽华")), QStringList());
+  EXPECT_EQ(records(journal(), eq(u("单位名"), u("王丽"))), 2);
+  EXPECT_EQ(booked(u("储值金"), u("王丽")), 600);
 }
 
 TEST_F(StoredValueCardsTest, AnOpeningTheCustomerTableDoesNotAllowBooksNothing) {
