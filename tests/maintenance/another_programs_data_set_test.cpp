@@ -34,6 +34,7 @@
 #include "platform/ui/dialog_script.h"
 #include "support/build_paths.h"
 #include "support/dialog_script_check.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -136,16 +137,6 @@ class AnotherProgramsDataSetTest : public maintenance_test::MaintenanceTest {
   platform::ui::DialogScript script_;
 };
 
-// Drops the list down and takes the item `text` with the keys, as a user picks it.
-void pick_level_with_keys(QComboBox* list, const QString& text) {
-  list->showPopup();
-  const int at = list->findText(text);
-  ASSERT_GE(at, 0) << text.toStdString();
-  QTest::keyClick(list->view(), Qt::Key_Home);
-  for (int i = 0; i < at; ++i) QTest::keyClick(list->view(), Qt::Key_Down);
-  QTest::keyClick(list->view(), Qt::Key_Return);
-}
-
 // A level picked in the customer editor, then another program puts a data set in
 // place whose record of that level holds another level: the 修改 takes the level
 // by its name there (at that data set's discount), or, where no level bears it,
@@ -194,7 +185,7 @@ TEST_F(AnotherProgramsDataSetTest, ALevelPickedBeforeIsTakenByItsNameInTheDataSe
     const QString level_before = stored(number, "级别");
     const QString phone = QStringLiteral("0571-80") + QString::number(serial);
     editor->电话编辑框->setText(phone);
-    ASSERT_NO_FATAL_FAILURE(pick_level_with_keys(editor->级别列表框, diamond));
+    ASSERT_NO_FATAL_FAILURE(tessaro_test::pick_with_keys(editor->级别列表框, diamond));
     ASSERT_EQ(editor->级别框->text(), diamond);
 
     ASSERT_NO_FATAL_FAILURE(in_another_program(child));
