@@ -15,6 +15,7 @@
 #include "core/shared/year_letters.h"
 #include "partners/account_postings.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -329,6 +330,7 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
   QStringList members = with_copy_folder();
   if (!stage_settings(home, staging, password, std::nullopt, &members))
     return failed(refusal, kSettingsFile + "：" + platform::files::last_error());
+  if (!platform::db::stamp_data_set(staging, &members)) return failed(refusal, platform::files::last_error());
   platform::db::close_all_tables();
   if (!replacement.commit(members)) return failed(refusal, replacement.error());
   partners::forget_all_partner_renames();
@@ -423,6 +425,8 @@ Outcome undo_initialisation(const Progress& progress) {
       core::settings_ini_lines(QDir(copy).filePath(kSettingsFile), platform::settings::settings_password());
   if (!stage_settings(home, staging, platform::settings::table_password(), kept, &members))
     return failed(QStringLiteral("恢复失败！"), kSettingsFile + "：" + platform::files::last_error());
+  if (!platform::db::stamp_data_set(staging, &members))
+    return failed(QStringLiteral("恢复失败！"), platform::files::last_error());
   platform::db::close_all_tables();
   if (!replacement.commit(members)) return failed(QStringLiteral("恢复失败！"), replacement.error());
   partners::forget_all_partner_renames();

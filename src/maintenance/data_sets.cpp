@@ -15,6 +15,7 @@
 #include "partners/account_postings.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
@@ -479,6 +480,9 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
   }
   if (aside.used()) placed << SetAside::name();
   if (also && !also(replacement.staging(), &placed, error)) return false;
+  // Another program holding keys of the data set replaced tells by the stamp.
+  if (!platform::db::stamp_data_set(replacement.staging(), &placed))
+    return (*error = platform::files::last_error(), false);
   if (!replacement.commit(placed)) return (*error = replacement.error(), false);
   partners::forget_all_partner_renames();
   // The operators put in place are the data set's: a record naming one of them is

@@ -7,6 +7,7 @@
 
 #include "partners/customer_table.h"
 #include "partners/supplier_records.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/text/money_entry.h"
@@ -169,10 +170,26 @@ SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const
 
 namespace {
 
+quint64 data_sets_placed_this_run = 0;
+// The data sets found put in place by any program (the stamp each placement
+// writes), as last looked at.
+quint64 data_sets_stamped_seen = 0;
+
 // By kind and number, the renames this run made, in order. The windows run on one thread.
-QHash<std::pair<int, qint64>, QList<std::pair<QString, QString>>>& partner_renames() {
+QHash<std::pair<int, qint64>, QList<std::pair<QString, QString>>>& noted_partner_renames() {
   static QHash<std::pair<int, qint64>, QList<std::pair<QString, QString>>> renames;
   return renames;
+}
+
+// The renames noted, of the data set in place now: one another program put in
+// place since holds partners of its own under the numbers, as one of this
+// program's does (forget_all_partner_renames).
+QHash<std::pair<int, qint64>, QList<std::pair<QString, QString>>>& partner_renames() {
+  if (const quint64 stamped = platform::db::data_sets_placed(); stamped != data_sets_stamped_seen) {
+    data_sets_stamped_seen = stamped;
+    noted_partner_renames().clear();
+  }
+  return noted_partner_renames();
 }
 
 std::pair<int, qint64> rename_key(PartnerKind kind, const QString& number) {
@@ -189,16 +206,15 @@ void forget_partner_renames(PartnerKind kind, const QString& number) {
   partner_renames().remove(rename_key(kind, number));
 }
 
-namespace {
-quint64 data_sets_placed_this_run = 0;
-}  // namespace
-
 void forget_all_partner_renames() {
   partner_renames().clear();
   ++data_sets_placed_this_run;
 }
 
-quint64 partner_data_sets_placed() { return data_sets_placed_this_run; }
+quint64 partner_data_sets_placed() {
+  std::ignore = partner_renames();  // takes a data set another program put in place
+  return data_sets_placed_this_run + data_sets_stamped_seen;
+}
 
 bool partner_renamed(PartnerKind kind, const QString& number, const QString& chosen, const QString& now) {
   QString name = chosen;

@@ -50,7 +50,7 @@ class MaintenanceSideBySideTest : public MaintenanceTest {
   }
 };
 
-struct Case {
+struct OperationCase {
   const char* what;
   std::function<void(MaintenanceSideBySideTest*)> before;  // run before the windows read
   std::function<void(MaintenanceSideBySideTest*)> operation;
@@ -58,8 +58,8 @@ struct Case {
   QStringList kept;   // the tables whose windows still save
 };
 
-const std::vector<Case>& cases() {
-  static const std::vector<Case> list = {
+const std::vector<OperationCase>& cases() {
+  static const std::vector<OperationCase> list = {
       {"备份", nullptr,
        [](MaintenanceSideBySideTest* t) { ASSERT_TRUE(maintenance::make_backup(t->files(), t->backup_directory()).ok); },
        {},
@@ -101,7 +101,7 @@ const std::vector<Case>& cases() {
 class MaintenanceCaseTest : public MaintenanceSideBySideTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(MaintenanceCaseTest, AWindowThatReadATableTheOperationChangedIsRefusedItsSave) {
-  const Case& c = cases()[GetParam()];
+  const OperationCase& c = cases()[GetParam()];
   SCOPED_TRACE(c.what);
   if (c.before) c.before(this);
   QList<std::pair<QString, LoadedCounts>> windows;

@@ -19,6 +19,7 @@
 #include "maintenance_test_support.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 #include "platform/files/folder_replacement.h"
@@ -104,6 +105,14 @@ void ReplacementCrashTest::killed_restores(const QString& linked) {
   platform::db::close_all_tables();
   const QString aside = path(QString::fromUtf8(maintenance::kSetAsideFolder));
 
+  // The stamp a placement writes with its data set: another program running on
+  // these data tells a data set put in place by it changing.
+  const auto stamp = [this] {
+    QFile f(path(QString::fromUtf8(platform::db::kDataSetStampFile)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  QStringList set_before = marks();
+  QByteArray stamp_before = stamp();
   tessaro_test::KillRounds rounds(50, 33);
   for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
@@ -124,6 +133,11 @@ void ReplacementCrashTest::killed_restores(const QString& linked) {
     const QStringList now = marks();
     ASSERT_TRUE(now == all_a || now == all_b) << now.join(",").toStdString();
     EXPECT_EQ(QFileInfo::exists(b_only), now == all_b);
+    if (now != set_before) {
+      EXPECT_NE(stamp(), stamp_before);
+    }
+    set_before = now;
+    stamp_before = stamp();
     if (now == all_a) {
       const QStringList runs = QDir(aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
       EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const QString& run) {
@@ -196,6 +210,14 @@ TEST_F(ReplacementCrashTest, AKilledBackupLeavesAnArchiveThatUnpacks) {
   QString error;
   ASSERT_TRUE(maintenance::pack_data_set(directory + "/main.fg", maintenance::backup_members(), &error));
   platform::db::close_all_tables();
+  // The stamp a placement writes with its data set: another program running on
+  // these data tells a data set put in place by it changing.
+  const auto stamp = [this] {
+    QFile f(path(QString::fromUtf8(platform::db::kDataSetStampFile)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  QStringList set_before = marks();
+  QByteArray stamp_before = stamp();
   tessaro_test::KillRounds rounds(50, 33);
   for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);

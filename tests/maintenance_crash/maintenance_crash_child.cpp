@@ -14,6 +14,9 @@
 //     record negated in one commit), as a window's save would run there;
 //   maintenance_crash_child initialise
 //     initialises the data, then undoes it, again and again, each one marked.
+//   maintenance_crash_child once restore <archive> | once import <directory> | once initialise
+//     puts that data set in place once, as a second program beside a running one
+//     would, and ends.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include "maintenance/backup.h"
 #include "maintenance/cleanup.h"
 #include "maintenance/repair.h"
+#include "maintenance/transfer.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "maintenance/data_sets.h"
@@ -33,6 +37,23 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
+  if (args.size() >= 3 && args[1] == "once") {
+    QString error;
+    bool ok = false;
+    if (args[2] == "restore" && args.size() >= 4) {
+      ok = maintenance::replace_from_archive(args[3], maintenance::backup_members(), &error);
+    } else if (args[2] == "import" && args.size() >= 4) {
+      const maintenance::Outcome outcome = maintenance::import_data_set(args[3]);
+      ok = outcome.ok;
+      error = outcome.message;
+    } else if (args[2] == "initialise") {
+      const maintenance::Outcome outcome = maintenance::initialise_data(platform::settings::table_password());
+      ok = outcome.ok;
+      error = outcome.message;
+    }
+    if (!ok) std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+    return ok ? 0 : 1;
+  }
   if (args.size() >= 4 && args[1] == "restore") {
     for (int round = 0;; ++round) {
       QString error;

@@ -60,15 +60,7 @@ using platform::ui::MessageIcon;
 using tessaro_test::HeldSave;
 using tessaro_test::told;
 
-// Drops the list down and takes the item `text` with the keys, as a user picks it.
-void pick_with_keys(QComboBox* list, const QString& text) {
-  list->showPopup();
-  const int at = list->findText(text);
-  ASSERT_GE(at, 0) << text.toStdString();
-  QTest::keyClick(list->view(), Qt::Key_Home);
-  for (int i = 0; i < at; ++i) QTest::keyClick(list->view(), Qt::Key_Down);
-  QTest::keyClick(list->view(), Qt::Key_Return);
-}
+using tessaro_test::pick_with_keys;
 
 class SideBySideTest : public partners_test::ShopWindowsTest {
  protected:

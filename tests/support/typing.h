@@ -1,6 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QString>
@@ -46,6 +50,16 @@ inline void type_text(QWidget* box, const QString& text) {
     QApplication::sendEvent(box, &committed);
   }
   flush_keys();
+}
+
+// Drops the list down and takes the item `text` with the keys, as a user picks it.
+inline void pick_with_keys(QComboBox* list, const QString& text) {
+  list->showPopup();
+  const int at = list->findText(text);
+  ASSERT_GE(at, 0) << text.toStdString();
+  QTest::keyClick(list->view(), Qt::Key_Home);
+  for (int i = 0; i < at; ++i) QTest::keyClick(list->view(), Qt::Key_Down);
+  QTest::keyClick(list->view(), Qt::Key_Return);
 }
 
 }  // namespace tessaro_test

@@ -1,10 +1,14 @@
 #include "platform/db/change_counts.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QUuid>
 #include <algorithm>
 
 #include "platform/db/connection.h"
 #include "platform/db/table.h"
+#include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 
 namespace platform::db {
@@ -16,6 +20,41 @@ QString key_of(const QString& path) { return detail::canonical_path(files::resol
 quint64 change_count(const QString& path) {
   if (!detail::path_refusal(path).isEmpty()) return 0;
   return detail::counted_changes(key_of(path));
+}
+
+bool stamp_data_set(const QString& staging, QStringList* members) {
+  const QByteArray stamp = QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '\n';
+  if (!files::write_real_file(QDir(staging).filePath(QString::fromUtf8(kDataSetStampFile)), stamp)) return false;
+  members->append(QString::fromUtf8(kDataSetStampFile));
+  return true;
+}
+
+namespace {
+// The stamp read last, and of which program directory (a test points it elsewhere).
+struct SeenDataSet {
+  QString home;
+  QByteArray stamp;
+  quint64 placed = 0;
+  bool read = false;
+};
+SeenDataSet& seen_data_set() {
+  static SeenDataSet seen;
+  return seen;
+}
+}  // namespace
+
+quint64 data_sets_placed() {
+  SeenDataSet& seen = seen_data_set();
+  const QString home = files::program_dir();
+  QByteArray stamp;
+  // A folder no replacement ever reached has no stamp: read as empty.
+  if (QFile file(QDir(home).filePath(QString::fromUtf8(kDataSetStampFile))); file.open(QIODevice::ReadOnly))
+    stamp = file.readAll();
+  if (seen.read && (stamp != seen.stamp || home != seen.home)) ++seen.placed;
+  seen.home = home;
+  seen.stamp = stamp;
+  seen.read = true;
+  return seen.placed;
 }
 
 LoadedCounts::LoadedCounts(std::initializer_list<QString> paths) {

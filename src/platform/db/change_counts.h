@@ -65,6 +65,22 @@ using RowKey = std::function<QStringList(const Record&)>;
 // The file's count of committed changes in this run (path as the system writes it).
 quint64 change_count(const QString& path);
 
+// The data set as a whole. A change that puts another data set in place of the
+// program directory's (a restore, an import, an initialisation or its undo) writes
+// a fresh stamp with it, as a member of its one FolderReplacement: whatever program
+// made it, the stamp and the data set it came with stand or go together. A record
+// key taken from one data set names nothing in another (the new set's records
+// under those keys are other records), so a window that keeps one notes
+// data_sets_placed() with it and uses it only while the number is the same.
+inline constexpr char kDataSetStampFile[] = "sjjbj.dat";
+// Writes a fresh stamp into `staging` (the replacement's folder of new members)
+// and lists it among `members`; false with files::last_error() on a failure.
+[[nodiscard]] bool stamp_data_set(const QString& staging, QStringList* members);
+// How many data sets were found put in place this run: the number moves each time
+// the program directory's stamp is read and differs from the one read before
+// (a stamp gone or come counts too). Counts start when the program starts.
+quint64 data_sets_placed();
+
 class LoadedCounts {
  public:
   LoadedCounts() = default;
