@@ -56,6 +56,40 @@ TEST_F(DetailEntryTypedCells, ATypedPriceOutlivesAVisitToAnotherLine) {
   }
 }
 
+// A price emptied by the user on a purchase, a stock-in or a stock-in return
+// stays empty when the line is read again: the fill gives the goods' price only to
+// a line whose price nobody typed (it put 8 there, and the amount followed).
+TEST_F(DetailEntryTypedCells, APriceEmptiedByTheUserIsNotFilledWhenTheLineIsReadAgain) {
+  struct Case {
+    const char* what;
+    DocumentFamily family;
+    int type;
+  };
+  const Case cases[] = {{"purchase", DocumentFamily::kPurchase, 5},
+                        {"stock-in", DocumentFamily::kStorage, 8},
+                        {"stock-in return", DocumentFamily::kStorage, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_document(c.family, c.type);
+    add_goods(plain_goods(u("9301"), u("0|0|0|0|0"), u("Z1")));
+    add_goods(plain_goods(u("9302"), u("0|0|0|0|0"), u("Z2")));
+    start_detail_entry(s);
+    DetailMessages messages;
+    ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9301"), &messages));
+    type(0, kQuantity, "3", &messages);
+    ASSERT_EQ(line(0)[kPrice], u("8"));
+    type(0, kPrice, "", &messages);
+    ASSERT_EQ(line(0)[kAmount], u("0"));
+    ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9302"), &messages));
+    type(1, kQuantity, "1", &messages);
+    type(0, kQuantity, "4", &messages);
+    EXPECT_EQ(line(0)[kPrice], u(""));
+    EXPECT_EQ(line(0)[kAmount], u("0"));
+    EXPECT_EQ(line(1)[kPrice], u("8")) << "a price nobody typed is the goods'";
+    documents::documents.reset();
+  }
+}
+
 // A price typed for a unit of several base units stands as typed when the line is
 // edited further: it is not rebuilt from its base unit's price cut to the cent
 // (10 a 打 of 3 is 3.33 a 双, and 3.33 × 3 is 9.99). Another unit chosen converts it.

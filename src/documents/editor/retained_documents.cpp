@@ -301,6 +301,9 @@ Notices save_retained_record(DocumentsState& s) {
     notices.append({refused, QString(), false});
     return notices;
   }
+  // A unit, colour, size or class renamed elsewhere since the lines were read was
+  // carried into the record: the save keeps the names of now, never the ones read.
+  take_carried_line_names(lines, split_lines_text(s.lines_text), kept_lines_of(s, f.editing_number));
   f.lines = lines;
   recalculate_document_totals(s);
   f.commission_total = to_text(commission_total_of(f.lines));
@@ -575,6 +578,13 @@ QStringList retained_record_as_stored(const DocumentsState& s, const QString& nu
     stored << parts.join(u'|');
   }
   return stored;
+}
+
+QVector<QStringList> kept_lines_of(const DocumentsState& s, const QString& number) {
+  Table table;
+  if (number.isEmpty() || !table.open(s.retained_table_path, s.table_password)) return {};
+  table.first();
+  return table.find(eq(kNumber, number)) ? split_lines_text(table.text(kLines)) : QVector<QStringList>{};
 }
 
 void note_retained_shown(DocumentsState& s, const QString& number) {

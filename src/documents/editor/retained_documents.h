@@ -74,6 +74,8 @@ bool retained_number_exists(const DocumentsState& s, const QString& number);
 // partner number, note and discount, and each line's quantity, price, discount and
 // amount. Empty when no record holds the number (or the table cannot be read).
 QStringList retained_record_as_stored(const DocumentsState& s, const QString& number);
+// The lines the kept record of `number` holds now (none when there is no record).
+QVector<QStringList> kept_lines_of(const DocumentsState& s, const QString& number);
 // Notes it as the window shows it (s.retained_shown): the opening of a kept
 // document and every write of the window's own call it.
 void note_retained_shown(DocumentsState& s, const QString& number);
