@@ -1193,6 +1193,55 @@ TEST_F(RetainedOrderWindowTest, ANumberLongerThanTheTablesHoldIsRefusedNamingIts
   EXPECT_EQ(platform::db::Table(kept_table_, platform::settings::table_password()).count(), kept);
 }
 
+// A kept order whose discount an older version stored as "0" or empty: 修改 of
+// the note alone goes through (it was refused, "折扣必须是大于0的数字"), the discount
+// is written back as it was and its lines keep their amounts: the stored 0 is not
+// given to them. A discount typed as 0 is still refused.
+TEST_F(RetainedOrderWindowTest, ADiscountStoredAsZeroOrEmptyPassesAsStoredWhenOnlyTheNoteIsChanged) {
+  const QString password = platform::settings::table_password();
+  QStringList line(kLineColumns, QString());
+  line[kGoodsNumber] = u("21101");
+  line[kQuantity] = u("2");
+  line[kPrice] = u("128");
+  line[kDiscount] = u("1");
+  line[kAmount] = u("256");
+  for (const char* legacy : {"0", "", " "}) {
+    SCOPED_TRACE(legacy);
+    {
+      platform::db::Table t(kept_table_, password);
+      ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+      RetainedHeader h;
+      ASSERT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+      h.discount = u(legacy);
+      h.note.clear();
+      ASSERT_TRUE(t.set(u("基本"), compose_retained_header_text(h)));
+      ASSERT_TRUE(t.set(u("内容"), join_lines_text({line})) && t.commit());
+    }
+    const qsizetype shown = script_.shown_texts().size();
+    DocumentWindow* w = open_restored();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type_into_cell(w->窗底表, 3, 1, u("VIP")));
+    script_.press_on(u("修改成功"), MessageAnswer::kOk);
+    w->document_toolbar_clicked(kModifyButton);
+    EXPECT_EQ(script_.shown_texts().mid(shown + 1), QStringList{u("修改成功")});
+    EXPECT_EQ(stored(), u("VIP/100"));
+    EXPECT_EQ(kept_header().discount, u(legacy));
+    platform::db::Table t(kept_table_, password);
+    ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    const QStringList kept_line = split_lines_text(t.text(u("内容"))).value(0);
+    EXPECT_EQ(kept_line.value(kDiscount), u("1"));
+    EXPECT_EQ(kept_line.value(kAmount), u("256"));
+    w->force_close();
+    QApplication::processEvents();
+  }
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  const QString refusal = u("折扣必须是大于0的数字，请重新输入");
+  script_.press_on(refusal, MessageAnswer::kOk);
+  ASSERT_NO_FATAL_FAILURE(type_into_cell(w->窗底表, 1, 3, u("0.00")));
+  EXPECT_EQ(script_.shown_texts().last(), refusal);
+}
+
 // A unit and a goods class renamed by another program while the kept order is
 // open are carried into its stored lines; the window still shows the names it
 // read. Its save, 修改 of the note or the detail entry's 保存 after a quantity

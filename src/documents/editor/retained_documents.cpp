@@ -229,8 +229,13 @@ Notices save_retained_record(DocumentsState& s) {
     return notices;
   }
   take_partner_of_now(s);
+  // A discount shown as the record holds it passes as stored: one an older version
+  // kept as "0" or empty does not block a save of the note. Not typed, it is not
+  // given to the lines either, which would then go for nothing.
+  const std::optional<RetainedHeader> kept = kept_header_of(s, f.editing_number);
+  const bool discount_as_stored = kept && kept->discount == f.bottom[1][3];
   const QString discount_refused = discount_refusal(f.bottom[1][3]);
-  if (!discount_refused.isEmpty()) {
+  if (!discount_refused.isEmpty() && !discount_as_stored) {
     notices.append({discount_refused, QString(), false});
     return notices;
   }
@@ -287,6 +292,7 @@ Notices save_retained_record(DocumentsState& s) {
   // the lines and the record as they were, the typed discount left in its cell.
   QVector<QStringList> lines = f.lines;
   for (QStringList& line : lines) {
+    if (!discount_refused.isEmpty()) break;
     while (line.size() < kLineColumns) line.append(QString());
     line[kDiscount] = to_text(discount);
     const double amount = line_amount(to_number(line[kQuantity]), to_number(line[kPrice]), discount);
@@ -585,6 +591,15 @@ QVector<QStringList> kept_lines_of(const DocumentsState& s, const QString& numbe
   if (number.isEmpty() || !table.open(s.retained_table_path, s.table_password)) return {};
   table.first();
   return table.find(eq(kNumber, number)) ? split_lines_text(table.text(kLines)) : QVector<QStringList>{};
+}
+
+std::optional<RetainedHeader> kept_header_of(const DocumentsState& s, const QString& number) {
+  Table table;
+  if (number.isEmpty() || !table.open(s.retained_table_path, s.table_password)) return std::nullopt;
+  table.first();
+  RetainedHeader h;
+  if (!table.find(eq(kNumber, number)) || !parse_retained_header_text(table.text(kHeader), &h)) return std::nullopt;
+  return h;
 }
 
 void note_retained_shown(DocumentsState& s, const QString& number) {
