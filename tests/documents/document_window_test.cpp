@@ -598,6 +598,10 @@ INSTANTIATE_TEST_SUITE_P(
                                u("DELETE FROM data WHERE rowid = (SELECT MIN(rowid) FROM data WHERE ") +
                                    kOrderNumbered + u(")")},
                               true},
+        // Another program's 修改 that chose another warehouse.
+        OrderChangedElsewhere{"warehouse",
+                              {u("UPDATE data SET 基本 = replace(基本, '$401$', '$402$') WHERE ") + kOrderNumbered},
+                              true},
         OrderChangedElsewhere{"renamed", {}, false}));
 
 // The order's record and the entry carrying its deposit back are one change: a

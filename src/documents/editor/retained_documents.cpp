@@ -575,8 +575,10 @@ QStringList retained_record_as_stored(const DocumentsState& s, const QString& nu
       // A transfer's partner is a warehouse, whose code a rename may carry.
       const int type = find_document_type(s.document_types, 2, number.left(2));
       const bool transfer = type == 10 || type == 12;
+      // The warehouse by its code, which no rename changes: one chosen by another
+      // program since is not put back by a save of the note.
       parts << QString::number(h.type_position) << (transfer ? QString() : h.partner_number) << h.note
-            << h.discount;
+            << h.discount << h.warehouse_code;
     }
     for (const QStringList& line : split_lines_text(table.text(kLines)))
       parts << QStringList{line.value(kQuantity), line.value(kPrice), line.value(kDiscount), line.value(kAmount)}.join(
