@@ -744,8 +744,11 @@ TEST_F(DetailEntryTest, SavedLinesComeBackCellForCellAndTheTotalsFollowThem) {
 // refuse; the other cells keep what was typed.
 TEST(LineCellPlain, TypedNumbersKeepTheirPlainFormInTheNumberCells) {
   for (const TypedNumber& n : typed_numbers()) {
-    for (int column : {kQuantity, kPrice, kDiscount})
-      EXPECT_EQ(line_cell_plain(column, n.typed), n.plain) << n.typed.toStdString();
+    for (int column : {kQuantity, kPrice, kDiscount}) {
+      // A discount emptied is no discount.
+      const bool no_discount = column == kDiscount && n.typed.trimmed().isEmpty();
+      EXPECT_EQ(line_cell_plain(column, n.typed), no_discount ? QStringLiteral("1") : n.plain) << n.typed.toStdString();
+    }
     EXPECT_EQ(line_cell_plain(kColour, n.typed), n.typed);
   }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "detail_test_support.h"
 
 namespace {
@@ -23,8 +25,10 @@ class DetailEntryTypedCells : public DetailDataTest {
   }
 };
 
-// A price typed on a purchase or a return, then another line edited, then the
-// quantity corrected: the typed price stands, and the amount follows it.
+// A price typed on a purchase, a stock-in or a return, then another line edited,
+// then the quantity corrected: the typed price stands, and the amount follows it.
+// A price emptied by the user stays empty too: the fill gives the goods' price
+// only to a line whose price nobody typed (it put 8 there, and the amount followed).
 TEST_F(DetailEntryTypedCells, ATypedPriceOutlivesAVisitToAnotherLine) {
   struct Case {
     const char* what;
@@ -33,26 +37,35 @@ TEST_F(DetailEntryTypedCells, ATypedPriceOutlivesAVisitToAnotherLine) {
   };
   const Case cases[] = {{"purchase", DocumentFamily::kPurchase, 5},
                         {"purchase order", DocumentFamily::kPurchase, 6},
-                        {"sales return", DocumentFamily::kSales, 4}};
+                        {"sales return", DocumentFamily::kSales, 4},
+                        {"stock-in", DocumentFamily::kStorage, 8},
+                        {"stock-in return", DocumentFamily::kStorage, 9}};
+  const struct {
+    const char* typed;
+    const char* amount_of_2;
+    const char* amount_of_3;
+  } prices[] = {{"20", "40", "60"}, {"", "0", "0"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    open_document(c.family, c.type);
-    add_goods(plain_goods(u("9301"), u("0|0|0|0|0"), u("Z1")));
-    add_goods(plain_goods(u("9302"), u("0|0|0|0|0"), u("Z2")));
-    start_detail_entry(s);
-    DetailMessages messages;
-    ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9301"), &messages));
-    type(0, kQuantity, "2", &messages);
-    type(0, kPrice, "20", &messages);
-    ASSERT_EQ(line(0)[kAmount], u("40"));
-    ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9302"), &messages));
-    type(1, kQuantity, "1", &messages);
-    type(0, kQuantity, "3", &messages);
-    EXPECT_EQ(line(0)[kPrice], u("20"));
-    EXPECT_EQ(line(0)[kAmount], u("60"));
-    // The other line, never typed over, has the goods' price.
-    EXPECT_EQ(line(1)[kPrice], u("8"));
-    documents::documents.reset();
+    for (const auto& price : prices) {
+      SCOPED_TRACE(std::string(c.what) + " at \"" + price.typed + "\"");
+      open_document(c.family, c.type);
+      add_goods(plain_goods(u("9301"), u("0|0|0|0|0"), u("Z1")));
+      add_goods(plain_goods(u("9302"), u("0|0|0|0|0"), u("Z2")));
+      start_detail_entry(s);
+      DetailMessages messages;
+      ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9301"), &messages));
+      type(0, kQuantity, "2", &messages);
+      type(0, kPrice, price.typed, &messages);
+      ASSERT_EQ(line(0)[kAmount], u(price.amount_of_2));
+      ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9302"), &messages));
+      type(1, kQuantity, "1", &messages);
+      type(0, kQuantity, "3", &messages);
+      EXPECT_EQ(line(0)[kPrice], u(price.typed));
+      EXPECT_EQ(line(0)[kAmount], u(price.amount_of_3));
+      // The other line, never typed over, has the goods' price.
+      EXPECT_EQ(line(1)[kPrice], u("8"));
+      documents::documents.reset();
+    }
   }
 }
 

@@ -484,6 +484,41 @@ TEST_F(DetailEntryWindowTest, ANumberCellTakesAPlainNumberOnly) {
   EXPECT_EQ(s.detail.lines[0][kAmount], u("180"));
 }
 
+// A discount emptied key by key (deleted, blanks, the input method's full-width
+// blank) is no discount: the line goes at its full price, never for nothing.
+TEST_F(DetailEntryWindowTest, ADiscountEmptiedIsNoDiscount) {
+  s.discount_editable = true;
+  DetailEntryWindow* w = open_window();
+  scan("R2");
+  platform::ui::Grid* g = w->单据编辑表;
+  auto type = [&](int column, const QString& text) {
+    g->setFocus();
+    g->set_current_cell(1, column);
+    ASSERT_TRUE(g->open_editor(1, column));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    tessaro_test::type_text(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  type(kQuantity, u("2"));
+  for (const char* typed : {"", "  ", "\u3000"}) {
+    SCOPED_TRACE(typed);
+    type(kDiscount, u("0.5"));
+    ASSERT_EQ(s.detail.lines[0][kAmount], u("100"));
+    type(kDiscount, u(typed));
+    EXPECT_EQ(s.detail.lines[0][kDiscount], u("1"));
+    EXPECT_EQ(g->text(1, kDiscount), u("1"));
+    EXPECT_EQ(s.detail.lines[0][kAmount], u("200"));
+  }
+  // A discount of 0 typed as such is the user's: the goods given away.
+  type(kDiscount, u("0"));
+  EXPECT_EQ(s.detail.lines[0][kAmount], u("0"));
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+}
+
 // A quantity, price or discount typed key by key with a sign, blanks or trailing
 // zeros is kept in its plain form: the line, the document and every reader that
 // compares it see one form of the number.

@@ -598,6 +598,10 @@ INSTANTIATE_TEST_SUITE_P(
                                u("DELETE FROM data WHERE rowid = (SELECT MIN(rowid) FROM data WHERE ") +
                                    kOrderNumbered + u(")")},
                               true},
+        // Another program's 修改 that chose another warehouse.
+        OrderChangedElsewhere{"warehouse",
+                              {u("UPDATE data SET 基本 = replace(基本, '$401$', '$402$') WHERE ") + kOrderNumbered},
+                              true},
         OrderChangedElsewhere{"renamed", {}, false}));
 
 // The order's record and the entry carrying its deposit back are one change: a
@@ -1191,6 +1195,161 @@ TEST_F(RetainedOrderWindowTest, ANumberLongerThanTheTablesHoldIsRefusedNamingIts
   EXPECT_EQ(w->findChild<DetailEntryWindow*>(), nullptr);
   EXPECT_EQ(w->基本表->text(0, 3), u("98765432109876543210"));
   EXPECT_EQ(platform::db::Table(kept_table_, platform::settings::table_password()).count(), kept);
+}
+
+// A kept order whose discount an older version stored as "0" or empty: 修改 of
+// the note alone goes through (it was refused, "折扣必须是大于0的数字"), the discount
+// is written back as it was and its lines keep their amounts: the stored 0 is not
+// given to them. A discount typed as 0 is still refused.
+TEST_F(RetainedOrderWindowTest, ADiscountStoredAsZeroOrEmptyPassesAsStoredWhenOnlyTheNoteIsChanged) {
+  const QString password = platform::settings::table_password();
+  QStringList line(kLineColumns, QString());
+  line[kGoodsNumber] = u("21101");
+  line[kQuantity] = u("2");
+  line[kPrice] = u("128");
+  line[kDiscount] = u("1");
+  line[kAmount] = u("256");
+  for (const char* legacy : {"0", "", " "}) {
+    SCOPED_TRACE(legacy);
+    {
+      platform::db::Table t(kept_table_, password);
+      ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+      RetainedHeader h;
+      ASSERT_TRUE(parse_retained_header_text(t.text(u("基本")), &h));
+      h.discount = u(legacy);
+      h.note.clear();
+      ASSERT_TRUE(t.set(u("基本"), compose_retained_header_text(h)));
+      ASSERT_TRUE(t.set(u("内容"), join_lines_text({line})) && t.commit());
+    }
+    const qsizetype shown = script_.shown_texts().size();
+    DocumentWindow* w = open_restored();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type_into_cell(w->窗底表, 3, 1, u("VIP")));
+    script_.press_on(u("修改成功"), MessageAnswer::kOk);
+    w->document_toolbar_clicked(kModifyButton);
+    EXPECT_EQ(script_.shown_texts().mid(shown + 1), QStringList{u("修改成功")});
+    EXPECT_EQ(stored(), u("VIP/100"));
+    EXPECT_EQ(kept_header().discount, u(legacy));
+    platform::db::Table t(kept_table_, password);
+    ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    const QStringList kept_line = split_lines_text(t.text(u("内容"))).value(0);
+    EXPECT_EQ(kept_line.value(kDiscount), u("1"));
+    EXPECT_EQ(kept_line.value(kAmount), u("256"));
+    w->force_close();
+    QApplication::processEvents();
+  }
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  const QString refusal = u("折扣必须是大于0的数字，请重新输入");
+  script_.press_on(refusal, MessageAnswer::kOk);
+  ASSERT_NO_FATAL_FAILURE(type_into_cell(w->窗底表, 1, 3, u("0.00")));
+  EXPECT_EQ(script_.shown_texts().last(), refusal);
+}
+
+// A unit and a goods class renamed by another program while the kept order is
+// open are carried into its stored lines; the window still shows the names it
+// read. Its save, 修改 of the note or the detail entry's 保存 after a quantity
+// typed, keeps the names of now: it never writes the old ones back over the carry,
+// leaving the order naming a unit and a class that no longer exist.
+TEST_F(RetainedOrderWindowTest, ASaveKeepsTheLineNamesARenameElsewhereCarriedIntoTheOrder) {
+  const QString password = platform::settings::table_password();
+  QStringList line(kLineColumns, QString());
+  line[kGoodsNumber] = u("21101");
+  line[kGoodsName] = u("男士纯棉衬衫");
+  line[kColour] = u("白色");
+  line[kSize] = u("中码");
+  line[kQuantity] = u("2");
+  line[kUnit] = u("件");
+  line[kPrice] = u("128");
+  line[kDiscount] = u("1");
+  line[kAmount] = u("256");
+  line[kClassName] = u("服装\\男士服装");
+  line[kDocumentNumber] = u("XD260310t1");
+  line[kRowCol] = u("4&6");
+  line[kWarehouseCode] = u("401");
+  line[kExtensionFlags] = u("1|1|1|0|0");
+  line[kGoodsUnits] = u("件");
+  line[kMatrixRow] = u("2");
+  line[kMatrixColumn] = u("3");
+  line[kBaseQuantity] = u("2");
+  line[kBaseUnit] = u("件");
+  line[kBasePrice] = u("128");
+  line[kBaseCost] = u("68");
+  line[kFactor] = u("1");
+  {
+    // The goods' own matrices, as the line took them when it was added.
+    platform::db::Table goods_file(path("spk/spkc.edb"), password);
+    ASSERT_TRUE(goods_file.find(platform::db::eq(u("商品编号"), u("21101"))));
+    line[kStockQuantity] = goods_file.text(u("K401数量"));
+    line[kStockAmount] = goods_file.text(u("K401金额"));
+    line[kGoodsPrice] = goods_file.text(u("价格"));
+    line[kTotalQuantity] = goods_file.text(u("合计数量"));
+    line[kTotalAmount] = goods_file.text(u("合计金额"));
+  }
+  const auto stored_line = [&] {
+    platform::db::Table t(kept_table_, password);
+    EXPECT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    return split_lines_text(t.text(u("内容"))).value(0);
+  };
+  for (const bool in_detail_entry : {false, true}) {
+    SCOPED_TRACE(in_detail_entry ? "商品明细 保存" : "修改");
+    {
+      platform::db::Table t(kept_table_, password);
+      ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+      ASSERT_TRUE(t.set(u("内容"), join_lines_text({line})) && t.commit());
+    }
+    DocumentWindow* w = open_restored();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->物流高级表->text(1, kUnit), u("件"));
+    {
+      // Another program renames the unit and the goods' class, as their windows do.
+      QStringList files = core::reference_files(core::RecordKind::kUnit, false);
+      files << core::reference_files(core::RecordKind::kGoodsClass, false);
+      files.removeDuplicates();
+      platform::db::AtomicChange change(files);
+      ASSERT_TRUE(change.ok()) << qPrintable(change.error());
+      QString why;
+      ASSERT_TRUE(core::carry_names(
+          core::RecordKind::kUnit, [](const QString& unit) { return unit == u("件") ? u("件子") : unit; }, password,
+          &why))
+          << qPrintable(why);
+      ASSERT_TRUE(core::carry_rename(core::RecordKind::kGoodsClass, {.name = u("服装\\男士服装")},
+                                     {.name = u("服装\\男装")}, password, &why))
+          << qPrintable(why);
+      ASSERT_TRUE(change.commit());
+    }
+    ASSERT_EQ(stored_line().value(kUnit), u("件子"));
+    ASSERT_EQ(w->物流高级表->text(1, kUnit), u("件"));
+    if (in_detail_entry) {
+      w->open_detail();
+      auto* detail = w->findChild<DetailEntryWindow*>();
+      ASSERT_NE(detail, nullptr);
+      platform::ui::Grid* g = detail->单据编辑表;
+      g->setFocus();
+      g->set_current_cell(1, kQuantity);
+      ASSERT_NO_FATAL_FAILURE(type_into_cell(g, 1, kQuantity, u("3")));
+      detail->工具条1->button(2)->click();  // 保存
+      QApplication::processEvents();
+      EXPECT_EQ(w->findChild<DetailEntryWindow*>(), nullptr);
+      EXPECT_EQ(stored_line().value(kQuantity), u("3"));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(type_into_cell(w->窗底表, 3, 1, u("VIP")));
+      script_.press_on(u("修改成功"), MessageAnswer::kOk);
+      w->document_toolbar_clicked(kModifyButton);
+      EXPECT_EQ(stored(), u("VIP/100"));
+    }
+    EXPECT_EQ(stored_line().value(kUnit), u("件子"));
+    EXPECT_EQ(stored_line().value(kClassName), u("服装\\男装"));
+    EXPECT_EQ(w->物流高级表->text(1, kUnit), u("件子"));
+    w->force_close();
+    QApplication::processEvents();
+    // The next case starts from the names the sample has.
+    platform::db::AtomicChange back(core::reference_files(core::RecordKind::kGoodsClass, false));
+    QString why;
+    ASSERT_TRUE(core::carry_rename(core::RecordKind::kGoodsClass, {.name = u("服装\\男装")},
+                                   {.name = u("服装\\男士服装")}, password, &why));
+    ASSERT_TRUE(back.commit());
+  }
 }
 
 // A new number typed over the kept order's is typing like any other: leaving

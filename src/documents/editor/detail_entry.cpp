@@ -803,8 +803,8 @@ bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
     l[kMatrixColumn] = QStringLiteral("1");
     // The price is the goods' whatever the stock: without one a sales line's price
     // would follow an empty base price, and the goods would go for nothing. A line
-    // read again keeps the price it has: the user may have typed it.
-    if (l[kPrice].isEmpty()) {
+    // read again keeps the price it has: the user may have typed it, an empty one too.
+    if (l[kPrice].isEmpty() && (marks_of(d, r).typed & (1u << kPrice)) == 0) {
       l[kPrice] = l[kGoodsPrice];
       l[kBasePrice] = l[kGoodsPrice];
     }
@@ -927,6 +927,9 @@ QString line_cell_refusal(int column, const QString& text) {
 
 QString line_cell_plain(int column, const QString& text) {
   if (column != kQuantity && column != kPrice && column != kDiscount) return text;
+  // A discount emptied is no discount ("1", as a line without the document's takes):
+  // read as 0, it would give the goods away without a word.
+  if (column == kDiscount && platform::text::trim_blanks(text).isEmpty()) return QStringLiteral("1");
   return platform::text::plain_number(text, platform::text::ExponentForm::kKeptAsTyped);
 }
 
@@ -1219,6 +1222,9 @@ bool save_detail_lines(DocumentsState& s, QString* refusal) {
     s.step_ok = false;
     return false;
   }
+  // A unit, colour, size or class renamed elsewhere since the window read the lines
+  // was carried into the record: the lines keep the names of now.
+  take_carried_line_names(d.lines, d.saved_lines, kept_lines_of(s, s.form.editing_number));
   s.lines_text = join_lines_text(s.detail.lines);
   Table table;
   const auto numbered = eq(kRetainedNumber, s.form.editing_number);

@@ -140,7 +140,7 @@ CellLock lock_cell_by_column(DocumentsState& s, int line, int column);
 QString line_cell_refusal(int column, const QString& text);
 // A text taken into cell `column` as the line keeps it: the quantity, the price and
 // the discount in one plain form ("+3", " 3", "3.000" and "３" are "3"), every
-// other cell as typed.
+// other cell as typed. A discount left empty (blanks only) is "1", no discount.
 QString line_cell_plain(int column, const QString& text);
 // The end of an edit of the current cell: resolves a chosen unit, colour or size,
 // recalculates the line and the totals.

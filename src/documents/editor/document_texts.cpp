@@ -74,6 +74,21 @@ QVector<QStringList> split_lines_text(const QString& text, int columns) {
   return lines;
 }
 
+void take_carried_line_names(QVector<QStringList>& lines, const QVector<QStringList>& read,
+                             const QVector<QStringList>& stored) {
+  if (read.size() != stored.size()) return;
+  for (qsizetype i = 0; i < read.size(); ++i)
+    if (read[i].value(kGoodsNumber) != stored[i].value(kGoodsNumber)) return;
+  for (qsizetype i = 0; i < lines.size() && i < read.size(); ++i) {
+    QStringList& line = lines[i];
+    if (line.value(kGoodsNumber) != read[i].value(kGoodsNumber)) continue;
+    for (const int column : {kColour, kSize, kUnit, kClassName}) {
+      if (column >= line.size() || line[column] != read[i].value(column)) continue;
+      line[column] = stored[i].value(column);
+    }
+  }
+}
+
 QString compose_retained_header_text(const RetainedHeader& h) {
   const QString link = h.commission_link.isEmpty() ? QStringLiteral(" ") : h.commission_link;
   return join_texts({QString::number(h.type_position), h.partner_name, h.partner_number, h.warehouse_name,

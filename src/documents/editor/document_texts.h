@@ -35,6 +35,15 @@ QString join_lines_text(const QVector<QStringList>& lines);
 // the wrong columns, so the surplus is dropped).
 QVector<QStringList> split_lines_text(const QString& text, int columns = kLineColumns);
 
+// The names a rename elsewhere carried into a kept record's lines since the window
+// read them: the cells the renames carry by name (colour, size, unit and the goods'
+// class path, the reference map's holders in 内容). A line of `lines` still holding
+// what the window read there (`read`, line for line) takes the name the record
+// holds now (`stored`); a cell the window changed, a line it added, or a record
+// whose lines are not the ones read (another count, other goods) is left as it is.
+void take_carried_line_names(QVector<QStringList>& lines, const QVector<QStringList>& read,
+                             const QVector<QStringList>& stored);
+
 // The retained header text: eleven parts joined by "$"; an empty part 11 is " ".
 struct RetainedHeader {
   int type_position = 0;  // position in the family's type list

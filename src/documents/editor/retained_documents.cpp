@@ -229,8 +229,13 @@ Notices save_retained_record(DocumentsState& s) {
     return notices;
   }
   take_partner_of_now(s);
+  // A discount shown as the record holds it passes as stored: one an older version
+  // kept as "0" or empty does not block a save of the note. Not typed, it is not
+  // given to the lines either, which would then go for nothing.
+  const std::optional<RetainedHeader> kept = kept_header_of(s, f.editing_number);
+  const bool discount_as_stored = kept && kept->discount == f.bottom[1][3];
   const QString discount_refused = discount_refusal(f.bottom[1][3]);
-  if (!discount_refused.isEmpty()) {
+  if (!discount_refused.isEmpty() && !discount_as_stored) {
     notices.append({discount_refused, QString(), false});
     return notices;
   }
@@ -287,6 +292,7 @@ Notices save_retained_record(DocumentsState& s) {
   // the lines and the record as they were, the typed discount left in its cell.
   QVector<QStringList> lines = f.lines;
   for (QStringList& line : lines) {
+    if (!discount_refused.isEmpty()) break;
     while (line.size() < kLineColumns) line.append(QString());
     line[kDiscount] = to_text(discount);
     const double amount = line_amount(to_number(line[kQuantity]), to_number(line[kPrice]), discount);
@@ -301,6 +307,9 @@ Notices save_retained_record(DocumentsState& s) {
     notices.append({refused, QString(), false});
     return notices;
   }
+  // A unit, colour, size or class renamed elsewhere since the lines were read was
+  // carried into the record: the save keeps the names of now, never the ones read.
+  take_carried_line_names(lines, split_lines_text(s.lines_text), kept_lines_of(s, f.editing_number));
   f.lines = lines;
   recalculate_document_totals(s);
   f.commission_total = to_text(commission_total_of(f.lines));
@@ -566,8 +575,10 @@ QStringList retained_record_as_stored(const DocumentsState& s, const QString& nu
       // A transfer's partner is a warehouse, whose code a rename may carry.
       const int type = find_document_type(s.document_types, 2, number.left(2));
       const bool transfer = type == 10 || type == 12;
+      // The warehouse by its code, which no rename changes: one chosen by another
+      // program since is not put back by a save of the note.
       parts << QString::number(h.type_position) << (transfer ? QString() : h.partner_number) << h.note
-            << h.discount;
+            << h.discount << h.warehouse_code;
     }
     for (const QStringList& line : split_lines_text(table.text(kLines)))
       parts << QStringList{line.value(kQuantity), line.value(kPrice), line.value(kDiscount), line.value(kAmount)}.join(
@@ -575,6 +586,22 @@ QStringList retained_record_as_stored(const DocumentsState& s, const QString& nu
     stored << parts.join(u'|');
   }
   return stored;
+}
+
+QVector<QStringList> kept_lines_of(const DocumentsState& s, const QString& number) {
+  Table table;
+  if (number.isEmpty() || !table.open(s.retained_table_path, s.table_password)) return {};
+  table.first();
+  return table.find(eq(kNumber, number)) ? split_lines_text(table.text(kLines)) : QVector<QStringList>{};
+}
+
+std::optional<RetainedHeader> kept_header_of(const DocumentsState& s, const QString& number) {
+  Table table;
+  if (number.isEmpty() || !table.open(s.retained_table_path, s.table_password)) return std::nullopt;
+  table.first();
+  RetainedHeader h;
+  if (!table.find(eq(kNumber, number)) || !parse_retained_header_text(table.text(kHeader), &h)) return std::nullopt;
+  return h;
 }
 
 void note_retained_shown(DocumentsState& s, const QString& number) {

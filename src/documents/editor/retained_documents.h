@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "documents/editor/document_editor.h"
+#include "documents/editor/document_texts.h"
 #include "documents/editor/documents_state.h"
 #include "documents/posting/document_files.h"  // kRetainedTableName
 #include "platform/db/field.h"
@@ -74,6 +75,10 @@ bool retained_number_exists(const DocumentsState& s, const QString& number);
 // partner number, note and discount, and each line's quantity, price, discount and
 // amount. Empty when no record holds the number (or the table cannot be read).
 QStringList retained_record_as_stored(const DocumentsState& s, const QString& number);
+// The lines the kept record of `number` holds now (none when there is no record).
+QVector<QStringList> kept_lines_of(const DocumentsState& s, const QString& number);
+// Its header as it holds it now; nothing when there is no record or no header.
+std::optional<RetainedHeader> kept_header_of(const DocumentsState& s, const QString& number);
 // Notes it as the window shows it (s.retained_shown): the opening of a kept
 // document and every write of the window's own call it.
 void note_retained_shown(DocumentsState& s, const QString& number);
