@@ -849,38 +849,36 @@ TEST_F(ReportItemsWindowTest, AFormulaTypedAsAnotherRowsStoredTextIsStoredPlain)
   ASSERT_TRUE(
       platform::settings::ini_write(file, u("lrb"), accounting::kLeftFormulasKey, u("$+营业成本j。") + odd));
   const int column = accounting::kLeftFormulaColumn;
-  {
-    SCOPED_TRACE("typed on another row");
+  struct Case {
+    const char* what;
+    bool insert_a_row;  // below row 1: the stored odd text moves to row 3
+    const char* stored;
+  };
+  const Case cases[] = {{"typed on another row", false, "$+营业外收入d。 $+营业外收入d"},
+                        {"typed into a row inserted above the stored one", true,
+                         "$+营业成本j。$+营业外收入d。 $+营业外收入d"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(
+        platform::settings::ini_write(file, u("lrb"), accounting::kLeftFormulasKey, u("$+营业成本j。") + odd));
     ReportItemsWindow* w = open_window();
     tessaro_test::user_click(w->选择夹1->tabBar(), w->选择夹1->tabBar()->tabRect(1).center());
     ASSERT_EQ(w->利润表->text(2, column), odd);
-    type_into(w->利润表, 1, column, odd);
+    int row = 1;
+    if (c.insert_a_row) {
+      w->利润表->set_current_cell(1, 0);
+      click(w, 0);
+      ASSERT_EQ(w->利润表->row_count(), 4);
+      ASSERT_EQ(w->利润表->text(3, column), odd);
+      row = 2;
+      type_into(w->利润表, row, 0, u("新项目"));
+    }
+    type_into(w->利润表, row, column, odd);
     script_.press(MessageAnswer::kOk);
     click(w, 2);
     EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
-    EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftFormulasKey),
-              u("$+营业外收入d。") + odd);
-    EXPECT_EQ(w->利润表->text(1, column), u("$+营业外收入d"));
-    w->close();
-    QApplication::processEvents();
-  }
-  ASSERT_TRUE(
-      platform::settings::ini_write(file, u("lrb"), accounting::kLeftFormulasKey, u("$+营业成本j。") + odd));
-  {
-    SCOPED_TRACE("typed into a row inserted above the stored one");
-    ReportItemsWindow* w = open_window();
-    tessaro_test::user_click(w->选择夹1->tabBar(), w->选择夹1->tabBar()->tabRect(1).center());
-    w->利润表->set_current_cell(1, 0);
-    click(w, 0);  // 插入行 below row 1: the stored odd text moves to row 3
-    ASSERT_EQ(w->利润表->row_count(), 4);
-    ASSERT_EQ(w->利润表->text(3, column), odd);
-    type_into(w->利润表, 2, 0, u("新项目"));
-    type_into(w->利润表, 2, column, odd);
-    script_.press(MessageAnswer::kOk);
-    click(w, 2);
-    EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
-    EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftFormulasKey),
-              u("$+营业成本j。$+营业外收入d。") + odd);
+    EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftFormulasKey), u(c.stored));
+    EXPECT_EQ(w->利润表->text(row, column), u("$+营业外收入d"));
     w->close();
     QApplication::processEvents();
   }

@@ -296,14 +296,16 @@ TEST_F(StatementsWindowTest, ACellTypedBackToItsFirstTextIsNoTyping) {
   ASSERT_EQ(figure, u("64,200.00"));
   const QString caption = grid->text(3, 0);
   ASSERT_FALSE(caption.isEmpty());
+  // 生成 clicked, `answer` given to a question: the texts shown.
+  const auto generate_answering = [&](MessageAnswer answer) {
+    tessaro_test::RealDialogs real;
+    real.press(answer);
+    click(w, 1);
+    return real.shown_texts();
+  };
   // Typed, kept through a 生成 answered 否, then typed back.
   type_into(grid, 2, 2, u("777"), true);
-  {
-    tessaro_test::RealDialogs real;
-    real.press(MessageAnswer::kNo);
-    click(w, 1);
-    ASSERT_EQ(real.shown_texts(), QStringList{generate});
-  }
+  ASSERT_EQ(generate_answering(MessageAnswer::kNo), QStringList{generate});
   type_into(grid, 2, 2, figure, true);
   {
     tessaro_test::RealDialogs none;
@@ -314,25 +316,10 @@ TEST_F(StatementsWindowTest, ACellTypedBackToItsFirstTextIsNoTyping) {
   // Two cells typed, one typed back: the other is still asked about.
   type_into(grid, 2, 2, u("5"), true);
   type_into(grid, 3, 2, u("6"), true);
-  {
-    tessaro_test::RealDialogs real;
-    real.press(MessageAnswer::kNo);
-    click(w, 1);
-    ASSERT_EQ(real.shown_texts(), QStringList{generate});
-  }
+  ASSERT_EQ(generate_answering(MessageAnswer::kNo), QStringList{generate});
   type_into(grid, 2, 2, figure, true);
-  {
-    tessaro_test::RealDialogs real;
-    real.press(MessageAnswer::kNo);
-    click(w, 1);
-    EXPECT_EQ(real.shown_texts(), QStringList{generate});
-  }
-  {
-    tessaro_test::RealDialogs real;
-    real.press(MessageAnswer::kYes);
-    click(w, 1);
-    EXPECT_EQ(real.shown_texts(), QStringList{generate});
-  }
+  EXPECT_EQ(generate_answering(MessageAnswer::kNo), QStringList{generate});
+  EXPECT_EQ(generate_answering(MessageAnswer::kYes), QStringList{generate});
   // A caption (nothing 生成 writes) typed and typed back: closing asks nothing.
   type_into(grid, 3, 0, u("abc"), true);
   {
