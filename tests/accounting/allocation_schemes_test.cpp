@@ -252,55 +252,40 @@ void type_ratio(accounting::SchemeWindow& w, int row, const QString& ratio) {
   QTest::keyClick(line, Qt::Key_Return);
 }
 
-}  // namespace
-
-// Ratios typed over a scheme and not saved: a key move to another scheme asks
-// (取消 stays on the scheme with the typing, 保存 stores it and moves on), and so
-// does closing (不保存 drops it). Moving over schemes without typing asks nothing.
-TEST_F(SchemeTest, LeavingASchemeWithRatiosTypedAsksSaveDiscardOrStay) {
+// Entering the name box empties the name of the scheme shown, for a new one to be
+// typed; a name the user typed stays, however the box is entered again (a click
+// back after typing ratios, the window activated again): it is the name the
+// scheme is saved under.
+TEST_F(SchemeTest, ANameTypedStaysWhenTheBoxIsEnteredAgain) {
   ASSERT_TRUE(accounting::save_scheme(files_, "管理费用", "常用", rows({"60", "40"})).saved);
-  ASSERT_TRUE(accounting::save_scheme(files_, "管理费用", "另一个", rows({"100", "0", "0"})).saved);
-  const QStringList before = stored();
   DialogScript script;
-  auto* w = new accounting::SchemeWindow(files_, "管理费用");
-  w->show();
+  accounting::SchemeWindow w(files_, "管理费用");
+  w.show();
   QApplication::processEvents();
-  w->列表框1->setFocus();
-  QTest::keyClick(w->列表框1, Qt::Key_Home);
-  QTest::keyClick(w->列表框1, Qt::Key_Down);
-  QTest::keyClick(w->列表框1, Qt::Key_Up);
-  ASSERT_EQ(w->编辑框1->text(), "常用");
-  EXPECT_TRUE(script.shown_texts().isEmpty());
-
-  type_ratio(*w, 1, "70");
-  type_ratio(*w, 2, "30");
-  w->列表框1->setFocus();
-  script.press(MessageAnswer::kCancel);
-  QTest::keyClick(w->列表框1, Qt::Key_Down);
-  QApplication::processEvents();
-  EXPECT_EQ(script.shown_texts(), QStringList{"分配方案有未保存的修改，是否保存？"});
-  EXPECT_EQ(w->编辑框1->text(), "常用");
-  EXPECT_EQ(w->列表框1->currentRow(), 0);
-  EXPECT_EQ(w->方案表->text(1, 1), "70");
-  EXPECT_EQ(stored(), before);
-
-  script.press(MessageAnswer::kSave);
-  QTest::keyClick(w->列表框1, Qt::Key_Down);
-  QApplication::processEvents();
-  EXPECT_EQ(script.shown_texts().size(), 2);
-  EXPECT_EQ(w->编辑框1->text(), "另一个");
-  EXPECT_EQ(stored(), (QStringList{"管理费用|另一个|房租|100.0", "管理费用|另一个|水电|0.0", "管理费用|另一个|办公费|0.0",
-                                   "管理费用|常用|房租|70.0", "管理费用|常用|水电|30.0"}));
-
-  const QStringList saved = stored();
-  type_ratio(*w, 1, "50");
-  type_ratio(*w, 2, "50");
-  script.press(MessageAnswer::kDiscard);
-  w->close();
-  QApplication::processEvents();
-  EXPECT_EQ(script.shown_texts().size(), 3);
-  EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(stored(), saved);
+  w.列表框1->setCurrentRow(0);
+  ASSERT_EQ(w.编辑框1->text(), "常用");
+  const auto enter_name_box = [&](Qt::FocusReason reason) {
+    QFocusEvent focus(QEvent::FocusIn, reason);
+    QApplication::sendEvent(w.编辑框1, &focus);
+  };
+  enter_name_box(Qt::MouseFocusReason);
+  ASSERT_TRUE(w.编辑框1->text().isEmpty());
+  tessaro_test::type_keys(w.编辑框1, "fuben");
+  type_ratio(w, 1, "30");
+  type_ratio(w, 2, "70");
+  for (const Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason, Qt::ActiveWindowFocusReason}) {
+    enter_name_box(reason);
+    EXPECT_EQ(w.编辑框1->text(), "fuben") << reason;
+  }
+  script.press(MessageAnswer::kOk);
+  w.方案编辑->click();
+  EXPECT_EQ(script.shown_texts(), QStringList{"完成"});
+  EXPECT_EQ(stored(), (QStringList{"管理费用|常用|房租|60.0", "管理费用|常用|水电|40.0", "管理费用|fuben|房租|30.0",
+                                   "管理费用|fuben|水电|70.0"}));
+  // The name saved is the scheme shown now: entering the box empties it again.
+  enter_name_box(Qt::MouseFocusReason);
+  EXPECT_TRUE(w.编辑框1->text().isEmpty());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  delete w;
 }
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "partners/customer_records.h"
 #include "partners/partner_records.h"
 #include "finance_window_test_support.h"
+#include "maintenance/cleanup.h"
 #include "platform/db/connection.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
@@ -1287,6 +1288,216 @@ TEST_F(FinanceWindowTest, AChoiceMadeOnlyInAClosedListIsAskedAboutBeforeItIsDrop
     EXPECT_TRUE(w.isNull() || !w->isVisible());
   }
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// A bank account chosen for a receipt through the bank, then renamed by 会计设置
+// or another program: dropping its list down again (F4, as the user does) shows
+// the account chosen under its name of now, found by its record, not an empty
+// box; the save books it there without asking for a new 开单. A newcomer that took
+// the old name is not the account chosen.
+TEST_F(FinanceWindowTest, TheBankListOpenedAfterARenameElsewhereShowsTheAccountChosenUnderItsNameOfNow) {
+  enum How { kHere, kAnotherProgram, kRenamedAndANewcomerTakesTheName };
+  const struct {
+    const char* chosen;
+    const char* now;
+    How how;
+    bool made_out;
+  } cases[] = {
+      {"丑银行", "丑银行新户", kHere, false},
+      {"寅银行", "寅银行新户", kAnotherProgram, true},
+      {"卯银行", "卯银行新户", kRenamedAndANewcomerTakesTheName, false},
+      {"辰银行", "辰银行新户", kRenamedAndANewcomerTakesTheName, true},
+  };
+  start_module({u("科目设置")});
+  const SettingsRights rights = settings_rights_at_opening();
+  const QString subject = u("银行存款");
+  const QString table = path("hsk/slkm.edb");
+  const auto add_detail = [&](const QString& name) {
+    platform::db::Table t(table, password_);
+    ASSERT_TRUE(t.append({0, 0, subject, name, 0, u("真")}));
+    ASSERT_TRUE(t.close());
+  };
+  const auto booked_under = [&](const QString& name) {
+    return rows(path("hsk/pz.edb"), u("SELECT count(*) FROM data WHERE 核算科目 = '银行存款' AND 明细科目 = '") +
+                                        name + u("'"))
+        .value(0)
+        .toInt();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const QString chosen = u(c.chosen);
+    const QString now = u(c.now);
+    add_detail(chosen);
+    FinanceDocumentWindow* w = open();
+    w->日期框->setDate(QDate(2026, 3, 5));
+    pick_type(w, kFinanceReceipt);
+    pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+    choose_by_keys(w->组合框6, u("银行存款"));
+    w->银行账号框->showPopup();  // the list is read as it drops down
+    w->银行账号框->hidePopup();
+    choose_by_keys(w->银行账号框, chosen);
+    w->实际发生金额->setText(u("40"));
+    if (c.made_out) tessaro_test::user_click(w->按钮2);
+    const qsizetype shown = script_.shown_texts().size();
+    if (c.how == kHere) {
+      ASSERT_TRUE(rename_three_column_detail(rights, {subject, chosen, now, u("真")}).done);
+    } else {
+      platform::db::Table t(table, password_);
+      ASSERT_TRUE(t.find(platform::db::eq(u("总账科目"), subject) && platform::db::eq(u("明细科目"), chosen)));
+      ASSERT_TRUE(t.set_values({{u("明细科目"), now}}));
+      ASSERT_TRUE(t.close());
+      if (c.how == kRenamedAndANewcomerTakesTheName) add_detail(chosen);
+    }
+    w->银行账号框->setFocus();
+    QTest::keyClick(w->银行账号框, Qt::Key_F4);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->银行账号框->view()->isVisible());
+    QTest::keyClick(w->银行账号框->view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(w->银行账号框->currentText(), now);
+    EXPECT_EQ(script_.shown_texts().size(), shown);
+    const int before_now = booked_under(now);
+    const int before_chosen = booked_under(chosen);
+    if (!c.made_out) tessaro_test::user_click(w->按钮2);
+    script_.press(MessageAnswer::kOk);
+    tessaro_test::user_click(w->按钮4);
+    ASSERT_EQ(script_.shown_texts().size(), shown + 1);
+    EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+    EXPECT_EQ(booked_under(now), before_now + 1);
+    EXPECT_EQ(booked_under(chosen), before_chosen);
+    w->close();
+  }
+}
+
+// 数据初始化 and its undo put tables in place while windows stay open with a bank
+// account or an expense subject chosen: the records they were read as belong to
+// another data set now, whatever those records hold there. Each document goes by
+// the name chosen: booked under a detail of that name in the chart now, or
+// refused, naming it, with the typing kept; never under the detail that holds
+// the old record key now.
+TEST_F(FinanceWindowTest, DetailsChosenBeforeAnotherDataSetWasPutInPlaceGoByTheirNames) {
+  enum Box { kCounterpart, kBank, kExpense };
+  struct Case {
+    const char* what;
+    int type;
+    Box box;
+    bool name_in_chart_now;
+    const char* chosen;
+    const char* holder_now;  // what the data set put in place holds under its key
+    bool bank() const { return box == kBank || type == kFinanceDeposit; }
+    QString subject() const { return bank() ? u("银行存款") : u("管理费用"); }
+    QString table() const { return bank() ? u("hsk/slkm.edb") : u("hsk/dlkm.edb"); }
+  };
+  const Case cases[] = {
+      {"deposit's bank, gone", kFinanceDeposit, kCounterpart, false, "巳银行", "未银行"},
+      {"deposit's bank, there by name", kFinanceDeposit, kCounterpart, true, "午银行", "申银行"},
+      {"payment's bank, gone", kFinancePayment, kBank, false, "酉银行", "戌银行"},
+      {"payment's bank, there by name", kFinancePayment, kBank, true, "亥银行", "甲子银行"},
+      {"expense, gone", kFinanceExpense, kCounterpart, false, "午会费", "申杂费"},
+      {"settlement's expense subject, there by name", kFinanceSettlement, kExpense, true, "酉会费", "戌杂费"},
+  };
+  const auto append = [&](const Case& c, const QString& name) -> qint64 {
+    platform::db::Table t(path(c.table()), password_);
+    const bool appended = c.bank() ? t.append({0, 0, c.subject(), name, 0, u("真")}) : t.append({0, 0, c.subject(), name});
+    EXPECT_TRUE(appended);
+    const qint64 key = t.bookmark();
+    EXPECT_TRUE(t.close());
+    return key;
+  };
+  // The data set put back by the undo holds another detail under each key.
+  add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 100000);
+  std::vector<qint64> keys;
+  for (const Case& c : cases) keys.push_back(append(c, u(c.holder_now)));
+  platform::db::close_all_tables();
+  const maintenance::Outcome reset = maintenance::initialise_data(password_);
+  ASSERT_TRUE(reset.ok) << reset.message.toStdString();
+  // In the fresh data set the details chosen stand under those keys.
+  add_partner("gyk/gysz.edb", 900001, u("广州白马男装有限公司"), u("GZBM"));
+  add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 100000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    platform::db::Table t(path(c.table()), password_);
+    if (t.go_bookmark(keys[i])) {
+      ASSERT_TRUE(t.set_values({{u("总账科目"), c.subject()}, {u("明细科目"), u(c.chosen)}}));
+      ASSERT_TRUE(t.close());
+      continue;
+    }
+    ASSERT_TRUE(t.close());
+    for (qint64 at = 0; at < keys[i];) {
+      at = append(c, u(c.chosen));
+      ASSERT_LE(at, keys[i]);
+      if (at == keys[i]) break;
+      platform::db::Table filler(path(c.table()), password_);
+      ASSERT_TRUE(filler.go_bookmark(at));
+      ASSERT_TRUE(filler.set_values({{u("总账科目"), u("其他应收款")}, {u("明细科目"), u("填充%1").arg(at)}}));
+      ASSERT_TRUE(filler.close());
+    }
+  }
+  std::vector<FinanceDocumentWindow*> windows;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FinanceDocumentWindow* w = open();
+    windows.push_back(w);
+    w->日期框->setDate(QDate(2026, 3, 5));
+    pick_type(w, c.type);
+    if (c.box == kBank) {
+      pick(w->单位名称框, u("广州白马男装有限公司"));
+      choose_by_keys(w->组合框6, u("银行存款"));
+      w->银行账号框->showPopup();  // the list is read as it drops down
+      w->银行账号框->hidePopup();
+      choose_by_keys(w->银行账号框, u(c.chosen));
+    } else if (c.box == kExpense) {
+      pick(w->资金平衡框, u("有应退回款"));
+      pick(w->单位名称框, u("王丽"));
+      w->费用金额框->setText(u("60"));
+      choose_by_keys(w->费用明细科目框, u(c.chosen));
+    } else {
+      choose_by_keys(w->单位名称框, u(c.chosen));
+    }
+    w->实际发生金额->setText(u("40"));
+  }
+  ASSERT_EQ(script_.shown_texts(), QStringList());
+
+  platform::db::close_all_tables();
+  const maintenance::Outcome undone = maintenance::undo_initialisation();
+  ASSERT_TRUE(undone.ok) << undone.message.toStdString();
+  for (const Case& c : cases) {
+    if (c.name_in_chart_now) append(c, u(c.chosen));
+  }
+  const auto booked_under = [&](const Case& c, const QString& name) {
+    return rows(path("hsk/pz.edb"), u("SELECT count(*) FROM data WHERE 核算科目 = '") + c.subject() +
+                                        u("' AND 明细科目 = '") + name + u("'"))
+        .value(0)
+        .toInt();
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    FinanceDocumentWindow* w = windows[i];
+    const QString chosen = u(c.chosen);
+    const int before_holder = booked_under(c, u(c.holder_now));
+    const int before_chosen = booked_under(c, chosen);
+    const qsizetype shown = script_.shown_texts().size();
+    if (c.name_in_chart_now) {
+      tessaro_test::user_click(w->按钮2);
+      script_.press(MessageAnswer::kOk);
+      tessaro_test::user_click(w->按钮4);
+      ASSERT_EQ(script_.shown_texts().size(), shown + 1) << script_.shown_texts().join(u("|")).toStdString();
+      EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+      EXPECT_EQ(booked_under(c, chosen), before_chosen + 1);
+    } else {
+      script_.press(MessageAnswer::kOk);
+      tessaro_test::user_click(w->按钮2);
+      ASSERT_EQ(script_.shown_texts().size(), shown + 1) << script_.shown_texts().join(u("|")).toStdString();
+      EXPECT_EQ(script_.shown_texts().last(), (c.bank() ? u("银行账号“") : u("费用科目“")) + chosen + u("”已不在") +
+                                                  c.subject() + u("的明细科目中，请重新选择"));
+      EXPECT_EQ(w->实际发生金额->text(), u("40"));
+      script_.press(MessageAnswer::kDiscard);
+    }
+    EXPECT_EQ(booked_under(c, u(c.holder_now)), before_holder);
+    w->close();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace

@@ -200,6 +200,30 @@ TEST_F(LedgerWindowTest, EveryBuildPathAsksBeforeItChangesTheYear) {
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
 }
 
+// The year loaded, typed again in another form (full-width digits, blanks around
+// it), is no other year: choosing a subject builds its page without asking to
+// change the year. Another year typed so still asks, naming it.
+TEST_F(LedgerWindowTest, TheYearLoadedTypedInAnotherFormAsksNothing) {
+  DialogScript script;
+  auto w = open<FirstLevelLedgerWindow>("一级科目账");
+  ASSERT_EQ(w->ledger_year(), "2026");
+  for (const char* typed : {"２０２６", " 2026", "2026 "}) {
+    SCOPED_TRACE(typed);
+    w->编辑框5->clear();
+    tessaro_test::type_text(w->编辑框5, QString::fromUtf8(typed));
+    click_item(w->名称列表, "现金");
+    EXPECT_TRUE(script.shown_texts().isEmpty());
+    EXPECT_EQ(column(w->总账高级表, 3), (QStringList{"上年结转", "付运费", "付房租", "本月合计", "本年累计"}));
+  }
+  w->编辑框5->clear();
+  tessaro_test::type_text(w->编辑框5, "２０２５");
+  script.press(MessageAnswer::kNo);
+  click_item(w->名称列表, "银行存款");
+  EXPECT_EQ(script.shown_texts(), QStringList{"是否改变当前会计年度为２０２５"});
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+}
+
 TEST_F(LedgerWindowTest, PrintFlagsHideTheirColumnsExceptWhileTheSettingsWindowIsOpen) {
   ASSERT_TRUE(platform::settings::ini_write(path("hsk/dycc.ini"), "一级科目账", "打印字段", "1,1,1,0,1,1,1"));
   auto w = open<FirstLevelLedgerWindow>("一级科目账");

@@ -837,4 +837,51 @@ TEST_F(ReportItemsWindowTest, AFormulaTypedWithBlanksOrFullWidthSignsIsStoredAsM
   EXPECT_EQ(script_.shown_texts().size(), shown);
 }
 
+// A formula typed is judged against its own row's stored text only: typed as
+// another row's odd stored text (" $+营业外收入d"), or into a row inserted since,
+// it is the user's typing and is stored plain; the stored odd text itself, moved
+// down by an inserted row, still saves back as stored.
+TEST_F(ReportItemsWindowTest, AFormulaTypedAsAnotherRowsStoredTextIsStoredPlain) {
+  const QString file = path("hsk/bbbj.ini");
+  const QString odd = u(" $+营业外收入d");
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftCaptionsKey, u("收入，其他")));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), accounting::kLeftLineNumbersKey, u("1，2")));
+  ASSERT_TRUE(
+      platform::settings::ini_write(file, u("lrb"), accounting::kLeftFormulasKey, u("$+营业成本j。") + odd));
+  const int column = accounting::kLeftFormulaColumn;
+  struct Case {
+    const char* what;
+    bool insert_a_row;  // below row 1: the stored odd text moves to row 3
+    const char* stored;
+  };
+  const Case cases[] = {{"typed on another row", false, "$+营业外收入d。 $+营业外收入d"},
+                        {"typed into a row inserted above the stored one", true,
+                         "$+营业成本j。$+营业外收入d。 $+营业外收入d"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(
+        platform::settings::ini_write(file, u("lrb"), accounting::kLeftFormulasKey, u("$+营业成本j。") + odd));
+    ReportItemsWindow* w = open_window();
+    tessaro_test::user_click(w->选择夹1->tabBar(), w->选择夹1->tabBar()->tabRect(1).center());
+    ASSERT_EQ(w->利润表->text(2, column), odd);
+    int row = 1;
+    if (c.insert_a_row) {
+      w->利润表->set_current_cell(1, 0);
+      click(w, 0);
+      ASSERT_EQ(w->利润表->row_count(), 4);
+      ASSERT_EQ(w->利润表->text(3, column), odd);
+      row = 2;
+      type_into(w->利润表, row, 0, u("新项目"));
+    }
+    type_into(w->利润表, row, column, odd);
+    script_.press(MessageAnswer::kOk);
+    click(w, 2);
+    EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+    EXPECT_EQ(platform::settings::ini_read(file, u("lrb"), accounting::kLeftFormulasKey), u(c.stored));
+    EXPECT_EQ(w->利润表->text(row, column), u("$+营业外收入d"));
+    w->close();
+    QApplication::processEvents();
+  }
+}
+
 }  // namespace

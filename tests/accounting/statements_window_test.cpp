@@ -20,6 +20,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
 #include "support/dialog_script_check.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -279,6 +280,72 @@ TEST_F(StatementsWindowTest, ClosingWithTypedTextsAsksBeforeTheyGo) {
     }
     EXPECT_TRUE(w.isNull() || !w->isVisible());
   }
+}
+
+// A cell typed and then typed back to the text it held (its figure after 生成, or
+// an item's caption after 打开模版) holds nothing of the user's: 生成, 打开模版 and
+// closing go without a question, while another cell still typed keeps asking.
+TEST_F(StatementsWindowTest, ACellTypedBackToItsFirstTextIsNoTyping) {
+  const QString generate = u("表格中输入的内容将被生成的数据替换，是否生成？");
+  const QString close = u("表格中输入的内容将被清除，是否关闭窗口？");
+  QPointer<StatementsWindow> w = open_window();
+  platform::ui::Grid* grid = w->资产表;
+  click(w, 0);
+  click(w, 1);
+  const QString figure = grid->text(2, 2);
+  ASSERT_EQ(figure, u("64,200.00"));
+  const QString caption = grid->text(3, 0);
+  ASSERT_FALSE(caption.isEmpty());
+  // 生成 clicked, `answer` given to a question: the texts shown.
+  const auto generate_answering = [&](MessageAnswer answer) {
+    tessaro_test::RealDialogs real;
+    real.press(answer);
+    click(w, 1);
+    return real.shown_texts();
+  };
+  // Typed, kept through a 生成 answered 否, then typed back.
+  type_into(grid, 2, 2, u("777"), true);
+  ASSERT_EQ(generate_answering(MessageAnswer::kNo), QStringList{generate});
+  type_into(grid, 2, 2, figure, true);
+  {
+    tessaro_test::RealDialogs none;
+    click(w, 1);
+    EXPECT_TRUE(none.shown_texts().isEmpty());
+  }
+  EXPECT_EQ(grid->text(2, 2), figure);
+  // Two cells typed, one typed back: the other is still asked about.
+  type_into(grid, 2, 2, u("5"), true);
+  type_into(grid, 3, 2, u("6"), true);
+  ASSERT_EQ(generate_answering(MessageAnswer::kNo), QStringList{generate});
+  type_into(grid, 2, 2, figure, true);
+  EXPECT_EQ(generate_answering(MessageAnswer::kNo), QStringList{generate});
+  EXPECT_EQ(generate_answering(MessageAnswer::kYes), QStringList{generate});
+  // A caption (nothing 生成 writes) typed and typed back: closing asks nothing.
+  type_into(grid, 3, 0, u("abc"), true);
+  {
+    tessaro_test::RealDialogs real;
+    real.press(MessageAnswer::kNo);
+    w->close();
+    QApplication::processEvents();
+    ASSERT_EQ(real.shown_texts(), QStringList{close});
+  }
+  grid->setFocus();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 0)).center());
+  QTest::keyClick(grid, Qt::Key_F2);
+  QWidget* editor = grid->active_editor();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  tessaro_test::type_text(editor, caption);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(grid->text(3, 0), caption);
+  {
+    tessaro_test::RealDialogs none;
+    w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(none.shown_texts().isEmpty());
+  }
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
 }
 
 }  // namespace

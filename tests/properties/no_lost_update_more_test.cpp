@@ -237,9 +237,11 @@ WindowKind top_up_typing_kind() {
 // ---- 会计报表项目设置 -------------------------------------------------------------
 
 // The balance sheet's cells the kind types into: the captions of rows 3 and 4, and
-// the subjects row 3 counts (empty as shipped).
+// the subjects rows 3 (empty as shipped) and 4 count.
 std::pair<int, int> report_cell(const std::string& field) {
-  return field == "caption3" ? std::pair{3, 0} : field == "caption4" ? std::pair{4, 0} : std::pair{3, 2};
+  if (field == "caption3") return {3, 0};
+  if (field == "caption4") return {4, 0};
+  return field == "subjects4" ? std::pair{4, 2} : std::pair{3, 2};
 }
 
 // "会计报表项目设置" on the balance sheet: a cell reached with the keys and typed into
@@ -330,14 +332,24 @@ WindowKind report_typing_kind() {
   k.rereads_on_move = true;        // closed and opened again
   k.fields = {{"caption3", true, false, {"短期投资", "短期投资甲"}, {}},
               {"caption4", true, false, {"应收票据", "应收票据乙"}, {}},
-              {"subjects3", true, false, {"", "$+现金y", "$+现金y，+银行存款y"}, {}}};
-  // A formula an older hand wrote with a blank before it is no typing of this
-  // window's user: a save of other cells keeps it as the file holds it.
-  k.fields[2].stored_forms = {" $+现金y"};
+              {"subjects3", true, false, {"", "$+现金y", "$+现金y，+银行存款y"}, {}},
+              {"subjects4", true, false, {"", "$+银行存款y"}, {}}};
+  for (FieldKind* f : {&k.fields[2], &k.fields[3]}) {
+    // A formula an older hand wrote with a blank before it is no typing of this
+    // window's user: a save of other cells keeps it as the file holds it.
+    f->stored_forms = {" $+现金y"};
+    // Typed so, it is the user's and is stored plain, whatever another row shows;
+    // typed as its own cell shows it, it is no typing.
+    f->typed_forms = {{" $+现金y", " $+现金y"}};
+    f->weight = 2;
+    f->stored_as = [](const std::string& typed, const std::string& loaded) {
+      return typed == loaded || typed.rfind(' ', 0) != 0 ? typed : typed.substr(1);
+    };
+  }
   k.read = [] {
     const QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
     Fields out;
-    for (const std::string field : {"caption3", "caption4", "subjects3"}) {
+    for (const std::string field : {"caption3", "caption4", "subjects3", "subjects4"}) {
       const auto [row, column] = report_cell(field);
       out[field] = s(rows.value(row - 1).value(column));
     }
@@ -346,7 +358,10 @@ WindowKind report_typing_kind() {
   k.reset = reset_report_templates;
   k.make = [] { return std::make_unique<ReportTypingInstance>(); };
   // The other statements' keys, and the balance sheet but for the cells typed.
-  k.others = [] { return report_digest_but({report_cell("caption3"), report_cell("caption4"), report_cell("subjects3")}); };
+  k.others = [] {
+    return report_digest_but(
+        {report_cell("caption3"), report_cell("caption4"), report_cell("subjects3"), report_cell("subjects4")});
+  };
   k.other_write = [](const std::string& field, const std::string& value) {
     const auto [row, column] = report_cell(field);
     write_balance_sheet_cell(row, column, value);

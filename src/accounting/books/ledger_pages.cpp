@@ -320,17 +320,28 @@ QString gone_ledger_subject_message(const QString& name) {
       .arg(name);
 }
 
+namespace {
+
+// The whole number a period box shows: "2.026e3" is no year. Digits typed in an
+// input method's full-width mode ("２０２６") are the digits they show.
+std::optional<qint64> ledger_box_number(const QString& text, qint64 high) {
+  const QString digits = text.normalized(QString::NormalizationForm_KC);
+  return platform::text::read_whole(digits, QString(), 1, high, false).number;
+}
+
+}  // namespace
+
 std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month) {
-  // The whole numbers the boxes show: "2.026e3" is no year. Digits typed in an
-  // input method's full-width mode ("２０２６") are the digits they show.
-  const auto whole = [](const QString& text, qint64 high) {
-    const QString digits = text.normalized(QString::NormalizationForm_KC);
-    return platform::text::read_whole(digits, QString(), 1, high, false).number;
-  };
-  const std::optional<qint64> y = whole(year, core::kLargestVoucherNumber);
-  const std::optional<qint64> m = whole(month, 12);
+  const std::optional<qint64> y = ledger_box_number(year, core::kLargestVoucherNumber);
+  const std::optional<qint64> m = ledger_box_number(month, 12);
   if (!y || !m) return std::nullopt;
   return LedgerPeriod{static_cast<int>(*y), static_cast<int>(*m)};
+}
+
+bool same_ledger_year(const QString& typed, const QString& loaded) {
+  if (typed == loaded) return true;
+  const std::optional<qint64> a = ledger_box_number(typed, core::kLargestVoucherNumber);
+  return a && a == ledger_box_number(loaded, core::kLargestVoucherNumber);
 }
 
 bool prepare_ledger(const LedgerFiles& files, QString* error) {

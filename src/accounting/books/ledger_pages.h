@@ -83,6 +83,9 @@ struct LedgerPeriod {
   int month = 0;
 };
 std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month);
+// Whether the year box's text names the year loaded, as the boxes read a year
+// ("２０２６" and " 2026" are 2026).
+bool same_ledger_year(const QString& typed, const QString& loaded);
 
 // When a window takes a year: its work folder and the indexes of pz.edb (made
 // when missing: the year index, and the pages' indexes of voucher_table.h, through

@@ -96,7 +96,8 @@ void LedgerWindow::start_period() {
 }
 
 bool LedgerWindow::year_switch_asked() {
-  if (编辑框5->text() == ledger_year_) return false;
+  // The year loaded, typed in another form, is no other year to ask about.
+  if (same_ledger_year(编辑框5->text(), ledger_year_)) return false;
   const auto answer = platform::ui::message_box(kLedgerYearQuestion + 编辑框5->text(), QStringLiteral("询问?"),
                                                 platform::ui::MessageIcon::kQuestion,
                                                 platform::ui::MessageButtons::kYesNo);

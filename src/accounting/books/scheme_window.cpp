@@ -94,7 +94,9 @@ bool SchemeWindow::may_close() {
 }
 
 bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == 编辑框1 && event->type() == QEvent::FocusIn) 编辑框1->clear();
+  // Entering the box empties the name of the scheme shown, for a new one to be
+  // typed; a name the user typed stays, however the box is entered again.
+  if (watched == 编辑框1 && event->type() == QEvent::FocusIn && 编辑框1->text() == shown_name_) 编辑框1->clear();
   return FormWindow::eventFilter(watched, event);
 }
 

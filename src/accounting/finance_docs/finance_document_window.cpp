@@ -11,6 +11,7 @@
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/logged_in_operator.h"
 #include "core/shared/settings_ini.h"
+#include "partners/account_postings.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
@@ -65,6 +66,7 @@ void offer_finance_details(QComboBox* box, const OfferedDetails& offered, QHash<
 
 FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* parent)
     : FormWindow(QStringLiteral("财务单据"), QSize(800, 491), parent), book_(book) {
+  records_data_set_ = partners::partner_data_sets_placed();
   book_.work_suffix = platform::files::new_window_suffix(QStringLiteral("-"));
   resize(design_size());
   auto label = [](QWidget* owner, const char* name, QRect geometry, const char* text) {
@@ -170,8 +172,12 @@ FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* p
   });
   connect(列表框1, &QListWidget::itemActivated, this, [this] { choose_search_result(); });
   connect(组合框6, &QComboBox::activated, this, [this](int index) { choose_funds_account(index); });
-  connect(银行账号框, &ComboBox::aboutToDropDown, this,
-          [this] { offer_finance_details(银行账号框, offered_bank_accounts(book_), bank_records_); });
+  connect(银行账号框, &ComboBox::aboutToDropDown, this, [this] {
+    // The account chosen, renamed since, is shown under its name of now before
+    // the list of now replaces the one it was chosen from.
+    std::ignore = draft_of_now();
+    offer_finance_details(银行账号框, offered_bank_accounts(book_), bank_records_);
+  });
   connect(资金平衡框, &QComboBox::activated, this, [this](int index) { choose_funds_balance(index); });
   connect(platform::ui::take_dates(日期框), &platform::ui::DateTaking::taken, this,
           [this](const QDate& date) { date_changed(date); });
@@ -267,6 +273,7 @@ FinanceDraft FinanceDocumentWindow::draft() const {
     d.counterpart_record = counterpart_details_.value(d.counterpart_name);
     d.counterpart_record_number = subject;
   }
+  d.records_data_set = records_data_set_;
   d.made_out = made_out_;
   return d;
 }
@@ -514,6 +521,12 @@ void FinanceDocumentWindow::make_out() {
 }
 
 void FinanceDocumentWindow::offer_lists_of_now() {
+  // Every list is read again below; the counterpart chosen from a list of another
+  // data set is known by his name alone from now on.
+  if (records_data_set_ != partners::partner_data_sets_placed()) {
+    counterpart_record_ = 0;
+    records_data_set_ = partners::partner_data_sets_placed();
+  }
   lists_ = load_counterpart_lists(book_);
   const int type = draft().type_index;
   const ListChoices before = list_choices();

@@ -155,6 +155,10 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
   // The detail records of the names 单位名称框 (bank accounts or expense subjects),
   // 银行账号框 and 费用明细科目框 offer (OfferedDetails).
   QHash<QString, qint64> counterpart_details_, bank_records_, expense_records_;
+  // The data set (partners::partner_data_sets_placed) the records above were read
+  // in: after another is put in place, the draft goes by names alone until every
+  // list is read again (offer_lists_of_now).
+  quint64 records_data_set_ = 0;
   QString statement_;  // as composed: the box shows it, line ends and all
   FinancePrintTitles titles_;
 };

@@ -108,6 +108,17 @@ QString name_at_record(Table& table, qint64 record, const QString& witness_field
   return table.text(name_field);
 }
 
+// Record keys read in a data set since replaced name records of other tables:
+// the draft keeps its names and forgets the keys.
+void forget_keys_of_another_data_set(FinanceDraft& d) {
+  if (!d.records_data_set || *d.records_data_set == partners::partner_data_sets_placed()) return;
+  d.counterpart_record = 0;
+  d.handler_record = 0;
+  d.bank_account_record = 0;
+  d.expense_subject_record = 0;
+  d.records_data_set.reset();
+}
+
 QString detail_table_of(const FinanceBook& book, const QString& subject) {
   return subject == kBankAccount ? book.three_column_details() : book.multi_column_details();
 }
@@ -360,6 +371,7 @@ QHash<QString, RosterRecord> roster_records(const FinanceBook& book, const QStri
 }
 
 bool take_handler_of_now(FinanceDraft& d, const FinanceBook& book) {
+  forget_keys_of_another_data_set(d);
   if (d.handler.isEmpty() || d.handler_record <= 0) return false;
   QString now;
   {
@@ -637,6 +649,7 @@ bool take_details_of_now(FinanceDraft& d, const FinanceBook& book) {
 }  // namespace
 
 bool take_counterpart_of_now(FinanceDraft& d, const FinanceBook& book) {
+  forget_keys_of_another_data_set(d);
   const bool details = take_details_of_now(d, book);
   const QString detail_subject = counterpart_detail_subject(d.type_index);
   const bool payer = d.type_index == kFinanceOtherIncome;

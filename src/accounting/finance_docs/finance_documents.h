@@ -234,6 +234,11 @@ struct FinanceDraft {
   // offered them (OfferedDetails; 0: none found).
   qint64 bank_account_record = 0;
   qint64 expense_subject_record = 0;
+  // The data set (partners::partner_data_sets_placed) the record keys above were
+  // read in; none: read in the data set in place now. A restore, import or
+  // 数据初始化 since puts other tables under those keys: the draft then goes by
+  // its names only.
+  std::optional<quint64> records_data_set;
   std::optional<MadeOutKey> made_out;
 
   QString type_name() const;

@@ -208,12 +208,12 @@ QString plain_typed_formula(const QString& typed) {
 QList<QStringList> rows_with_plain_typed_formulas(StatementKind kind, const QList<QStringList>& rows,
                                                   const QList<QStringList>& shown) {
   QList<QStringList> plain = rows;
-  for (QStringList& row : plain) {
+  for (int r = 0; r < plain.size(); ++r) {
+    QStringList& row = plain[r];
     for (int c = 0; c < row.size(); ++c) {
-      if (!is_formula_column(kind, c)) continue;
-      const bool as_shown = std::any_of(shown.cbegin(), shown.cend(),
-                                        [&](const QStringList& s) { return s.value(c) == row[c]; });
-      if (!as_shown) row[c] = plain_typed_formula(row[c]);
+      // Only the row's own text shown passes as stored: the same odd text shown on
+      // another row says nothing of what was typed here.
+      if (is_formula_column(kind, c) && shown.value(r).value(c) != row[c]) row[c] = plain_typed_formula(row[c]);
     }
   }
   return plain;

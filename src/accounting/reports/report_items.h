@@ -59,9 +59,9 @@ QString item_cell_refusal(StatementKind kind, int row, int column, const QString
 // input method's full-width "＄" or "％" before them, are no part of it (" $+现金y"
 // would otherwise count nothing, silently). Any other text comes back as typed.
 QString plain_typed_formula(const QString& typed);
-// `rows` with each formula cell the user typed (a text its column did not hold in
-// `shown`, the rows as the window showed them) in its plain form; texts shown as
-// stored stay as they are.
+// `rows` with each formula cell the user typed (a text other than its own row's in
+// `shown`, the rows as the window showed them, one for each of `rows`; empty for a
+// row inserted since) in its plain form; texts shown as stored stay as they are.
 QList<QStringList> rows_with_plain_typed_formulas(StatementKind kind, const QList<QStringList>& rows,
                                                   const QList<QStringList>& shown);
 

@@ -114,7 +114,7 @@ void ReportItemsWindow::load_report_item_grids() {
       for (int c = 0; c < row.size(); ++c) grid->set_text(r, c, row[c]);
     }
     grid->end_update();
-    shown_rows_[statement_index(kind)] = grid_rows(*grid);
+    show_rows_as_saved(kind, grid_rows(*grid));
     set_column_widths(kind);
     for (int c : unprinted_columns(file, kind)) grid->set_column_width(c, 0);
   }
@@ -154,16 +154,19 @@ void ReportItemsWindow::on_size_changed() {
 void ReportItemsWindow::insert_row() {
   if (editing()) return;
   Grid* grid = current_report_grid();
+  QList<int>& origin = shown_origin_[statement_index(kind_of(grid))];
   const int row = grid->current_row();
   if (row < 1) {
     if (!follow_moved_rows(grid, follow_inserted_row, grid->row_count())) return;
     const int added = grid->append_row();
+    origin.insert(std::min<qsizetype>(added - 1, origin.size()), -1);
     grid->set_current_cell(added, std::min(1, grid->column_count() - 1));
     return;
   }
   const int column = std::max(grid->current_column(), 0);
   if (!follow_moved_rows(grid, follow_inserted_row, row + 1)) return;
   grid->insert_row(row + 1);
+  origin.insert(std::min<qsizetype>(row, origin.size()), -1);
   grid->set_current_cell(row + 1, column);
 }
 
@@ -175,6 +178,8 @@ void ReportItemsWindow::delete_row() {
   const int column = std::max(grid->current_column(), 0);
   if (!follow_moved_rows(grid, follow_deleted_row, row)) return;
   grid->delete_row(row);
+  if (QList<int>& origin = shown_origin_[statement_index(kind_of(grid))]; row - 1 < origin.size())
+    origin.removeAt(row - 1);
   if (row < grid->row_count()) {
     grid->set_current_cell(row, column);
   } else if (grid->row_count() > 1) {
@@ -207,12 +212,13 @@ TemplateSave ReportItemsWindow::save_statement(StatementKind kind) {
   // The chart as it is now: a subject deleted while a term naming it stood unsaved
   // in the grid is not saved into the template.
   const SubjectChart chart = read_subject_chart(books_folder_, password_);
-  const QList<QStringList> rows = rows_with_plain_typed_formulas(kind, grid_rows(*grid), shown_rows_[index]);
+  const QList<QStringList> typed = grid_rows(*grid);
+  const QList<QStringList> rows = rows_with_plain_typed_formulas(kind, typed, rows_as_shown(kind, typed.size()));
   const TemplateSave save =
       accounting::save_report_template(report_template_file(books_folder_), kind, rows, read_keys_[index], &chart);
   if (save.saved) {
     read_keys_[index] = save.stored;
-    shown_rows_[index] = rows;
+    show_rows_as_saved(kind, rows);
     // A formula typed loosely shows as it was stored.
     for (int r = 0; r < rows.size(); ++r) {
       for (int c = 0; c < rows[r].size(); ++c) {
@@ -221,6 +227,24 @@ TemplateSave ReportItemsWindow::save_statement(StatementKind kind) {
     }
   }
   return save;
+}
+
+void ReportItemsWindow::show_rows_as_saved(StatementKind kind, const QList<QStringList>& rows) {
+  const int index = statement_index(kind);
+  shown_rows_[index] = rows;
+  QList<int>& origin = shown_origin_[index];
+  origin.clear();
+  for (int r = 0; r < rows.size(); ++r) origin << r;
+}
+
+QList<QStringList> ReportItemsWindow::rows_as_shown(StatementKind kind, qsizetype row_count) const {
+  const int index = statement_index(kind);
+  QList<QStringList> shown;
+  for (qsizetype r = 0; r < row_count; ++r) {
+    const int origin = shown_origin_[index].value(r, -1);
+    shown << (origin >= 0 ? shown_rows_[index].value(origin) : QStringList());
+  }
+  return shown;
 }
 
 void ReportItemsWindow::save_report_template() {
@@ -261,6 +285,7 @@ void ReportItemsWindow::reset_report() {
   Grid* grid = current_report_grid();
   grid->finish_edit(false);
   grid->set_row_count(1);
+  shown_origin_[statement_index(current_report_)].clear();
 }
 
 core::GridReportRequest ReportItemsWindow::print_request() const {

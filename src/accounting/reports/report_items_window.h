@@ -100,6 +100,11 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   std::array<QStringList, kStatementCount> read_keys_;
   // Each grid's rows as read or last saved: what differs is the user's, unsaved.
   std::array<QList<QStringList>, kStatementCount> shown_rows_;
+  // For each row of a grid, the index in shown_rows_ of the row it was shown as
+  // (-1: inserted since), following inserted and deleted rows.
+  std::array<QList<int>, kStatementCount> shown_origin_;
+  void show_rows_as_saved(StatementKind kind, const QList<QStringList>& rows);
+  QList<QStringList> rows_as_shown(StatementKind kind, qsizetype row_count) const;
   QString books_folder_;
   QString password_;
   StatementKind current_report_ = StatementKind::kBalanceSheet;

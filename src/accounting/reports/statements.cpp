@@ -83,9 +83,23 @@ bool written_by_figures(StatementKind kind, const StatementSheet& sheet, const s
 
 bool figures_replace_typing(const StatementsState& statements) {
   const StatementPage& page = statements.page(statements.current);
-  return std::any_of(page.typed_cells.cbegin(), page.typed_cells.cend(), [&](const std::pair<int, int>& cell) {
+  const QList<std::pair<int, int>> cells = page.typed_cells.keys();
+  return std::any_of(cells.cbegin(), cells.cend(), [&](const std::pair<int, int>& cell) {
     return written_by_figures(statements.current, page.sheet, cell);
   });
+}
+
+void take_typed_text(StatementPage* page, int row, int column, const QString& text) {
+  const std::pair<int, int> cell{row, column};
+  const auto before = page->typed_cells.constFind(cell);
+  const QString first = before == page->typed_cells.cend() ? page->sheet.text(row, column) : *before;
+  page->sheet.set_text(row, column, text);
+  if (text == first) {
+    page->typed_cells.remove(cell);
+  } else {
+    page->typed_cells.insert(cell, first);
+  }
+  page->typed = !page->typed_cells.isEmpty();
 }
 
 bool start_statements(StatementsState* statements, const StatementFiles& files, QString* error) {
@@ -156,7 +170,8 @@ ComputeOutcome compute_current_statement(StatementsState* statements, const QStr
     compute_in_table_sums(&sheet, feed.right ? page.tmpl.right.formulas : page.tmpl.left.formulas, feed.column);
   }
   // What was typed where the figures went is gone (the user agreed to it).
-  page.typed_cells.removeIf([&](const std::pair<int, int>& cell) { return written_by_figures(kind, sheet, cell); });
+  page.typed_cells.removeIf(
+      [&](const std::pair<const std::pair<int, int>&, QString&>& cell) { return written_by_figures(kind, sheet, cell.first); });
   page.typed = !page.typed_cells.isEmpty();
   page.sheet = sheet;
   page.figures_year = period.year;

@@ -7,7 +7,7 @@
 // Each statement keeps its own formula lists, so "生成" computes a statement with
 // the formulas its own layout read, whichever statement was laid out last.
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <utility>
@@ -42,9 +42,14 @@ struct StatementPage {
   // The sheet holds texts the user typed into the grid since its layout: the grid
   // is never stored, so a new layout would drop them.
   bool typed = false;
-  // The cells (row, column) they were typed into.
-  QSet<std::pair<int, int>> typed_cells;
+  // The cells (row, column) they were typed into, each with the text it held
+  // before (laid out or computed): a cell typed back to it holds nothing typed.
+  QHash<std::pair<int, int>, QString> typed_cells;
 };
+
+// The grid's text of a cell of the page's sheet, which it takes: the cell counts
+// as typed while its text differs from the one it held before any typing.
+void take_typed_text(StatementPage* page, int row, int column, const QString& text);
 
 struct StatementsState {
   StatementFiles files;

@@ -122,9 +122,7 @@ void StatementsWindow::keep_typed_texts(StatementKind kind) {
   for (int r = 1; r < sheet.row_count(); ++r) {
     for (int c = 0; c < sheet.columns; ++c) {
       if (grid->text(r, c) == sheet.text(r, c)) continue;
-      sheet.set_text(r, c, grid->text(r, c));
-      state_.page(kind).typed = true;
-      state_.page(kind).typed_cells.insert({r, c});
+      take_typed_text(&state_.page(kind), r, c, grid->text(r, c));
     }
   }
 }
