@@ -16,6 +16,7 @@
 #include "platform/ui/date_box.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/stored_rows.h"
+#include "platform/ui/units.h"
 
 namespace platform::ui {
 
@@ -175,7 +176,10 @@ class GridDelegate : public QStyledItemDelegate {
         break;
       }
       case CellKind::kDropDown: {
-        auto* combo = new QComboBox(parent);
+        // Leaving the cell stores what the box shows, so a key that only moves must
+        // not change it: the moving keys open the list, where Enter takes an item.
+        auto* combo = new ComboBox(parent);
+        combo->take_choices_only_from_list();
         combo->addItems(grid_->drop_down_items(index.row(), index.column()));
         editor = combo;
         break;
