@@ -3618,6 +3618,9 @@ struct FinanceCounterpartChanged : Command {
       if (now != chosen) RC_ASSERT(text.contains(chosen));
       RC_ASSERT(folder_bytes(shop) == before);
     } else {
+      // A data set put back since an earlier document may give its number again:
+      // that one is gone, this one is the number's now.
+      finance_posted().removeIf([&out](const FinancePosted& f) { return f.document == out.number; });
       const QStringList booked = tessaro_test::sqlite_rows(
           book.document_table(kYear),
           "SELECT 单位名 FROM data WHERE 单据号 = '" + out.number + "'");
