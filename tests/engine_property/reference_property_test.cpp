@@ -1290,9 +1290,11 @@ QStringList child_titles(const QList<goods::ClassItem>& items, int parent, int e
 
 // A class tree written as its window writes it: the tree and what `carry` writes
 // into the other tables in one change over the tree as read.
+// With `note_codes` (the goods class window), the codes the save frees or moves
+// are noted as that window notes them, for the windows that chose a class by code.
 bool write_tree(const QString& class_table, const QStringList& other_tables, const QString& password,
                 const QList<goods::ClassItem>& items, const QStringList* codes,
-                const std::function<bool()>& carry) {
+                const std::function<bool()>& carry, bool note_codes = false) {
   QStringList files{class_table};
   for (const QString& t : other_tables) {
     if (platform::db::table_file_exists(t)) files << t;
@@ -1301,14 +1303,23 @@ bool write_tree(const QString& class_table, const QStringList& other_tables, con
   loaded.rely_on_rows(class_table, password);
   QStringList written = codes ? *codes : QStringList();
   QString why;
+  QHash<QString, QString> paths_before;
   const goods::TreeChangeOutcome out = goods::write_tree_change(
       files, &loaded, QStringLiteral("changed elsewhere"),
       [&](QString* failure) {
+        if (note_codes) paths_before = goods::class_paths_by_code(class_table, password);
         return (!carry || carry()) &&
                goods::write_tree_table(class_table, password, items, codes ? &written : nullptr, failure);
       },
       &why);
   RC_LOG() << "tree: " << s(why) << "\n";
+  if (note_codes && out == goods::TreeChangeOutcome::kWritten) {
+    QHash<QString, QString> paths_after;
+    for (int i = 0; i < written.size() && i < items.size(); ++i)
+      if (!paths_after.contains(written[i]))
+        paths_after.insert(written[i], goods::class_path_at(items, i, goods::kGoodsPathSeparator));
+    goods::note_class_changes(paths_before, paths_after);
+  }
   return out == goods::TreeChangeOutcome::kWritten;
 }
 
@@ -1420,7 +1431,7 @@ struct ChangeGoodsClass : Command {
         }
       }
       if (refusal.isEmpty())
-        done = write_tree(t.classes, {t.goods, t.rates}, t.password, after, &after_codes, carry);
+        done = write_tree(t.classes, {t.goods, t.rates}, t.password, after, &after_codes, carry, true);
     }
     // The leaf it went under holds a sub-class now: nothing may be filed in it
     // itself, where no goods list shows it.
@@ -1696,21 +1707,32 @@ struct ChangeSupplierClass : Command {
 // as the window does: a path read otherwise carries nothing, and the goods or
 // suppliers filed under the class name a path no class has any more.
 struct DamagedClassDepth : Command {
-  bool supplier = false;
+  int tree = 0;  // 0 goods, 1 supplier, 2 size, 3 colour classes
   int form = 0;  // 0: below the top, 1: deeper than allowed, 2: beyond any whole number
   int pick = 0;
   ChangeGoodsClass goods_change;
   ChangeSupplierClass supplier_change;
-  explicit DamagedClassDepth(const Model& m) : goods_change(m), supplier_change(m) {
-    supplier = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
+  ChangeAxisClass<RecordKind::kSizeClass> size_change;
+  ChangeAxisClass<RecordKind::kColourClass> colour_change;
+  explicit DamagedClassDepth(const Model& m) : goods_change(m), supplier_change(m), size_change(m), colour_change(m) {
+    // Three entries of the step list: the goods and supplier trees are drawn as
+    // often as when two entries drew them alone.
+    tree = *rc::gen::weightedElement<int>({{4, 0}, {2, 1}, {1, 2}, {1, 3}});
     form = *rc::gen::weightedElement<int>({{1, 0}, {3, 1}, {1, 2}});
     pick = *any_in(0, 40);
     goods_change.what = *rc::gen::element(0, 1, 2);
   }
+  const Command& change() const {
+    const Command* const changes[] = {&goods_change, &supplier_change, &size_change, &colour_change};
+    return *changes[tree];
+  }
   void apply(Model& m) const override { ++m.serial; }
   void run(const Model& m, Shop& shop) const override {
-    const QString class_table = shop.path(supplier ? "gyk/gyfl.edb" : "spk/spxl.edb");
-    const RecordKind kind = supplier ? RecordKind::kSupplierClass : RecordKind::kGoodsClass;
+    const char* const tables[] = {"spk/spxl.edb", "gyk/gyfl.edb", "spk/cmfl.edb", "spk/ysfl.edb"};
+    const RecordKind kinds[] = {RecordKind::kGoodsClass, RecordKind::kSupplierClass, RecordKind::kSizeClass,
+                                RecordKind::kColourClass};
+    const QString class_table = shop.path(tables[tree]);
+    const RecordKind kind = kinds[tree];
     QList<core::TreeTableRow> rows;
     {
       platform::db::Table t(class_table, shop.password);
@@ -1738,22 +1760,17 @@ struct DamagedClassDepth : Command {
                                               "(SELECT rowid FROM data ORDER BY rowid LIMIT 1 OFFSET %2)")
                                    .arg(QString::number(stored, 'g', 17))
                                    .arg(row)) == QStringList());
-    RC_LOG() << (supplier ? "supplier" : "goods") << " class row " << row << " stored at depth " << stored << "\n";
+    RC_LOG() << tables[tree] << " row " << row << " stored at depth " << stored << "\n";
     // The window shows the tree it showed, and so does every path of the map.
     RC_ASSERT(core::stored_names(kind, shop.password) == paths);
     check_references(shop);
-    if (supplier)
-      supplier_change.run(m, shop);
-    else
-      goods_change.run(m, shop);
+    change().run(m, shop);
   }
   void show(std::ostream& os) const override {
+    const char* const trees[] = {"商品分类", "供应商分类", "尺码分类", "颜色分类"};
     const char* const forms[] = {"顶层以上", "比上一行深两层以上", "超出整数"};
-    os << "〔" << (supplier ? "供应商分类" : "商品分类") << "表层次损坏（" << forms[form] << "） " << pick << "；";
-    if (supplier)
-      supplier_change.show(os);
-    else
-      goods_change.show(os);
+    os << "〔" << trees[tree] << "表层次损坏（" << forms[form] << "） " << pick << "；";
+    change().show(os);
     os << "〕";
   }
 };
@@ -3481,6 +3498,21 @@ void check_finance_documents(const Shop& shop) {
   }
 }
 
+// A draft saved as the finance window saves it: made out (开单) first unless it
+// was, then posted; `text` gets the first message either said.
+accounting::FinancePostOutcome save_finance_draft(accounting::FinanceDraft& d, const accounting::FinanceBook& book,
+                                                  bool made_before, QString* text) {
+  accounting::FinanceMessages said;
+  if (!made_before) said = accounting::make_out_finance_document(d, book, true);
+  accounting::FinancePostOutcome out;
+  if (said.isEmpty()) {
+    out = accounting::post_finance_document(d, book);
+    said = out.messages;
+  }
+  *text = said.isEmpty() ? QString() : said.front().text;
+  return out;
+}
+
 // A finance document opened (收货款, 付货款 or 其他收入), its counterpart chosen from
 // the lists the window read, made out (开单) before or after another window
 // renames or deletes him, then saved. Saved, it is booked under the name his
@@ -3578,14 +3610,8 @@ struct FinanceCounterpartChanged : Command {
       if (now.isEmpty() && roster_names(shop).contains(chosen)) now = chosen;
     }
     const auto before = folder_bytes(shop);
-    accounting::FinanceMessages said;
-    if (!made_before) said = accounting::make_out_finance_document(d, book, true);
-    accounting::FinancePostOutcome out;
-    if (said.isEmpty()) {
-      out = accounting::post_finance_document(d, book);
-      said = out.messages;
-    }
-    const QString text = said.isEmpty() ? QString() : said.front().text;
+    QString text;
+    const accounting::FinancePostOutcome out = save_finance_draft(d, book, made_before, &text);
     RC_LOG() << "finance document for " << s(chosen) << " (now “" << s(now) << "”): " << s(text) << "\n";
     (out.saved ? tally()["finance document"].first : tally()["finance document"].second) += 1;
     if (now.isEmpty()) {
@@ -3600,6 +3626,9 @@ struct FinanceCounterpartChanged : Command {
       if (now != chosen) RC_ASSERT(text.contains(chosen));
       RC_ASSERT(folder_bytes(shop) == before);
     } else {
+      // A data set put back since an earlier document may give its number again:
+      // that one is gone, this one is the number's now.
+      finance_posted().removeIf([&out](const FinancePosted& f) { return f.document == out.number; });
       const QStringList booked = tessaro_test::sqlite_rows(
           book.document_table(kYear),
           "SELECT 单位名 FROM data WHERE 单据号 = '" + out.number + "'");
@@ -3976,6 +4005,490 @@ struct NamesakeRenamed : Command {
   }
 };
 
+// A record's field values with some replaced, as another program copies a row.
+QVariantList values_with(const QList<std::pair<QString, QVariant>>& fields, const QMap<QString, QVariant>& set) {
+  QVariantList values;
+  for (const auto& [name, value] : fields) values << (set.contains(name) ? set.value(name) : value);
+  return values;
+}
+
+// What a window picked from its list before another window or program changed
+// it, saved through the routine the window saves with: a member level or a sales
+// area picked in the customer editor (kept by its record, CustomerForm::level_record
+// and area_record), a bank account or an expense subject picked in the finance
+// document window (OfferedDetails: the counterpart of 现金转存款, 存款转现金 or
+// 日常报销, the bank of a receipt or payment through the bank). Between the pick
+// and the save it is left alone, renamed, renamed with a newcomer under its old
+// name, deleted, deleted with a newcomer of its name (an area: and of its
+// number), or deleted with another appended after it — by the routine its own
+// window uses, or by another program writing the table. Saved, it stands under
+// its name of now. A level or an area whose record is gone is refused naming it,
+// whatever bears its name since; a detail whose record is gone is booked under
+// its name while a detail bears it (the books know a detail by name), else
+// refused naming it. A refusal writes nothing; nothing is ever saved under a
+// newcomer of the old name.
+struct PickedBeforeChange : Command {
+  enum What { kLeft, kRenamed, kRenamedNewcomer, kDeleted, kDeletedNewcomer, kDeletedAppended };
+  int kind = 0;  // 0 level, 1 area, 2 bank account, 3 expense subject
+  int what = 0;
+  bool elsewhere = false;  // another program writes the table
+  bool fresh = true;       // one added for the case, which nothing names yet
+  bool new_customer = false;
+  int finance = 0;  // a bank account: 0 现金转存款, 1 存款转现金, 2 收货款 and 3 付货款 through the bank
+  bool made_before = false;
+  int pick = 0;
+  int64_t cents = 0;
+  NameChoice choice;
+  explicit PickedBeforeChange(const Model&) {
+    kind = *rc::gen::weightedElement<int>({{2, 0}, {2, 1}, {2, 2}, {1, 3}});
+    what = *rc::gen::weightedElement<int>({{1, kLeft}, {3, kRenamed}, {2, kRenamedNewcomer}, {2, kDeleted},
+                                           {2, kDeletedNewcomer}, {1, kDeletedAppended}});
+    // The expense subjects' page rebuilds its book on every save: only another
+    // program renames or deletes one alone.
+    elsewhere = kind == 3 || *rc::gen::arbitrary<bool>();
+    // Another program carries nothing: it changes only what nothing names.
+    fresh = elsewhere || *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+    new_customer = *rc::gen::arbitrary<bool>();
+    finance = *any_in(0, 4);
+    made_before = *rc::gen::arbitrary<bool>();
+    pick = *any_in(0, 40);
+    cents = *any_in<int64_t>(1, 1000000);
+  }
+  void apply(Model& m) const override { m.serial += 3; }
+
+  QString table_of(const Shop& shop) const {
+    const char* const tables[] = {"khk/khjb.edb", "khk/fqsz.edb", "hsk/slkm.edb", "hsk/dlkm.edb"};
+    return shop.path(tables[kind]);
+  }
+  QString name_field() const {
+    if (kind == 0) return partners::level_field::kName;
+    if (kind == 1) return partners::kAreaNameField;
+    return QStringLiteral("明细科目");
+  }
+  QString subject() const { return kind == 2 ? accounting::kBankAccount : accounting::kExpenseSubjectParent; }
+  // The names and records the window's list offers, in its order.
+  QList<std::pair<QString, qint64>> offered(const Shop& shop) const {
+    QList<std::pair<QString, qint64>> list;
+    if (kind == 0) {
+      const partners::LevelsLoad load = partners::load_levels(table_of(shop), shop.password);
+      for (int i = 0; i < load.rows.size(); ++i)
+        list.append({load.rows[i].value(partners::kLevelNameColumn), load.records.value(i)});
+    } else if (kind == 1) {
+      QList<partners::SalesArea> areas;
+      QString error;
+      RC_ASSERT(partners::load_areas(table_of(shop), shop.password, &areas, &error));
+      for (const partners::SalesArea& a : areas) list.append({a.name, a.record});
+    } else {
+      const accounting::FinanceBook book = finance_book(shop);
+      const accounting::OfferedDetails d =
+          kind == 2 ? accounting::offered_bank_accounts(book) : accounting::offered_expense_subjects(book);
+      for (const QString& name : d.names) list.append({name, d.records.value(name)});
+    }
+    return list;
+  }
+  QList<partners::LevelRow> level_rows(const Shop& shop, QStringList* names, QList<qint64>* records) const {
+    const partners::LevelsLoad load = partners::load_levels(table_of(shop), shop.password);
+    RC_ASSERT(load.ok);
+    for (const partners::LevelRow& r : load.rows) *names << r.value(partners::kLevelNameColumn);
+    *records = load.records;
+    return load.rows;
+  }
+  bool save_levels(const Shop& shop, const QList<partners::LevelRow>& rows, const QStringList& loaded) const {
+    const partners::SaveResult out =
+        partners::save_levels(table_of(shop), shop.cards.customer_table, shop.password, rows, nullptr, loaded);
+    RC_LOG() << "level window: " << s(out.error) << "\n";
+    return out.ok;
+  }
+  // The record's fields as stored.
+  QList<std::pair<QString, QVariant>> fields_at(const Shop& shop, qint64 record) const {
+    QList<std::pair<QString, QVariant>> fields;
+    platform::db::Table t(table_of(shop), shop.password);
+    RC_ASSERT(t.go_bookmark(record));
+    for (const platform::db::FieldDef& f : t.fields()) fields.append({f.name, t.value(f.name)});
+    t.close();
+    platform::db::close_all_tables();
+    return fields;
+  }
+  // A newcomer: the row `like` under the name (and an area's number) given.
+  bool add(const Shop& shop, const QList<std::pair<QString, QVariant>>& like, const QString& name,
+           const QString& area_number = {}) const {
+    QMap<QString, QVariant> set{{name_field(), name}};
+    if (kind == 1)
+      set.insert(partners::kAreaNumberField,
+                 area_number.isEmpty() ? QVariant(partners::propose_area_number(table_of(shop), shop.password).text.toDouble())
+                                       : QVariant(area_number.toDouble()));
+    if (kind == 0 && !elsewhere) {
+      QStringList names;
+      QList<qint64> records;
+      QList<partners::LevelRow> rows = level_rows(shop, &names, &records);
+      partners::LevelRow row = rows.value(0);
+      row[partners::kLevelNameColumn] = name;
+      rows << row;
+      names << QString();
+      return save_levels(shop, rows, names);
+    }
+    if (kind == 2 && !elsewhere) {
+      const accounting::DetailOutcome out =
+          accounting::add_three_column_detail(settings_rights(), {subject(), std::nullopt, name, QStringLiteral("真")});
+      return out.done;
+    }
+    platform::db::Table t(table_of(shop), shop.password);
+    const bool done = t.append(values_with(like, set));
+    platform::db::close_all_tables();
+    return done;
+  }
+  // The record renamed to `name`, or deleted without one, as its window or another
+  // program does it; true when done.
+  bool change_record(const Shop& shop, qint64 record, const QString& old, const std::optional<QString>& name) const {
+    if (elsewhere) {
+      platform::db::Table t(table_of(shop), shop.password);
+      const bool done = t.go_bookmark(record) && (name ? t.set_values({{name_field(), *name}}) : t.remove());
+      platform::db::close_all_tables();
+      return done;
+    }
+    if (kind == 0) {
+      QStringList names;
+      QList<qint64> records;
+      QList<partners::LevelRow> rows = level_rows(shop, &names, &records);
+      const int i = static_cast<int>(records.indexOf(record));
+      RC_ASSERT(i >= 0);
+      if (name) {
+        rows[i][partners::kLevelNameColumn] = *name;
+      } else {
+        rows.removeAt(i);
+        names.removeAt(i);
+      }
+      return save_levels(shop, rows, names);
+    }
+    if (kind == 1) {
+      const partners::SalesAreaTables tables{table_of(shop), shop.cards.customer_table, shop.path("tck/tcb.edb"),
+                                             shop.password};
+      QList<partners::SalesArea> areas;
+      QString error;
+      RC_ASSERT(partners::load_areas(tables.area_table, shop.password, &areas, &error));
+      for (const partners::SalesArea& a : areas) {
+        if (a.record != record) continue;
+        const partners::SaveResult out = name ? partners::rename_area(tables, a, *name) : partners::delete_area(tables, a);
+        RC_LOG() << "area window: " << s(out.error) << "\n";
+        return out.ok;
+      }
+      return false;
+    }
+    const accounting::DetailEntry entry{subject(), old, name.value_or(old), QStringLiteral("真")};
+    const accounting::DetailOutcome out = name ? accounting::rename_three_column_detail(settings_rights(), entry)
+                                               : accounting::delete_three_column_detail(settings_rights(), entry);
+    RC_LOG() << "会计设置: " << (out.notice ? s(out.notice->text) : std::string()) << "\n";
+    return out.done;
+  }
+
+  void run(const Model& m, Shop& shop) const override {
+    accounting::set_accounting_session(shop.session);
+    const QString fresh_name =
+        QStringList{QStringLiteral("级别"), QStringLiteral("片区"), QStringLiteral("银行"), QStringLiteral("费用")}[kind] +
+        QString::number(m.serial);
+    if (kind >= 2 && !chart(shop).contains(subject())) return;
+    QList<std::pair<QString, qint64>> list = offered(shop);
+    if (fresh) {
+      // Added as its own window adds one, or as another program appends it.
+      QList<std::pair<QString, QVariant>> like;
+      for (const auto& [name, record] : list)
+        if (record > 0 && like.isEmpty()) like = fields_at(shop, record);
+      if (like.isEmpty() && (kind == 1 || kind == 3 || elsewhere)) return;
+      if (!add(shop, like, fresh_name)) return;
+      list = offered(shop);
+    }
+    QList<std::pair<QString, qint64>> candidates;
+    for (const auto& entry : list)
+      if (entry.second > 0 && (!fresh || entry.first == fresh_name)) candidates << entry;
+    if (candidates.isEmpty()) return;
+    const QString chosen = candidates[pick % candidates.size()].first;
+    const qint64 record = candidates[pick % candidates.size()].second;
+    const QList<std::pair<QString, QVariant>> chosen_fields = fields_at(shop, record);
+    QString area_number;
+    for (const auto& [field, value] : chosen_fields)
+      if (kind == 1 && field == partners::kAreaNumberField) area_number = value.toString();
+    QStringList siblings;
+    for (const auto& entry : list)
+      if (entry.second != record) siblings << entry.first;
+    const QString renamed_to = elsewhere ? fresh_name + QStringLiteral("新") : choice.name(fresh_name + QStringLiteral("新"), siblings);
+
+    const auto change = [&]() -> std::optional<QString> {
+      std::optional<QString> now = chosen;
+      if (what == kRenamed || what == kRenamedNewcomer) {
+        if (change_record(shop, record, chosen, renamed_to)) now = core::name_to_store(renamed_to);
+        // The newcomer takes the name, not the number the renamed area keeps.
+        if (what == kRenamedNewcomer && now != chosen) add(shop, chosen_fields, chosen);
+      } else if (what != kLeft) {
+        if (change_record(shop, record, chosen, std::nullopt)) {
+          now.reset();
+          if (what == kDeletedAppended) add(shop, chosen_fields, fresh_name + QStringLiteral("后"));
+          if (what == kDeletedNewcomer && add(shop, chosen_fields, chosen, area_number) && kind >= 2) now = chosen;
+        }
+      }
+      RC_LOG() << "picked “" << s(chosen) << "”, now " << (now ? "“" + s(*now) + "”" : std::string("gone")) << "\n";
+      return now;
+    };
+    if (kind <= 1)
+      save_customer(m, shop, chosen, record, area_number, change);
+    else
+      save_finance(shop, chosen, record, change);
+    check_references(shop);
+  }
+
+  void save_customer(const Model& m, const Shop& shop, const QString& chosen, qint64 record,
+                     const QString& area_number, const std::function<std::optional<QString>()>& change) const {
+    const QStringList rows = customer_rows(shop);
+    if (rows.isEmpty()) return;
+    partners::CustomerForm loaded = partners::customer_form_from_row(rows[pick % rows.size()].split('|'));
+    partners::CustomerForm form = loaded;
+    if (new_customer) {
+      int largest = 0;
+      for (const QString& row : rows) largest = std::max(largest, row.section('|', 0, 0).toInt());
+      form = partners::CustomerForm{};
+      form.number = QString::number(largest + 1);
+      form.name = QStringLiteral("新顾客") + QString::number(m.serial);
+      form.level = loaded.level;
+      form.area = loaded.area;
+    }
+    // A form the editor would save but for the pick: a level and an area given
+    // where his row holds none.
+    if (form.level.isEmpty())
+      form.level = tessaro_test::sqlite_rows(shop.path("khk/khjb.edb"), "SELECT 级别名称 FROM data").value(0);
+    if (form.area.isEmpty())
+      form.area = tessaro_test::sqlite_rows(shop.path("khk/fqsz.edb"), "SELECT 区域名称 FROM data").value(0);
+    if (kind == 0) {
+      form.level = chosen;
+      form.level_record = record;
+    } else {
+      form.area = chosen;
+      form.area_number = area_number;
+      form.area_record = record;
+    }
+    const std::optional<QString> now = change();
+    const partners::CustomerTables tables{shop.cards.customer_table, shop.books.three_column_details(), shop.password};
+    const auto before = folder_bytes(shop);
+    const partners::CustomerOutcome out =
+        new_customer ? partners::save_new_customer(tables, form)
+                     : partners::modify_customer(tables, {loaded.number, loaded.name}, form, loaded);
+    const QString said = out.messages.isEmpty() ? QString() : out.messages[0].text;
+    RC_LOG() << (new_customer ? "new customer " : "customer ") << s(form.number) << ": " << s(said) << "\n";
+    (out.ok ? tally()["picked before a change"].first : tally()["picked before a change"].second) += 1;
+    const QString gone_message = kind == 0 ? partners::kLevelDeletedMessage.arg(chosen)
+                                           : partners::kAreaDeletedMessage.arg(chosen);
+    if (!now) {
+      RC_ASSERT_FALSE(out.ok);
+      RC_ASSERT(said == gone_message);
+    } else if (!out.ok) {
+      // Refused for something else of the form (a level that may owe without an
+      // area): never as gone.
+      RC_ASSERT(!said.contains(QStringLiteral("已在别处删除")) && !said.contains(QStringLiteral("已不存在")));
+    } else {
+      const QStringList stored = tessaro_test::sqlite_rows(
+          shop.cards.customer_table,
+          QStringLiteral("SELECT 级别, 所属区域 FROM data WHERE 单位编号 = ") + form.number);
+      const QString held = stored.value(0).section('|', kind == 0 ? 0 : 1, kind == 0 ? 0 : 1);
+      if (held != *now) RC_LOG() << "saved under “" << s(held) << "”\n";
+      RC_ASSERT(held == *now);
+    }
+    if (!out.ok) RC_ASSERT(folder_bytes(shop) == before);
+  }
+
+  void save_finance(const Shop& shop, const QString& chosen, qint64 record,
+                    const std::function<std::optional<QString>()>& change) const {
+    const accounting::FinanceBook book = finance_book(shop);
+    const int types[] = {accounting::kFinanceDeposit, accounting::kFinanceWithdrawal, accounting::kFinanceReceipt,
+                         accounting::kFinancePayment};
+    const int type = kind == 3 ? accounting::kFinanceExpense : types[finance];
+    accounting::FinanceDraft d;
+    d.date = QDateTime(kToday, QTime(11, 0));
+    d.maker = kClerk;
+    RC_ASSERT(accounting::choose_finance_type(d, type).isEmpty());
+    const bool bank_box = type == accounting::kFinanceReceipt || type == accounting::kFinancePayment;
+    if (bank_box) {
+      const accounting::CounterpartLists lists = accounting::load_counterpart_lists(book);
+      const QStringList names = accounting::counterpart_names(book, lists, type);
+      if (names.isEmpty() || names.front().isEmpty()) return;
+      accounting::choose_counterpart(d, lists, pick % static_cast<int>(names.size()));
+      if (d.counterpart_name.isEmpty()) return;
+      d.funds_account = accounting::kBankAccount;
+      d.bank_account = chosen;
+      d.bank_account_record = record;
+    } else {
+      d.counterpart_name = chosen;
+      d.counterpart_record = record;
+      d.counterpart_record_number = subject();
+    }
+    d.amount = QString::number(static_cast<double>(cents) / 100.0, 'f', 2);
+    if (made_before) {
+      const accounting::FinanceMessages made = accounting::make_out_finance_document(d, book, true);
+      RC_LOG() << "make out: " << (made.isEmpty() ? std::string() : s(made[0].text)) << "\n";
+      if (!made.isEmpty()) return;
+    }
+    const std::optional<QString> now = change();
+    const auto before = folder_bytes(shop);
+    QString text;
+    const accounting::FinancePostOutcome out = save_finance_draft(d, book, made_before, &text);
+    RC_LOG() << "finance document: " << s(text) << "\n";
+    (out.saved ? tally()["picked before a change"].first : tally()["picked before a change"].second) += 1;
+    if (!now) {
+      RC_ASSERT_FALSE(out.saved);
+      RC_ASSERT(text.contains(chosen));
+    } else {
+      RC_ASSERT(out.saved);
+      const QStringList booked = finance_details(shop, subject(), out.number);
+      if (booked.isEmpty() || booked != QStringList(booked.size(), *now))
+        RC_LOG() << "booked under " << s(booked.join(u',')) << "\n";
+      RC_ASSERT(!booked.isEmpty());
+      for (const QString& b : booked) RC_ASSERT(b == *now);
+    }
+    if (!out.saved) RC_ASSERT(folder_bytes(shop) == before);
+  }
+
+  void show(std::ostream& os) const override {
+    const char* const kinds[] = {"客户编辑选级别", "客户编辑选区域", "财务单据选银行账户", "日常报销选费用科目"};
+    const char* const whats[] = {"不动", "改名", "改名后原名另给新的", "删除", "删除后同名新增", "删除后另增"};
+    os << "〔" << kinds[kind] << (fresh ? "（新增的）" : "") << " " << pick << "；" << (elsewhere ? "另一程序" : "本程序")
+       << whats[what] << " way " << choice.way << "/" << choice.pick << "；";
+    if (kind <= 1)
+      os << (new_customer ? "新客户保存" : "修改保存");
+    else
+      os << "类型 " << finance << (made_before ? " 先开单" : " 后开单") << "保存";
+    os << "〕";
+  }
+};
+
+// A goods class chosen in the goods browser (its code, its path and the moment of
+// class_code_history()), then changed before a goods is added under it in the
+// goods editor: left alone, renamed or deleted in the goods class window (a class
+// of its own added first, so nothing files under it), a newcomer added there
+// after the delete, which may be given the freed code; or, by another program,
+// deleted with its code given to a newcomer appended in its place, or renamed in
+// place. Saved, the goods stands under the path of now of the class chosen; a
+// class gone — or changed by another program, which a code alone cannot tell from
+// a delete and a newcomer — is refused, writing nothing; never is the goods filed
+// under the newcomer that took the code.
+struct ClassChosenBeforeChange : Command {
+  enum What { kLeft, kRenamed, kDeleted, kDeletedNewcomer, kFreedElsewhere, kRenamedElsewhere };
+  int what = 0;
+  bool fresh = true;
+  int pick = 0;
+  explicit ClassChosenBeforeChange(const Model&) {
+    what = *rc::gen::weightedElement<int>(
+        {{1, kLeft}, {2, kRenamed}, {1, kDeleted}, {2, kDeletedNewcomer}, {3, kFreedElsewhere}, {1, kRenamedElsewhere}});
+    fresh = what != kLeft || *rc::gen::arbitrary<bool>();
+    pick = *any_in(0, 40);
+  }
+  void apply(Model& m) const override { m.serial += 2; }
+  // A top-level class appended as the class window adds one: numbered at its depth
+  // (a code freed earlier may be given again).
+  static bool add_top_class(const goods::ClassTables& t, const QString& name) {
+    QStringList codes;
+    const QList<goods::ClassItem> items = goods::read_class_items(t.classes, t.password, &codes);
+    QList<goods::ClassItem> comparison;
+    for (int j = 0; j < items.size(); ++j) comparison << goods::ClassItem{codes.value(j), 0, 0, 0, items[j].depth};
+    QList<goods::ClassItem> after = items;
+    after << goods::ClassItem{name, 0, 0, 0, 1};
+    comparison << goods::ClassItem{QStringLiteral("新"), 0, 0, 0, 1};
+    const QStringList after_codes = goods::class_codes_to_save(after, comparison);
+    return write_tree(t.classes, {t.goods, t.rates}, t.password, after, &after_codes, {}, true);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    open_warehouse_module(shop);
+    goods::prepare_warehouse_module();
+    const goods::ClassTables t = class_tables_of(shop);
+    const QString name = QStringLiteral("类") + QString::number(m.serial);
+    if (fresh && !add_top_class(t, name)) {
+      goods::release_warehouse_tables();
+      return;
+    }
+    QStringList codes;
+    QList<goods::ClassItem> items = goods::read_class_items(t.classes, t.password, &codes);
+    const QStringList units = goods::listed_unit_names(t.units, t.password);
+    if (items.isEmpty() || units.isEmpty()) {
+      goods::release_warehouse_tables();
+      return;
+    }
+    // A leaf: goods are filed in classes without sub-classes.
+    QList<int> leaves;
+    for (int j = 0; j < items.size(); ++j)
+      if (!goods::has_children(items, j) && (!fresh || items[j].text == name)) leaves << j;
+    if (leaves.isEmpty()) {
+      goods::release_warehouse_tables();
+      return;
+    }
+    const int i = leaves[pick % leaves.size()];
+    const QString code = codes.value(i);
+    const QString path = goods::class_path_at(items, i, goods::kGoodsPathSeparator);
+    const quint64 since = goods::class_code_history().now();
+    std::optional<QString> now = path;
+    const QString renamed = name + QStringLiteral("新");
+    if (what == kRenamed) {
+      QList<goods::ClassItem> after = items;
+      after[i].text = renamed;
+      const QString new_path = goods::class_path_at(after, i, goods::kGoodsPathSeparator);
+      if (write_tree(t.classes, {t.goods, t.rates}, t.password, after, &codes,
+                     [&t, path, new_path] { return goods::carry_class_path(t, path, new_path); }, true))
+        now = new_path;
+    } else if (what == kDeleted || what == kDeletedNewcomer) {
+      QStringList after_codes = codes;
+      if (write_tree(t.classes, {t.goods, t.rates}, t.password, without_subtree(items, i, &after_codes),
+                     &after_codes, {}, true)) {
+        now.reset();
+        if (what == kDeletedNewcomer) add_top_class(t, name + QStringLiteral("后"));
+      }
+    } else if (what == kFreedElsewhere || what == kRenamedElsewhere) {
+      // Another program: the row goes and a newcomer takes its code at its depth,
+      // or the title changes in place.
+      platform::db::close_all_tables();
+      platform::db::Table table(t.classes, t.password);
+      RC_ASSERT(table.first());
+      for (int j = 0; j < i; ++j) RC_ASSERT(table.next());
+      QList<std::pair<QString, QVariant>> fields;
+      for (const platform::db::FieldDef& f : table.fields()) fields.append({f.name, table.value(f.name)});
+      if (what == kRenamedElsewhere) {
+        RC_ASSERT(table.set_values({{goods::kFieldTitle, renamed}}));
+      } else {
+        RC_ASSERT(table.remove());
+        RC_ASSERT(table.append(values_with(fields, {{goods::kFieldTitle, name + QStringLiteral("后")}})));
+      }
+      table.close();
+      platform::db::close_all_tables();
+      now.reset();
+    }
+    RC_LOG() << "class " << s(code) << " “" << s(path) << "” chosen, now "
+             << (now ? "“" + s(*now) + "”" : std::string("gone")) << "\n";
+    goods::GoodsEditorState state;
+    goods::clear_goods_state(&state);
+    goods::GoodsForm form;
+    form.class_path = path;
+    form.class_code = code;
+    form.class_chosen_at = since;
+    form.number = QStringLiteral("77") + QString::number(m.serial);
+    form.name = QStringLiteral("商品") + QString::number(m.serial);
+    form.units = {goods::UnitRow{units.front(), QStringLiteral("1")}};
+    const auto before = folder_bytes(shop);
+    const goods::EditorOutcome out = goods::save_new_goods(&state, form);
+    goods::release_warehouse_tables();
+    const QString said = out.messages.isEmpty() ? QString() : out.messages.front().text;
+    RC_LOG() << "goods under the class chosen: " << s(said) << "\n";
+    (out.ok ? tally()["class chosen before a change"].first : tally()["class chosen before a change"].second) += 1;
+    if (!now) {
+      RC_ASSERT_FALSE(out.ok);
+      RC_ASSERT(folder_bytes(shop) == before);
+    } else {
+      RC_ASSERT(out.ok);
+      const QString filed = tessaro_test::sqlite_rows(t.goods, "SELECT 分类 FROM data WHERE 商品编号 = '" + form.number + "'").value(0);
+      if (filed != *now) RC_LOG() << "filed under “" << s(filed) << "”\n";
+      RC_ASSERT(filed == *now);
+    }
+    check_references(shop);
+  }
+  void show(std::ostream& os) const override {
+    const char* const whats[] = {"不动", "改名", "删除", "删除后新增", "另一程序删除并把编号给新分类", "另一程序改名"};
+    os << "〔商品浏览选分类" << (fresh ? "（新增的）" : "") << " " << pick << "；" << whats[what] << "；新增商品保存〕";
+  }
+};
+
 // Above the cases the property needed to find two faults put back on purpose
 // (docs/architecture.md, "Tests"); whole rounds of the 26 sizes, so a case number
 // a longer run of the same seed reports is one CI meets.
@@ -4067,7 +4580,8 @@ TEST(ReferenceProperty, NothingNamesWhatIsGone) {
                 FixedWarehouseInitialised, PostedNumberTaken, TickedWarehouseGone, SheetNotInArchive,
                 OperatorRenamedSinceArchive, FinanceCounterpartChanged, FinanceCounterpartChanged,
                 FinanceCounterpartChanged, WarehouseChosenBeforeChange, WarehouseChosenBeforeChange, NamesakeRenamed, NamesakeRenamed,
-                FinanceAcrossArchive, DamagedClassDepth, DamagedClassDepth>());
+                FinanceAcrossArchive, DamagedClassDepth, DamagedClassDepth, DamagedClassDepth, PickedBeforeChange, PickedBeforeChange,
+                PickedBeforeChange, ClassChosenBeforeChange, ClassChosenBeforeChange>());
       },
       metadata, params);
   std::ostringstream out;

@@ -908,9 +908,10 @@ class GoodsPlainStockInstance : public Instance {
     RC_ASSERT(editor_->商品编号框->text() == kGoodsPlain);
   }
   void edit(const std::string& field, const std::string& typed) override {
-    QLineEdit* box = field == "quantity" ? editor_->数量编辑框
-                     : field == "amount" ? editor_->金额编辑框
-                                         : editor_->单价编辑框;
+    QLineEdit* box = field == "quantity"  ? editor_->数量编辑框
+                     : field == "amount"  ? editor_->金额编辑框
+                     : field == "barcode" ? editor_->条码编辑框
+                                          : editor_->单价编辑框;
     QTest::mouseClick(box, Qt::LeftButton);
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
@@ -992,7 +993,15 @@ WindowKind goods_plain_stock_kind() {
                        {pasted + "２９.５", "29.5"}};
   // Prices of odd forms stored elsewhere (three decimals, an old text, none).
   price.stored_forms = {"12.345", "八元", ""};
-  k.fields = {quantity, amount, price};
+  // A barcode is found by a scan as a whole key: typed with blanks around or in
+  // full-width digits it is stored as the key it says; one an older version
+  // stored with a blank or in full-width digits stays as stored unless typed.
+  FieldKind barcode{"barcode", true, false, {"6920000000999", "6920000001008"}, {}};
+  barcode.typed_forms = {{" 6920000000999", "6920000000999"},
+                         {"６９２００００００１００８", "6920000001008"},
+                         {pasted + " 6920000000999 ", "6920000000999"}};
+  barcode.stored_forms = {"6920000001022 ", "６９２００００００１０３９"};
+  k.fields = {quantity, amount, price, barcode};
   // Another warehouse or the window closed with a box typed asks; a box typed back
   // to its value (or in another form of it) is no typing.
   k.moves_rows = true;
@@ -1000,7 +1009,10 @@ WindowKind goods_plain_stock_kind() {
   k.rereads_on_move = true;
   k.read = [] {
     const goods::GoodsRecord r = goods_plain_stored();
-    return Fields{{"quantity", s(r.stock[0].quantity)}, {"amount", s(r.stock[0].amount)}, {"price", s(r.price)}};
+    return Fields{{"quantity", s(r.stock[0].quantity)},
+                  {"amount", s(r.stock[0].amount)},
+                  {"price", s(r.price)},
+                  {"barcode", s(r.barcode)}};
   };
   const goods::GoodsRecord start = goods_plain_start();
   {
@@ -1019,18 +1031,18 @@ WindowKind goods_plain_stock_kind() {
   // The other warehouses' figures and the rest of the goods record stay as stored.
   k.others = [] {
     goods::GoodsRecord r = goods_plain_stored();
-    QStringList rest{r.name, r.quick_code, r.row_col, r.extension_flags, r.barcode};
+    QStringList rest{r.name, r.quick_code, r.row_col, r.extension_flags};
     for (int i = 1; i < r.stock.size(); ++i) rest << r.stock[i].quantity << r.stock[i].amount;
     Table t = goods_plain_table();
     return s(rest.join(u("|"))) +
            table_digest(t, [&t] { return t.text(goods::kFieldGoodsNumber) == kGoodsPlain; });
   };
   k.other_write = [](const std::string& field, const std::string& value) {
-    if (field == "price") {
+    if (field == "price" || field == "barcode") {
       Table t = goods_plain_table();
       t.first();
       RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kGoodsPlain)));
-      RC_ASSERT(t.set(goods::kFieldPrice, q(value)));
+      RC_ASSERT(t.set(field == "price" ? goods::kFieldPrice : goods::kFieldBarcode, q(value)));
       return;
     }
     goods_plain_post(field, as_count(value));
