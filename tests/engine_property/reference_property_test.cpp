@@ -1217,6 +1217,14 @@ struct ImportChart : Command {
       must_refuse = !core::stored_names(RecordKind::kDetailSubject, shop.password, dropped_scope).contains(dropped);
     if (way == 0) RC_ASSERT(out.done);
     check_change(shop, before, out.done, must_refuse, "chart import " + std::to_string(way));
+    // The other unit's chart of another layout was only the source offered to the
+    // import: left in its folder it would go into later backups, whose restore then
+    // refuses it (rightly) after a later step put a sound chart there.
+    if (way == 1) {
+      platform::db::close_all_tables();
+      RC_ASSERT(platform::db::table_file_delete(folder + "/zzkm.edb"));
+      RC_ASSERT(platform::db::table_file_copy(shop.path("hsk/zzkm.edb"), folder + "/zzkm.edb"));
+    }
   }
   void show(std::ostream& os) const override {
     const char* const names[] = {"导入科目表", "导入别的表格", "导入少一科目的科目表", "导入少一明细的科目表"};
