@@ -156,24 +156,6 @@ void UnitsBrandsWindow::remove_entry() {
   树型框1->remove(selected);
 }
 
-namespace {
-
-// The titles of the entries under the units group of a tree's items.
-QStringList unit_titles(const QList<ClassItem>& items) {
-  QStringList titles;
-  bool in_units = false;
-  for (const ClassItem& item : items) {
-    if (item.depth <= 1) {
-      in_units = item.text == kUnitsGroupTitle;
-    } else if (in_units && item.depth == 2) {
-      titles << item.text;
-    }
-  }
-  return titles;
-}
-
-}  // namespace
-
 QString UnitsBrandsWindow::held_unit_dropped_refusal(const QList<ClassItem>& items) const {
   // The units as this window read them: one added elsewhere since is not dropped
   // here (the save is refused as changed elsewhere).
