@@ -713,6 +713,19 @@ TEST_F(ClassReferencesTest, ABrowserOpenedBeforeTheClassesChangedFilesUnderTheCl
   const QStringList paths = class_paths(tree_class_items(editor_browser_->属性分类框), kGoodsPathSeparator);
   EXPECT_FALSE(paths.contains(u("鞋子\\童鞋")));
   EXPECT_TRUE(paths.contains(u("服装\\男士服装\\衬衫")));
+  // The tree read again is the one its clicks go by: every class of it, before
+  // and after the one gone, is listed under its own path.
+  const qsizetype shown = script_.shown_texts().size();
+  const QList<ClassItem> items = tree_class_items(editor_browser_->属性分类框);
+  for (int i = 0; i < items.size(); ++i) {
+    if (has_children(items, i)) continue;
+    SCOPED_TRACE(paths[i].toStdString());
+    editor_browser_->属性分类框->make_visible(i);
+    QTest::mouseClick(editor_browser_->属性分类框->viewport(), Qt::LeftButton, {},
+                      editor_browser_->属性分类框->visualItemRect(editor_browser_->属性分类框->item_of(i)).center());
+    EXPECT_EQ(editor_browser_->class_path(), paths[i]);
+  }
+  EXPECT_EQ(script_.shown_texts().size(), shown);
 }
 
 // Prices or quantities per colour and size switched off: the goods keeps its one
