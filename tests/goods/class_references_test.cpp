@@ -175,6 +175,32 @@ class ClassReferencesTest : public goods_test::WarehouseDataTest {
 
   // Types a goods of `name` in one unit 件 into the editor's form and presses 保存,
   // its message answered.
+  // 服装\试样类 added beside 男士服装, chosen in a new browser, and a new goods
+  // begun for it in the browser's editor: its class code and proposed number.
+  struct SampleGoods {
+    GoodsEditorWindow* editor = nullptr;
+    QString code;
+    QString number;
+  };
+  void new_goods_in_sample_class(SampleGoods* begun) {
+    {
+      GoodsClassWindow& w = goods_classes();
+      click_item(w.分类设置框, u("男士服装"));
+      script_.enter(u("试样类"));
+      w.add_sibling();
+      goods_window_.reset();
+    }
+    editor_browser_ = std::make_unique<GoodsBrowserWindow>();
+    editor_browser_->show();
+    click_item(editor_browser_->属性分类框, u("试样类"));
+    ASSERT_EQ(editor_browser_->class_path(), u("服装\\试样类"));
+    begun->code = editor_browser_->class_code();
+    editor_browser_->open_goods_editor_from_browser();
+    begun->editor = editor_browser_->editor();
+    ASSERT_NE(begun->editor, nullptr);
+    begun->editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+    begun->number = begun->editor->编号框->text();
+  }
   void save_typed_goods(GoodsEditorWindow* e, const QString& name) {
     e->名称框->setText(name);
     e->扩展添加->click();
@@ -901,23 +927,9 @@ TEST_F(ClassReferencesTest, AClassCodeGivenAgainTakesNothingChosenForTheClassDel
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    {
-      GoodsClassWindow& w = goods_classes();
-      click_item(w.分类设置框, u("男士服装"));
-      script_.enter(u("试样类"));
-      w.add_sibling();
-      goods_window_.reset();
-    }
-    editor_browser_ = std::make_unique<GoodsBrowserWindow>();
-    editor_browser_->show();
-    click_item(editor_browser_->属性分类框, u("试样类"));
-    ASSERT_EQ(editor_browser_->class_path(), u("服装\\试样类"));
-    const QString code = editor_browser_->class_code();
-    editor_browser_->open_goods_editor_from_browser();
-    GoodsEditorWindow* e = editor_browser_->editor();
-    ASSERT_NE(e, nullptr);
-    e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
-    const QString number = e->编号框->text();
+    SampleGoods begun;
+    ASSERT_NO_FATAL_FAILURE(new_goods_in_sample_class(&begun));
+    auto [e, code, number] = begun;
     ASSERT_TRUE(number.startsWith(code)) << number.toStdString();
 
     c.elsewhere();
@@ -1003,23 +1015,9 @@ TEST_F(ClassReferencesTest, AClassChosenInTheBrowserIsFollowedThroughAnotherProg
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    {
-      GoodsClassWindow& w = goods_classes();
-      click_item(w.分类设置框, u("男士服装"));
-      script_.enter(u("试样类"));
-      w.add_sibling();
-      goods_window_.reset();
-    }
-    editor_browser_ = std::make_unique<GoodsBrowserWindow>();
-    editor_browser_->show();
-    click_item(editor_browser_->属性分类框, u("试样类"));
-    ASSERT_EQ(editor_browser_->class_path(), u("服装\\试样类"));
-    const QString code = editor_browser_->class_code();
-    editor_browser_->open_goods_editor_from_browser();
-    GoodsEditorWindow* e = editor_browser_->editor();
-    ASSERT_NE(e, nullptr);
-    e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
-    const QString number = e->编号框->text();
+    SampleGoods begun;
+    ASSERT_NO_FATAL_FAILURE(new_goods_in_sample_class(&begun));
+    auto [e, code, number] = begun;
 
     c.elsewhere();
     save_typed_goods(e, u("试样商品"));
