@@ -29,6 +29,7 @@ struct GoodsBrowserState {
   // (class_code_history().now()): a code freed since is another class's.
   QString class_code;
   quint64 class_chosen_at = 0;
+  qint64 class_record = 0;  // its record in the class table (0: not known)
   QStringList browser_units;
   QStringList browser_expansion_flags;
   // "仓库商品设置表-" + the class title; empty until a leaf class was selected.

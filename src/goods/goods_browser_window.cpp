@@ -123,7 +123,10 @@ void GoodsBrowserWindow::load_class_tree() {
     Table classes(warehouse.class_table_path, warehouse.table_password);
     core::load_category_tree(属性分类框, classes);
   }
-  std::ignore = read_class_items(warehouse.class_table_path, warehouse.table_password, &tree_codes_);
+  // Read afresh: the lists are the tree's of now, item by item.
+  tree_codes_.clear();
+  tree_records_.clear();
+  std::ignore = read_class_items(warehouse.class_table_path, warehouse.table_password, &tree_codes_, &tree_records_);
   tree_read_at_ = class_code_history().now();
   属性分类框->select(-1);
 }
@@ -180,7 +183,8 @@ void GoodsBrowserWindow::select_goods_class(int index, int cause) {
   // since, its code may have gone to a class added after it: not the one clicked.
   const QString code = tree_codes_.value(index);
   const std::optional<QString> path = chosen_class_path_now(warehouse.class_table_path, warehouse.table_password,
-                                                            code, core::tree_item_path(属性分类框), tree_read_at_);
+                                                            code, core::tree_item_path(属性分类框), tree_read_at_,
+                                                            tree_records_.value(index));
   if (!path) {
     platform::ui::message_box(kBrowserClassGoneMessage.arg(core::tree_item_path(属性分类框)), QString(),
                               MessageIcon::kWarning);
@@ -191,9 +195,11 @@ void GoodsBrowserWindow::select_goods_class(int index, int cause) {
   class_path_ = *path;
   class_code_ = code;
   class_chosen_at_ = class_code_history().now();
+  class_record_ = tree_records_.value(index);
   warehouse.browser.goods_class_path = class_path_;
   warehouse.browser.class_code = class_code_;
   warehouse.browser.class_chosen_at = class_chosen_at_;
+  warehouse.browser.class_record = class_record_;
   分类编号标签->setText(class_code_);
   if (!fill_goods_work_copy(class_path_)) return;
   fill_goods_browser();

@@ -59,6 +59,7 @@ class GoodsBrowserWindow : public platform::ui::FormWindow {
   const QString& class_path() const { return class_path_; }
   const QString& class_code() const { return class_code_; }
   quint64 class_chosen_at() const { return class_chosen_at_; }
+  qint64 class_record() const { return class_record_; }
 
   QMenuBar* 菜单栏;
   QMenu* 文本编辑;
@@ -89,9 +90,11 @@ class GoodsBrowserWindow : public platform::ui::FormWindow {
   QString class_path_;
   QString class_code_;
   quint64 class_chosen_at_ = 0;
+  qint64 class_record_ = 0;
   // The 编号 of the classes of 属性分类框, in its order, read with it: a class
   // clicked is the one its tree shows, whatever the class window changed since.
   QStringList tree_codes_;
+  QList<qint64> tree_records_;
   quint64 tree_read_at_ = 0;
   void load_class_tree();
   QString print_title_;

@@ -405,7 +405,11 @@ bool GoodsClassWindow::save_class_tree(QString* why) {
   // frees or moves is this program's own edit, which windows that chose a class by
   // its code follow (a change the failed commit undoes only makes them refuse).
   const QHash<QString, QString> before = class_paths_by_code(tables.classes, tables.password);
-  if (!write_tree_table(tables.classes, tables.password, items, &codes, why)) return false;
+  // Each class keeps its record: a window that chose it by its record finds it.
+  if (!write_tree_table(tables.classes, tables.password, items, &codes, why, TreeRecords::kKept)) return false;
+  // The table holds the tree in its order now: each item's place there, as a load
+  // numbers them (a failed commit reloads the tree).
+  for (int i = 0; i < 分类设置框->count(); ++i) 分类设置框->set_value(i, i + 1);
   QHash<QString, QString> after;
   for (int i = 0; i < codes.size() && i < items.size(); ++i) {
     if (!after.contains(codes[i])) after.insert(codes[i], class_path_at(items, i, kGoodsPathSeparator));

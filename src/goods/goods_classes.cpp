@@ -79,6 +79,19 @@ QString class_path_at(const QList<ClassItem>& items, int index, QChar separator)
   return path;
 }
 
+QStringList unit_titles(const QList<ClassItem>& items) {
+  QStringList titles;
+  bool in_units = false;
+  for (const ClassItem& item : items) {
+    if (item.depth <= 1) {
+      in_units = item.text == kUnitsGroupTitle;
+    } else if (in_units && item.depth == 2) {
+      titles << item.text;
+    }
+  }
+  return titles;
+}
+
 int smallest_missing_ordinal(QList<int> ordinals) {
   // Duplicates and non-positive numbers would make a used ordinal look free.
   std::sort(ordinals.begin(), ordinals.end());
@@ -260,8 +273,8 @@ QString move_under_goods_refusal(const ClassTables& tables, const QList<ClassIte
 }
 
 bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
-                      const QStringList* codes, QString* error) {
-  // Emptied and refilled as one change: a failure half-way leaves the old tree.
+                      const QStringList* codes, QString* error, TreeRecords records) {
+  // One change: a failure half-way leaves the old tree.
   platform::db::AtomicChange change({path});
   Table table;
   auto fail = [error](const QString& why) {
@@ -269,13 +282,35 @@ bool write_tree_table(const QString& path, const QString& password, const QList<
     return false;
   };
   if (!change.ok()) return fail(change.error());
-  if (!table.open(path, password) || !table.zap()) return fail(table.error());
+  if (!table.open(path, password)) return fail(table.error());
+  QList<qint64> stored;
+  if (records == TreeRecords::kKept) {
+    for (table.first(); !table.eof(); table.next()) stored << table.bookmark();
+    if (!table.error().isEmpty()) return fail(table.error());
+  }
+  // Records stand in tree order: once an item cannot keep its record after the
+  // one kept before it, it and the items after it are appended.
+  QList<qint64> kept(items.size(), 0);
+  QList<bool> taken(stored.size(), false);
+  qint64 last_kept = 0;
+  for (int i = 0; i < items.size(); ++i) {
+    const int at = items[i].value - 1;
+    if (at < 0 || at >= stored.size() || taken[at] || stored[at] <= last_kept) break;
+    taken[at] = true;
+    kept[i] = last_kept = stored[at];
+  }
+  if (records == TreeRecords::kReplaced && !table.zap()) return fail(table.error());
+  for (int j = 0; j < stored.size(); ++j) {
+    if (!taken[j] && !(table.go_bookmark(stored[j]) && table.remove())) return fail(table.error());
+  }
   for (int i = 0; i < items.size(); ++i) {
     const ClassItem& item = items[i];
     QVariantList values{item.text, item.image, item.selected_image, item.value, i == 0 ? kFirstRecordFlag : 0,
                         item.depth};
     if (codes != nullptr) values << (i < codes->size() ? (*codes)[i].toInt() : 0);
-    if (!table.append(values)) return fail(table.error());
+    const bool written =
+        kept[i] > 0 ? table.go_bookmark(kept[i]) && table.rewrite(values) : table.append(values);
+    if (!written) return fail(table.error());
   }
   if (!change.commit()) return fail(change.error());
   return true;
@@ -426,7 +461,8 @@ QStringList class_paths(const QList<ClassItem>& items, QChar separator) {
   return paths;
 }
 
-QList<ClassItem> read_class_items(const QString& class_table, const QString& password, QStringList* codes) {
+QList<ClassItem> read_class_items(const QString& class_table, const QString& password, QStringList* codes,
+                                  QList<qint64>* records) {
   QList<ClassItem> items;
   Table table;
   if (!table.open(class_table, password)) return items;
@@ -439,8 +475,26 @@ QList<ClassItem> read_class_items(const QString& class_table, const QString& pas
     items << ClassItem{table.text(kFieldTitle), 0, 0, 0, depth};
     if (codes != nullptr)
       *codes << (numbered ? QString::number(clamped_whole(table.number(core::kTreeFieldNumber))) : QString());
+    if (records != nullptr) *records << table.bookmark();
   }
   return items;
+}
+
+std::optional<QString> class_path_of_record(const QString& class_table, const QString& password, qint64 record,
+                                            QChar separator, QString* code) {
+  QStringList codes;
+  QList<qint64> records;
+  const QList<ClassItem> items = read_class_items(class_table, password, &codes, &records);
+  const qsizetype at = records.indexOf(record);
+  if (record <= 0 || at < 0) return std::nullopt;
+  if (code != nullptr) *code = codes.value(at);
+  return class_path_at(items, static_cast<int>(at), separator);
+}
+
+qint64 class_record_at(const QString& class_table, const QString& password, const QString& path, QChar separator) {
+  QList<qint64> records;
+  const QStringList paths = class_paths(read_class_items(class_table, password, nullptr, &records), separator);
+  return records.value(paths.indexOf(path), 0);
 }
 
 std::optional<QString> class_path_of_code(const QString& class_table, const QString& password,
@@ -477,9 +531,17 @@ ClassCodeHistory& class_code_history() {
 }
 
 std::optional<QString> chosen_class_path_now(const QString& class_table, const QString& password,
-                                             const QString& code, const QString& path_then, quint64 since) {
+                                             const QString& code, const QString& path_then, quint64 since,
+                                             qint64 record) {
   const std::optional<QString> expected = class_code_history().path_since(code, path_then, since);
   if (!expected) return std::nullopt;
+  // Its record keeps the class through a rename or a move by another program; a
+  // class deleted and its code given to a newcomer is another record.
+  QString code_there;
+  if (const std::optional<QString> kept = class_path_of_record(class_table, password, record, kGoodsPathSeparator,
+                                                               &code_there);
+      kept && code_there == code)
+    return kept;
   const std::optional<QString> now = class_path_of_code(class_table, password, code);
   if (!now || *now != *expected) return std::nullopt;
   return now;

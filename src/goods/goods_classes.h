@@ -102,9 +102,18 @@ QString class_path_at(const QList<ClassItem>& items, int index, QChar separator)
 QStringList class_paths(const QList<ClassItem>& items, QChar separator);
 // The classes of a tree table as items (title and depth, a damaged depth taken
 // as the class windows take it: core::depth_that_fits); `codes`, when given,
-// receives their 编号 as text, in the same order.
+// receives their 编号 as text, in the same order, and `records` their record keys.
 QList<ClassItem> read_class_items(const QString& class_table, const QString& password,
-                                  QStringList* codes = nullptr);
+                                  QStringList* codes = nullptr, QList<qint64>* records = nullptr);
+// The path of now of the class stored in `record` of a tree table (its titles
+// joined by `separator`); nothing when the record is gone. A window's tree save
+// keeps each class in its record (write_tree_table), so a class chosen by its
+// record is found under a rename or a move made here or by another program.
+// `code`, when given, receives its 编号 as text.
+std::optional<QString> class_path_of_record(const QString& class_table, const QString& password, qint64 record,
+                                            QChar separator, QString* code = nullptr);
+// The record of the first class of the tree table at `path`; 0 when none is.
+qint64 class_record_at(const QString& class_table, const QString& password, const QString& path, QChar separator);
 // The "\" path the goods class with this code stands at now; nothing when no class
 // has it. A class keeps its code through renames and moves, so a window that chose
 // a class earlier finds it by its code.
@@ -137,16 +146,24 @@ class ClassCodeHistory {
 };
 ClassCodeHistory& class_code_history();
 // The path of now of the class chosen by `code` at `path_then` at the moment
-// `since`, when the table holds the code at the path this program's edits took it
-// to; nullopt when the class is gone or may be (see ClassCodeHistory).
+// `since`: its code freed here since, nullopt; else the path of the class kept in
+// `record` (chosen there, 0: not known) while it still holds the code, whoever
+// renamed or moved it; else the path this program's edits took it to, when the
+// table holds the code there; nullopt when the class is gone or may be (see
+// ClassCodeHistory).
 std::optional<QString> chosen_class_path_now(const QString& class_table, const QString& password,
-                                             const QString& code, const QString& path_then, quint64 since);
+                                             const QString& code, const QString& path_then, quint64 since,
+                                             qint64 record = 0);
 // Notes in class_code_history() what a save of the class table changes: the
 // codes it drops and the codes whose path it changes (`before` and `after`, code
 // to path, as read before the save and as written).
 void note_class_changes(const QHash<QString, QString>& before, const QHash<QString, QString>& after);
 // Code to path of every class of the table (a code held twice: its first class).
 QHash<QString, QString> class_paths_by_code(const QString& class_table, const QString& password);
+
+// The titles of the entries right under the units group (计量单位) of a tree's
+// items, as the units window shows them.
+QStringList unit_titles(const QList<ClassItem>& items);
 
 // Whether a goods class of the table has this "\" path.
 bool class_path_exists(const QString& class_table, const QString& password, const QString& path);
@@ -209,11 +226,24 @@ QString move_under_goods_refusal(const ClassTables& tables, const QList<ClassIte
 
 // --- Tables -----------------------------------------------------------------
 
-// Replaces every record by the items: 标志 3 on the first record, 0 on the others,
-// 层次 the depth. `codes`, when given, fill 编号 (same length as the items). One
-// atomic change: on failure (false, *error says why) the table keeps its old tree.
+// How write_tree_table treats the records there: all replaced (a tree not read
+// from the table: a default set, an emptied tree), or each item read from the
+// table kept in its record (`ClassItem::value`, as load_category_tree numbers the
+// items, is the place it was read from, in the table as it is when written).
+enum class TreeRecords { kReplaced, kKept };
+
+// Writes the items in tree order: 标志 3 on the first record, 0 on the others, 层次
+// the depth. `codes`, when given, fill 编号 (same length as the items). With
+// TreeRecords::kKept each item read from the table is rewritten in its own record
+// as long as the records stay in tree order, the records of items let go are
+// removed, and the items from the first that cannot keep its record on (an item
+// added, or moved before another) are appended: the table holds the tree in the
+// same order and layout either way, and a class keeps its record through renames.
+// The window then numbers its items 1 … n again. One atomic change: on failure
+// (false, *error says why) the table keeps its old tree.
 [[nodiscard]] bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
-                      const QStringList* codes = nullptr, QString* error = nullptr);
+                                    const QStringList* codes = nullptr, QString* error = nullptr,
+                                    TreeRecords records = TreeRecords::kReplaced);
 // "保存失败：<why>" for a tree that could not be written.
 QString tree_save_failed_message(const QString& why);
 

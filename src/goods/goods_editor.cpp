@@ -590,7 +590,8 @@ std::optional<QString> goods_class_path_now(const GoodsForm& form) {
   const QString path =
       form.class_code.isEmpty()
           ? form.class_path
-          : chosen_class_path_now(classes, password(), form.class_code, form.class_path, form.class_chosen_at)
+          : chosen_class_path_now(classes, password(), form.class_code, form.class_path, form.class_chosen_at,
+                                  form.class_record)
                 .value_or(QString());
   if (path.isEmpty() || !class_path_exists(classes, password(), path)) return std::nullopt;
   return path;
@@ -630,20 +631,9 @@ QString gone_matrix_entry_refusal(const GoodsEditorState& s) {
 }  // namespace
 
 QStringList listed_unit_names(const QString& units_table, const QString& password) {
-  QStringList names;
-  Table units(units_table, password);
-  bool in_group = false;
-  for (units.first(); !units.eof(); units.next()) {
-    const int depth = platform::text::clamped_whole(units.number(kFieldDepth));
-    const QString title = units.text(kFieldTitle);
-    if (!in_group) {
-      in_group = title == kUnitsGroupTitle;
-      continue;
-    }
-    if (depth == 1) break;
-    if (depth == 2) names << title;
-  }
-  return names;
+  // Depths taken as the units window takes them: a damaged one neither hides a
+  // unit the window lists nor offers a brand as a unit.
+  return unit_titles(read_class_items(units_table, password));
 }
 
 EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& typed_form, GoodsRecord* saved) {

@@ -117,6 +117,7 @@ struct GoodsForm {
   // the class has when it is saved.
   QString class_code;
   quint64 class_chosen_at = 0;  // class_code_history().now() when the browser chose it
+  qint64 class_record = 0;      // its record in the class table, followed whoever renames it
   QString size_class_path;  // 小分类框
   QString number;           // 编号框
   QString name;             // 名称框

@@ -289,6 +289,7 @@ void GoodsEditorWindow::show_goods_record(const GoodsRecord& record) {
   show_ticks(state_.flag_texts);
   条码框->setReadOnly(state_.flags.barcode_matrix);
   条码框->setText(state_.flags.barcode_matrix ? QString() : record.barcode);
+  barcode_set_aside_.clear();
   show_units_grid(state_.working_units);
   show_state();
   set_number_box_mode();
@@ -306,6 +307,7 @@ void GoodsEditorWindow::clear_goods_form() {
   clear_goods_state(&state_);
   show_ticks(ExtensionFlags{});
   条码框->setReadOnly(false);
+  barcode_set_aside_.clear();
   show_state();
   set_number_box_mode();
 }
@@ -390,9 +392,17 @@ void GoodsEditorWindow::extension_item_clicked(int index) {
       set_unit_rows(keep_base_units(unit_rows()));
     }
   }
-  if (index == kBarcodeItem) 条码框->clear();
-  // Barcodes per colour and size switched off with the quantities too: the goods'
-  // one barcode is typed in the box.
+  // While barcodes are kept per colour and size the box is empty and read-only;
+  // what it held (typed or as loaded) is put aside and comes back when they are
+  // switched off again, also with the quantities. A tick refused (quantities not
+  // per colour and size) leaves the box as it was.
+  if (t.barcode_matrix && !条码框->isReadOnly()) {
+    barcode_set_aside_ = 条码框->text();
+    条码框->clear();
+  } else if (!t.barcode_matrix && 条码框->isReadOnly()) {
+    条码框->setText(barcode_set_aside_);
+    barcode_set_aside_.clear();
+  }
   条码框->setReadOnly(t.barcode_matrix);
 }
 
@@ -574,6 +584,7 @@ bool GoodsEditorWindow::store_new_goods() {
   if (!form.class_path.isEmpty() && form.class_path == browser_class_path()) {
     form.class_code = browser_ ? browser_->class_code() : warehouse.browser.class_code;
     form.class_chosen_at = browser_ ? browser_->class_chosen_at() : warehouse.browser.class_chosen_at;
+    form.class_record = browser_ ? browser_->class_record() : warehouse.browser.class_record;
   }
   const EditorOutcome outcome = save_new_goods(&state_, form, &saved);
   // Chosen again, a unit renamed in the units list since is offered by its name of now.

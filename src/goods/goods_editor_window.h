@@ -159,6 +159,8 @@ class GoodsEditorWindow : public platform::ui::FormWindow {
   QStringList shown_colours_;
   QStringList shown_sizes_;
   bool syncing_ = false;
+  // What 条码框 held when barcodes per colour and size were switched on.
+  QString barcode_set_aside_;
 };
 
 }  // namespace goods

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QMap>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "core/shared/document_separators.h"
 #include "core/shared/references.h"
@@ -106,7 +107,21 @@ void UnitsBrandsWindow::on_created() {
 
 void UnitsBrandsWindow::on_about_to_destroy() {
   closing_ = true;
-  save_units_and_brands();
+  if (!edits_let_go_) std::ignore = save_units_and_brands();
+}
+
+bool UnitsBrandsWindow::may_close() {
+  // A name still being typed is put back without a word, as at any closing.
+  closing_ = true;
+  const bool written = save_units_and_brands();
+  closing_ = false;
+  // Written, or refused for good as changed elsewhere (said so): nothing is left
+  // for the closing to write.
+  if (written) return edits_let_go_ = true;
+  // Closing would drop every edit of the sitting with the one refused.
+  edits_let_go_ = platform::ui::settle_pending_typing(platform::ui::pending_typing_question(windowTitle()),
+                                                      windowTitle(), [this] { return save_units_and_brands(); });
+  return edits_let_go_;
 }
 
 void UnitsBrandsWindow::add_entry() {
@@ -156,24 +171,6 @@ void UnitsBrandsWindow::remove_entry() {
   树型框1->remove(selected);
 }
 
-namespace {
-
-// The titles of the entries under the units group of a tree's items.
-QStringList unit_titles(const QList<ClassItem>& items) {
-  QStringList titles;
-  bool in_units = false;
-  for (const ClassItem& item : items) {
-    if (item.depth <= 1) {
-      in_units = item.text == kUnitsGroupTitle;
-    } else if (in_units && item.depth == 2) {
-      titles << item.text;
-    }
-  }
-  return titles;
-}
-
-}  // namespace
-
 QString UnitsBrandsWindow::held_unit_dropped_refusal(const QList<ClassItem>& items) const {
   // The units as this window read them: one added elsewhere since is not dropped
   // here (the save is refused as changed elsewhere).
@@ -195,14 +192,14 @@ QString UnitsBrandsWindow::held_unit_dropped_refusal(const QList<ClassItem>& ite
   return {};
 }
 
-void UnitsBrandsWindow::save_units_and_brands() {
+bool UnitsBrandsWindow::save_units_and_brands() {
   end_tree_edit(树型框1, true);
   const QList<ClassItem> items = tree_class_items(树型框1);
   // An untouched tree would put back what it read over what another window saved.
-  if (items == loaded_items_) return;
+  if (items == loaded_items_) return true;
   if (const QString refusal = held_unit_dropped_refusal(items); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kError);
-    return;
+    return false;
   }
   // The renamed units are carried to everything the map says names them (the
   // goods' units texts, the kept documents' lines) in the change that writes the tree.
@@ -233,14 +230,15 @@ void UnitsBrandsWindow::save_units_and_brands() {
       &why);
   if (outcome == TreeChangeOutcome::kMovedElsewhere) {
     platform::ui::message_box(kUnitsBrandsChangedMessage, QString(), platform::ui::MessageIcon::kError);
-    return;
+    return true;
   }
   if (outcome == TreeChangeOutcome::kFailed) {
     platform::ui::message_box(tree_save_failed_message(why), QString(), platform::ui::MessageIcon::kError);
-    return;
+    return false;
   }
   unit_renames_.clear();
   loaded_items_ = items;
+  return true;
 }
 
 }  // namespace goods

@@ -24,7 +24,9 @@ inline const QString kUnitsBrandsChangedMessage =
 // The units of measure and the brands: two groups of flsz.edb with their entries
 // beneath, named in place. The tree is written back when the window closes, only
 // when it was changed, and not over a table saved elsewhere since it was read
-// (kUnitsBrandsChangedMessage).
+// (kUnitsBrandsChangedMessage). A write refused for what can be put right here (a
+// unit removed that the goods took since) or that failed asks whether to stay
+// with the edits, try again or let them go.
 class UnitsBrandsWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -33,7 +35,10 @@ class UnitsBrandsWindow : public platform::ui::FormWindow {
 
   void add_entry();
   void remove_entry();
-  void save_units_and_brands();
+  // False when the tree was not written for a reason the user can put right here
+  // (said why); true when written, unchanged, or changed elsewhere since it was
+  // read (said so: only opening the window again shows that tree).
+  bool save_units_and_brands();
 
   QLabel* 标签1;
   platform::ui::Tree* 树型框1;
@@ -43,11 +48,14 @@ class UnitsBrandsWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_about_to_destroy() override;
+  bool may_close() override;
 
  private:
   void entry_named(int index, const QString& name);
 
   bool closing_ = false;
+  // Nothing is left to write at closing: written, refused for good, or let go.
+  bool edits_let_go_ = false;
   // The stored name of a unit this window shows as `name` (renamed here, not yet saved).
   QString stored_unit_name(const QString& name) const;
   bool is_unit_entry(int index) const;

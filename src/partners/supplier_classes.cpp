@@ -6,6 +6,7 @@
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
+#include "platform/text/gbk_text.h"
 
 namespace partners {
 
@@ -77,6 +78,18 @@ QString first_sibling_clash(const QList<goods::ClassItem>& items, const QList<Cl
   return QString();
 }
 
+std::optional<QString> supplier_class_path_now(const QString& class_table, const QString& password,
+                                               const QString& path, qint64 record) {
+  if (std::optional<QString> kept =
+          goods::class_path_of_record(class_table, password, record, kSupplierPathSeparator))
+    return kept;
+  const QString wanted = platform::text::trim_blanks(path);
+  for (const QString& stored : goods::class_paths(goods::read_class_items(class_table, password), kSupplierPathSeparator)) {
+    if (platform::text::trim_blanks(stored) == wanted) return path;
+  }
+  return std::nullopt;
+}
+
 bool suppliers_under_classes(const QString& supplier_table, const QString& password, const QStringList& paths,
                              QString* error) {
   error->clear();
@@ -145,7 +158,9 @@ bool save_supplier_classes(const QString& class_table, const QString& supplier_t
     if (held) return (*error = kClassHasSuppliersMessage, false);
   }
   // The tree joins this change: a failed supplier write leaves the old tree too.
-  if (!goods::write_tree_table(class_table, password, items, nullptr, error)) return false;
+  // Each class keeps its record: a hub that chose it by its record follows it.
+  if (!goods::write_tree_table(class_table, password, items, nullptr, error, goods::TreeRecords::kKept))
+    return false;
   if (!core::carry_names(
           core::RecordKind::kSupplierClass, [&moves](const QString& path) { return carried_class_path(moves, path); },
           password, error))

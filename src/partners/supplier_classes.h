@@ -69,8 +69,16 @@ inline const QString kClassesChangedMessage = QStringLiteral("供应商分类已
 bool read_supplier_class_rows(const QString& class_table, const QString& password,
                               QList<core::TreeTableRow>* rows, QString* error);
 
+// The path of now of a class a window chose at `path`: the class kept in `record`
+// (0: not known) whoever renamed or moved it since, else the class of that path,
+// blanks at the ends not counted; nothing when neither is there. Saves keep each
+// class in its record (save_supplier_classes).
+std::optional<QString> supplier_class_path_now(const QString& class_table, const QString& password,
+                                               const QString& path, qint64 record);
+
 // `save_supplier_classes`: writes the tree into gyfl.edb (标志 3 on the first
-// record, 0 on the others, 层次 the depth) and carries every supplier's 分类 along
+// record, 0 on the others, 层次 the depth; each class loaded kept in its record)
+// and carries every supplier's 分类 along
 // the moves, as one atomic change: on failure (false, *error says why) neither
 // table changed. Refused, nothing written: a title tree_title_refusal refuses, a
 // sibling's title taken (first_sibling_clash), and,

@@ -128,7 +128,7 @@ SupplierHubWindow::SupplierHubWindow(QWidget* parent) : FormWindow(kSupplierHubT
   connect(显示分类框, &platform::ui::Tree::selection_changed, this, [this](int index, int cause) {
     if (cause == platform::ui::kByKeyboard || index < 0 || syncing_trees_) return;
     customers.supplier_class_path = core::tree_item_path(显示分类框);
-    编辑框1->setText(customers.supplier_class_path);
+    show_class(customers.supplier_class_path);
     picked_class_ = customers.supplier_class_path;
     row_leave_->typed();
   });
@@ -272,14 +272,21 @@ void SupplierHubWindow::show_supplier_row() {
   地址编辑框11->setText(supplier.cells.value(4));
   快捷编辑框11->setText(supplier.cells.value(5));
   账款编辑框11->setText(supplier.cells.value(7));
-  编辑框1->setText(supplier.class_path);
+  show_class(supplier.class_path);
   picked_class_.reset();
   row_leave_->shown(row);
 }
 
 SupplierForm SupplierHubWindow::form() const {
   return {编号编辑框11->text(), 名称编辑框11->text(), 人编辑框11->text(), 电话编辑框11->text(),
-          地址编辑框11->text(), 快捷编辑框11->text(), 账款编辑框11->text(), 编辑框1->text()};
+          地址编辑框11->text(), 快捷编辑框11->text(), 账款编辑框11->text(), 编辑框1->text(),
+          shown_class_record_};
+}
+
+void SupplierHubWindow::show_class(const QString& path) {
+  编辑框1->setText(path);
+  shown_class_record_ =
+      goods::class_record_at(supplier_class_table_path(), customers.table_password, path, kSupplierPathSeparator);
 }
 
 void SupplierHubWindow::set_row(int row, const SupplierRow& supplier) {
@@ -292,7 +299,7 @@ void SupplierHubWindow::new_supplier() {
   for (QLineEdit* box : {编号编辑框11, 名称编辑框11, 人编辑框11, 电话编辑框11, 地址编辑框11, 快捷编辑框11, 账款编辑框11})
     box->clear();
   // A new supplier goes into the class last chosen in a tree, unless one is picked for it.
-  编辑框1->setText(customers.supplier_class_path);
+  show_class(customers.supplier_class_path);
   picked_class_.reset();
   编号编辑框11->setText(proposed_number_or_say_why(next_free_number(
       supplier_tables().partner_table, supplier_field::kNumber, customers.table_password, kSupplierNumbers,
@@ -407,7 +414,7 @@ void SupplierHubWindow::open_class_window() {
     // The class of the record page (one picked for the supplier being typed among
     // them) follows a rename too: the supplier is saved into the class as it is
     // called now, neither under a title gone nor refused for it.
-    编辑框1->setText(carried_class_path(moves, 编辑框1->text()));
+    show_class(carried_class_path(moves, 编辑框1->text()));
     if (picked_class_) picked_class_ = carried_class_path(moves, *picked_class_);
     load_class_trees();
     open_all();

@@ -103,10 +103,15 @@ class SupplierHubWindow : public platform::ui::FormWindow {
   // modified. False when refused (said why).
   bool add_from_boxes();
   bool modify_supplier_at(int row);
+  // 编辑框1 shows the class of `path`, its record noted.
+  void show_class(const QString& path);
 
   QList<SupplierRow> rows_;  // row k of the grid is rows_[k - 1]
   // The class picked in 显示分类框 for the supplier shown; none keeps its stored class.
   std::optional<QString> picked_class_;
+  // The record of the class 编辑框1 shows, read when it was shown (0: none there):
+  // a save takes the class under its path of now, whoever renamed it since.
+  qint64 shown_class_record_ = 0;
   bool proposing_ = false;      // a number is being proposed: the name box's focus asks for none
   bool syncing_trees_ = false;  // the picker follows the class filter: no pick of the user's
   // The item 供应分类框 was on before its current change: where a click with typing

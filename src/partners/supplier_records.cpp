@@ -7,6 +7,7 @@
 #include "goods/goods_classes.h"
 #include "partners/customers_state.h"
 #include "partners/paths.h"
+#include "partners/supplier_classes.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
@@ -71,28 +72,29 @@ QVariantList supplier_values(const SupplierForm& form) {
 
 namespace {
 
-// The refusal of a class path no class of the tree beside the supplier table has
-// now; none for an unfiled supplier, or where the folder keeps no class tree.
-std::optional<PartnerOutcome> class_gone_refused(const PartnerTables& tables, const QString& path) {
-  if (platform::text::trim_blanks(path).isEmpty()) return std::nullopt;
+// The class a form chose, taken under its path of now (supplier_class_path_now:
+// followed by its record through a rename made anywhere): the refusal when no
+// class of the tree beside the supplier table is it any more; none for an
+// unfiled supplier, or where the folder keeps no class tree.
+std::optional<PartnerOutcome> take_class_of_now(const PartnerTables& tables, QString* path, qint64 record) {
+  if (platform::text::trim_blanks(*path).isEmpty()) return std::nullopt;
   const qsizetype cut =
       std::max(tables.partner_table.lastIndexOf(u'\\'), tables.partner_table.lastIndexOf(u'/'));
   const QString class_table = tables.partner_table.left(cut + 1) + kSupplierClassTableName;
   if (!platform::db::table_file_exists(class_table)) return std::nullopt;
-  const QStringList paths = goods::class_paths(goods::read_class_items(class_table, tables.password), u'\\');
-  for (const QString& stored : paths) {
-    if (platform::text::trim_blanks(stored) == platform::text::trim_blanks(path)) return std::nullopt;
-  }
-  return partner_refused(kSupplierClassGoneMessage.arg(path));
+  const std::optional<QString> now = supplier_class_path_now(class_table, tables.password, *path, record);
+  if (!now) return partner_refused(kSupplierClassGoneMessage.arg(*path));
+  *path = *now;
+  return std::nullopt;
 }
 
 }  // namespace
 
 PartnerOutcome add_supplier(const PartnerTables& tables, const SupplierForm& form) {
   if (auto refused = balance_refused(form.balance, kPartnerBalanceCaption)) return *refused;
-  if (auto refused = class_gone_refused(tables, form.class_path)) return *refused;
   // Names are found and compared without the blanks at their ends: stored so.
   SupplierForm stored = form;
+  if (auto refused = take_class_of_now(tables, &stored.class_path, form.class_record)) return *refused;
   stored.name = core::name_to_store(form.name);
   return add_partner(PartnerKind::kSupplier, tables, stored.number, stored.name, supplier_values(stored));
 }
@@ -113,8 +115,9 @@ PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& se
   FieldValues fields = changed_fields(
       editable_values(form), shown ? std::optional<FieldValues>(editable_values(*shown)) : std::nullopt);
   if (picked_class) {
-    if (auto refused = class_gone_refused(tables, *picked_class)) return *refused;
-    fields.append({sf::kClass, *picked_class});
+    QString path = *picked_class;
+    if (auto refused = take_class_of_now(tables, &path, form.class_record)) return *refused;
+    fields.append({sf::kClass, path});
   }
   std::optional<FieldValues> was;
   if (shown) was = editable_values(*shown) << std::pair<QString, QVariant>{sf::kClass, shown->class_path};

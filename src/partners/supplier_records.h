@@ -44,6 +44,9 @@ struct SupplierForm {
   QString shortcut;
   QString balance;
   QString class_path;
+  // The record of the class chosen at class_path (0: not known): a class renamed
+  // since, anywhere, is followed to its path of now.
+  qint64 class_record = 0;
 };
 
 // A supplier as the hub lists it: the eight cells of its grid row (编号, 单位名称,

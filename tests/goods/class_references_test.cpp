@@ -175,6 +175,32 @@ class ClassReferencesTest : public goods_test::WarehouseDataTest {
 
   // Types a goods of `name` in one unit 件 into the editor's form and presses 保存,
   // its message answered.
+  // 服装\试样类 added beside 男士服装, chosen in a new browser, and a new goods
+  // begun for it in the browser's editor: its class code and proposed number.
+  struct SampleGoods {
+    GoodsEditorWindow* editor = nullptr;
+    QString code;
+    QString number;
+  };
+  void new_goods_in_sample_class(SampleGoods* begun) {
+    {
+      GoodsClassWindow& w = goods_classes();
+      click_item(w.分类设置框, u("男士服装"));
+      script_.enter(u("试样类"));
+      w.add_sibling();
+      goods_window_.reset();
+    }
+    editor_browser_ = std::make_unique<GoodsBrowserWindow>();
+    editor_browser_->show();
+    click_item(editor_browser_->属性分类框, u("试样类"));
+    ASSERT_EQ(editor_browser_->class_path(), u("服装\\试样类"));
+    begun->code = editor_browser_->class_code();
+    editor_browser_->open_goods_editor_from_browser();
+    begun->editor = editor_browser_->editor();
+    ASSERT_NE(begun->editor, nullptr);
+    begun->editor->工具条1->button(GoodsEditorWindow::kNewButton)->click();
+    begun->number = begun->editor->编号框->text();
+  }
   void save_typed_goods(GoodsEditorWindow* e, const QString& name) {
     e->名称框->setText(name);
     e->扩展添加->click();
@@ -713,6 +739,19 @@ TEST_F(ClassReferencesTest, ABrowserOpenedBeforeTheClassesChangedFilesUnderTheCl
   const QStringList paths = class_paths(tree_class_items(editor_browser_->属性分类框), kGoodsPathSeparator);
   EXPECT_FALSE(paths.contains(u("鞋子\\童鞋")));
   EXPECT_TRUE(paths.contains(u("服装\\男士服装\\衬衫")));
+  // The tree read again is the one its clicks go by: every class of it, before
+  // and after the one gone, is listed under its own path.
+  const qsizetype shown = script_.shown_texts().size();
+  const QList<ClassItem> items = tree_class_items(editor_browser_->属性分类框);
+  for (int i = 0; i < items.size(); ++i) {
+    if (has_children(items, i)) continue;
+    SCOPED_TRACE(paths[i].toStdString());
+    editor_browser_->属性分类框->make_visible(i);
+    QTest::mouseClick(editor_browser_->属性分类框->viewport(), Qt::LeftButton, {},
+                      editor_browser_->属性分类框->visualItemRect(editor_browser_->属性分类框->item_of(i)).center());
+    EXPECT_EQ(editor_browser_->class_path(), paths[i]);
+  }
+  EXPECT_EQ(script_.shown_texts().size(), shown);
 }
 
 // Prices or quantities per colour and size switched off: the goods keeps its one
@@ -888,23 +927,9 @@ TEST_F(ClassReferencesTest, AClassCodeGivenAgainTakesNothingChosenForTheClassDel
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    {
-      GoodsClassWindow& w = goods_classes();
-      click_item(w.分类设置框, u("男士服装"));
-      script_.enter(u("试样类"));
-      w.add_sibling();
-      goods_window_.reset();
-    }
-    editor_browser_ = std::make_unique<GoodsBrowserWindow>();
-    editor_browser_->show();
-    click_item(editor_browser_->属性分类框, u("试样类"));
-    ASSERT_EQ(editor_browser_->class_path(), u("服装\\试样类"));
-    const QString code = editor_browser_->class_code();
-    editor_browser_->open_goods_editor_from_browser();
-    GoodsEditorWindow* e = editor_browser_->editor();
-    ASSERT_NE(e, nullptr);
-    e->工具条1->button(GoodsEditorWindow::kNewButton)->click();
-    const QString number = e->编号框->text();
+    SampleGoods begun;
+    ASSERT_NO_FATAL_FAILURE(new_goods_in_sample_class(&begun));
+    auto [e, code, number] = begun;
     ASSERT_TRUE(number.startsWith(code)) << number.toStdString();
 
     c.elsewhere();
@@ -928,6 +953,109 @@ TEST_F(ClassReferencesTest, AClassCodeGivenAgainTakesNothingChosenForTheClassDel
     click_item(w.分类设置框, u("新增类"));
     w.delete_class();
     goods_window_.reset();
+  }
+}
+
+// A class chosen in the goods browser and renamed since, in the class window here
+// or by another program (whose class window keeps each class in its record as
+// this one does), is followed by its record: the browser lists it and the new goods
+// typed for it is filed under its path of now, numbered by its code. Deleted by
+// another program, the save is refused naming it, the typing kept.
+TEST_F(ClassReferencesTest, AClassChosenInTheBrowserIsFollowedThroughAnotherProgramsRename) {
+  // Another program's class window: the tree as it read it (each class numbered by
+  // its place, as a load numbers them) changed and written over its records.
+  const auto save_elsewhere = [](const std::function<void(QList<ClassItem>*, QStringList*)>& change) {
+    platform::db::close_all_tables();
+    QStringList codes;
+    QList<ClassItem> items = read_class_items(class_tables().classes, class_tables().password, &codes);
+    for (int i = 0; i < items.size(); ++i) items[i].value = i + 1;
+    change(&items, &codes);
+    ASSERT_TRUE(write_tree_table(class_tables().classes, class_tables().password, items, &codes, nullptr,
+                                 TreeRecords::kKept));
+    platform::db::close_all_tables();
+  };
+  const auto title_at = [](const QList<ClassItem>& items, const QString& title) {
+    return std::find_if(items.begin(), items.end(), [&title](const ClassItem& i) { return i.text == title; }) -
+           items.begin();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> elsewhere;
+    const char* path_now;  // nullptr: gone
+  } cases[] = {
+      {"renamed here", [this] { rename_goods_class(u("试样类"), u("样品类")); goods_window_.reset(); },
+       "服装\\样品类"},
+      {"renamed by another program",
+       [&] {
+         save_elsewhere([&](QList<ClassItem>* items, QStringList*) {
+           (*items)[title_at(*items, u("试样类"))].text = u("样品类");
+         });
+       },
+       "服装\\样品类"},
+      {"renamed by another program after a class added before it there",
+       [&] {
+         save_elsewhere([&](QList<ClassItem>* items, QStringList* codes) {
+           const qsizetype at = title_at(*items, u("试样类"));
+           (*items)[at].text = u("样品类");
+           // A class added at the end keeps every record before it.
+           items->append(ClassItem{u("配饰"), 0, 0, 0, 1});
+           codes->append(u("199"));
+         });
+       },
+       "服装\\样品类"},
+      {"deleted by another program",
+       [&] {
+         save_elsewhere([&](QList<ClassItem>* items, QStringList* codes) {
+           const qsizetype at = title_at(*items, u("试样类"));
+           items->removeAt(at);
+           codes->removeAt(at);
+         });
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleGoods begun;
+    ASSERT_NO_FATAL_FAILURE(new_goods_in_sample_class(&begun));
+    auto [e, code, number] = begun;
+
+    c.elsewhere();
+    save_typed_goods(e, u("试样商品"));
+    if (c.path_now) {
+      EXPECT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
+      EXPECT_EQ(goods_field(number, "分类"), QString::fromUtf8(c.path_now));
+      EXPECT_TRUE(number.startsWith(code)) << number.toStdString();
+    } else {
+      EXPECT_EQ(script_.shown_texts().last(), kGoodsClassGoneMessage.arg(u("服装\\试样类")));
+      EXPECT_FALSE(goods_number_exists(number));
+      EXPECT_EQ(e->名称框->text(), u("试样商品"));
+    }
+    e->force_close();
+    // The browser's tree, read before: a click on the class lists it under its
+    // path of now.
+    click_item(editor_browser_->属性分类框, u("服装"));
+    if (!c.path_now) script_.press(MessageAnswer::kOk);
+    click_item(editor_browser_->属性分类框, u("试样类"));
+    if (c.path_now) {
+      EXPECT_EQ(editor_browser_->class_path(), QString::fromUtf8(c.path_now));
+    } else {
+      EXPECT_EQ(script_.shown_texts().last(), kBrowserClassGoneMessage.arg(u("服装\\试样类")));
+    }
+    editor_browser_.reset();
+
+    // Back as it was, for the next case.
+    platform::db::close_all_tables();
+    Table goods(class_tables().goods, class_tables().password);
+    ASSERT_TRUE(goods.remove(platform::db::eq(kFieldGoodsNumber, number)));
+    goods.close();
+    save_elsewhere([&](QList<ClassItem>* items, QStringList* codes) {
+      for (const QString& title : {u("样品类"), u("试样类"), u("配饰")}) {
+        const qsizetype at = title_at(*items, title);
+        if (at >= items->size()) continue;
+        items->removeAt(at);
+        codes->removeAt(at);
+      }
+    });
   }
 }
 

@@ -805,3 +805,38 @@ TEST_F(GoodsEditorTablesTest, ASizeClassRenamedSinceTheEditorChoseItIsNotStored)
 }
 
 }  // namespace
+
+namespace {
+
+// The units the editor offers are the ones the units window shows: a depth
+// damaged on disk (a brand group below the top, a unit two levels down) is taken
+// as the window takes it, so a brand is never offered as a unit and a listed unit
+// never refused as gone.
+TEST_F(GoodsEditorTablesTest, TheUnitsOfferedAreTheUnitsWindowsUnderADamagedDepth) {
+  const struct {
+    const char* what;
+    QList<std::pair<QString, int>> rows;  // title, depth as stored
+    QStringList offered;
+  } cases[] = {
+      {"brand group stored at depth 0",
+       {{u("计量单位"), 1}, {u("件"), 2}, {u("品牌"), 0}, {u("耐克"), 2}},
+       {u("件")}},
+      {"unit stored two levels down",
+       {{u("计量单位"), 1}, {u("件"), 3}, {u("箱"), 2}, {u("品牌"), 1}, {u("耐克"), 2}},
+       {u("件"), u("箱")}},
+      {"unit stored far below",
+       {{u("计量单位"), 1}, {u("双"), 1000000000}, {u("品牌"), 1}},
+       {u("双")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      Table units(warehouse.units_table_path, warehouse.table_password);
+      ASSERT_TRUE(units.zap()) << units.error().toStdString();
+      for (const auto& [title, depth] : c.rows) ASSERT_TRUE(units.append({title, 0, 0, 0, 0, depth}));
+    }
+    EXPECT_EQ(listed_unit_names(warehouse.units_table_path, warehouse.table_password), c.offered);
+  }
+}
+
+}  // namespace

@@ -1010,6 +1010,49 @@ TEST_F(GoodsEditorWindowTest, ABarcodeTypedIsStoredAsTheKeyItSays) {
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
+// A barcode typed on a new goods is the user's: a tick of 条码表格化 the check list
+// refuses (quantities not per colour and size) leaves it, and one switched on and
+// off again gives it back; the goods is saved with it.
+TEST_F(GoodsEditorWindowTest, ABarcodeTypedSurvivesTheBarcodeTickGoingOnAndOff) {
+  GoodsEditorWindow* e = open_editor();
+  type_new_goods(e, u("21180"));
+  e->条码框->setFocus();
+  QTest::keyClicks(e->条码框, QStringLiteral("6920000000999"));
+  auto press_space_on = [e](int item) {
+    e->表格化选择->setFocus();
+    e->表格化选择->set_current_index(item);
+    QTest::keyClick(e->表格化选择, Qt::Key_Space);
+  };
+  ASSERT_FALSE(e->表格化选择->is_checked(kQuantityItem));
+  press_space_on(kBarcodeItem);  // refused: quantities are not per colour and size
+  EXPECT_FALSE(e->表格化选择->is_checked(kBarcodeItem));
+  EXPECT_EQ(e->条码框->text(), u("6920000000999"));
+  EXPECT_FALSE(e->条码框->isReadOnly());
+
+  press_space_on(kQuantityItem);
+  ASSERT_TRUE(e->表格化选择->is_checked(kQuantityItem));
+  press_space_on(kBarcodeItem);
+  ASSERT_TRUE(e->表格化选择->is_checked(kBarcodeItem));
+  EXPECT_TRUE(e->条码框->isReadOnly());
+  EXPECT_TRUE(e->条码框->text().isEmpty());
+  press_space_on(kBarcodeItem);
+  EXPECT_FALSE(e->条码框->isReadOnly());
+  EXPECT_EQ(e->条码框->text(), u("6920000000999"));
+  // Switched off with the quantities: back as well.
+  press_space_on(kBarcodeItem);
+  ASSERT_TRUE(e->条码框->text().isEmpty());
+  press_space_on(kQuantityItem);
+  EXPECT_EQ(e->条码框->text(), u("6920000000999"));
+
+  script_.press_on(kSaveDoneMessage, MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  ASSERT_EQ(script_.shown_texts().last(), kSaveDoneMessage);
+  GoodsRecord stored;
+  ASSERT_TRUE(read_stored_goods(u("21180"), &stored));
+  EXPECT_EQ(stored.barcode, u("6920000000999"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 // A conversion value an older version stored in a form people write numbers in
 // (full-width digits, a group separator, blanks) is the number it says: when
 // another unit of the goods is typed, the modify is not refused for it, and it is

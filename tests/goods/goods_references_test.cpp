@@ -25,6 +25,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
 #include "support/kept_document_fields.h"
@@ -37,6 +38,7 @@ using namespace goods;
 using platform::db::Table;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
+using platform::ui::pending_typing_question;
 
 // A saved, not posted goods document whose lines are `lines` (cells joined by
 // "￥", lines by "$": goods number, name, colour, size, quantity, unit).
@@ -252,6 +254,8 @@ TEST_F(GoodsReferencesTest, AUnitTheGoodsStillUseIsNotRemoved) {
 // The units window writes its list when it closes: a unit removed there that the
 // goods took meanwhile (the goods editor, another window, still offered it) is
 // not removed then. The window says why and writes nothing; the goods keep it.
+// Closing then asks about the edits of the sitting: 取消 stays with them (the
+// unit put back, they are saved at the next close), 不保存 lets them go.
 TEST_F(GoodsReferencesTest, AUnitRemovedThatTheGoodsTookSinceStaysInTheList) {
   auto* w = new UnitsBrandsWindow;
   w->show();
@@ -261,28 +265,47 @@ TEST_F(GoodsReferencesTest, AUnitRemovedThatTheGoodsTookSinceStaysInTheList) {
   rename_unit(*w, u("箱"), u("盒"));
   set_goods_units(u("21101"), u("个|1/箱|12"));
   const QStringList before = tessaro_test::table_records(class_tables().units, class_tables().password);
-  script_.press(MessageAnswer::kOk);
-  w->close();
-  delete w;
-  EXPECT_EQ(script_.shown_texts(), QStringList{u("计量单位“个”仍被商品使用，不能删除")});
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kCancel);
+  EXPECT_FALSE(w->close());
+  const QString refusal = u("计量单位“个”仍被商品使用，不能删除");
+  EXPECT_EQ(script_.shown_texts(), (QStringList{refusal, pending_typing_question(w->windowTitle())}));
   EXPECT_EQ(tessaro_test::table_records(class_tables().units, class_tables().password), before);
   EXPECT_EQ(goods_units(u("21101")), u("个|1/箱|12"));
+  // Stayed: the rename typed is still there; 个 is put back as a new entry.
+  ASSERT_GE(unit_index(*w, u("盒")), 0);
+  w->树型框1->select(0);
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  auto* editor = qobject_cast<QLineEdit*>(w->树型框1->indexWidget(w->树型框1->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText(u("个"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(w->close());
+  delete w;
+  EXPECT_EQ(goods_units(u("21101")), u("个|1/盒|12"));
+  const QStringList units = core::stored_names(core::RecordKind::kUnit, warehouse.table_password);
+  EXPECT_TRUE(units.contains(u("个")));
+  EXPECT_TRUE(units.contains(u("盒")));
+  EXPECT_FALSE(units.contains(u("箱")));
 
   // Its name given to another unit in the same sitting: the goods that took it
-  // would become that unit's. Refused too, each goods keeps its own unit.
-  set_goods_units(u("21101"), u("件|1/箱|12"));
+  // would become that unit's. Refused too, each goods keeps its own unit; let go.
+  set_goods_units(u("21101"), u("件|1/盒|12"));
   w = new UnitsBrandsWindow;
   w->show();
   click_item(w->树型框1, unit_index(*w, u("个")));
   QTest::mouseClick(w->按钮3, Qt::LeftButton);
-  rename_unit(*w, u("箱"), u("个"));
+  rename_unit(*w, u("盒"), u("个"));
   set_goods_units(u("21102"), u("个"));
-  script_.press(MessageAnswer::kOk);
-  w->close();
+  const QStringList kept = tessaro_test::table_records(class_tables().units, class_tables().password);
+  const qsizetype shown = script_.shown_texts().size();
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kDiscard);
+  EXPECT_TRUE(w->close());
   delete w;
-  EXPECT_EQ(script_.shown_texts().mid(1), QStringList{u("计量单位“个”仍被商品使用，不能删除")});
-  EXPECT_EQ(goods_units(u("21101")), u("件|1/箱|12"));
+  EXPECT_EQ(script_.shown_texts().mid(shown), (QStringList{refusal, pending_typing_question(u("基本参数设置"))}));
+  EXPECT_EQ(tessaro_test::table_records(class_tables().units, class_tables().password), kept);
+  EXPECT_EQ(goods_units(u("21101")), u("件|1/盒|12"));
   EXPECT_EQ(goods_units(u("21102")), u("个"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 // A colour or a size a kept document's line names is not deleted from its class

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 
 #include "core/shared/detail_subjects.h"
@@ -683,41 +684,111 @@ TEST_F(SideBySideTest, TwoSupplierHubs) {
   EXPECT_EQ(first->供应高级表->row_count(), 6);
 }
 
-// Two class windows: the second save, from the tree read before the first, would
-// undo its rename and strand the suppliers it carried. It is refused.
-// A class chosen in a supplier hub's tree, then renamed in a class window, is
-// no class when the hub saves a new supplier into it: refused, naming it, and no
-// supplier stands under a path the tree lacks. Chosen again, the save goes through.
-TEST_F(SideBySideTest, ASupplierClassRenamedAfterTheHubChoseItIsNoPlaceForANewSupplier) {
-  auto* hub = keep(new SupplierHubWindow);
-  platform::ui::Tree* tree = hub->供应分类框;
-  const auto click_class = [tree](const QString& title) {
-    for (int i = 0; i < tree->count(); ++i) {
-      if (tree->text(i) != title) continue;
-      tree->make_visible(i);
-      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                        tree->visualItemRect(tree->item_of(i)).center());
-      return;
-    }
-    FAIL() << title.toStdString();
+// A class chosen in a supplier hub's tree for a new supplier, then renamed in a
+// class window here or by another program (whose class window keeps each class
+// in its record as this one does), is followed by its record: the supplier is
+// filed under its path of now. Deleted there, the save is refused naming it, the
+// typing kept, and no supplier stands under a path the tree lacks.
+TEST_F(SideBySideTest, ASupplierClassRenamedAfterTheHubChoseItIsFollowedToItsPathOfNow) {
+  const QString class_table = supplier_class_table_path();
+  const auto title_at = [](const QList<goods::ClassItem>& items, const QString& title) {
+    return std::find_if(items.begin(), items.end(),
+                        [&title](const goods::ClassItem& i) { return i.text == title; }) -
+           items.begin();
   };
-  click_class(u("鞋帽"));
-  hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
-  ASSERT_EQ(hub->编辑框1->text(), u("鞋帽"));
-  const QString number = hub->编号编辑框11->text();
-  hub->名称编辑框11->setText(u("温州新鞋厂"));
+  // Another program's class window: the tree as it read it, each class numbered by
+  // its place as a load numbers them, changed and saved with its suppliers.
+  const auto save_elsewhere = [&](const std::function<void(QList<goods::ClassItem>*)>& change) {
+    platform::db::close_all_tables();
+    QList<goods::ClassItem> items = goods::read_class_items(class_table, password());
+    for (int i = 0; i < items.size(); ++i) items[i].value = i + 1;
+    const QStringList stored = stored_class_paths(items);
+    change(&items);
+    QString error;
+    ASSERT_TRUE(save_supplier_classes(class_table, supplier_tables().partner_table, password(), items,
+                                      class_moves(items, stored), &error))
+        << error.toStdString();
+    platform::db::close_all_tables();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> elsewhere;
+    const char* path_now;  // nullptr: gone
+  } cases[] = {
+      {"renamed in a class window here",
+       [&] {
+         auto* classes = keep(new SupplierClassWindow(class_table, supplier_tables().partner_table, password()));
+         script_.enter(u("鞋类"));
+         classes->供应分类树型框->select(title_at(goods::read_class_items(class_table, password()), u("鞋帽")));
+         classes->rename_selected();
+         ASSERT_TRUE(classes->save_classes());
+       },
+       "鞋类"},
+      {"renamed by another program",
+       [&] { save_elsewhere([&](QList<goods::ClassItem>* items) { (*items)[title_at(*items, u("鞋帽"))].text = u("鞋类"); }); },
+       "鞋类"},
+      {"renamed by another program with a class added after it",
+       [&] {
+         save_elsewhere([&](QList<goods::ClassItem>* items) {
+           (*items)[title_at(*items, u("鞋帽"))].text = u("鞋类");
+           items->append(goods::ClassItem{u("配件"), 0, 0, 0, 1});
+         });
+       },
+       "鞋类"},
+      {"deleted by another program",
+       [&] {
+         // Written as a version that does not look at the suppliers would: the
+         // class goes, its suppliers stay as filed.
+         platform::db::close_all_tables();
+         QList<goods::ClassItem> items = goods::read_class_items(class_table, password());
+         for (int i = 0; i < items.size(); ++i) items[i].value = i + 1;
+         items.removeAt(title_at(items, u("鞋帽")));
+         ASSERT_TRUE(goods::write_tree_table(class_table, password(), items, nullptr, nullptr,
+                                             goods::TreeRecords::kKept));
+         platform::db::close_all_tables();
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* hub = keep(new SupplierHubWindow);
+    platform::ui::Tree* tree = hub->供应分类框;
+    const auto click_class = [tree](const QString& title) {
+      for (int i = 0; i < tree->count(); ++i) {
+        if (tree->text(i) != title) continue;
+        tree->make_visible(i);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(tree->item_of(i)).center());
+        return;
+      }
+      FAIL() << title.toStdString();
+    };
+    click_class(u("鞋帽"));
+    hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
+    ASSERT_EQ(hub->编辑框1->text(), u("鞋帽"));
+    const QString number = hub->编号编辑框11->text();
+    hub->名称编辑框11->setText(u("温州新鞋厂"));
 
-  auto* classes =
-      keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
-  script_.enter(u("鞋类"));
-  classes->供应分类树型框->select(3);  // 鞋帽
-  classes->rename_selected();
-  ASSERT_TRUE(classes->save_classes());
-
-  script_.press(MessageAnswer::kOk);
-  hub->供应工具条1->button(SupplierHubWindow::kSaveButton)->click();
-  EXPECT_EQ(script_.shown_texts().last(), kSupplierClassGoneMessage.arg(u("鞋帽")));
-  EXPECT_EQ(stored("gyk/gysz.edb", number.toInt(), "单位名称"), u("(none)"));
+    c.elsewhere();
+    if (!c.path_now) script_.press(MessageAnswer::kOk);
+    hub->供应工具条1->button(SupplierHubWindow::kSaveButton)->click();
+    if (c.path_now) {
+      EXPECT_EQ(stored("gyk/gysz.edb", number.toInt(), "分类"), QString::fromUtf8(c.path_now));
+      // Back as it was, for the next case.
+      Table gysz(supplier_tables().partner_table, password());
+      ASSERT_TRUE(gysz.remove(platform::db::eq(u("单位编号"), number.toInt())));
+      gysz.close();
+      save_elsewhere([&](QList<goods::ClassItem>* items) {
+        (*items)[title_at(*items, u("鞋类"))].text = u("鞋帽");
+        if (const qsizetype at = title_at(*items, u("配件")); at < items->size()) items->removeAt(at);
+      });
+    } else {
+      EXPECT_EQ(script_.shown_texts().last(), kSupplierClassGoneMessage.arg(u("鞋帽")));
+      EXPECT_EQ(stored("gyk/gysz.edb", number.toInt(), "单位名称"), u("(none)"));
+      EXPECT_EQ(hub->名称编辑框11->text(), u("温州新鞋厂"));
+    }
+  }
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 // A class deleted in the class window while no supplier stood under it, and taken
