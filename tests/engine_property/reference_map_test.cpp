@@ -28,6 +28,10 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "sample_shop.h"
+#include "platform/files/files.h"
+#include "wages/payroll/wage_posting.h"
+#include "wages/payroll/wage_sheet.h"
+#include "wages/payroll/wage_structures.h"
 #include "wages/roster/roster_tables.h"
 
 namespace reference_map_check {
@@ -176,6 +180,11 @@ const QList<std::pair<QString, QStringList>> kNotReferences = {
     {QStringLiteral("rsk\\gmjl.edb"),
      {QStringLiteral("记录号"), QStringLiteral("档案编号"), QStringLiteral("原姓名"), QStringLiteral("新姓名"),
       QStringLiteral("时间")}},
+    // When each month of a structure was last saved (its structure is mapped).
+    {QStringLiteral("gzk\\gzsj.edb"), {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("时间")}},
+    // A structure's template (its name before "mb"): one column per item of its own
+    // and the totals, as gzlm lists them; no column names a record elsewhere.
+    {QStringLiteral("gzk\\*mb.edb"), {QStringLiteral("{name}")}},
 };
 
 // A program-relative file of the map against a shipped file: "*" any text, and
@@ -199,7 +208,7 @@ bool field_matches(const QString& pattern, const QString& field) {
 
 bool declared_not_reference(const QString& file, const QString& field) {
   for (const auto& [files, fields] : kNotReferences) {
-    if (!fields.contains(field)) continue;
+    if (!fields.contains(field) && !fields.contains(QStringLiteral("{name}"))) continue;
     if (files == QStringLiteral("*")) return true;
     for (const QString& f : files.split(u'|'))
       if (file_matches(f, file)) return true;
@@ -336,6 +345,21 @@ class RunTimeTables : public engine_property::ShopDir {
                         : wages::save_staff_text(roster, staff.first().key(), wages::kStaffNameField,
                                                  QStringLiteral("改名职员"));
     made(renamed.done, QStringLiteral("gmjl: ") + renamed.message);
+    // A month of wages saved notes the time of its save in gzsj.
+    const wages::WageFiles wage =
+        wages::wage_files(shop.path("gzk"), shop.path("hsk"), shop.path("rsk"), shop.password);
+    const QString structure = QStringLiteral("门店");
+    const QStringList members{QStringLiteral("改名职员")};
+    made(wages::save_structure_members(wage, {structure, QString(), QString()}, members).done,
+         QStringLiteral("jg"));
+    made(wages::save_structure_items(wage, structure, {QStringLiteral("基本工资")}, {}).done, QStringLiteral("gzlm"));
+    wages::WageSheet sheet = wages::build_sheet_layout(wages::structure_items(wage, structure), members);
+    sheet.set_text(wages::kSheetHeaderRows, 1, QStringLiteral("100"));
+    const wages::WageOutcome month = wages::save_wage_month(
+        wage, {{structure, QString(), QString()}, QString::number(today.year()), QString::number(today.month()), {}},
+        sheet, [](const wages::WageSheet&, const QString& path) { return platform::files::write_file(path, "-"); },
+        today);
+    made(month.done, QStringLiteral("gzsj: ") + month.message);
     platform::db::close_all_tables();
   }
 };
@@ -344,7 +368,7 @@ class RunTimeTables : public engine_property::ShopDir {
 const QStringList kRunTimeTables = {
     QStringLiteral("hsk/slkm.edb"), QStringLiteral("hsk/dwxx.edb"), QStringLiteral("hsk/fpfa.edb"),
     QStringLiteral("xsk/lszdt.edb"), QStringLiteral("cgk/lszdt.edb"), QStringLiteral("vmd/pswd.edb"),
-    QStringLiteral("rsk/gmjl.edb"),
+    QStringLiteral("rsk/gmjl.edb"), QStringLiteral("gzk/gzsj.edb"),
 };
 
 TEST(ReferenceMap, EveryFieldOfTheTablesMadeAtRunTimeIsMappedOrDeclared) {
