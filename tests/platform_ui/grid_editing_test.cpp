@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -231,41 +230,6 @@ TEST_F(GridEditingTest, DropDownOffersTheItemsGivenWhenEditingBegins) {
   combo->setCurrentIndex(1);
   press(combo, Qt::Key_Return);
   EXPECT_EQ(grid.text(2, 3), QStringLiteral("否"));
-}
-
-// A key that only moves takes no choice: over the closed list the arrows, Page
-// Up/Down, Home and End open it, and only Enter in the list takes an item. Before,
-// Down on the closed box put the next colour in the cell and leaving stored it.
-TEST_F(GridEditingTest, AMovingKeyOnAClosedDropDownOpensItsListAndTakesNothing) {
-  const QStringList colours{QStringLiteral("红色"), QStringLiteral("蓝色"), QStringLiteral("白色")};
-  grid.set_column_kind(3, CellKind::kDropDown);
-  grid.set_column_items(3, colours);
-  grid.set_text(1, 3, QStringLiteral("蓝色"));
-  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
-    SCOPED_TRACE(key);
-    ASSERT_TRUE(grid.open_editor(1, 3));
-    auto* combo = qobject_cast<QComboBox*>(grid.active_editor());
-    ASSERT_NE(combo, nullptr);
-    press(combo, key);
-    EXPECT_EQ(combo->currentText(), QStringLiteral("蓝色"));
-    ASSERT_TRUE(combo->view()->isVisible());
-    QTest::keyClick(combo->view(), Qt::Key_Down);
-    QTest::keyClick(combo->view(), Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    press(combo, Qt::Key_Return);
-    EXPECT_EQ(grid.text(1, 3), QStringLiteral("蓝色"));
-  }
-  // The list takes what Enter chooses in it.
-  ASSERT_TRUE(grid.open_editor(1, 3));
-  auto* combo = qobject_cast<QComboBox*>(grid.active_editor());
-  ASSERT_NE(combo, nullptr);
-  press(combo, Qt::Key_Down);
-  ASSERT_TRUE(combo->view()->isVisible());
-  QTest::keyClick(combo->view(), Qt::Key_Down);
-  QTest::keyClick(combo->view(), Qt::Key_Return);
-  QCoreApplication::processEvents();
-  press(combo, Qt::Key_Return);
-  EXPECT_EQ(grid.text(1, 3), QStringLiteral("白色"));
 }
 
 TEST_F(GridEditingTest, DateEditorWritesTheDateText) {

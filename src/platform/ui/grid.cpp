@@ -16,7 +16,6 @@
 #include "platform/ui/date_box.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/stored_rows.h"
-#include "platform/ui/units.h"
 
 namespace platform::ui {
 
@@ -176,10 +175,7 @@ class GridDelegate : public QStyledItemDelegate {
         break;
       }
       case CellKind::kDropDown: {
-        // Leaving the cell stores what the box shows, so a key that only moves must
-        // not change it: the moving keys open the list, where Enter takes an item.
-        auto* combo = new ComboBox(parent);
-        combo->take_choices_only_from_list();
+        auto* combo = new QComboBox(parent);
         combo->addItems(grid_->drop_down_items(index.row(), index.column()));
         editor = combo;
         break;
