@@ -4129,6 +4129,9 @@ struct PickedBeforeChange : Command {
       QStringList names;
       QList<qint64> records;
       QList<partners::LevelRow> rows = level_rows(shop, &names, &records);
+      // The newcomer copies the first level's row: with every level gone there is
+      // none to copy, and the window's new row would be typed whole.
+      if (rows.isEmpty()) return false;
       partners::LevelRow row = rows.value(0);
       row[partners::kLevelNameColumn] = name;
       rows << row;
